@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs every test through CTest, saying how long each step took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${TL_BUILD_DIR:-build-test}
+jobs=$(nproc)
+
+started=$(date +%s)
+bash scripts/setup.sh
+setup_done=$(date +%s)
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"
+build_done=$(date +%s)
+
+status=0
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs") || status=$?
+tests_done=$(date +%s)
+
+echo "setup: $((setup_done - started)) s, build: $((build_done - setup_done)) s, tests: $((tests_done - build_done)) s"
+exit "$status"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class TLSystemInfoTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void hasRetinaDisplay_data();
+    void hasRetinaDisplay();
+};

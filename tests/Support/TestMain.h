@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tests/Support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace tl::test {
+
+template <typename Test>
+void runOne(int argc, char **argv, int &failures)
+{
+    Test test;
+    failures += QTest::qExec(&test, argc, argv);
+}
+
+// Runs every test class of one test folder in one process with a fresh environment.
+// App is the application class the tests need (QApplication unless a test needs ours).
+template <typename App, typename... Tests>
+int runTests(int argc, char **argv)
+{
+    isolateEnvironment();
+    App app(argc, argv);
+    int failures = 0;
+    (runOne<Tests>(argc, argv, failures), ...);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace tl::test
+
+// TL_TEST_MAIN(FirstTest, SecondTest, ...) runs the classes under a QApplication.
+#define TL_TEST_MAIN(...)                                                                      \
+    int main(int argc, char **argv)                                                            \
+    {                                                                                          \
+        return tl::test::runTests<QApplication, __VA_ARGS__>(argc, argv);                      \
+    }
