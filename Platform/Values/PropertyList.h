@@ -26,6 +26,8 @@ struct PropertyListUid
 // offset, count and reference is checked against the bytes present, reference cycles and
 // nesting deeper than maximumDepth are refused. Failure gives an invalid QVariant and, when
 // asked, a message saying what was wrong.
+//
+// Every function may run on any thread; none keeps state between calls.
 class PropertyList
 {
 public:

@@ -10,4 +10,9 @@ private Q_SLOTS:
     void cleanup();
     void hasRetinaDisplay_data();
     void hasRetinaDisplay();
+    void gpuName_data();
+    void gpuName();
+    void gpuNameIsKeptOnceFound();
+    void machineString_data();
+    void machineString();
 };

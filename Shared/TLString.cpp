@@ -1,0 +1,362 @@
+#include "Shared/TLString.h"
+
+#include "Platform/Screens/Screen.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QtNumeric>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+using platform::MediaTime;
+
+namespace {
+
+constexpr qint64 defaultTimeScale = 600;
+
+qint64 effectiveScale(qint64 scale)
+{
+    return scale == 0 ? defaultTimeScale : scale;
+}
+
+quint64 magnitude(qint64 value)
+{
+    return value < 0 ? quint64(0) - quint64(value) : quint64(value);
+}
+
+struct ClockParts
+{
+    const char *sign = "";
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    qint64 frame = 0;
+};
+
+// Everything is computed on magnitudes in 64 bits, so no time value, however large or
+// negative, can overflow on the way to text. A negative scale counts as a negative time.
+ClockParts clockParts(const MediaTime &time, qint32 frameLength)
+{
+    const qint64 scale = effectiveScale(time.timeScale);
+    const quint64 units = magnitude(time.value);
+    const quint64 unitsPerSecond = magnitude(scale);
+    const quint64 totalSeconds = units / unitsPerSecond;
+
+    ClockParts parts;
+    if (time.value != 0 && (time.value < 0) != (scale < 0))
+        parts.sign = "-";
+    parts.hours = qint64(totalSeconds / 3600);
+    parts.minutes = qint64(totalSeconds % 3600 / 60);
+    parts.seconds = qint64(totalSeconds % 60);
+    if (frameLength != 0) {
+        // The frame within the current second, truncated toward zero like the division of
+        // the remainder by the frame length.
+        const qint64 frame = qint64((units % unitsPerSecond) / magnitude(frameLength));
+        parts.frame = frameLength < 0 ? -frame : frame;
+    }
+    return parts;
+}
+
+// Leading decimal digits as a 32-bit count; more digits than fit stay at the largest count.
+qint64 leadingNumber(QStringView piece)
+{
+    constexpr qint64 largest = std::numeric_limits<qint32>::max();
+    qint64 number = 0;
+    for (QChar c : piece) {
+        if (c < u'0' || c > u'9')
+            break;
+        number = std::min(largest, number * 10 + (c.unicode() - u'0'));
+    }
+    return number;
+}
+
+qint64 saturatedMultiplyAdd(qint64 a, qint64 b, qint64 c)
+{
+    qint64 product = 0;
+    qint64 sum = 0;
+    if (qMulOverflow(a, b, &product) || qAddOverflow(product, c, &sum)) {
+        const bool negative = ((a < 0) != (b < 0)) && a != 0 && b != 0;
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    return sum;
+}
+
+QFont defaultTemplateFont()
+{
+    // The desktop's points are our device-independent pixels: 36 of them, whatever the DPI.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(36);
+    return font;
+}
+
+double sharpestBackingScale()
+{
+    double scale = 1.0;
+    for (const platform::Screen &screen : platform::Screen::screens())
+        scale = std::max(scale, screen.backingScaleFactor());
+    return scale;
+}
+
+} // namespace
+
+QString TLString::stringWithMovieTime(const MediaTime &time, qint32 frameLength)
+{
+    const ClockParts p = clockParts(time, frameLength);
+    if (frameLength != 0)
+        return QString::asprintf("%s%.2lld:%.2lld:%.2lld.%.2lld", p.sign, p.hours, p.minutes, p.seconds,
+                                 p.frame);
+    return QString::asprintf("%s%.2lld:%.2lld:%.2lld", p.sign, p.hours, p.minutes, p.seconds);
+}
+
+QString TLString::stringWithAbbreviatedMovieTime(const MediaTime &time, qint32 frameLength)
+{
+    const ClockParts p = clockParts(time, frameLength);
+    const bool frames = frameLength != 0;
+    if (p.hours != 0) {
+        if (frames)
+            return QString::asprintf("%s%lld:%.2lld:%.2lld.%.2lld", p.sign, p.hours, p.minutes, p.seconds,
+                                     p.frame);
+        return QString::asprintf("%s%lld:%.2lld:%.2lld", p.sign, p.hours, p.minutes, p.seconds);
+    }
+    if (p.minutes != 0) {
+        if (frames)
+            return QString::asprintf("%s%lld:%.2lld.%.2lld", p.sign, p.minutes, p.seconds, p.frame);
+        return QString::asprintf("%s%lld:%.2lld", p.sign, p.minutes, p.seconds);
+    }
+    if (frames)
+        return QString::asprintf("%s0:%.2lld.%.2lld", p.sign, p.seconds, p.frame);
+    return QString::asprintf("%s0:%.2lld", p.sign, p.seconds);
+}
+
+QString TLString::displayStringForMovieTimeString(const QString &string)
+{
+    QString text = string;
+    while (text.startsWith(u"00:"))
+        text.remove(0, 3);
+    if (!text.contains(u':'))
+        text.prepend(u':');
+    while (text.startsWith(u'0'))
+        text.remove(0, 1);
+    if (text.startsWith(u':'))
+        text.prepend(u'0');
+    return text;
+}
+
+MediaTime TLString::movieTimeValueWithScale(const QString &string, qint64 scale, qint32 frameLength)
+{
+    scale = effectiveScale(scale);
+    QString text = string;
+    if (!text.contains(u':')) {
+        // Bare digits: a colon before the last two digits of the whole seconds, and then
+        // every two digits further left, up to four colons.
+        const qsizetype dot = text.lastIndexOf(u'.');
+        qsizetype at = (dot >= 0 ? dot : text.size()) - 2;
+        if (at > 0) {
+            text.insert(at, u':');
+            int inserted = 1;
+            while (at >= 3 && inserted < 4) {
+                at -= 2;
+                text.insert(at, u':');
+                ++inserted;
+            }
+        }
+    }
+
+    const QStringList fields = text.split(u':');
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    QString secondsField;
+    switch (fields.size()) {
+    case 3:
+        hours = leadingNumber(fields[0]);
+        minutes = leadingNumber(fields[1]);
+        secondsField = fields[2];
+        break;
+    case 2:
+        minutes = leadingNumber(fields[0]);
+        secondsField = fields[1];
+        break;
+    case 1:
+        secondsField = fields[0];
+        break;
+    default:
+        break;
+    }
+
+    const QStringList secondPieces = secondsField.split(u'.');
+    const qint64 seconds = leadingNumber(secondPieces.first());
+    const qint64 frame = secondPieces.size() == 2 ? leadingNumber(secondPieces[1]) : 0;
+
+    // 64 bits throughout: a thousand hours at scale 600 already passes 32 bits.
+    const qint64 totalSeconds = 3600 * hours + 60 * minutes + seconds;
+    MediaTime time;
+    time.value = saturatedMultiplyAdd(totalSeconds, scale, frame * frameLength);
+    time.timeScale = scale;
+    return time;
+}
+
+QString TLString::stringWithDecimalDegrees(double degrees)
+{
+    const bool negative = degrees < 0;
+    // Positive angles are counted in tenths of a second, negative ones (shown without
+    // decimals) in whole seconds. Rounding before splitting keeps binary noise such as
+    // 44.99999… seconds from showing as "45.0", and lets a rounded 60 seconds carry into
+    // the minutes rather than print as 60.
+    const qint64 unitsPerSecond = negative ? 1 : 10;
+    const double scaled = std::abs(degrees) * 3600.0 * double(unitsPerSecond);
+    if (!(scaled < 0x1p62))
+        return {};
+    const qint64 units = std::llround(scaled);
+    const qint64 sign = negative ? -1 : 1;
+    const qint64 wholeDegrees = sign * (units / (3600 * unitsPerSecond));
+    const qint64 minutes = sign * (units / (60 * unitsPerSecond) % 60);
+    const qint64 secondUnits = sign * (units % (60 * unitsPerSecond));
+    const int decimals = secondUnits % unitsPerSecond != 0 ? 1 : 0;
+    return QString::asprintf("%lld\u00B0 %lld' %.*f\"", wholeDegrees, minutes, decimals,
+                             double(secondUnits) / double(unitsPerSecond));
+}
+
+QString TLString::stringWithDerivedFractionForDouble(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // The expansion runs on the magnitude; the sign goes in front of the result.
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    double x = std::abs(value);
+    if (x >= 0x1p62) // a whole number at this size; beyond what the convergents can hold
+        return sign + QString::number(x, 'f', 0);
+
+    qint64 p = 1, previousP = 0, q = 0, previousQ = 1;
+    qint64 limit = 100;
+    for (;;) {
+        const qint64 a = qint64(x);
+        qint64 nextP = 0, nextQ = 0;
+        const bool fits = !qMulOverflow(q, a, &nextQ) && !qAddOverflow(nextQ, previousQ, &nextQ) &&
+                          nextQ <= limit && !qMulOverflow(p, a, &nextP) &&
+                          !qAddOverflow(nextP, previousP, &nextP);
+        if (fits) {
+            previousP = std::exchange(p, nextP);
+            previousQ = std::exchange(q, nextQ);
+            const double rest = x - double(a);
+            if (rest != 0 && 1.0 / rest <= 2147483647.0) {
+                x = 1.0 / rest;
+                continue;
+            }
+            limit = 100000;
+        }
+        // Nothing but 0/1 found yet: allow larger denominators, from where it stopped.
+        if (p == 0 && limit < 99500) {
+            limit += 500;
+            continue;
+        }
+        break;
+    }
+
+    if (p == 0)
+        return QStringLiteral("0");
+    if (q == 1)
+        return sign + QString::number(p);
+    if (p >= 2 && q / p >= 2) {
+        q = std::llround(double(q) / double(p));
+        p = 1;
+    }
+    return sign + QString::asprintf("%lld/%lld", p, q);
+}
+
+QString TLString::stringWithTimeRemaining(double seconds)
+{
+    const double rounded = std::round(seconds);
+    // No text for nothing left, and none for a negative or meaningless estimate.
+    if (!(rounded >= 1 && rounded < 0x1p53))
+        return {};
+    const qint64 r = qint64(rounded);
+    const qint64 h = r / 3600;
+    const qint64 m = r % 3600 / 60;
+    const qint64 s = r % 60;
+
+    const auto word = [](const char *key) { return QCoreApplication::translate("TLString", key); };
+    const QString remaining = word(QT_TRANSLATE_NOOP("TLString", "remaining"));
+    const QString hourWord =
+        word(h == 1 ? QT_TRANSLATE_NOOP("TLString", "hour") : QT_TRANSLATE_NOOP("TLString", "hours"));
+    const QString minuteWord =
+        word(m == 1 ? QT_TRANSLATE_NOOP("TLString", "minute") : QT_TRANSLATE_NOOP("TLString", "minutes"));
+    const QString secondWord =
+        word(s == 1 ? QT_TRANSLATE_NOOP("TLString", "second") : QT_TRANSLATE_NOOP("TLString", "seconds"));
+
+    // Seconds drop out once there is an hour.
+    QStringList words;
+    if (h != 0) {
+        words << QString::number(h) << hourWord;
+        if (m != 0)
+            words << QString::number(m) << minuteWord;
+    } else if (m != 0) {
+        words << QString::number(m) << minuteWord;
+        if (s != 0)
+            words << QString::number(s) << secondWord;
+    } else {
+        words << QString::number(s) << secondWord;
+    }
+    words << remaining;
+    return words.join(u' ');
+}
+
+QImage TLString::templateImageWithFont(const QString &string, const std::optional<QFont> &font)
+{
+    if (string.isEmpty())
+        return {};
+    const QFont drawingFont = font.value_or(defaultTemplateFont());
+    const QSizeF size = QFontMetricsF(drawingFont).size(0, string);
+    const double scale = sharpestBackingScale();
+    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(drawingFont);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop, string);
+    }
+    image.setText(QString::fromLatin1(TLTemplateImageKey), QStringLiteral("true"));
+    return image;
+}
+
+namespace {
+
+// Calls visit(code point, its UTF-16 units) for every character; a surrogate without its
+// partner stands for itself, so malformed text passes through unchanged.
+template <typename Visit> void forEachCharacter(QStringView string, Visit visit)
+{
+    for (qsizetype i = 0; i < string.size();) {
+        const bool pair =
+            string[i].isHighSurrogate() && i + 1 < string.size() && string[i + 1].isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(string[i], string[i + 1]) : char32_t(string[i].unicode());
+        visit(code, string.mid(i, pair ? 2 : 1));
+        i += pair ? 2 : 1;
+    }
+}
+
+} // namespace
+
+QString TLString::stringByRemovingCharactersInSet(const QString &string, const QString &characters)
+{
+    QList<char32_t> removed;
+    forEachCharacter(characters, [&](char32_t code, QStringView) { removed.append(code); });
+    QString result;
+    result.reserve(string.size());
+    forEachCharacter(string, [&](char32_t code, QStringView units) {
+        if (!removed.contains(code))
+            result.append(units);
+    });
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class OperationQueueTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsBodyOffMainThreadAndCompletionOnMainThread();
+    void startsHighestPriorityFirst();
+    void limitsConcurrentOperations();
+    void cancelWaitingOperation_data();
+    void cancelWaitingOperation();
+    void cancelRunningOperation();
+    void suspendedQueueStartsNothing();
+    void waitDoesNotWaitForCompletions();
+    void destructionCancelsAndDropsCompletions();
+    void exceptionInBodyIsContained();
+    void waitFromOwnOperationIsRefused();
+};

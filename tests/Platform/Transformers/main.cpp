@@ -1,0 +1,4 @@
+#include "tests/Platform/Transformers/ValueTransformerTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(ValueTransformerTest)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class BinaryPropertyListReaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEncodings_data();
+    void readsEncodings();
+    void refusesBadInput_data();
+    void refusesBadInput();
+    void refusesNestingBeyondTheLimit();
+    void sharedObjectsStayCheap();
+    void survivesMutations();
+};
