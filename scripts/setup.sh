@@ -15,7 +15,7 @@ packages=(
   # stores, compression, crypto, passwords
   libsqlite3-dev zlib1g-dev libssl-dev libsecret-1-dev
   # running tests headless and with a real session bus and keyring
-  xvfb xauth dbus dbus-x11 gnome-keyring
+  xvfb xauth xdotool dbus dbus-x11 gnome-keyring
 )
 
 missing=()
