@@ -1,5 +1,7 @@
 #include "Shared/TLGeometry.h"
 
+#include "Shared/TLScreen.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -281,4 +283,13 @@ TLQDRect SwapBigQDRectToHost(TLQDRect rect)
 {
     return TLQDRect{qFromBigEndian(rect.top), qFromBigEndian(rect.left), qFromBigEndian(rect.bottom),
                     qFromBigEndian(rect.right)};
+}
+
+Rect NSRectFromQDScreenRect(TLQDRect rect)
+{
+    std::optional<platform::Screen> screen = TLScreen::screenWithPoint(Point{double(rect.left), double(rect.top)});
+    if (!screen)
+        screen = TLScreen::mainMenuScreen();
+    const double height = screen ? screen->frame().size.height : 0.0;
+    return Rect(rect.left, height - rect.bottom, double(rect.right) - rect.left, double(rect.bottom) - rect.top);
 }

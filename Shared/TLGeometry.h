@@ -75,3 +75,8 @@ platform::Size AspectRatioFromTag(qint32 tag, const platform::Rect *frame, platf
 
 // A rectangle read from a stored big-endian file in the host's byte order.
 TLQDRect SwapBigQDRectToHost(TLQDRect rect);
+
+// A screen rectangle of older stored files (y down from the top of its screen) in y-up screen
+// coordinates, turned over the height of the screen that holds its top-left corner (the
+// main-menu screen when none does, 0 without screens).
+platform::Rect NSRectFromQDScreenRect(TLQDRect rect);

@@ -1,18 +1,33 @@
 #include "Shared/TLString.h"
 
 #include "Platform/Screens/Screen.h"
+#include "Platform/Types/DesktopEntry.h"
+#include "Platform/Types/TypeRegistry.h"
+#include "Platform/Volumes/Trash.h"
+#include "Platform/Volumes/Volume.h"
 
+#include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QPainter>
+#include <QStorageInfo>
 #include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MediaTime;
 
@@ -359,4 +374,380 @@ QString TLString::stringByRemovingCharactersInSet(const QString &string, const Q
             result.append(units);
     });
     return result;
+}
+
+// File types
+
+namespace {
+
+using platform::TypeRegistry;
+
+bool isQuotedCode(const QString &type)
+{
+    return type.startsWith(QLatin1Char('\''));
+}
+
+QString withJpgForJpeg(const QString &extension)
+{
+    return extension.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0 ? QStringLiteral("jpg") : extension;
+}
+
+// Counts the frames of a GIF up to limit, walking its blocks without decoding any pixels.
+// Anything malformed ends the count where it stands.
+int gifFrameCount(const QString &path, int limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(13);
+    if (header.size() != 13 || !(header.startsWith("GIF87a") || header.startsWith("GIF89a")))
+        return 0;
+    const auto skip = [&file](qint64 count) { return count == 0 || file.skip(count) == count; };
+    const auto skipSubBlocks = [&file, &skip] {
+        char length = 0;
+        while (file.getChar(&length)) {
+            if (length == 0)
+                return true;
+            if (!skip(quint8(length)))
+                return false;
+        }
+        return false;
+    };
+    const auto colourTableSize = [](char flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
+    if (!skip(colourTableSize(header.at(10))))
+        return 0;
+    int frames = 0;
+    char introducer = 0;
+    while (frames < limit && file.getChar(&introducer)) {
+        if (introducer == 0x21) { // extension: label, then sub-blocks
+            if (!skip(1) || !skipSubBlocks())
+                break;
+        } else if (introducer == 0x2C) { // image: descriptor, colour table, code size, data
+            const QByteArray descriptor = file.read(9);
+            if (descriptor.size() != 9 || !skip(colourTableSize(descriptor.at(8))) || !skip(1))
+                break;
+            ++frames;
+            if (!skipSubBlocks())
+                break;
+        } else {
+            break; // the trailer or damage
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+QString TLString::typeStringWithOSType(qint64 code)
+{
+    const quint32 value = quint32(code);
+    if (value == 0)
+        return {};
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text.append(QChar::fromLatin1(char((value >> shift) & 0xFF)));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+qint64 TLString::OSType(const QString &string)
+{
+    if (string.size() != 6 || !isQuotedCode(string))
+        return 0;
+    qint64 code = 0;
+    for (int i = 1; i <= 4; ++i)
+        code = (code << 8) | (string.at(i).unicode() & 0xFF);
+    return code;
+}
+
+QString TLString::fileTypeIdentifier(const QString &type)
+{
+    if (type.isEmpty())
+        return {};
+    if (isQuotedCode(type)) {
+        if (type.size() != 6 || !type.endsWith(QLatin1Char('\'')))
+            return {};
+        return TypeRegistry::identifierForOSType(type.mid(1, 4));
+    }
+    if (type.contains(QLatin1Char('.')))
+        return type;
+    QString identifier = TypeRegistry::identifierForExtension(type);
+    if (identifier.isNull()) {
+        static const QMimeDatabase database;
+        const QList<QMimeType> mimeTypes = database.mimeTypesForFileName(QStringLiteral("x.") + type);
+        for (qsizetype i = 0; identifier.isNull() && i < mimeTypes.size(); ++i)
+            identifier = TypeRegistry::identifierForMimeType(mimeTypes.at(i).name());
+    }
+    return identifier;
+}
+
+QString TLString::fileTypeExtension(const QString &type)
+{
+    if (type.isEmpty() || isQuotedCode(type))
+        return {};
+    if (!type.contains(QLatin1Char('.')))
+        return type;
+    const QString extension = TypeRegistry::preferredExtension(type);
+    return extension.isNull() ? QString() : withJpgForJpeg(extension);
+}
+
+QString TLString::fileTypeTag(const QString &type)
+{
+    if (type.isEmpty())
+        return {};
+    if (isQuotedCode(type))
+        return type;
+    if (!type.contains(QLatin1Char('.')))
+        return withJpgForJpeg(type.toLower());
+    const QString extension = TypeRegistry::preferredExtension(type);
+    if (!extension.isEmpty())
+        return withJpgForJpeg(extension.toLower());
+    const QString code = TypeRegistry::preferredOSType(type);
+    return code.isNull() ? QString() : QLatin1Char('\'') + code + QLatin1Char('\'');
+}
+
+QString TLString::fileTypeDescription(const QString &type)
+{
+    const QString identifier = fileTypeIdentifier(type);
+    return identifier.isNull() ? QString() : TypeRegistry::description(identifier);
+}
+
+QString TLString::pathExtensionOrType(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.completeBaseName().isEmpty())
+        return {};
+    const QString extension = info.suffix();
+    return extension.isEmpty() ? QString() : extension;
+}
+
+QString TLString::fileContentIdentifier(const QString &path)
+{
+    return TypeRegistry::identifierForFile(path);
+}
+
+bool TLString::isAnimatedGIFAtPath(const QString &path)
+{
+    return pathExtensionOrType(path).toLower().contains(QLatin1String("gif")) && gifFrameCount(path, 2) > 1;
+}
+
+// Paths
+
+QString TLString::relativePathTo(const QString &path, const QString &other)
+{
+    if (other.isEmpty() || other == path)
+        return {};
+    const auto components = [](const QString &text) {
+        QStringList list = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (text.startsWith(QLatin1Char('/')))
+            list.prepend(QStringLiteral("/"));
+        return list;
+    };
+    const QStringList from = components(path);
+    const QStringList to = components(other);
+    const qsizetype shorter = std::min(from.size(), to.size());
+    qsizetype first = 0;
+    while (first < shorter && from.at(first) == to.at(first))
+        ++first;
+    const auto build = [](const QStringList &list) {
+        if (!list.isEmpty() && list.first() == QLatin1String("/"))
+            return QLatin1Char('/') + list.mid(1).join(QLatin1Char('/'));
+        return list.join(QLatin1Char('/'));
+    };
+    if (shorter == 0 || first == 0)
+        return build(to);
+    QStringList result = to.mid(first);
+    const qsizetype up = from.size() - first;
+    if (up == 1)
+        result.prepend(QStringLiteral("."));
+    for (qsizetype i = 1; i < up; ++i)
+        result.prepend(QStringLiteral(".."));
+    return build(result);
+}
+
+QString TLString::uniqueNameForPath(const QString &name, const QString &folder, UniqueItem item)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    const QFileInfo info(name);
+    const QString extension = info.completeBaseName().isEmpty() ? QString() : info.suffix();
+    const QString base = extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
+    for (int n = 0; n < 100000; ++n) {
+        const QString candidate = n == 0 ? name
+                                  : extension.isEmpty() ? QStringLiteral("%1-%2").arg(base).arg(n)
+                                                        : QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(extension);
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(candidate));
+        int result = -1;
+        if (item == UniqueItem::Folder) {
+            result = ::mkdir(path.constData(), 0777);
+        } else {
+            result = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (result >= 0)
+                ::close(result);
+        }
+        if (result >= 0)
+            return candidate;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+int TLString::localizedNumericCompare(const QString &string, const QString &other)
+{
+    thread_local QCollator collator = [] {
+        // Qt's collator compares plainly, without numbers, in the C locale.
+        const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+        QCollator made{locale};
+        made.setNumericMode(true);
+        return made;
+    }();
+    return collator.compare(string, other);
+}
+
+QString TLString::pathForStandardUserDirectory(QStandardPaths::StandardLocation kind)
+{
+    return QStandardPaths::standardLocations(kind).value(0);
+}
+
+// Volumes, Trash and display
+
+namespace {
+
+// Where removable volumes appear when mounted: "/media/<user>/<name>",
+// "/run/media/<user>/<name>", "/mnt/<name>". The length of the part before the name, or 0.
+qsizetype removableVolumePrefixLength(const QString &path)
+{
+    const QStringList components = path.split(QLatin1Char('/'));
+    // components[0] is empty for an absolute path.
+    if (components.size() > 3 && components.at(1) == QLatin1String("media"))
+        return components.at(1).size() + components.at(2).size() + 3;
+    if (components.size() > 4 && components.at(1) == QLatin1String("run") && components.at(2) == QLatin1String("media"))
+        return components.at(1).size() + components.at(2).size() + components.at(3).size() + 4;
+    if (components.size() > 2 && components.at(1) == QLatin1String("mnt"))
+        return 5;
+    return 0;
+}
+
+QString systemVolumeName()
+{
+    const QString label = QStorageInfo::root().name();
+    return label.isEmpty() ? QCoreApplication::translate("TLString", "Computer") : label;
+}
+
+bool isOnSystemVolume(const platform::Volume &volume)
+{
+    return !volume.isValid() || volume.mountPoint == QLatin1String("/");
+}
+
+} // namespace
+
+qint16 TLString::volumeOfPath(const QString &path)
+{
+    const platform::Volume volume = platform::Volumes::volumeForPath(path);
+    return volume.isValid() ? volume.number() : 0;
+}
+
+QString TLString::volumeNameForPath(const QString &path)
+{
+    const platform::Volume volume = platform::Volumes::volumeForPath(path);
+    if (!isOnSystemVolume(volume))
+        return volume.name();
+    if (const qsizetype prefix = removableVolumePrefixLength(path))
+        return path.mid(prefix).section(QLatin1Char('/'), 0, 0);
+    return systemVolumeName();
+}
+
+QString TLString::hostNameForPath(const QString &path)
+{
+    return platform::Volumes::volumeForPath(path).host();
+}
+
+bool TLString::isFilePathOnSharedVolume(const QString &path)
+{
+    return platform::Volumes::volumeForPath(path).isNetwork();
+}
+
+bool TLString::isFileAtPathInTrash(const QString &path)
+{
+    return platform::Trash::containsPath(path);
+}
+
+bool TLString::isFolderPath(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool TLString::isVisibleFilePath(const QString &path)
+{
+    return !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+}
+
+bool TLString::pathCanAcceptPath(const QString &applicationPath, const QString &itemPath)
+{
+    if (!QFileInfo::exists(applicationPath) || !QFileInfo::exists(itemPath))
+        return false;
+    static const QMimeDatabase database;
+    return platform::DesktopEntry::acceptsMimeType(applicationPath, database.mimeTypeForFile(itemPath).name());
+}
+
+quint64 TLString::sizeOfFileAtPath(const QString &path)
+{
+    struct stat buffer = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &buffer) != 0 || S_ISDIR(buffer.st_mode))
+        return 0;
+    return quint64(buffer.st_blocks) * 512;
+}
+
+QString TLString::localizedNameForTrash()
+{
+    return platform::Trash::localizedName();
+}
+
+QString TLString::displayPathWithHost(const QString &path, const QString &host)
+{
+    if (isFileAtPathInTrash(path))
+        return localizedNameForTrash();
+    const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+    QString result = path;
+    if (exists) {
+        const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+        const platform::Volume volume = platform::Volumes::volumeForPath(absolute);
+        result = isOnSystemVolume(volume)
+                     ? absolute
+                     : volume.name() + absolute.mid(volume.mountPoint.size());
+    } else if (const qsizetype prefix = removableVolumePrefixLength(path)) {
+        result = path.mid(prefix);
+    }
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && (result == home || result.startsWith(home + QLatin1Char('/')))) {
+        const QString homeParent = QFileInfo(home).absolutePath();
+        result = result.mid(homeParent == QLatin1String("/") ? 1 : homeParent.size() + 1);
+    }
+    if (result.startsWith(QLatin1Char('/')))
+        result.prepend(systemVolumeName());
+    const QString server = exists ? hostNameForPath(path) : host;
+    if (!server.isEmpty())
+        result = server + QStringLiteral("\u2002\u301C\u2002") + result;
+    return result;
+}
+
+QString TLString::displayPath(const QString &path)
+{
+    return displayPathWithHost(path, QString());
+}
+
+QString TLString::displayStringForDisplayPath(const QString &displayPath)
+{
+    QString result = displayPath;
+    return result.replace(QLatin1Char('/'), QStringLiteral("\u2002\u3009"));
+}
+
+QString TLString::displayStringForPathWithHost(const QString &path, const QString &host)
+{
+    return displayStringForDisplayPath(displayPathWithHost(path, host));
+}
+
+QString TLString::displayStringForPath(const QString &path)
+{
+    return displayStringForPathWithHost(path, QString());
 }

@@ -3,6 +3,7 @@
 #include "Platform/Time/MediaTime.h"
 
 #include <QFont>
+#include <QStandardPaths>
 #include <QString>
 
 #include <optional>
@@ -46,4 +47,74 @@ public:
 
     // The string without any character that occurs in characters, wherever it stands.
     static QString stringByRemovingCharactersInSet(const QString &string, const QString &characters);
+
+    // File types. A type string is a type identifier (it holds a "."), a quoted
+    // four-character code ("'JPEG'") or a filename extension. These may run on any thread.
+
+    // "'JPEG'" for the code in the low 32 bits; null for 0.
+    static QString typeStringWithOSType(qint64 code);
+    // The code of a six-character string that begins with an apostrophe; else 0.
+    static qint64 OSType(const QString &string);
+    // Null when no declared type answers to the string.
+    static QString fileTypeIdentifier(const QString &type);
+    // The extension of an identifier ("jpg" for JPEG) or the extension itself; null for an
+    // empty string or a code.
+    static QString fileTypeExtension(const QString &type);
+    // A lower-case extension, or for a code the code; "jpeg" is always given as "jpg".
+    static QString fileTypeTag(const QString &type);
+    static QString fileTypeDescription(const QString &type);
+    // The path's extension. Files here carry no type codes, so without an extension: null.
+    static QString pathExtensionOrType(const QString &path);
+    // The type of the file's content (TypeRegistry::identifierForFile).
+    static QString fileContentIdentifier(const QString &path);
+    // A GIF (by extension) with more than one frame.
+    static bool isAnimatedGIFAtPath(const QString &path);
+
+    // Paths.
+
+    // From the folder of path to other: "../c/x.jpg", "./sub/x", "..". Null when other is
+    // empty or equal to path.
+    static QString relativePathTo(const QString &path, const QString &other);
+    enum class UniqueItem { File, Folder };
+    // A name not yet used in folder: name, else "name-1.ext", "name-2.ext" ... The item is
+    // created (an empty file or folder, exclusively), so no other program can take the name
+    // between our choice and our use of it; the caller writes into it or renames over it.
+    // Null when the folder refuses.
+    static QString uniqueNameForPath(const QString &name, const QString &folder,
+                                     UniqueItem item = UniqueItem::File);
+    // Negative, 0 or positive; digit runs compare by value, in the user's locale.
+    static int localizedNumericCompare(const QString &string, const QString &other);
+    // The user's own folder of that kind; empty when there is none.
+    static QString pathForStandardUserDirectory(QStandardPaths::StandardLocation kind);
+
+    // Volumes, Trash and display.
+
+    // The number of the mount that holds the path; 0 when there is none.
+    static qint16 volumeOfPath(const QString &path);
+    // The name of the volume that holds the path (also of a removable volume that is no
+    // longer mounted, from its place under /media, /run/media or /mnt); otherwise the name of
+    // the system volume.
+    static QString volumeNameForPath(const QString &path);
+    // The server of the network volume that holds the path; null for local volumes.
+    static QString hostNameForPath(const QString &path);
+    static bool isFilePathOnSharedVolume(const QString &path);
+    // Inside any ".Trash" folder or the home trash.
+    static bool isFileAtPathInTrash(const QString &path);
+    static bool isFolderPath(const QString &path);
+    // False for names that begin with "."; true also when the item cannot be examined.
+    static bool isVisibleFilePath(const QString &path);
+    // Whether the application of the .desktop file at applicationPath lists the type of the
+    // item; false when either does not exist.
+    static bool pathCanAcceptPath(const QString &applicationPath, const QString &itemPath);
+    // The space the file takes on disk; 0 for folders and unreadable paths.
+    static quint64 sizeOfFileAtPath(const QString &path);
+    static QString localizedNameForTrash();
+    // One line for people: "alice/Pictures/x.jpg", "Disk/Photos/x.jpg",
+    // "Computer/usr/share", or "server 〜 share/x" on a network volume.
+    static QString displayPathWithHost(const QString &path, const QString &host);
+    static QString displayPath(const QString &path);
+    // Every "/" becomes an en space and a right angle bracket.
+    static QString displayStringForDisplayPath(const QString &displayPath);
+    static QString displayStringForPathWithHost(const QString &path, const QString &host);
+    static QString displayStringForPath(const QString &path);
 };

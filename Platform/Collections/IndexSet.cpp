@@ -34,6 +34,15 @@ quint64 IndexSet::lastIndex() const
     return m_ranges.isEmpty() ? notFound : m_ranges.constLast().last;
 }
 
+QList<std::pair<quint64, quint64>> IndexSet::ranges() const
+{
+    QList<std::pair<quint64, quint64>> runs;
+    runs.reserve(m_ranges.size());
+    for (const Range &range : m_ranges)
+        runs.append({range.first, range.last - range.first + 1});
+    return runs;
+}
+
 void IndexSet::addIndexesInRange(quint64 first, quint64 length)
 {
     if (length == 0 || first >= notFound)

@@ -4,6 +4,7 @@
 #include <QMetaType>
 
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -29,6 +30,9 @@ public:
     // The length is cut where it would reach notFound.
     void addIndexesInRange(quint64 first, quint64 length);
     void removeIndex(quint64 index);
+
+    // The contiguous runs, ascending, as (first index, length) pairs.
+    QList<std::pair<quint64, quint64>> ranges() const;
 
     friend bool operator==(const IndexSet &a, const IndexSet &b) { return a.m_ranges == b.m_ranges; }
 

@@ -1,7 +1,5 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 
-#include <QTimer>
-
 int main(int argc, char **argv)
 {
     // Window placement needs X11; on a Wayland session the program runs through XWayland
@@ -10,8 +8,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
-    app.checkBuild();
-    // The application shell is not there yet: start, prepare the preferences and quit.
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    return app.run();
 }

@@ -9,7 +9,12 @@
 #include "tests/Shared/TLDictionaryTest.h"
 #include "tests/Shared/TLMutableArrayTest.h"
 #include "tests/Shared/TLStringTest.h"
+#include "tests/Shared/TLStringFilesTest.h"
+#include "tests/Shared/TLBookmarkTest.h"
+#include "tests/Shared/TLURLTest.h"
+#include "tests/Shared/TLScreenTest.h"
 #include "tests/Support/TestMain.h"
 
 TL_TEST_MAIN(TLSystemInfoTest, TLGeometryTest, TLColorSpaceTest, TLDrawingTest, TLShadowTest, TLImageIOLabelsTest,
-             TLStringTest, TLArrayTest, TLMutableArrayTest, TLDictionaryTest, TLDateTest)
+             TLStringTest, TLArrayTest, TLMutableArrayTest, TLDictionaryTest, TLDateTest,
+             TLStringFilesTest, TLBookmarkTest, TLURLTest, TLScreenTest)

@@ -46,11 +46,6 @@ void isolateEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString sourceDir()
-{
-    return qEnvironmentVariable("TL_TEST_SOURCE_DIR");
-}
-
 QString homeDir()
 {
     return temporaryHome() ? temporaryHome()->path() : QString();

@@ -1,20 +1,47 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuBuilder.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Windows/Alert.h"
+#include "Platform/Windows/MainMenuWindow.h"
+#include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowDelegate.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Values/PropertyList.h"
+#include "Shared/TLGeometry.h"
+#include "Shared/TLImageIOLabels.h"
 #include "Shared/TLSystemInfo.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLValueTransformers.h"
+#include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
+#include "Tessellaray/Source/Core/TLWindowMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLWindowOrder.h"
 
+#include <QDir>
+#include <QFontDatabase>
+#include <QIcon>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcApplication, "tl.core.application")
 
+using platform::Menu;
+using platform::MenuItem;
 using platform::UserDefaults;
+using platform::Window;
+using Panel = TLCollaborators::Panel;
 
 namespace {
 
@@ -61,7 +88,7 @@ void compressPrintInfo(const QString &oldKey, const QString &dataKey)
 
 } // namespace
 
-TLApplication::TLApplication(int &argc, char **argv) : QApplication(argc, argv)
+TLApplication::TLApplication(int &argc, char **argv) : platform::Application(argc, argv)
 {
     setApplicationName(QStringLiteral("Tessellaray"));
     setOrganizationDomain(QStringLiteral("tessellaray.com"));
@@ -69,6 +96,52 @@ TLApplication::TLApplication(int &argc, char **argv) : QApplication(argc, argv)
     // Screens are known only once the window system is connected, and the factory defaults
     // depend on them, so class initialisation comes right after.
     initializeClass();
+
+    setDelegate(this);
+    // Desktop spaces have no counterpart here (every window is on the current one), so this
+    // window is made, as the other parts expect, but never shown.
+    m_mainSpaceWindow = new platform::Window;
+    m_mainSpaceWindow->setExcludedFromWindowsMenu(true);
+    m_mainSpaceWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_mainSpaceWindow->setWindowFlags(Qt::FramelessWindowHint);
+    m_mainSpaceWindow->setWindowOpacity(0.0);
+    m_mainSpaceWindow->setFrame(platform::Rect(0, 1, 1, 1), false);
+
+    loadMainMenu();
+    TLDocumentController::sharedDocumentController();
+    registerRestorationClass(QStringLiteral("TLApplication"), &TLApplication::restoreWindowWithIdentifierShared);
+
+    const std::pair<QString, std::function<void(QObject *)>> actions[] = {
+        {TLAction::selectNextWindow, [this](QObject *sender) { selectNextWindow(sender); }},
+        {TLAction::selectPreviousWindow, [this](QObject *sender) { selectPreviousWindow(sender); }},
+        {TLAction::cycleWindows, [this](QObject *sender) { cycleWindows(sender); }},
+        {TLAction::cycleWindowsReversed, [this](QObject *sender) { cycleWindowsReversed(sender); }},
+        {TLAction::performCloseAll, [this](QObject *sender) { performCloseAll(sender); }},
+        {TLAction::checkForUpdates, [this](QObject *sender) { checkForUpdates(sender); }},
+        {TLAction::orderFrontStandardAboutPanel, [this](QObject *sender) { orderFrontStandardAboutPanel(sender); }},
+        {TLAction::runStartSlideshowPanel, [this](QObject *sender) { runStartSlideshowPanel(sender); }},
+        {TLAction::showKeyboardShortcutsPanel, [this](QObject *sender) { showKeyboardShortcutsPanel(sender); }},
+        {TLAction::showPreferencesPanel, [this](QObject *sender) { showPreferencesPanel(sender); }},
+        {TLAction::takeSnapshot, [this](QObject *sender) { takeSnapshot(sender); }},
+        {TLAction::toggleImageAdjustmentPanel, [this](QObject *sender) { toggleImageAdjustmentPanel(sender); }},
+        {TLAction::toggleLightbox, [this](QObject *sender) { toggleLightbox(sender); }},
+        {TLAction::tileDocumentWindows,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->tileDocumentWindows(sender); }},
+    };
+    for (const auto &[name, handler] : actions)
+        addActionHandler(name, handler);
+}
+
+TLApplication::~TLApplication()
+{
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    delete m_mainSpaceWindow;
+    delete m_hiddenCommandsMenu.data();
+}
+
+TLApplication *TLApplication::sharedApplication()
+{
+    return qobject_cast<TLApplication *>(QCoreApplication::instance());
 }
 
 QVariantMap TLApplication::loadFactoryDefaults()
@@ -172,4 +245,550 @@ void TLApplication::migratePreferencesToBuild(int build)
             removeKeys({BrowserPrintInfoData, ImagePrintInfoData});
     }
     TLPreferences::setInt(build, LastLaunchBuild);
+}
+
+const QString TLApplication::AboutPanelIdentifier = QStringLiteral("com.tessellaray.Tessellaray.window.about");
+const QString TLApplication::FindPanelIdentifier = QStringLiteral("com.tessellaray.Tessellaray.window.find");
+const QString TLApplication::KeyboardShortcutsPanelIdentifier =
+    QStringLiteral("com.tessellaray.Tessellaray.window.keyboardShortcuts");
+const QString TLApplication::PreferencesPanelIdentifier = QStringLiteral("com.tessellaray.Tessellaray.window.preferences");
+
+namespace {
+
+platform::WindowController *controllerOf(const Window *window)
+{
+    return window ? window->windowController() : nullptr;
+}
+
+bool hasDocument(const Window *window)
+{
+    const platform::WindowController *controller = controllerOf(window);
+    return controller && controller->document();
+}
+
+void sortByTitle(QList<Window *> &windows)
+{
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const Window *a, const Window *b) { return CompareWindowsByTitle(a, b) < 0; });
+}
+
+void setMuted(const QList<Window *> &windows, bool muted)
+{
+    for (Window *window : windows) {
+        if (auto *sound = dynamic_cast<TLMutable *>(controllerOf(window)))
+            sound->setMuted(muted);
+    }
+}
+
+// While suspended, a window leaves its frame where it is put, also off the screen.
+void suspendConstrainingToScreen(const QList<Window *> &windows, bool suspend)
+{
+    for (Window *window : windows) {
+        if (auto *constraining = dynamic_cast<TLScreenConstraining *>(window); constraining && !window->isInFullScreen())
+            constraining->setSuspendConstrainingToScreen(suspend);
+    }
+}
+
+} // namespace
+
+void TLApplication::loadMainMenu()
+{
+    const QString path = platform::Bundle::pathForResource(QStringLiteral("MainMenu"), QStringLiteral("plist"));
+    QString error;
+    const QVariantMap description = platform::PropertyList::readFile(path, &error).toMap();
+    if (description.isEmpty()) {
+        qCCritical(lcApplication, "The main menu could not be read: %s", qUtf8Printable(error));
+        return;
+    }
+    platform::MenuBuilder builder;
+    Menu *mainMenu = builder.build(description.value(QStringLiteral("MainMenu")).toMap());
+    m_hiddenCommandsMenu = builder.build(description.value(QStringLiteral("HiddenCommands")).toMap());
+    // Shortcuts of the hidden commands work through any window's menu bar, without showing it.
+    m_hiddenCommandsMenu->menuAction()->setVisible(false);
+    auto *hiddenItem = new MenuItem(QString(), QString(), mainMenu);
+    hiddenItem->setSubmenu(m_hiddenCommandsMenu);
+    hiddenItem->setVisible(false);
+    mainMenu->addItem(hiddenItem);
+    if (Menu *windowMenu = builder.menuNamed(QStringLiteral("Window")))
+        TLWindowMenuDelegate::sharedInstance()->setMenu(windowMenu);
+    setMainMenu(mainMenu);
+}
+
+Menu *TLApplication::hiddenCommandsMenu() const
+{
+    return m_hiddenCommandsMenu;
+}
+
+QList<Window *> TLApplication::appWindows() const
+{
+    QList<Window *> windows;
+    for (const QPointer<Window> &window : m_appWindows) {
+        if (window)
+            windows.append(window);
+    }
+    return windows;
+}
+
+Window *TLApplication::mainSpaceWindow() const
+{
+    return m_mainSpaceWindow;
+}
+
+void TLApplication::moveItemToHiddenCommands(const QString &action, Menu **fromMenu)
+{
+    Menu *menu = nullptr;
+    const int index = TLMenu::indexOfItemWithAction(action, 0, menu);
+    if (index < 0 || !m_hiddenCommandsMenu)
+        return;
+    MenuItem *item = menu->itemAtIndex(index);
+    menu->removeAction(item);
+    item->setParent(m_hiddenCommandsMenu);
+    m_hiddenCommandsMenu->addItem(item);
+    *fromMenu = menu;
+}
+
+void TLApplication::applicationWillFinishLaunching()
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    collaborators.installCrashHandler();
+    // Opening requests come as paths on the command line (handed over by a second launch);
+    // there is no open-application event to register for.
+    collaborators.warmUpOpenTypes();
+    LocalizedImageIOString(QStringLiteral("string"));
+
+    if (TLPreferences::boolForKey(UseSystemWindowCyclingHotKey)) {
+        Menu *nextMenu = nullptr;
+        Menu *previousMenu = nullptr;
+        moveItemToHiddenCommands(TLAction::selectNextWindow, &nextMenu);
+        moveItemToHiddenCommands(TLAction::selectPreviousWindow, &previousMenu);
+        if (previousMenu) {
+            TLMenu::removeExtraSeparators(previousMenu);
+            previousMenu->addItem(MenuItem::separatorItem(previousMenu));
+        }
+    }
+    // There is no automatic Windows menu to switch off: the window items come from the Window
+    // menu's delegate.
+    collaborators.initializeKeyboardShortcuts();
+    collaborators.setSpeechRecognitionEnabled(TLPreferences::boolForKey(EnableSpeechRecognition));
+    collaborators.setRemoteControlListening(TLPreferences::boolForKey(UseAppleRemote)
+                                            && applicationState() == Qt::ApplicationActive);
+    checkBuild();
+
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, platform::WindowDidResignMainNotification, nullptr,
+                        [this](const platform::Notification &) { windowDidResignMain(); });
+    center->addObserver(this, platform::MenuDidBeginTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = true; });
+    center->addObserver(this, platform::MenuDidEndTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = false; });
+    center->addObserver(this, platform::ApplicationDidFinishRestoringWindowsNotification, this,
+                        [this](const platform::Notification &) { applicationDidFinishRestoringWindows(); });
+    UserDefaults::standard().addObserver(this, UseAppleRemote, [this](const QVariant &) {
+        TLCollaborators::shared().setRemoteControlListening(TLPreferences::boolForKey(UseAppleRemote)
+                                                            && applicationState() == Qt::ApplicationActive);
+    });
+}
+
+void TLApplication::applicationDidFinishLaunching()
+{
+    Menu *menu = nullptr;
+    int index = TLMenu::indexOfItemWithTarget(nullptr, TLAction::openDocument, menu);
+    if (index >= 0) {
+        MenuItem *next = menu->itemAtIndex(index + 1);
+        if (next && next->submenu() && next->tag() != -1)
+            menu->removeItem(next);
+    }
+    menu = nullptr;
+    index = TLMenu::indexOfItemWithTarget(nullptr, TLAction::duplicateDocument, menu);
+    if (index >= 0)
+        menu->removeItemAtIndex(index);
+
+    menu = nullptr;
+    index = TLMenu::indexOfItemWithAction(TLAction::toggleRestoreWindowStates, 0, menu);
+    if (index >= 0) {
+        const QIcon ribbon(QStringLiteral(":/RibbonTemplate.svg"));
+        const QSize natural = ribbon.actualSize(QSize(256, 256));
+        const double side = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+        const platform::Rect fitted = ScaleRect(platform::Rect(0, 0, natural.width(), natural.height()),
+                                                platform::Rect(0, 0, side, side), false);
+        const QSize size(qMax(1, qRound(fitted.size.width)), qMax(1, qRound(fitted.size.height)));
+        menu->itemAtIndex(index)->setIcon(QIcon(ribbon.pixmap(size)));
+    }
+
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    collaborators.startIdleTimer();
+    collaborators.registerServices();
+    if (TLPreferences::boolForKey(ImageAdjustmentPanelOpen))
+        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+    if (TLPreferences::boolForKey(KeywordsPanelOpen))
+        collaborators.showPanel(Panel::KeywordsPanel);
+    if (TLPreferences::boolForKey(DestinationFoldersPanelOpen))
+        collaborators.showPanel(Panel::DestinationFoldersPanel);
+}
+
+void TLApplication::applicationDidBecomeActive()
+{
+    const QList<Window *> windows = sortedWindowsIncludingMinimized(true);
+    if (!TLPreferences::boolForKey(PlaySoundInBackground))
+        setMuted(windows, false);
+    for (Window *window : windows) {
+        if (auto *syncing = dynamic_cast<TLFileInfoSyncing *>(controllerOf(window)))
+            syncing->syncFileInfo();
+    }
+    if (TLPreferences::boolForKey(UseAppleRemote))
+        TLCollaborators::shared().setRemoteControlListening(true);
+}
+
+void TLApplication::applicationDidResignActive()
+{
+    if (!TLPreferences::boolForKey(PlaySoundInBackground))
+        setMuted(sortedWindowsIncludingMinimized(true), true);
+    if (m_optionKeyState) {
+        platform::NotificationCenter::defaultCenter()->post(TLOptionKeyStateChanged, this,
+                                                            {{QStringLiteral("state"), false}});
+        m_optionKeyState = false;
+    }
+    if (TLPreferences::boolForKey(UseAppleRemote))
+        TLCollaborators::shared().setRemoteControlListening(false);
+}
+
+void TLApplication::applicationWillUnhide()
+{
+    suspendConstrainingToScreen(appWindows(), true);
+}
+
+void TLApplication::applicationDidUnhide()
+{
+    suspendConstrainingToScreen(appWindows(), false);
+}
+
+platform::ApplicationDelegate::TerminateReply TLApplication::applicationShouldTerminate()
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (!collaborators.hasActiveTasks())
+        return TerminateNow;
+    collaborators.showTasksPanel();
+    platform::Alert alert;
+    alert.alertStyle = platform::Alert::Critical;
+    alert.messageText = tr("Are you sure you want to quit?");
+    alert.informativeText = tr("Some tasks are still in progress. Quitting now will cancel them.");
+    alert.addButton(tr("Don't Quit"));
+    alert.addButton(tr("Quit"));
+    return alert.runModal() == platform::Alert::FirstButtonReturn ? TerminateCancel : TerminateNow;
+}
+
+void TLApplication::applicationWillTerminate()
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLPreferences::setBool(collaborators.isPanelVisible(Panel::DestinationFoldersPanel), DestinationFoldersPanelOpen);
+    TLPreferences::setBool(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel), ImageAdjustmentPanelOpen);
+    TLPreferences::setBool(collaborators.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->removeObserver(this, platform::WindowDidResignMainNotification);
+    center->removeObserver(this, platform::MenuDidBeginTrackingNotification);
+    center->removeObserver(this, platform::MenuDidEndTrackingNotification);
+    UserDefaults::standard().removeObserver(this, UseAppleRemote);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    documents->updateDockIcon(0);
+    documents->setDockIconUpdates(false);
+    collaborators.stopTimers();
+    UserDefaults::standard().synchronize();
+}
+
+bool TLApplication::restoreWindowWithIdentifier(const QString &identifier, const QVariantMap &state,
+                                                const RestorationCompletion &completion)
+{
+    m_restoringWindows = true;
+    if (m_launchedAsService)
+        return false;
+    return platform::Application::restoreWindowWithIdentifier(identifier, state, completion);
+}
+
+void TLApplication::restoreWindowWithIdentifierShared(const QString &identifier, const QVariantMap &,
+                                                      const RestorationCompletion &completion)
+{
+    static const QHash<QString, Panel> panels{{AboutPanelIdentifier, Panel::AboutPanel},
+                                              {FindPanelIdentifier, Panel::FindPanel},
+                                              {KeyboardShortcutsPanelIdentifier, Panel::KeyboardShortcutsPanel},
+                                              {PreferencesPanelIdentifier, Panel::PreferencesPanel}};
+    const auto it = panels.constFind(identifier);
+    Window *window = it != panels.constEnd() ? TLCollaborators::shared().panelWindow(it.value()) : nullptr;
+    if (completion)
+        completion(window, nullptr);
+}
+
+void TLApplication::applicationDidFinishRestoringWindows()
+{
+    m_restoringWindows = false;
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
+                                      [] { TLCollaborators::shared().removeOpenDocumentsFromRecentItems(); });
+}
+
+void TLApplication::addWindowsItem(Window *window, const QString &, bool)
+{
+    if (window && !m_appWindows.contains(window))
+        m_appWindows.append(window);
+}
+
+void TLApplication::changeWindowsItem(Window *, const QString &, bool)
+{
+}
+
+void TLApplication::removeWindowsItem(Window *window)
+{
+    if (m_appWindows.removeAll(window) > 0)
+        TLWindowMenuDelegate::sharedInstance()->recache();
+}
+
+void TLApplication::updateWindowsItem(Window *)
+{
+}
+
+qint32 TLApplication::windowCount() const
+{
+    return qint32(appWindows().size());
+}
+
+QList<Window *> TLApplication::sortedWindowsIncludingMinimized(bool includingMinimized) const
+{
+    QList<Window *> windows;
+    for (Window *window : appWindows()) {
+        if (includingMinimized || !window->isMiniaturized())
+            windows.append(window);
+    }
+    if (TLPreferences::boolForKey(SortWindowMenuAlphabetically))
+        sortByTitle(windows);
+    return windows;
+}
+
+QList<Window *> TLApplication::documentWindowsSortedAlphabetically(bool alphabetically) const
+{
+    QList<Window *> windows;
+    for (Window *window : appWindows()) {
+        if (hasDocument(window) && !TLCollaborators::shared().isSlideshowWindow(window))
+            windows.append(window);
+    }
+    if (alphabetically)
+        sortByTitle(windows);
+    return windows;
+}
+
+Window *TLApplication::frontDocumentWindow() const
+{
+    for (Window *window : orderedWindows()) {
+        if (hasDocument(window) && window->isVisible() && window->isOnActiveSpace())
+            return window;
+    }
+    return nullptr;
+}
+
+Window *TLApplication::frontWindowOnScreen(const platform::Screen &screen) const
+{
+    for (Window *window : orderedWindows()) {
+        if (window->canBecomeMainWindow() && !window->isMiniaturized() && window != mainMenuWindow()
+            && window->screen() == screen)
+            return window;
+    }
+    return nullptr;
+}
+
+bool TLApplication::fullscreen() const
+{
+    const QList<Window *> windows = orderedWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const Window *window) { return window->isInFullScreen(); });
+}
+
+bool TLApplication::moviePlaying() const
+{
+    for (Window *window : appWindows()) {
+        if (auto *sound = dynamic_cast<TLMutable *>(controllerOf(window)); sound && sound->isPlaying())
+            return true;
+    }
+    return false;
+}
+
+QString TLApplication::supportFolderPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    if (!QDir().mkpath(base))
+        return QString();
+    const QString path = base + QStringLiteral("/tessellaray");
+    if (!QFileInfo::exists(path) && !QDir().mkdir(path))
+        return QString();
+    return path;
+}
+
+void TLApplication::selectAdjacentWindow(int step)
+{
+    const QList<Window *> windows = sortedWindowsIncludingMinimized(false);
+    Window *main = mainWindow();
+    const qsizetype index = main ? windows.indexOf(main) : -1;
+    if (index < 0)
+        return;
+    const qsizetype count = windows.size();
+    windows.at((index + step + count) % count)->makeKeyAndOrderFront();
+}
+
+void TLApplication::selectNextWindow(QObject *)
+{
+    selectAdjacentWindow(1);
+}
+
+void TLApplication::selectPreviousWindow(QObject *)
+{
+    selectAdjacentWindow(-1);
+}
+
+void TLApplication::cycleWindows(QObject *sender)
+{
+    if (!TLPreferences::boolForKey(UseSystemWindowCyclingHotKey))
+        return;
+    if (keyboardModifiers() & Qt::ShiftModifier)
+        selectPreviousWindow(sender);
+    else
+        selectNextWindow(sender);
+}
+
+void TLApplication::cycleWindowsReversed(QObject *sender)
+{
+    if (!TLPreferences::boolForKey(UseSystemWindowCyclingHotKey))
+        return;
+    if (keyboardModifiers() & Qt::ShiftModifier)
+        selectNextWindow(sender);
+    else
+        selectPreviousWindow(sender);
+}
+
+void TLApplication::closeWindowsForCloseAll(Window *except, bool requireCloseButton)
+{
+    m_closingAll = true;
+    QList<QPointer<Window>> windows;
+    for (Window *window : orderedWindows())
+        windows.append(window);
+    for (const QPointer<Window> &window : std::as_const(windows)) {
+        // The main-menu window stands for the menu bar: closing it would ask to quit.
+        if (!window || window == except || window == mainMenuWindow() || window->isClosed())
+            continue;
+        if (window->level() != Window::NormalLevel || window->isMiniaturized())
+            continue;
+        if (requireCloseButton && !window->hasCloseButton())
+            continue;
+        if (platform::WindowDelegate *delegate = window->delegate()) {
+            if (delegate->windowShouldClose(window))
+                window->close();
+        } else if (const std::optional<bool> answer = window->windowShouldClose()) {
+            if (*answer)
+                window->close();
+        } else {
+            const platform::WindowController *controller = controllerOf(window);
+            if (controller && controller->document() && controller->document()->isDocumentEdited())
+                window->performClose(this);
+            else
+                window->close();
+        }
+    }
+    m_closingAll = false;
+}
+
+void TLApplication::performCloseAll(QObject *)
+{
+    closeWindowsForCloseAll(nullptr, true);
+}
+
+void TLApplication::performCloseAllExcept(Window *window)
+{
+    closeWindowsForCloseAll(window, false);
+}
+
+void TLApplication::switchToMainSpace()
+{
+    // Every window is on the current desktop space here: there is nothing to switch to.
+}
+
+void TLApplication::activeSpaceDidChange()
+{
+    TLCollaborators::shared().hideBezel();
+}
+
+void TLApplication::windowDidResignMain()
+{
+    TLCollaborators::shared().updateDestinationFolderTitles();
+    TLCollaborators::shared().hideBezel();
+}
+
+void TLApplication::checkForUpdates(QObject *)
+{
+    TLCollaborators::shared().checkForUpdates();
+}
+
+void TLApplication::orderFrontStandardAboutPanel(QObject *)
+{
+    TLCollaborators::shared().showPanel(Panel::AboutPanel);
+}
+
+void TLApplication::runStartSlideshowPanel(QObject *)
+{
+    if (!TLCollaborators::shared().isSlideshowRunning())
+        TLCollaborators::shared().runStartSlideshowPanel();
+}
+
+void TLApplication::showKeyboardShortcutsPanel(QObject *)
+{
+    TLCollaborators::shared().showPanel(Panel::KeyboardShortcutsPanel);
+}
+
+void TLApplication::showPreferencesPanel(QObject *)
+{
+    TLCollaborators::shared().showPanel(Panel::PreferencesPanel);
+}
+
+void TLApplication::takeSnapshot(QObject *)
+{
+    TLCollaborators::shared().takeSnapshot();
+}
+
+void TLApplication::toggleImageAdjustmentPanel(QObject *)
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (collaborators.isPanelVisible(Panel::ImageAdjustmentPanel))
+        collaborators.closePanel(Panel::ImageAdjustmentPanel);
+    else
+        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+}
+
+void TLApplication::toggleLightbox(QObject *)
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (collaborators.isLightboxVisible())
+        collaborators.closeLightbox();
+    else
+        collaborators.showLightbox();
+}
+
+bool TLApplication::validateMenuItem(MenuItem *item)
+{
+    const QString action = item->actionName();
+    const TLCollaborators &collaborators = TLCollaborators::shared();
+    if (action == TLAction::performCloseAll) {
+        const qint32 count = windowCount();
+        return count >= 2 || (count == 1 && !collaborators.isSlideshowRunning());
+    }
+    if (action == TLAction::runStartSlideshowPanel)
+        return !collaborators.isSlideshowRunning();
+    if (action == TLAction::selectNextWindow || action == TLAction::selectPreviousWindow)
+        return windowCount() > 0;
+    if (action == TLAction::takeSnapshot)
+        return collaborators.canTakeSnapshot();
+    if (action == TLAction::toggleLightbox) {
+        item->setTitle(collaborators.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
+        return TLDocumentController::sharedDocumentController()->documentCount() > 0;
+    }
+    if (action == TLAction::toggleImageAdjustmentPanel) {
+        item->setTitle(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel) ? tr("Hide Adjustments & Effects")
+                                                                           : tr("Show Adjustments & Effects"));
+        return true;
+    }
+    return platform::Application::Responder::validateMenuItem(item);
 }

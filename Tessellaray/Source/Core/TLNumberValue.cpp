@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -63,6 +64,21 @@ qint64 TLNumberValue::integerValue(const QVariant &value)
 qint32 TLNumberValue::intValue(const QVariant &value)
 {
     return qint32(std::clamp<qint64>(integerValue(value), std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+qint32 TLNumberValue::leadingIntValue(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const bool negative = at < text.size() && text[at] == u'-';
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    qint64 value = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at)
+        value = std::min<qint64>(value * 10 + (text[at].unicode() - u'0'), qint64(1) << 32);
+    return qint32(std::clamp<qint64>(negative ? -value : value, std::numeric_limits<qint32>::min(),
                                      std::numeric_limits<qint32>::max()));
 }
 

@@ -16,6 +16,9 @@ public:
     static float floatValue(const QVariant &value);
     static qint64 integerValue(const QVariant &value);
     static qint32 intValue(const QVariant &value);
+    // The whole number that text starts with, after white space and an optional sign, as
+    // stored numeric text is read: "12abc" reads 12, "abc" 0; saturates at the 32-bit limits.
+    static qint32 leadingIntValue(QStringView text);
 
     static qint64 integerFromDouble(double value);
     // Beyond the float range gives an infinity.

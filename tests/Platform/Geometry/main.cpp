@@ -1,5 +1,6 @@
+#include "tests/Platform/Geometry/AffineTransformTest.h"
 #include "tests/Platform/Geometry/GeometryStringsTest.h"
 #include "tests/Platform/Geometry/GeometryValuesTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(GeometryStringsTest, GeometryValuesTest)
+TL_TEST_MAIN(AffineTransformTest, GeometryStringsTest, GeometryValuesTest)

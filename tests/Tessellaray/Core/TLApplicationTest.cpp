@@ -8,8 +8,23 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
+#include "Platform/Desktop/LauncherBadge.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/Alert.h"
+#include "Platform/Windows/MainMenuWindow.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLWindowMenuDelegate.h"
+#include "tests/Tessellaray/Core/WindowFixtures.h"
+
+#include <QDir>
+#include <QMenuBar>
 #include <QTest>
 
+using platform::MenuItem;
 using platform::Screen;
 using platform::UserDefaults;
 
@@ -42,6 +57,8 @@ void TLApplicationTest::init()
 
 void TLApplicationTest::cleanup()
 {
+    closeAllDocumentWindows();
+    TLPreferences::restoreDefaultValueForKey(SortWindowMenuAlphabetically);
     Screen::clearFakeScreens();
 }
 
@@ -180,4 +197,281 @@ void TLApplicationTest::secondLaunchOfSameBuildRunsNoStep()
     TLApplication::migratePreferencesToBuild(build);
     QCOMPARE(TLPreferences::objectForKey(ImagePrintInfoData).toByteArray(), QByteArray("second"));
     QCOMPARE(TLPreferences::intForKey(LastLaunchBuild), build);
+}
+
+// The window list, the window commands and the launch and quit steps.
+
+namespace {
+
+using platform::Window;
+
+struct CollaboratorsScope
+{
+    RecordingCollaborators collaborators;
+    CollaboratorsScope() { TLCollaborators::setShared(&collaborators); }
+    ~CollaboratorsScope()
+    {
+        TLCollaborators::setShared(nullptr);
+        platform::Alert::setTestResponder(nullptr);
+    }
+};
+
+QStringList titles(const QList<Window *> &windows)
+{
+    QStringList result;
+    for (const Window *window : windows)
+        result << (window->title().isEmpty() ? window->windowController()->document()->displayName() : window->title());
+    return result;
+}
+
+MenuItem *mainMenuItem(const QString &action)
+{
+    return TLMenu::itemInMenu(TLApplication::sharedApplication()->mainMenu(), action, 0);
+}
+
+} // namespace
+
+void TLApplicationTest::nextWindowFollowsTitleOrder()
+{
+    TLPreferences::setBool(true, SortWindowMenuAlphabetically);
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("b10")), makeDocumentWindow(QStringLiteral("A")),
+                                        makeDocumentWindow(QStringLiteral("b9"))};
+    TLApplication *app = TLApplication::sharedApplication();
+    windows.at(1).window->makeKeyAndOrderFront();
+    QStringList visited;
+    for (int step = 0; step < 3; ++step) {
+        app->selectNextWindow(nullptr);
+        visited << app->mainWindow()->title();
+    }
+    QCOMPARE(visited, (QStringList{QStringLiteral("b9"), QStringLiteral("b10"), QStringLiteral("A")}));
+    app->selectPreviousWindow(nullptr);
+    QCOMPARE(app->mainWindow()->title(), QStringLiteral("b10"));
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::nextAndPreviousWindowSkipMinimized()
+{
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("minimised")),
+                                        makeDocumentWindow(QStringLiteral("normal"))};
+    windows.at(0).window->miniaturize();
+    QTRY_VERIFY(windows.at(0).window->isMiniaturized());
+    windows.at(1).window->makeKeyAndOrderFront();
+    TLApplication *app = TLApplication::sharedApplication();
+    app->selectNextWindow(nullptr);
+    QCOMPARE(app->mainWindow(), windows.at(1).window);
+    app->selectPreviousWindow(nullptr);
+    QCOMPARE(app->mainWindow(), windows.at(1).window);
+    QCOMPARE(app->sortedWindowsIncludingMinimized(true).size(), 2);
+    QCOMPARE(app->sortedWindowsIncludingMinimized(false), QList<Window *>{windows.at(1).window});
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::untitledWindowSortsByDocumentName()
+{
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("zebra")), makeDocumentWindow(QString()),
+                                        makeDocumentWindow(QStringLiteral("apple"))};
+    windows.at(1).document->setDisplayName(QStringLiteral("mango"));
+    const QStringList sorted = titles(TLApplication::sharedApplication()->documentWindowsSortedAlphabetically(true));
+    QCOMPARE(sorted, (QStringList{QStringLiteral("apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::windowListKeepsFirstShowOrder()
+{
+    TLApplication *app = TLApplication::sharedApplication();
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("one")), makeDocumentWindow(QStringLiteral("two"))};
+    windows.at(0).window->makeKeyAndOrderFront();
+    QCOMPARE(titles(app->appWindows()), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(app->frontDocumentWindow(), windows.at(0).window);
+    QCOMPARE(app->windowCount(), 2);
+    // A window that was never listed leaves the list and the Window menu alone.
+    Window stranger;
+    TLWindowMenuDelegate::sharedInstance()->menuNeedsUpdate(TLWindowMenuDelegate::sharedInstance()->menu());
+    const int itemsBefore = TLWindowMenuDelegate::sharedInstance()->menu()->numberOfItems();
+    app->removeWindowsItem(&stranger);
+    QCOMPARE(TLWindowMenuDelegate::sharedInstance()->menu()->numberOfItems(), itemsBefore);
+    closeDocuments(windows);
+    QCOMPARE(app->windowCount(), 0);
+}
+
+void TLApplicationTest::closeAllAsksOnlyForEditedDocuments_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("editedStaysOpen");
+    QTest::newRow("cancel") << 1 << true;
+    QTest::newRow("don't save") << 2 << false;
+}
+
+void TLApplicationTest::closeAllAsksOnlyForEditedDocuments()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, editedStaysOpen);
+    CollaboratorsScope scope;
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("plain")), makeDocumentWindow(QStringLiteral("edited")),
+                                        makeDocumentWindow(QStringLiteral("minimised"))};
+    windows.at(1).document->updateChangeCount(platform::Document::ChangeDone);
+    windows.at(2).window->miniaturize();
+    QTRY_VERIFY(windows.at(2).window->isMiniaturized());
+    QStringList asked;
+    bool closingAllWhileAsked = false;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        asked << alert.messageText;
+        closingAllWhileAsked = TLApplication::sharedApplication()->closingAll();
+        return platform::Alert::FirstButtonReturn + answer;
+    });
+
+    TLApplication::sharedApplication()->performCloseAll(nullptr);
+
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().contains(QStringLiteral("edited")));
+    QVERIFY(closingAllWhileAsked);
+    QVERIFY(!TLApplication::sharedApplication()->closingAll());
+    QVERIFY(windows.at(0).window->isClosed());
+    QCOMPARE(!windows.at(1).window->isClosed(), editedStaysOpen);
+    QVERIFY(!windows.at(2).window->isClosed());
+    platform::Alert::setTestResponder([](platform::Alert &) { return platform::Alert::FirstButtonReturn + 2; });
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::menuValidation_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("documentWindows");
+    QTest::addColumn<bool>("slideshow");
+    QTest::addColumn<bool>("lightbox");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("close all, one window") << TLAction::performCloseAll << 1 << false << false << true << QString();
+    QTest::newRow("close all, one window, slideshow") << TLAction::performCloseAll << 1 << true << false << false << QString();
+    QTest::newRow("close all, two windows, slideshow") << TLAction::performCloseAll << 2 << true << false << true << QString();
+    QTest::newRow("next window, none") << TLAction::selectNextWindow << 0 << false << false << false << QString();
+    QTest::newRow("start slideshow while one runs") << TLAction::runStartSlideshowPanel << 0 << true << false << false << QString();
+    QTest::newRow("lightbox, no document") << TLAction::toggleLightbox << 0 << false << false << false << QStringLiteral("Show Lightbox");
+    QTest::newRow("lightbox shown") << TLAction::toggleLightbox << 1 << false << true << true << QStringLiteral("Hide Lightbox");
+    QTest::newRow("snapshot unavailable") << TLAction::takeSnapshot << 1 << false << false << false << QString();
+    QTest::newRow("command nobody answers yet") << QStringLiteral("printDocument:") << 1 << false << false << false << QString();
+}
+
+void TLApplicationTest::menuValidation()
+{
+    QFETCH(QString, action);
+    QFETCH(int, documentWindows);
+    QFETCH(bool, slideshow);
+    QFETCH(bool, lightbox);
+    QFETCH(bool, enabled);
+    QFETCH(QString, title);
+    CollaboratorsScope scope;
+    scope.collaborators.slideshowRunning = slideshow;
+    scope.collaborators.lightboxVisible = lightbox;
+    QList<DocumentWindow> windows;
+    auto *documents = TLDocumentController::sharedDocumentController();
+    for (int index = 0; index < documentWindows; ++index) {
+        windows << makeDocumentWindow(QStringLiteral("window %1").arg(index));
+        documents->addDocument(windows.last().document);
+    }
+    MenuItem *item = mainMenuItem(action);
+    QVERIFY(item);
+    item->parentMenu()->update();
+    QCOMPARE(item->isEnabled(), enabled);
+    if (!title.isEmpty())
+        QCOMPARE(item->title(), title);
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::menuItemReachesResponderChain()
+{
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("back")), makeDocumentWindow(QStringLiteral("front"))};
+    TLApplication *app = TLApplication::sharedApplication();
+    // Next Window is the application's; Close is the key window's own. Opening the menu
+    // validates its items, as it would before a choice.
+    mainMenuItem(TLAction::selectNextWindow)->parentMenu()->update();
+    mainMenuItem(TLAction::selectNextWindow)->trigger();
+    QCOMPARE(app->mainWindow(), windows.at(0).window);
+    mainMenuItem(TLAction::performClose)->trigger();
+    QVERIFY(windows.at(0).window->isClosed());
+    QVERIFY(!windows.at(1).window->isClosed());
+    QCOMPARE(app->targetForAction(TLAction::performClose), windows.at(1).window);
+    closeDocuments(windows);
+}
+
+void TLApplicationTest::quitQuestionWithActiveTasks_data()
+{
+    QTest::addColumn<bool>("activeTasks");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("no tasks") << false << -1 << true;
+    QTest::newRow("don't quit") << true << 0 << false;
+    QTest::newRow("quit") << true << 1 << true;
+}
+
+void TLApplicationTest::quitQuestionWithActiveTasks()
+{
+    QFETCH(bool, activeTasks);
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+    CollaboratorsScope scope;
+    scope.collaborators.activeTasks = activeTasks;
+    QStringList buttons;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        buttons = alert.buttons();
+        return platform::Alert::FirstButtonReturn + answer;
+    });
+    const auto reply = TLApplication::sharedApplication()->applicationShouldTerminate();
+    QCOMPARE(reply == platform::ApplicationDelegate::TerminateNow, quits);
+    QCOMPARE(scope.collaborators.calls.contains(QStringLiteral("showTasksPanel")), activeTasks);
+    if (activeTasks)
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Don't Quit"), QStringLiteral("Quit")}));
+}
+
+void TLApplicationTest::willTerminateRemembersOpenPanels()
+{
+    CollaboratorsScope scope;
+    scope.collaborators.visiblePanels = {TLCollaborators::Panel::KeywordsPanel};
+    TLPreferences::setBool(true, ImageAdjustmentPanelOpen);
+    auto *documents = TLDocumentController::sharedDocumentController();
+    TLApplication::sharedApplication()->applicationWillTerminate();
+    QVERIFY(TLPreferences::boolForKey(KeywordsPanelOpen));
+    QVERIFY(!TLPreferences::boolForKey(ImageAdjustmentPanelOpen));
+    QVERIFY(!TLPreferences::boolForKey(DestinationFoldersPanelOpen));
+    QVERIFY(!documents->dockIconUpdates());
+    QCOMPARE(platform::LauncherBadge::lastCount(), 0);
+    documents->setDockIconUpdates(true);
+}
+
+void TLApplicationTest::launchRunsItsStepsInOrder()
+{
+    CollaboratorsScope scope;
+    Window panel;
+    TLPreferences::setBool(true, KeywordsPanelOpen);
+    TLPreferences::setInt(0, LastLaunchBuild);
+    scope.collaborators.restoredPanel = &panel;
+    // A panel and an unknown window from the last run.
+    const QVariantList records{
+        QVariantMap{{QStringLiteral("identifier"), TLApplication::FindPanelIdentifier},
+                    {QStringLiteral("class"), QStringLiteral("TLApplication")},
+                    {QStringLiteral("frame"), QStringLiteral("{{40, 50}, {200, 100}}")}},
+        QVariantMap{{QStringLiteral("identifier"), QStringLiteral("com.tessellaray.Tessellaray.window.unknown")},
+                    {QStringLiteral("class"), QStringLiteral("TLApplication")}}};
+    QDir().mkpath(platform::Application::stateFolderPath());
+    QVERIFY(platform::PropertyList::writeFile(QVariantMap{{QStringLiteral("windows"), records}},
+                                              platform::Application::restorationFilePath(),
+                                              platform::PropertyList::Format::Binary));
+    auto *app = TLApplication::sharedApplication();
+
+    app->finishLaunching();
+
+    // The unknown identifier yields no window and asks no panel.
+    const QStringList expected{QStringLiteral("installCrashHandler"), QStringLiteral("initializeKeyboardShortcuts"),
+                               QStringLiteral("speech"), QStringLiteral("panelWindow 1 while restoring"),
+                               QStringLiteral("startIdleTimer"), QStringLiteral("registerServices"),
+                               QStringLiteral("showPanel 5")};
+    QCOMPARE(scope.collaborators.calls, expected);
+    QCOMPARE(TLPreferences::intForKey(LastLaunchBuild), platform::Bundle::buildNumber());
+    QTRY_VERIFY(!app->restoringWindows());
+    QVERIFY(panel.isVisible());
+    QCOMPARE(panel.frame(), platform::Rect(40, 50, 200, 100));
+    // Only the main-menu window is shown: no document is open.
+    QTRY_VERIFY(app->mainMenuWindow() && app->mainMenuWindow()->isVisible());
+    QVERIFY(!app->mainMenuWindow()->menuBar()->actions().isEmpty());
+    panel.close();
 }

@@ -15,4 +15,17 @@ private Q_SLOTS:
     void migration_data();
     void migration();
     void secondLaunchOfSameBuildRunsNoStep();
+    void nextWindowFollowsTitleOrder();
+    void nextAndPreviousWindowSkipMinimized();
+    void untitledWindowSortsByDocumentName();
+    void windowListKeepsFirstShowOrder();
+    void closeAllAsksOnlyForEditedDocuments_data();
+    void closeAllAsksOnlyForEditedDocuments();
+    void menuValidation_data();
+    void menuValidation();
+    void menuItemReachesResponderChain();
+    void quitQuestionWithActiveTasks_data();
+    void quitQuestionWithActiveTasks();
+    void willTerminateRemembersOpenPanels();
+    void launchRunsItsStepsInOrder();
 };

@@ -1,8 +1,12 @@
 #include "tests/Tessellaray/Core/TLDataTest.h"
 
+#include "Platform/Crypto/Crypto.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "tests/Tessellaray/Core/EncryptionVectors.h"
 
+#include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <zlib.h>
@@ -16,6 +20,18 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
+}
+
+using tl::test::encryptionVectors;
+using tl::test::vectorBytes;
+using tl::test::vectorPassword;
+
+// Few rounds keep the tests quick; the stored form carries the count, so readers are the same.
+constexpr int testRounds = 1000;
+
+QByteArray vectorKey()
+{
+    return vectorBytes(encryptionVectors().value("key"));
 }
 
 } // namespace
@@ -72,4 +88,188 @@ void TLDataTest::refusesWhatIsNotACompleteStream()
 {
     QFETCH(QByteArray, data);
     QVERIFY(TLData::dataDecompressedWithGZIP(data).isNull());
+}
+
+void TLDataTest::gzipMatchesZlibVector()
+{
+    const QJsonObject gzip = encryptionVectors().value("gzip").toObject();
+    const QByteArray plain = vectorBytes(gzip.value("plain"));
+    const QByteArray stream = vectorBytes(gzip.value("stream"));
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(TLData::dataCompressedWithGZIP(plain).toHex(), stream.toHex());
+    QCOMPARE(TLData::dataDecompressedWithGZIP(stream), plain);
+}
+
+void TLDataTest::decompressionStopsAtTheLimit()
+{
+    const QByteArray inflated(1024 * 1024, '\0');
+    const QByteArray bomb = TLData::dataCompressedWithGZIP(inflated);
+    QVERIFY(bomb.size() < 2048);
+    QCOMPARE(TLData::dataDecompressedWithGZIP(bomb, inflated.size()), inflated);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("output larger than"));
+    QVERIFY(TLData::dataDecompressedWithGZIP(bomb, inflated.size() - 1).isNull());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("output larger than"));
+    QVERIFY(TLData::dataDecompressedWithGZIP(bomb, 64 * 1024).isNull());
+}
+
+void TLDataTest::refusesInputsOf4GiB()
+{
+    // Never read: the size alone must refuse it.
+    static const char byte = 0;
+    const QByteArray huge = QByteArray::fromRawData(&byte, qsizetype(TLData::maximumInputSize) + 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("4 GiB"));
+    QVERIFY(TLData::dataCompressedWithGZIP(huge).isNull());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("4 GiB"));
+    QVERIFY(TLData::dataDecompressedWithGZIP(huge).isNull());
+}
+
+void TLDataTest::readsOlderFormsFromVectors()
+{
+    const QJsonObject vectors = encryptionVectors();
+    const QByteArray key = vectorKey();
+    QCOMPARE(key.size(), 40);
+    for (const QString &form : {QStringLiteral("keyForm"), QStringLiteral("passwordForm")}) {
+        const QJsonArray cases = vectors.value(form).toArray();
+        QCOMPARE(cases.size(), 4);
+        for (const QJsonValue &item : cases) {
+            const QByteArray cipher = vectorBytes(item.toObject().value("cipher"));
+            const QByteArray plain = vectorBytes(item.toObject().value("plain"));
+            QCOMPARE(cipher.size(), 16 * (plain.size() / 16 + 1));
+            const QByteArray decrypted = form == QLatin1String("keyForm")
+                ? TLData::dataDecryptedWithKey(cipher, key)
+                : TLData::dataDecryptedWithPassword(cipher, vectorPassword());
+            QVERIFY2(!decrypted.isNull(), qPrintable(form));
+            QCOMPARE(decrypted, plain);
+            if (form == QLatin1String("keyForm"))
+                QCOMPARE(TLData::dataDecryptedWithKey(cipher, key.left(32)), plain);
+        }
+    }
+}
+
+void TLDataTest::readsOwnFormsMadeOutside()
+{
+    const QJsonObject vectors = encryptionVectors();
+    const QByteArray secret = vectorBytes(vectors.value("secret"));
+    QCOMPARE(TLData::dataDecryptedWithKey(vectorBytes(vectors.value("newKeyForm")), vectorKey()), secret);
+    QCOMPARE(TLData::dataDecryptedWithPassword(vectorBytes(vectors.value("newPasswordForm")), vectorPassword()),
+             secret);
+}
+
+void TLDataTest::encryptionRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("withPassword");
+    for (const bool withPassword : {false, true}) {
+        const char *kind = withPassword ? "password" : "key";
+        QTest::addRow("%s, empty", kind) << QByteArray("") << withPassword;
+        QTest::addRow("%s, 15 bytes", kind) << QByteArray(15, 'a') << withPassword;
+        QTest::addRow("%s, 16 bytes", kind) << QByteArray(16, 'b') << withPassword;
+        QTest::addRow("%s, 100 KiB", kind) << randomBytes(100 * 1024, 11) << withPassword;
+    }
+}
+
+void TLDataTest::encryptionRoundTrips()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, withPassword);
+    const QString password = QStringLiteral("pässwörd");
+    const QByteArray key = vectorKey();
+    auto encrypt = [&] {
+        return withPassword ? TLData::dataEncryptedWithPassword(data, password, testRounds)
+                            : TLData::dataEncryptedWithKey(data, key);
+    };
+    auto decrypt = [&](const QByteArray &sealed) {
+        return withPassword ? TLData::dataDecryptedWithPassword(sealed, password)
+                            : TLData::dataDecryptedWithKey(sealed, key.left(32));
+    };
+    const QByteArray sealed = encrypt();
+    QVERIFY(sealed.startsWith(withPassword ? QByteArray("TLEP\x01") : QByteArray("TLEK\x01")));
+    QVERIFY(!sealed.contains(data) || data.size() < 4);
+    // A fresh nonce (and salt) every time.
+    QVERIFY(encrypt() != sealed);
+    const QByteArray opened = decrypt(sealed);
+    QVERIFY(!opened.isNull());
+    QCOMPARE(opened, data);
+}
+
+void TLDataTest::refusesDamagedOrWrongCiphertext_data()
+{
+    const QByteArray key = vectorKey();
+    const QString password = QStringLiteral("right");
+    const QByteArray plain("a document key of thirty-two by.");
+    const QByteArray keySealed = TLData::dataEncryptedWithKey(plain, key);
+    const QByteArray passwordSealed = TLData::dataEncryptedWithPassword(plain, password, testRounds);
+    auto flipped = [](QByteArray bytes, qsizetype index) {
+        bytes[index] = char(bytes[index] ^ 0x20);
+        return bytes;
+    };
+    QVERIFY(keySealed.size() > 8 && passwordSealed.size() > 9);
+    QByteArray newerVersion = keySealed;
+    newerVersion[4] = 2;
+    QByteArray hugeRounds = passwordSealed;
+    hugeRounds.replace(5, 4, QByteArray("\xff\xff\xff\xff", 4));
+
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("key: wrong key") << keySealed << key.mid(1, 32) << QString();
+    QTest::newRow("key: key of 31 bytes") << keySealed << key.left(31) << QString();
+    QTest::newRow("key: version flipped") << flipped(keySealed, 4) << key << QString();
+    QTest::newRow("key: newer version") << newerVersion << key << QString();
+    QTest::newRow("key: nonce flipped") << flipped(keySealed, 6) << key << QString();
+    QTest::newRow("key: ciphertext flipped") << flipped(keySealed, 20) << key << QString();
+    QTest::newRow("key: tag flipped") << flipped(keySealed, keySealed.size() - 1) << key << QString();
+    QTest::newRow("key: last byte cut") << keySealed.chopped(1) << key << QString();
+    QTest::newRow("key: header only") << keySealed.left(5) << key << QString();
+    QTest::newRow("key: password form") << passwordSealed << key << QString();
+    QTest::newRow("key: older form, not whole blocks") << randomBytes(33, 5) << key << QString();
+    QTest::newRow("password: wrong password") << passwordSealed << QByteArray() << QStringLiteral("wrong");
+    QTest::newRow("password: empty password") << passwordSealed << QByteArray() << QString("");
+    QTest::newRow("password: rounds changed") << flipped(passwordSealed, 8) << QByteArray() << password;
+    QTest::newRow("password: rounds beyond the limit") << hugeRounds << QByteArray() << password;
+    QTest::newRow("password: salt flipped") << flipped(passwordSealed, 12) << QByteArray() << password;
+    QTest::newRow("password: tag flipped") << flipped(passwordSealed, passwordSealed.size() - 3) << QByteArray()
+                                           << password;
+    QTest::newRow("password: cut inside the salt") << passwordSealed.left(20) << QByteArray() << password;
+    QTest::newRow("password: key form") << keySealed << QByteArray() << password;
+}
+
+void TLDataTest::refusesDamagedOrWrongCiphertext()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, password);
+    const QByteArray result =
+        password.isNull() ? TLData::dataDecryptedWithKey(data, key) : TLData::dataDecryptedWithPassword(data, password);
+    QVERIFY(result.isNull());
+}
+
+void TLDataTest::neverFallsBackToTheOlderForm()
+{
+    const QByteArray olderForm = vectorBytes(encryptionVectors().value("olderFormWithMagic"));
+    QVERIFY(olderForm.startsWith("TLEK\x01"));
+    // It is a valid ciphertext of the older form...
+    QVERIFY(!platform::Crypto::aesCbcDecrypt(vectorKey().left(32), QByteArray(16, '\0'), olderForm,
+                                             platform::Crypto::Padding::Pkcs7)
+                 .isNull());
+    // ...but the magic says it is the new one, and its tag does not match.
+    QVERIFY(TLData::dataDecryptedWithKey(olderForm, vectorKey()).isNull());
+}
+
+void TLDataTest::legacyPasswordForm()
+{
+    const QString password = vectorPassword();
+    const QJsonArray cases = encryptionVectors().value("legacyForm").toArray();
+    QCOMPARE(cases.size(), 3);
+    for (const QJsonValue &item : cases) {
+        const QByteArray cipher = vectorBytes(item.toObject().value("cipher"));
+        QCOMPARE(TLData::dataDecryptedWithLegacyPassword(cipher, password).toHex(),
+                 vectorBytes(item.toObject().value("expected")).toHex());
+    }
+    const QByteArray sample = vectorBytes(cases.first().toObject().value("cipher"));
+    QCOMPARE(TLData::dataDecryptedWithLegacyPassword(sample, password).size(), 5);
+    QVERIFY(TLData::dataDecryptedWithLegacyPassword(sample, QString()).isNull());
+    QVERIFY(TLData::dataDecryptedWithLegacyPassword(sample.left(31), password).isNull());
+    QVERIFY(TLData::dataDecryptedWithLegacyPassword(sample.left(40), password).isNull());
+    QVERIFY(TLData::dataDecryptedWithLegacyPassword(sample.left(16), password).isNull());
 }

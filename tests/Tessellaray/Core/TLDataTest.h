@@ -12,4 +12,16 @@ private Q_SLOTS:
     void decompressesZlibStreams();
     void refusesWhatIsNotACompleteStream_data();
     void refusesWhatIsNotACompleteStream();
+    void gzipMatchesZlibVector();
+    void decompressionStopsAtTheLimit();
+    void refusesInputsOf4GiB();
+
+    void readsOlderFormsFromVectors();
+    void readsOwnFormsMadeOutside();
+    void encryptionRoundTrips_data();
+    void encryptionRoundTrips();
+    void refusesDamagedOrWrongCiphertext_data();
+    void refusesDamagedOrWrongCiphertext();
+    void neverFallsBackToTheOlderForm();
+    void legacyPasswordForm();
 };

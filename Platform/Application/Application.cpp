@@ -1,0 +1,479 @@
+#include "Platform/Application/Application.h"
+
+#include "Platform/Application/ApplicationDelegate.h"
+#include "Platform/Actions/ModifierFlags.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuDelegate.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/MainMenuWindow.h"
+#include "Platform/Windows/Window.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcPlatformApplication, "tl.platform.application")
+
+namespace platform {
+
+namespace {
+
+QHash<QString, Application::RestorationHandler> &restorationClasses()
+{
+    static QHash<QString, Application::RestorationHandler> classes;
+    return classes;
+}
+
+// Menus that build their items on the fly, depth first.
+void collectDelegatedMenus(Menu *menu, QList<Menu *> &result)
+{
+    if (!menu)
+        return;
+    if (menu->delegate())
+        result.append(menu);
+    for (MenuItem *item : menu->items())
+        collectDelegatedMenus(item->submenu(), result);
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Closing the last window does not quit: the main-menu window takes over, and quitting
+    // goes through the delegate.
+    setQuitOnLastWindowClosed(false);
+    installEventFilter(this);
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (!m_delegate || !m_launched)
+            return;
+        if (state == Qt::ApplicationActive)
+            m_delegate->applicationDidBecomeActive();
+        else
+            m_delegate->applicationDidResignActive();
+    });
+    addActionHandler(QStringLiteral("terminate:"), [this](QObject *sender) { terminate(sender); });
+}
+
+Application::~Application()
+{
+    delete m_mainMenuWindow.data();
+    delete m_mainMenu.data();
+}
+
+Application *Application::shared()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+void Application::finishLaunching()
+{
+    if (m_delegate)
+        m_delegate->applicationWillFinishLaunching();
+    restoreWindows();
+    if (m_delegate)
+        m_delegate->applicationDidFinishLaunching();
+    m_launched = true;
+    updateMainMenuWindow();
+}
+
+int Application::run()
+{
+    finishLaunching();
+    return exec();
+}
+
+Menu *Application::mainMenu() const
+{
+    return m_mainMenu;
+}
+
+void Application::setMainMenu(Menu *menu)
+{
+    m_mainMenu = menu;
+    for (Window *window : std::as_const(m_windows)) {
+        if (window->isVisible())
+            attachMainMenu(window);
+    }
+}
+
+void Application::attachMainMenu(Window *window)
+{
+    if (!m_mainMenu || window->canBecomeMainWindow() == false || window->attachedSheet() == window)
+        return;
+    if (window->windowFlags().testFlag(Qt::Sheet))
+        return;
+    QMenuBar *bar = window->menuBar();
+    if (!bar->actions().isEmpty())
+        return;
+    for (MenuItem *item : m_mainMenu->items()) {
+        if (item->submenu())
+            bar->addAction(item);
+    }
+}
+
+QList<Window *> Application::windows() const
+{
+    return m_windows;
+}
+
+QList<Window *> Application::orderedWindows() const
+{
+    QList<Window *> result;
+    for (Window *window : m_windows) {
+        if (window->isVisible() && !window->isClosed())
+            result.append(window);
+    }
+    return result;
+}
+
+Window *Application::keyWindow() const
+{
+    for (Window *window : m_windows) {
+        if (window->isVisible() && !window->isClosed() && !window->isMiniaturized())
+            return window;
+    }
+    return nullptr;
+}
+
+Window *Application::mainWindow() const
+{
+    for (Window *window : m_windows) {
+        if (window->isVisible() && !window->isClosed() && !window->isMiniaturized() && window->canBecomeMainWindow()
+            && window != m_mainMenuWindow)
+            return window;
+    }
+    return nullptr;
+}
+
+void Application::addWindowsItem(Window *, const QString &, bool)
+{
+}
+
+void Application::changeWindowsItem(Window *, const QString &, bool)
+{
+}
+
+void Application::removeWindowsItem(Window *)
+{
+}
+
+void Application::updateWindowsItem(Window *)
+{
+}
+
+QList<Responder *> Application::responderChain() const
+{
+    QList<Responder *> chain;
+    auto appendWindowChain = [&chain](Window *window) {
+        for (QWidget *view = window->focusWidget(); view && view != window; view = view->parentWidget()) {
+            if (auto *responder = dynamic_cast<Responder *>(view); responder && !chain.contains(responder))
+                chain.append(responder);
+        }
+        WindowController *controller = window->windowController();
+        if (controller)
+            chain.append(controller);
+        chain.append(window);
+        if (controller && controller->document())
+            chain.append(controller->document());
+    };
+    Window *key = keyWindow();
+    Window *main = mainWindow();
+    if (m_modalWindow)
+        key = main = m_modalWindow;
+    if (key)
+        appendWindowChain(key);
+    if (main && main != key)
+        appendWindowChain(main);
+    chain.append(const_cast<Application *>(this));
+    return chain;
+}
+
+Responder *Application::targetForAction(const QString &action, QObject *target) const
+{
+    if (target) {
+        auto *responder = dynamic_cast<Responder *>(target);
+        return responder && responder->respondsToAction(action) ? responder : nullptr;
+    }
+    for (Responder *responder : responderChain()) {
+        if (responder->respondsToAction(action))
+            return responder;
+    }
+    return nullptr;
+}
+
+bool Application::sendAction(const QString &action, QObject *target, QObject *sender)
+{
+    Responder *responder = targetForAction(action, target);
+    if (!responder)
+        return false;
+    // A shortcut may arrive for an item that its menu showed disabled: validate it now.
+    if (auto *item = qobject_cast<MenuItem *>(sender); item && !responder->validateMenuItem(item))
+        return false;
+    return responder->performAction(action, sender);
+}
+
+bool Application::validateItem(MenuItem *item) const
+{
+    if (!item || item->actionName().isEmpty())
+        return false;
+    Responder *responder = targetForAction(item->actionName(), item->target());
+    return responder && responder->validateMenuItem(item);
+}
+
+void Application::terminate(QObject *)
+{
+    if (m_terminated)
+        return;
+    if (m_delegate && m_delegate->applicationShouldTerminate() != ApplicationDelegate::TerminateNow)
+        return;
+    m_terminated = true;
+    if (m_delegate)
+        m_delegate->applicationWillTerminate();
+    NotificationCenter::defaultCenter()->post(ApplicationWillTerminateNotification, this);
+    saveRestorableState();
+    if (m_modalLoop)
+        m_modalLoop->exit(0);
+    exit(0);
+}
+
+int Application::runModalForWindow(Window *window)
+{
+    if (!window || m_modalLoop)
+        return 0;
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    m_modalWindow = window;
+    window->setWindowModality(Qt::ApplicationModal);
+    window->makeKeyAndOrderFront();
+    const int code = loop.exec();
+    window->setWindowModality(Qt::NonModal);
+    m_modalWindow = nullptr;
+    return code;
+}
+
+Window *Application::modalWindow() const
+{
+    return m_modalWindow;
+}
+
+MainMenuWindow *Application::mainMenuWindow() const
+{
+    return m_mainMenuWindow;
+}
+
+void Application::stopModalWithCode(int code)
+{
+    if (m_modalLoop)
+        m_modalLoop->exit(code);
+}
+
+void Application::registerRestorationClass(const QString &className, RestorationHandler handler)
+{
+    restorationClasses().insert(className, std::move(handler));
+}
+
+bool Application::restoreWindowWithIdentifier(const QString &identifier, const QVariantMap &state,
+                                              const RestorationCompletion &completion)
+{
+    const QString className = state.value(QStringLiteral("class")).toString();
+    const auto handler = restorationClasses().value(className);
+    if (!handler)
+        return false;
+    handler(identifier, state, completion);
+    return true;
+}
+
+QString Application::stateFolderPath()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/tessellaray");
+}
+
+QString Application::restorationFilePath()
+{
+    return stateFolderPath() + QStringLiteral("/Windows.plist");
+}
+
+void Application::saveRestorableState() const
+{
+    QVariantList records;
+    // Back to front, so restoring them in order leaves the front window in front.
+    QList<Window *> ordered = orderedWindows();
+    std::reverse(ordered.begin(), ordered.end());
+    for (Window *window : std::as_const(ordered)) {
+        if (window->restorationIdentifier().isEmpty() || window->restorationClass().isEmpty())
+            continue;
+        records.append(QVariantMap{{QStringLiteral("identifier"), window->restorationIdentifier()},
+                                   {QStringLiteral("class"), window->restorationClass()},
+                                   {QStringLiteral("frame"), stringFromRect(window->frame())}});
+    }
+    if (!QDir().mkpath(stateFolderPath())) {
+        qCWarning(lcPlatformApplication, "The state folder %s could not be made", qUtf8Printable(stateFolderPath()));
+        return;
+    }
+    QString error;
+    if (!PropertyList::writeFile(QVariantMap{{QStringLiteral("windows"), records}}, restorationFilePath(),
+                                 PropertyList::Format::Binary, &error))
+        qCWarning(lcPlatformApplication, "The windows could not be saved for the next launch: %s", qUtf8Printable(error));
+}
+
+void Application::restoreWindows()
+{
+    const QVariantMap stored = PropertyList::readFile(restorationFilePath(), nullptr).toMap();
+    const QVariantList records = stored.value(QStringLiteral("windows")).toList();
+    for (const QVariant &entry : records) {
+        const QVariantMap record = entry.toMap();
+        const QString identifier = record.value(QStringLiteral("identifier")).toString();
+        if (identifier.isEmpty())
+            continue;
+        const bool handled = restoreWindowWithIdentifier(identifier, record, [record](Window *window, const Error *) {
+            if (!window)
+                return;
+            // Shown first, so the frame is set with the decorations the window system gives.
+            window->makeKeyAndOrderFront();
+            const Rect frame = rectFromString(record.value(QStringLiteral("frame")).toString());
+            if (!frame.isEmpty())
+                window->setFrame(frame, true);
+        });
+        if (!handled)
+            break;
+    }
+    NotificationCenter::defaultCenter()->post(ApplicationDidFinishRestoringWindowsNotification, this);
+}
+
+void Application::openFiles(const QStringList &)
+{
+}
+
+void Application::menuDidBeginTracking()
+{
+    if (m_trackingDepth++ == 0)
+        NotificationCenter::defaultCenter()->post(MenuDidBeginTrackingNotification, this);
+}
+
+void Application::menuDidEndTracking()
+{
+    if (m_trackingDepth > 0 && --m_trackingDepth == 0)
+        NotificationCenter::defaultCenter()->post(MenuDidEndTrackingNotification, this);
+}
+
+void Application::updateMainMenuWindow()
+{
+    m_mainMenuUpdateQueued = false;
+    if (!m_launched || m_terminated)
+        return;
+    bool documentWindowOpen = false;
+    for (Window *window : std::as_const(m_windows)) {
+        WindowController *controller = window->windowController();
+        if (window->isVisible() && !window->isClosed() && controller && controller->document())
+            documentWindowOpen = true;
+    }
+    if (documentWindowOpen) {
+        if (m_mainMenuWindow && m_mainMenuWindow->isVisible())
+            m_mainMenuWindow->orderOut();
+        return;
+    }
+    if (!m_mainMenuWindow) {
+        m_mainMenuWindow = new MainMenuWindow;
+        m_mainMenuWindow->setTitle(applicationName());
+    }
+    if (!m_mainMenuWindow->isVisible())
+        m_mainMenuWindow->makeKeyAndOrderFront();
+}
+
+void Application::windowWasCreated(Window *window)
+{
+    m_windows.append(window);
+}
+
+void Application::windowWasDestroyed(Window *window)
+{
+    const bool wasMain = m_lastMain == window;
+    m_windows.removeAll(window);
+    removeWindowsItem(window);
+    if (wasMain)
+        m_lastMain = nullptr;
+}
+
+void Application::windowDidOrderIn(Window *window)
+{
+    attachMainMenu(window);
+    if (!window->isExcludedFromWindowsMenu())
+        addWindowsItem(window, window->title(), false);
+    if (!m_mainMenuUpdateQueued) {
+        m_mainMenuUpdateQueued = true;
+        QTimer::singleShot(0, this, &Application::updateMainMenuWindow);
+    }
+}
+
+void Application::windowDidOrderOut(Window *window)
+{
+    Window *previousMain = m_lastMain;
+    noteMainWindowChange(previousMain);
+    Q_UNUSED(window)
+}
+
+void Application::windowDidBecomeKey(Window *window)
+{
+    Window *previousMain = mainWindow();
+    if (m_windows.removeOne(window))
+        m_windows.prepend(window);
+    noteMainWindowChange(previousMain);
+}
+
+void Application::windowDidClose(Window *window)
+{
+    removeWindowsItem(window);
+    // A closed window goes to the back of the order.
+    if (m_windows.removeOne(window))
+        m_windows.append(window);
+    noteMainWindowChange(m_lastMain);
+    if (!m_mainMenuUpdateQueued) {
+        m_mainMenuUpdateQueued = true;
+        QTimer::singleShot(0, this, &Application::updateMainMenuWindow);
+    }
+}
+
+void Application::noteMainWindowChange(Window *previousMain)
+{
+    Window *main = mainWindow();
+    m_lastMain = main;
+    if (previousMain && previousMain != main)
+        NotificationCenter::defaultCenter()->post(WindowDidResignMainNotification, previousMain);
+}
+
+bool Application::performKeyEquivalent(const QKeyEvent &event)
+{
+    QList<Menu *> menus;
+    collectDelegatedMenus(m_mainMenu, menus);
+    for (Menu *menu : std::as_const(menus)) {
+        QObject *target = nullptr;
+        QString action;
+        if (menu->delegate()->menuHasKeyEquivalent(menu, event, &target, &action))
+            return sendAction(action, target, menu);
+    }
+    return false;
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    // Key presses that no shortcut took: the menus that build their items when they open
+    // answer their key equivalents here, before they have ever been opened.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        if (performKeyEquivalent(*static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Values/PropertyListValue.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace platform {
+
+// Reads keyed archives written by KeyedArchiver or by the platform the stored data comes
+// from, in any property-list form.
+//
+// Archives are outside data, so reading trusts nothing: only the classes the caller allows
+// are decoded (strings, numbers, booleans and data need no permission), every reference is
+// checked against "$objects", an object that refers back to itself through any chain is
+// refused, and so is nesting deeper than PropertyList::maximumDepth. Runs on any thread;
+// keeps no state between calls.
+class KeyedUnarchiver
+{
+public:
+    // The root object, or an invalid QVariant when the archive holds none or cannot be read
+    // (then *error says why). allowedClasses are class names as in the ArchivedClasses table
+    // ("NSIndexSet", "NSArray", "NSDictionary").
+    static QVariant unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
+                                     QString *error = nullptr);
+
+    // What a class's decoder reads from the fields of the object it decodes. Each answers
+    // nothing, and records why, when the field is missing or of another kind.
+    bool containsKey(const QString &key) const;
+    std::optional<QVariantList> decodeObjects(const QString &key);
+    std::optional<qint64> decodeInteger(const QString &key);
+    std::optional<QByteArray> decodeData(const QString &key);
+
+    // Fails the whole archive with this message; the first failure is the one reported.
+    std::nullopt_t fail(const QString &message);
+
+private:
+    KeyedUnarchiver() = default;
+    std::optional<QVariant> objectAt(const QVariant &reference);
+    std::optional<QVariant> decodeClassObject(const QVariantMap &fields);
+    std::optional<QVariant> field(const QString &key);
+    std::optional<QVariant> fieldOfKind(const QString &key, PropertyListValue::Kind kind, const char *kindName);
+
+    QVariantList m_objects;
+    QStringList m_allowed;
+    QHash<quint64, QVariant> m_decoded;
+    QSet<quint64> m_inProgress;
+    const QVariantMap *m_fields = nullptr;
+    QString m_error;
+};
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Named extended attributes of files, kept in Linux's "user." namespace: callers give the
+// plain name ("com.tessellaray.Tessellaray.Rating", "xdg.comment") and the "user." prefix is
+// added here. Values are raw bytes. Symbolic links are followed. Every function may run on any
+// thread.
+class ExtendedAttributes
+{
+public:
+    enum class Failure {
+        None,
+        Absent,       // no such attribute (or, for reading, no such file)
+        TooLarge,     // the value is larger than the file system keeps (E2BIG, or ENOSPC on ext4)
+        NotSupported, // the file system keeps no user attributes
+        Permission,   // not allowed for this user
+        Other,
+    };
+
+    ExtendedAttributes() = delete;
+
+    // The longest value we read; longer values count as unreadable (Failure::Other).
+    static constexpr qsizetype maximumValueLength = 16 * 1024 * 1024;
+
+    // An empty value is an empty (non-null) QByteArray; nullopt when it cannot be read.
+    static std::optional<QByteArray> read(const QString &path, const QString &name,
+                                          Failure *failure = nullptr);
+    // Creates the attribute or replaces its whole value.
+    static bool write(const QString &path, const QString &name, const QByteArray &value,
+                      Failure *failure = nullptr);
+    static bool remove(const QString &path, const QString &name, Failure *failure = nullptr);
+    // The plain names (without "user.") of the file's user attributes.
+    static QStringList names(const QString &path, Failure *failure = nullptr);
+
+    // Whether the file system holding the path keeps user attributes: writes and removes a
+    // probe attribute on it.
+    static bool isSupported(const QString &path);
+};
+
+} // namespace platform

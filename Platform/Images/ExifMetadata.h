@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+namespace platform {
+
+// The one boundary to exiv2: nothing outside this class sees its types or its exceptions.
+// It reads and writes the "{Exif}", "{TIFF}", "{GPS}" and "{IPTC}" dictionaries whose shape
+// ImageProperties.h writes down. Every function may run on any thread.
+class ExifMetadata
+{
+public:
+    ExifMetadata() = delete;
+
+    // The non-empty dictionaries under their keys; empty when the file has no such metadata,
+    // is of a type exiv2 does not know, or cannot be read.
+    static QVariantMap readFile(const QString &path);
+    static QVariantMap readData(const QByteArray &data);
+
+    // Replaces the Exif, IPTC and GPS metadata of encoded JPEG, TIFF, PNG or JPEG 2000 bytes with
+    // the dictionaries found in properties (keys that have no place in these blocks are left
+    // out). False, with the reason, when exiv2 cannot write them; the bytes are then unchanged.
+    static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
+};
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The one place that sets libvips up and knows its loaders. Every function may run on any
+// thread; the set-up happens once, on first use.
+//
+// Decoders are an allow-list: every libvips loader is blocked but the ones in the table
+// (JPEG, PNG, GIF, TIFF, WebP, HEIF, JPEG 2000, JPEG XL, PDF, SVG). The ImageMagick loader
+// in particular never sees our input; BMP is read through Qt instead.
+class ImageLibrary
+{
+public:
+    ImageLibrary() = delete;
+
+    // Images with more pixels than this are refused before any pixel is decoded.
+    static constexpr qint64 maximumPixels = 1'000'000'000;
+
+    static constexpr const char *bmpType = "com.microsoft.bmp";
+
+    // Initialises libvips (and the allow-list) once.
+    static void ensureInitialised();
+
+    // The type identifier for the loader libvips picked, named by its class
+    // ("VipsForeignLoadJpegSource" -> "public.jpeg"); null for a loader outside the allow-list.
+    static QString identifierForLoader(const char *loaderType);
+
+    // Whether the loader of this type takes a page index (its files may hold several images).
+    static bool typeHasPages(const QString &identifier);
+
+    // libvips' pending error text, cleared as it is read. Call it right at the failing call.
+    static QString takeError();
+};
+
+} // namespace platform

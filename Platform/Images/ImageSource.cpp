@@ -1,0 +1,375 @@
+#include "Platform/Images/ImageSource.h"
+
+#include "Platform/Images/ExifMetadata.h"
+#include "Platform/Images/ImageError.h"
+#include "Platform/Images/ImageLibrary.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/VipsObjects.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+using VipsSourcePtr = VipsOwned<VipsSource>;
+
+const QString bmpType = QLatin1String(ImageLibrary::bmpType);
+
+void setError(Error *error, const Error &value)
+{
+    if (error)
+        *error = value;
+}
+
+bool isBMP(const QByteArray &head)
+{
+    return head.startsWith("BM");
+}
+
+VipsSource *newSource(const QString &path, const QByteArray &data)
+{
+    if (!path.isEmpty())
+        return vips_source_new_from_file(QFile::encodeName(path).constData());
+    return vips_source_new_from_memory(data.constData(), size_t(data.size()));
+}
+
+// Loader options for one image of the file. Truncated files are errors, not half pictures.
+QByteArray loaderOptions(const QString &type, int index)
+{
+    QByteArray options("fail_on=truncated");
+    if (ImageLibrary::typeHasPages(type))
+        options += ",page=" + QByteArray::number(index);
+    return options;
+}
+
+std::unique_ptr<QImageReader> bmpReader(const QString &path, const QByteArray &data, QBuffer &buffer)
+{
+    if (!path.isEmpty())
+        return std::make_unique<QImageReader>(path, "bmp");
+    buffer.setData(data);
+    return std::make_unique<QImageReader>(&buffer, "bmp");
+}
+
+bool tooLarge(qint64 width, qint64 height)
+{
+    return width * height > ImageLibrary::maximumPixels;
+}
+
+// What a BMP's header promises, checked before Qt reads it: Qt's reader fills the rows of a
+// truncated file silently.
+ImageError::Code bmpProblem(const QString &path, const QByteArray &data)
+{
+    QByteArray head = data.left(54);
+    qint64 available = data.size();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ImageError::Unreadable;
+        head = file.read(54);
+        available = file.size();
+    }
+    if (head.size() < 30)
+        return ImageError::DecodeFailed;
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+    const qint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const qint64 headerSize = qFromLittleEndian<quint32>(bytes + 14);
+    qint64 width = 0, height = 0, bitsPerPixel = 0, compression = 0;
+    if (headerSize == 12) { // the old OS/2 header
+        width = qFromLittleEndian<quint16>(bytes + 18);
+        height = qFromLittleEndian<quint16>(bytes + 20);
+        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 24);
+    } else if (head.size() >= 34) {
+        width = qFromLittleEndian<qint32>(bytes + 18);
+        height = std::abs(qint64(qFromLittleEndian<qint32>(bytes + 22)));
+        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 28);
+        compression = qFromLittleEndian<quint32>(bytes + 30);
+    }
+    if (width <= 0 || height <= 0)
+        return ImageError::DecodeFailed;
+    if (tooLarge(width, height))
+        return ImageError::TooLarge;
+    // Uncompressed rows (plain or with bit fields) have a known length.
+    if ((compression == 0 || compression == 3) && bitsPerPixel > 0) {
+        const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+        if (offset + rowBytes * height > available)
+            return ImageError::DecodeFailed;
+    }
+    return ImageError::Code(0);
+}
+
+// The description of an ICC profile ('desc' tag, in its old text form or as the first record
+// of a multi-localised one); null when the bytes do not hold one.
+QString profileDescription(const QByteArray &icc)
+{
+    const auto u32 = [&](qsizetype at) -> quint32 {
+        if (at < 0 || at + 4 > icc.size())
+            return 0;
+        const auto *p = reinterpret_cast<const uchar *>(icc.constData() + at);
+        return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+    };
+    const qsizetype tagCount = u32(128);
+    for (qsizetype i = 0; i < tagCount && 132 + i * 12 + 12 <= icc.size(); ++i) {
+        const qsizetype entry = 132 + i * 12;
+        if (icc.mid(entry, 4) != "desc")
+            continue;
+        const qsizetype offset = u32(entry + 4);
+        const qsizetype size = u32(entry + 8);
+        if (offset <= 0 || size < 12 || offset > icc.size() || size > icc.size() - offset)
+            return {};
+        const QByteArray tag = icc.mid(offset, size);
+        if (tag.startsWith("desc")) {
+            const qsizetype length = u32(offset + 8);
+            if (length <= 0 || length > size - 12)
+                return {};
+            return QString::fromLatin1(tag.mid(12, length)).section(QLatin1Char('\0'), 0, 0).trimmed();
+        }
+        if (tag.startsWith("mluc") && u32(offset + 8) > 0 && size >= 28) {
+            const qsizetype length = u32(offset + 20);
+            const qsizetype start = u32(offset + 24);
+            if (start <= 0 || length <= 0 || start > size || length > size - start || length % 2)
+                return {};
+            QString text;
+            for (qsizetype c = 0; c < length; c += 2)
+                text.append(QChar(ushort(uchar(tag[start + c]) << 8 | uchar(tag[start + c + 1]))));
+            return text.trimmed();
+        }
+        return {};
+    }
+    return {};
+}
+
+QString colorModel(VipsImage *image)
+{
+    switch (vips_image_get_interpretation(image)) {
+    case VIPS_INTERPRETATION_CMYK:
+        return ImageProperties::colorModelCMYK;
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_LCH:
+        return ImageProperties::colorModelLab;
+    default:
+        return image->Bands <= 2 ? ImageProperties::colorModelGray : ImageProperties::colorModelRGB;
+    }
+}
+
+qint64 depth(VipsImage *image)
+{
+    int bits = 0;
+    if (vips_image_get_typeof(image, "bits-per-sample") && vips_image_get_int(image, "bits-per-sample", &bits) == 0
+        && bits > 0)
+        return bits;
+    return qint64(vips_format_sizeof(image->BandFmt)) * 8;
+}
+
+QVariantMap headerProperties(VipsImage *image, const QString &type)
+{
+    QVariantMap properties{
+        {ImageProperties::pixelWidth, qint64(image->Xsize)},
+        {ImageProperties::pixelHeight, qint64(image->Ysize)},
+        {ImageProperties::hasAlpha, bool(vips_image_hasalpha(image))},
+        {ImageProperties::isIndexed, type == QLatin1String("com.compuserve.gif")
+                                         || vips_image_get_typeof(image, "palette-bit-depth") != 0},
+        {ImageProperties::colorModel, colorModel(image)},
+        {ImageProperties::depth, depth(image)},
+    };
+    // libvips reports 1 pixel per millimetre (25.4 dpi) for files that state no resolution;
+    // those get no entry, so that readers fall back to their own default.
+    if (vips_image_get_typeof(image, "resolution-unit") || image->Xres != 1.0 || image->Yres != 1.0) {
+        properties.insert(ImageProperties::dpiWidth, image->Xres * 25.4);
+        properties.insert(ImageProperties::dpiHeight, image->Yres * 25.4);
+    }
+    int orientation = 0;
+    if (vips_image_get_typeof(image, VIPS_META_ORIENTATION)
+        && vips_image_get_int(image, VIPS_META_ORIENTATION, &orientation) == 0 && orientation >= 1
+        && orientation <= 8)
+        properties.insert(ImageProperties::orientation, qint64(orientation));
+    const void *icc = nullptr;
+    size_t length = 0;
+    if (vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        && vips_image_get_blob(image, VIPS_META_ICC_NAME, &icc, &length) == 0) {
+        const QString name = profileDescription(QByteArray(static_cast<const char *>(icc), qsizetype(length)));
+        if (!name.isEmpty())
+            properties.insert(ImageProperties::profileName, name);
+    }
+    return properties;
+}
+
+QVariantMap bmpProperties(const QImage &image)
+{
+    QVariantMap properties{
+        {ImageProperties::pixelWidth, qint64(image.width())},
+        {ImageProperties::pixelHeight, qint64(image.height())},
+        {ImageProperties::hasAlpha, image.hasAlphaChannel()},
+        {ImageProperties::isIndexed, image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono},
+        {ImageProperties::colorModel, image.isGrayscale() ? ImageProperties::colorModelGray : ImageProperties::colorModelRGB},
+        {ImageProperties::depth, qint64(8)},
+    };
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        properties.insert(ImageProperties::dpiWidth, image.dotsPerMeterX() * 0.0254);
+        properties.insert(ImageProperties::dpiHeight, image.dotsPerMeterY() * 0.0254);
+    }
+    return properties;
+}
+
+} // namespace
+
+ImageSource ImageSource::fromFile(const QString &path, Error *error)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (path.isEmpty() || !info.isFile() || info.size() == 0 || !file.open(QIODevice::ReadOnly)) {
+        setError(error, ImageError::make(ImageError::Unreadable, QStringLiteral("There is no image at this path."), path));
+        return {};
+    }
+    ImageSource source;
+    source.m_path = path;
+    return source.open(file.read(2), error) ? source : ImageSource();
+}
+
+ImageSource ImageSource::fromData(const QByteArray &data, Error *error)
+{
+    if (data.isEmpty()) {
+        setError(error, ImageError::make(ImageError::Unreadable, QStringLiteral("There is no image data.")));
+        return {};
+    }
+    ImageSource source;
+    source.m_data = data;
+    return source.open(data.left(2), error) ? source : ImageSource();
+}
+
+bool ImageSource::open(const QByteArray &head, Error *error)
+{
+    if (isBMP(head)) {
+        QBuffer buffer;
+        const std::unique_ptr<QImageReader> reader = bmpReader(m_path, m_data, buffer);
+        if (!reader->canRead()) {
+            setError(error, ImageError::make(ImageError::Unreadable, reader->errorString(), m_path));
+            return false;
+        }
+        m_type = bmpType;
+        m_count = 1;
+        return true;
+    }
+    ImageLibrary::ensureInitialised();
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    const char *loader = vipsSource ? vips_foreign_find_load_source(vipsSource.get()) : nullptr;
+    const QString type = ImageLibrary::identifierForLoader(loader);
+    VipsImagePtr header(type.isEmpty() ? nullptr : vips_image_new_from_source(vipsSource.get(), "", nullptr));
+    if (!header) {
+        const QString message = ImageLibrary::takeError();
+        setError(error, ImageError::make(ImageError::Unreadable,
+                                         message.isEmpty() ? QStringLiteral("This is not an image we can read.") : message,
+                                         m_path));
+        return false;
+    }
+    m_type = type;
+    m_count = ImageLibrary::typeHasPages(type) ? std::max(1, vips_image_get_n_pages(header.get())) : 1;
+    return true;
+}
+
+QVariantMap ImageSource::properties(int index) const
+{
+    if (isNull() || index < 0 || index >= m_count)
+        return {};
+    if (m_type == bmpType) {
+        if (bmpProblem(m_path, m_data) != 0)
+            return {};
+        QBuffer buffer;
+        const std::unique_ptr<QImageReader> reader = bmpReader(m_path, m_data, buffer);
+        const QImage image = reader->read();
+        return image.isNull() ? QVariantMap() : bmpProperties(image);
+    }
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptions(m_type, index).constData(), nullptr)
+                                   : nullptr);
+    if (!header) {
+        ImageLibrary::takeError();
+        return {};
+    }
+    QVariantMap result = headerProperties(header.get(), m_type);
+    // Exif, IPTC and GPS describe the first image of a file.
+    if (index == 0)
+        result.insert(m_path.isEmpty() ? ExifMetadata::readData(m_data) : ExifMetadata::readFile(m_path));
+    return result;
+}
+
+Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return {};
+    }
+    if (m_type == bmpType) {
+        if (const ImageError::Code problem = bmpProblem(m_path, m_data); problem != 0) {
+            setError(error, ImageError::make(problem, problem == ImageError::TooLarge ? QStringLiteral("The image has too many pixels.")
+                                                                                      : QStringLiteral("The image data is damaged."),
+                                             m_path));
+            return {};
+        }
+        QBuffer buffer;
+        const std::unique_ptr<QImageReader> reader = bmpReader(m_path, m_data, buffer);
+        QImage image = reader->read();
+        if (image.isNull()) {
+            setError(error, ImageError::make(ImageError::DecodeFailed, reader->errorString(), m_path));
+            return {};
+        }
+        if (options.maxPixelSize > 0 && std::max(image.width(), image.height()) > options.maxPixelSize)
+            image = image.scaled(options.maxPixelSize, options.maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return Bitmap::fromImage(image);
+    }
+
+    const QByteArray loaderOptionText = loaderOptions(m_type, index);
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptionText.constData(), nullptr)
+                                   : nullptr);
+    if (!header) {
+        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
+        return {};
+    }
+    if (tooLarge(header->Xsize, header->Ysize)) {
+        setError(error, ImageError::make(ImageError::TooLarge, QStringLiteral("The image has too many pixels."), m_path));
+        return {};
+    }
+
+    VipsImage *decoded = nullptr;
+    int result = 0;
+    if (options.maxPixelSize > 0) {
+        header.reset();
+        VipsSourcePtr thumbnailSource(newSource(m_path, m_data));
+        result = vips_thumbnail_source(thumbnailSource.get(), &decoded, options.maxPixelSize,
+                                       "height", options.maxPixelSize, "size", VIPS_SIZE_DOWN,
+                                       "no_rotate", !options.applyOrientation,
+                                       "option_string", loaderOptionText.constData(), nullptr);
+    } else if (options.applyOrientation) {
+        result = vips_autorot(header.get(), &decoded, nullptr);
+    } else {
+        decoded = header.release();
+    }
+    QString message;
+    const Bitmap bitmap = result == 0 ? Bitmap::adoptVipsImage(decoded, &message) : Bitmap();
+    if (bitmap.isNull()) {
+        if (message.isEmpty())
+            message = ImageLibrary::takeError();
+        setError(error, ImageError::make(ImageError::DecodeFailed, message, m_path));
+    }
+    return bitmap;
+}
+
+Bitmap ImageSource::thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error) const
+{
+    DecodeOptions options;
+    options.maxPixelSize = std::max(1, maxPixelSize);
+    options.applyOrientation = applyOrientation;
+    return image(index, options, error);
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Errors/Error.h"
+#include "Platform/Images/Bitmap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+namespace platform {
+
+// A still-image file (or its bytes in memory) opened for decoding: how many images it holds
+// (pages of a TIFF or PDF, frames of an animated GIF), its type identifier, the properties of
+// each image (shape in ImageProperties.h) and their pixels, at full size or reduced.
+//
+// Decoding goes through the allow-list of ImageLibrary; BMP is read through Qt. Images of more
+// than ImageLibrary::maximumPixels pixels are refused with ImageError::TooLarge before any pixel
+// is decoded, and a reduced decode never decodes more than the request needs (JPEG, WebP,
+// HEIF, PDF and SVG shrink while they load). A file stays open only while a call runs.
+//
+// A source may be used from any thread; one source is not meant for two threads at once.
+class ImageSource
+{
+public:
+    struct DecodeOptions
+    {
+        // The longest side of the result, at most; 0 decodes at full size. Never enlarges.
+        int maxPixelSize = 0;
+        // Turn and flip the pixels as the image's Exif orientation says, so they come out
+        // upright; otherwise they come out as stored.
+        bool applyOrientation = false;
+    };
+
+    ImageSource() = default;
+
+    // Null, with the reason in error, when nothing in the file is an image we decode (no such
+    // file, an empty file, an unknown or disallowed format, a file too damaged to read).
+    static ImageSource fromFile(const QString &path, Error *error = nullptr);
+    static ImageSource fromData(const QByteArray &data, Error *error = nullptr);
+
+    bool isNull() const { return m_type.isEmpty(); }
+    // "public.jpeg", "public.png", "com.compuserve.gif", "com.adobe.pdf" ...; null for a null
+    // source.
+    QString type() const { return m_type; }
+    // At least 1 for a source that is not null.
+    int count() const { return m_count; }
+
+    // Empty for an index outside 0..count()-1 or an image whose header cannot be read.
+    QVariantMap properties(int index) const;
+
+    // The pixels of image `index`; null, with the reason in error, when it cannot be decoded.
+    Bitmap image(int index, const DecodeOptions &options, Error *error = nullptr) const;
+    Bitmap image(int index, Error *error = nullptr) const { return image(index, DecodeOptions(), error); }
+    // A reduced image whose longest side is at most maxPixelSize.
+    Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
+
+private:
+    // Finds the decoder for the file or bytes; head is their first bytes.
+    bool open(const QByteArray &head, Error *error);
+
+    QString m_path;    // set for sources opened from a file
+    QByteArray m_data; // set for sources made from bytes
+    QString m_type;
+    int m_count = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+// Where the program remembers passwords: one password per service and account, with a label
+// people see in their keyring manager. A store that cannot be reached remembers nothing:
+// reads give no password, and the program asks the person again.
+//
+// The default store is shared by the whole program; tests replace it with an in-memory one.
+class SecretStore
+{
+public:
+    virtual ~SecretStore();
+
+    // The password saved for the service and account; null when there is none or the store
+    // cannot be reached.
+    virtual QString password(const QString &service, const QString &account) = 0;
+    // Saves the password, replacing any saved before for the same service and account.
+    // False when it was not saved.
+    virtual bool savePassword(const QString &service, const QString &account, const QString &label,
+                              const QString &password) = 0;
+    // True when no password is left for the service and account.
+    virtual bool removePassword(const QString &service, const QString &account) = 0;
+
+    // The Secret Service unless another store was set.
+    static std::shared_ptr<SecretStore> defaultStore();
+    // A null store puts the Secret Service back.
+    static void setDefaultStore(std::shared_ptr<SecretStore> store);
+};
+
+} // namespace platform

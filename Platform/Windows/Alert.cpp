@@ -1,0 +1,78 @@
+#include "Platform/Windows/Alert.h"
+
+#include "Platform/Windows/Window.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+Alert::Responder &testResponder()
+{
+    static Alert::Responder responder;
+    return responder;
+}
+
+} // namespace
+
+void Alert::setTestResponder(Responder responder)
+{
+    testResponder() = std::move(responder);
+}
+
+int Alert::runModal()
+{
+    return run(nullptr);
+}
+
+void Alert::beginSheetModalForWindow(Window *window, const std::function<void(int)> &handler)
+{
+    const int answer = run(window);
+    if (handler)
+        handler(answer);
+}
+
+int Alert::run(Window *window)
+{
+    if (m_buttons.isEmpty())
+        m_buttons.append(QObject::tr("OK"));
+    if (testResponder())
+        return testResponder()(*this);
+
+    QMessageBox box(window);
+    box.setIcon(alertStyle == Critical ? QMessageBox::Critical
+                : alertStyle == Informational ? QMessageBox::Information
+                                              : QMessageBox::Warning);
+    box.setText(messageText);
+    box.setInformativeText(informativeText);
+    if (window)
+        box.setWindowModality(Qt::WindowModal);
+    QList<QPushButton *> pushButtons;
+    for (const QString &title : std::as_const(m_buttons))
+        pushButtons.append(box.addButton(title, QMessageBox::ActionRole));
+    box.setDefaultButton(pushButtons.first());
+    // Escape answers Cancel where there is one, else the default button, never a button that
+    // does something the default does not (such as "Quit").
+    QPushButton *escape = pushButtons.first();
+    for (QPushButton *button : std::as_const(pushButtons)) {
+        if (button->text() == QObject::tr("Cancel"))
+            escape = button;
+    }
+    box.setEscapeButton(escape);
+    QCheckBox *suppression = nullptr;
+    if (showsSuppressionButton) {
+        suppression = new QCheckBox(QObject::tr("Do not show this message again"), &box);
+        box.setCheckBox(suppression);
+    }
+    box.exec();
+    if (suppression)
+        suppressionButtonChecked = suppression->isChecked();
+    const auto *clicked = box.clickedButton();
+    const qsizetype index = pushButtons.indexOf(clicked);
+    return FirstButtonReturn + int(index >= 0 ? index : pushButtons.indexOf(escape));
+}
+
+} // namespace platform

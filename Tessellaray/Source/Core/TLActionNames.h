@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The actions of the application core, as menus, shortcuts and speech commands name them.
+namespace TLAction {
+
+inline const QString checkForUpdates = QStringLiteral("checkForUpdates:");
+inline const QString cycleWindows = QStringLiteral("_cycleWindows:");
+inline const QString cycleWindowsReversed = QStringLiteral("_cycleWindowsReversed:");
+inline const QString duplicateDocument = QStringLiteral("duplicateDocument:");
+inline const QString makeKeyAndOrderFront = QStringLiteral("makeKeyAndOrderFront:");
+inline const QString openDocument = QStringLiteral("openDocument:");
+inline const QString orderFrontStandardAboutPanel = QStringLiteral("orderFrontStandardAboutPanel:");
+inline const QString performClose = QStringLiteral("performClose:");
+inline const QString performCloseAll = QStringLiteral("performCloseAll:");
+inline const QString runStartSlideshowPanel = QStringLiteral("runStartSlideshowPanel:");
+inline const QString selectNextWindow = QStringLiteral("selectNextWindow:");
+inline const QString selectPreviousWindow = QStringLiteral("selectPreviousWindow:");
+inline const QString selectWindowMenuWindow = QStringLiteral("selectWindowMenuWindow:");
+inline const QString showKeyboardShortcutsPanel = QStringLiteral("showKeyboardShortcutsPanel:");
+inline const QString showPreferencesPanel = QStringLiteral("showPreferencesPanel:");
+inline const QString takeSnapshot = QStringLiteral("takeSnapshot:");
+inline const QString terminate = QStringLiteral("terminate:");
+inline const QString tileDocumentWindows = QStringLiteral("tileDocumentWindows:");
+inline const QString toggleImageAdjustmentPanel = QStringLiteral("toggleImageAdjustmentPanel:");
+inline const QString toggleLightbox = QStringLiteral("toggleLightbox:");
+inline const QString toggleRestoreWindowStates = QStringLiteral("toggleRestoreWindowStates:");
+
+} // namespace TLAction

@@ -1,0 +1,36 @@
+#include "Tessellaray/Source/Core/TLMetadata.h"
+
+#include "Platform/ExtendedAttributes/ExtendedAttributes.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcMetadata, "tl.core.metadata")
+}
+
+using platform::ExtendedAttributes;
+
+std::optional<QByteArray> TLMetadata::metadataForKey(const QString &key, const QString &path)
+{
+    if (key.isEmpty() || path.isEmpty())
+        return std::nullopt;
+    return ExtendedAttributes::read(path, key);
+}
+
+bool TLMetadata::setMetadata(const QByteArray &value, const QString &key, const QString &path)
+{
+    if (key.isEmpty() || path.isEmpty())
+        return false;
+    ExtendedAttributes::Failure failure = ExtendedAttributes::Failure::None;
+    if (ExtendedAttributes::write(path, key, value, &failure))
+        return true;
+    if (failure == ExtendedAttributes::Failure::TooLarge)
+        qCWarning(lcMetadata, "%s (%lld)", "The data size of the extended attribute is too large.",
+                  static_cast<long long>(value.size()));
+    return false;
+}
+
+bool TLMetadata::removeMetadataForKey(const QString &key, const QString &path)
+{
+    return !key.isEmpty() && !path.isEmpty() && ExtendedAttributes::remove(path, key);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Extended attributes of files, read, written and removed as raw bytes; each owner of an
+// attribute fixes its encoding. Names are the plain names ("com.tessellaray.Tessellaray.Rating");
+// they live in the file system's "user." namespace. May run on any thread.
+class TLMetadata
+{
+public:
+    TLMetadata() = delete;
+
+    // nullopt when the file or the attribute is missing or cannot be read; an attribute of
+    // length 0 is an empty value.
+    static std::optional<QByteArray> metadataForKey(const QString &key, const QString &path);
+    // A value the file system finds too large is logged with its length.
+    static bool setMetadata(const QByteArray &value, const QString &key, const QString &path);
+    // false also when the attribute was not there.
+    static bool removeMetadataForKey(const QString &key, const QString &path);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class KeyedUnarchiverTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsArchivesWrittenElsewhere();
+    void decodesOnlyAllowedClasses();
+    void refusesDamagedArchives_data();
+    void refusesDamagedArchives();
+    void survivesMutatedArchives();
+};

@@ -1,0 +1,4 @@
+#include "tests/Platform/Bookmarks/FileBookmarkTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(FileBookmarkTest)

@@ -1,0 +1,157 @@
+#include "tests/Platform/Images/HostileImageTest.h"
+
+#include "Platform/Images/ImageError.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/ImageSource.h"
+#include "tests/Platform/Images/TestImages.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+using platform::ImageError;
+using platform::ImageSource;
+using namespace tl::test;
+
+namespace {
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
+{
+    QByteArray chunk(4, 0);
+    qToBigEndian(quint32(body.size()), chunk.data());
+    chunk += type + body;
+    const QByteArray crcInput = type + body;
+    QByteArray crc(4, 0);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(crcInput.constData()), uInt(crcInput.size()))), crc.data());
+    return chunk + crc;
+}
+
+// A well-formed PNG header claiming width x height RGB pixels, followed by a few bytes of data.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header(13, 0);
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // bits per component
+    header[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray::fromHex("789c030000000001"))
+        + pngChunk("IEND", {});
+}
+
+QByteArray bmpClaiming(qint32 width, qint32 height)
+{
+    QByteArray bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian(quint32(54), bmp.data() + 10); // pixel data offset
+    qToLittleEndian(quint32(40), bmp.data() + 14); // header size
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    qToLittleEndian(quint16(1), bmp.data() + 26);
+    qToLittleEndian(quint16(24), bmp.data() + 28);
+    return bmp;
+}
+
+// Whatever the bytes, the source either refuses them or decodes them; every refusal is one of
+// our errors.
+void exercise(const QByteArray &data)
+{
+    platform::Error error;
+    const ImageSource source = ImageSource::fromData(data, &error);
+    if (source.isNull()) {
+        QCOMPARE(error.domain(), ImageError::domain);
+        return;
+    }
+    QVERIFY(source.count() >= 1);
+    for (int index = 0; index < std::min(source.count(), 2); ++index)
+        source.properties(index);
+    for (const bool reduced : {false, true}) {
+        platform::Error decodeError;
+        const platform::Bitmap bitmap = reduced ? source.thumbnail(0, 16, true, &decodeError) : source.image(0, &decodeError);
+        if (bitmap.isNull())
+            QCOMPARE(decodeError.domain(), ImageError::domain);
+        else
+            QVERIFY(bitmap.width() > 0 && bitmap.height() > 0);
+    }
+}
+
+} // namespace
+
+void HostileImageTest::badInput_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray jpeg = encoded(quadrants(64, 64), QStringLiteral("public.jpeg"));
+    const QByteArray png = encoded(quadrants(64, 64), QStringLiteral("public.png"));
+    const QByteArray tiff = multiPageTiff(2, 64, 64);
+    const QByteArray bmp = encoded(quadrants(64, 64), QStringLiteral("com.microsoft.bmp"));
+    QTest::newRow("text") << QByteArray("This is not a picture at all.");
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("JPEG header only") << jpeg.left(20);
+    QTest::newRow("truncated PNG") << png.left(png.size() / 2);
+    QTest::newRow("PNG signature only") << png.left(8);
+    QTest::newRow("truncated TIFF") << tiff.left(tiff.size() / 3);
+    QTest::newRow("truncated BMP") << bmp.left(bmp.size() / 2);
+    QTest::newRow("BMP with a negative width") << bmpClaiming(-5, 5) + QByteArray(100, 0);
+    QTest::newRow("GIF signature only") << QByteArray("GIF89a");
+    // Formats only libvips' disallowed loaders read.
+    QTest::newRow("PPM") << QByteArray("P6\n2 2\n255\n") + QByteArray(12, char(200));
+    QTest::newRow("XPM") << QByteArray("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n");
+}
+
+void HostileImageTest::badInput()
+{
+    QFETCH(QByteArray, data);
+    platform::Error error;
+    const ImageSource source = ImageSource::fromData(data, &error);
+    if (!source.isNull())
+        QVERIFY(source.image(0, &error).isNull());
+    QCOMPARE(error.domain(), ImageError::domain);
+    QVERIFY(error.code() == ImageError::Unreadable || error.code() == ImageError::DecodeFailed);
+}
+
+void HostileImageTest::hugeImagesAreRefusedBeforeDecoding()
+{
+    for (const QByteArray &data : {pngClaiming(100000, 100000), bmpClaiming(100000, 100000) + QByteArray(64, 0)}) {
+        const ImageSource source = ImageSource::fromData(data);
+        QVERIFY(!source.isNull());
+        platform::Error error;
+        QVERIFY(source.image(0, &error).isNull());
+        QCOMPARE(error.code(), qint64(ImageError::TooLarge));
+        QVERIFY(source.thumbnail(0, 100, true, &error).isNull());
+        QCOMPARE(error.code(), qint64(ImageError::TooLarge));
+    }
+    // Just within the limit the header is accepted; the missing pixels then fail the decode.
+    QVERIFY(!ImageSource::fromData(pngClaiming(40000, 25000)).properties(0).isEmpty());
+}
+
+void HostileImageTest::mutatedFiles()
+{
+    const QVariantMap exif{{platform::ImageProperties::exifDictionary, QVariantMap{{"FNumber", 4.0}, {"UserComment", "x"}}},
+                           {platform::ImageProperties::gpsDictionary, QVariantMap{{"Latitude", 10.5}, {"LatitudeRef", "N"}}}};
+    const QList<QByteArray> originals{
+        encoded(quadrants(24, 16), QStringLiteral("public.jpeg"), exif),
+        encoded(quadrants(24, 16), QStringLiteral("public.png"), exif),
+        encoded(quadrants(24, 16), QStringLiteral("com.microsoft.bmp")),
+        animatedGif(2, 12, 8),
+        multiPageTiff(2, 12, 8),
+    };
+    QRandomGenerator random(20261214);
+    for (const QByteArray &original : originals) {
+        QVERIFY(!original.isEmpty());
+        for (int round = 0; round < 60; ++round) {
+            QByteArray mutated = original;
+            if (round % 5 == 4) {
+                mutated.truncate(random.bounded(1, int(original.size())));
+            } else {
+                const int changes = random.bounded(1, 9);
+                for (int i = 0; i < changes; ++i)
+                    mutated[random.bounded(int(mutated.size()))] = char(random.bounded(256));
+            }
+            exercise(mutated);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("mutation %1 of a %2-byte file").arg(round).arg(original.size())));
+        }
+    }
+}

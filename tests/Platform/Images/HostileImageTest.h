@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class HostileImageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badInput_data();
+    void badInput();
+    void hugeImagesAreRefusedBeforeDecoding();
+    void mutatedFiles();
+};

@@ -1,0 +1,198 @@
+#include "tests/Platform/Images/ImageDestinationTest.h"
+
+#include "Platform/Images/ImageDestination.h"
+#include "Platform/Images/ImageError.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/ImageSource.h"
+#include "tests/Platform/Images/TestImages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Bitmap;
+using platform::ImageDestination;
+using platform::ImageProperties;
+using platform::ImageSource;
+using namespace tl::test;
+
+namespace {
+
+const QString jpeg = QStringLiteral("public.jpeg");
+const QString png = QStringLiteral("public.png");
+const QString tiff = QStringLiteral("public.tiff");
+const QString jpeg2000 = QStringLiteral("public.jpeg-2000");
+
+QVariantMap sampleMetadata()
+{
+    return {
+        {ImageProperties::tiffDictionary, QVariantMap{{"Make", "Lumen"}, {"Model", "Box 2"}, {"Software", "Tessellaray 1.0"}}},
+        {ImageProperties::exifDictionary,
+         QVariantMap{{"ExposureTime", 0.004},
+                     {"FNumber", 2.8},
+                     {"ISOSpeedRatings", QVariantList{qint64(200)}},
+                     {"DateTimeOriginal", "2020:01:02 03:04:05"},
+                     {"Flash", qint64(16)},
+                     {"UserComment", "Dunes at dusk"}}},
+        {ImageProperties::gpsDictionary,
+         QVariantMap{{"Latitude", 48.8583},
+                     {"LatitudeRef", "N"},
+                     {"Longitude", 2.2945},
+                     {"LongitudeRef", "W"},
+                     {"Altitude", 35.5},
+                     {"AltitudeRef", qint64(1)},
+                     {"TimeStamp", "12:34:56"},
+                     {"DateStamp", "2020:01:02"}}},
+        {ImageProperties::iptcDictionary,
+         QVariantMap{{"Keywords", QVariantList{"sand", "sky"}},
+                     {"ObjectName", "Dunes"},
+                     {"Byline", QVariantList{"A. Walker"}},
+                     {"Caption/Abstract", "Late light"},
+                     {"DateCreated", "20200102"}}},
+    };
+}
+
+// Every value of expected is in actual, numbers to within the rounding of rationals and of
+// degrees stored as degrees, minutes and seconds.
+void compareMaps(const QVariantMap &actual, const QVariantMap &expected, const QString &where)
+{
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString key = where + QLatin1Char('.') + it.key();
+        QVERIFY2(actual.contains(it.key()), qPrintable(key + QStringLiteral(" is missing")));
+        const QVariant value = actual.value(it.key());
+        if (it.value().typeId() == QMetaType::QVariantMap) {
+            compareMaps(value.toMap(), it.value().toMap(), key);
+        } else if (it.value().typeId() == QMetaType::Double) {
+            QVERIFY2(std::abs(value.toDouble() - it.value().toDouble()) < 1e-6, qPrintable(key + QStringLiteral(" = ") + value.toString()));
+        } else if (it.value().typeId() == QMetaType::QVariantList) {
+            QCOMPARE(value.toList().size(), it.value().toList().size());
+            for (qsizetype i = 0; i < value.toList().size(); ++i)
+                QCOMPARE(value.toList().at(i).toString(), it.value().toList().at(i).toString());
+        } else {
+            QVERIFY2(value.toString() == it.value().toString(), qPrintable(key + QStringLiteral(" = ") + value.toString()));
+        }
+    }
+}
+
+} // namespace
+
+void ImageDestinationTest::roundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("JPEG") << jpeg << 24;
+    QTest::newRow("PNG") << png << 0;
+    QTest::newRow("TIFF") << tiff << 0;
+    QTest::newRow("GIF") << QStringLiteral("com.compuserve.gif") << 8;
+    QTest::newRow("JPEG 2000") << jpeg2000 << 24;
+    QTest::newRow("BMP") << QStringLiteral("com.microsoft.bmp") << 0;
+    QTest::newRow("PDF") << QStringLiteral("com.adobe.pdf") << 24;
+}
+
+void ImageDestinationTest::roundTrip()
+{
+    QFETCH(QString, type);
+    QFETCH(int, tolerance);
+    const QImage original = quadrants(40, 30);
+    // Metadata is given to every type; the ones without a place for it leave it out.
+    const ImageSource source = ImageSource::fromData(encoded(original, type, sampleMetadata()));
+    QCOMPARE(source.type(), type);
+    const QImage decoded = source.image(0).toImage();
+    QCOMPARE(decoded.size(), original.size());
+    for (Corner corner : {TopLeft, TopRight, BottomLeft, BottomRight})
+        QVERIFY2(nearlyEqual(cornerColor(decoded, corner), cornerColor(original, corner), tolerance),
+                 qPrintable(cornerColor(decoded, corner).name()));
+}
+
+void ImageDestinationTest::alpha()
+{
+    const QImage translucent = quadrants(20, 20, true);
+    const QImage keptAlpha = ImageSource::fromData(encoded(translucent, png)).image(0).toImage();
+    QCOMPARE(cornerColor(keptAlpha, TopLeft).alpha(), 128);
+    // JPEG has no alpha: half-transparent red shows on white.
+    const QImage onWhite = ImageSource::fromData(encoded(translucent, jpeg)).image(0).toImage();
+    QVERIFY2(nearlyEqual(cornerColor(onWhite, TopLeft), QColor(255, 127, 127)), qPrintable(cornerColor(onWhite, TopLeft).name()));
+}
+
+void ImageDestinationTest::jpegOptions()
+{
+    // Turned, so that there are edges for the quality to keep or lose.
+    const Bitmap bitmap = Bitmap::fromImage(quadrants(64, 64).transformed(QTransform().rotate(30)));
+    ImageDestination destination(jpeg);
+    destination.setQuality(0.2);
+    const QByteArray small = destination.data(bitmap);
+    destination.setQuality(1.0);
+    const QByteArray large = destination.data(bitmap);
+    QVERIFY(small.size() < large.size());
+    // A progressive JPEG has a start-of-frame 2 marker, a baseline one only start-of-frame 0.
+    QVERIFY(!large.contains(QByteArray("\xFF\xC2", 2)));
+    destination.setProgressive(true);
+    QVERIFY(destination.data(bitmap).contains(QByteArray("\xFF\xC2", 2)));
+}
+
+void ImageDestinationTest::tiffCompression_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("written");
+    QTest::newRow("none") << 1 << 1;
+    QTest::newRow("LZW") << 5 << 5;
+    QTest::newRow("PackBits") << 32773 << 32773;
+    QTest::newRow("unknown code means none") << 7 << 1;
+}
+
+void ImageDestinationTest::tiffCompression()
+{
+    QFETCH(int, asked);
+    QFETCH(int, written);
+    ImageDestination destination(tiff);
+    destination.setCompression(asked);
+    const QByteArray data = destination.data(Bitmap::fromImage(quadrants(16, 16)));
+    const QVariantMap tiffProperties = ImageSource::fromData(data).properties(0).value(ImageProperties::tiffDictionary).toMap();
+    QCOMPARE(tiffProperties.value(QStringLiteral("Compression")).toInt(), written);
+}
+
+void ImageDestinationTest::cmykStaysWhereTheTypeHasIt()
+{
+    const Bitmap cmyk = ImageSource::fromData(cmykJpeg(8, 8)).image(0);
+    QCOMPARE(cmyk.model(), platform::ColorSpace::Model::CMYK);
+    const auto modelAfter = [&](const QString &type) {
+        return ImageSource::fromData(ImageDestination(type).data(cmyk)).properties(0).value(ImageProperties::colorModel).toString();
+    };
+    QCOMPARE(modelAfter(tiff), ImageProperties::colorModelCMYK);
+    QCOMPARE(modelAfter(jpeg), ImageProperties::colorModelCMYK);
+    QCOMPARE(modelAfter(png), ImageProperties::colorModelRGB);
+}
+
+void ImageDestinationTest::metadata_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("JPEG") << jpeg;
+    QTest::newRow("TIFF") << tiff;
+    QTest::newRow("PNG") << png;
+    QTest::newRow("JPEG 2000") << jpeg2000;
+}
+
+void ImageDestinationTest::metadata()
+{
+    QFETCH(QString, type);
+    const QVariantMap written = sampleMetadata();
+    const QVariantMap read = ImageSource::fromData(encoded(quadrants(16, 16), type, written)).properties(0);
+    compareMaps(read, written, type);
+}
+
+void ImageDestinationTest::writingFiles()
+{
+    QTemporaryDir folder;
+    const Bitmap bitmap = Bitmap::fromImage(quadrants(10, 10));
+    const QString path = folder.filePath(QStringLiteral("out.png"));
+    QVERIFY(ImageDestination(png).writeToFile(path, bitmap));
+    QCOMPARE(ImageSource::fromFile(path).type(), png);
+
+    platform::Error error;
+    QVERIFY(!ImageDestination(png).writeToFile(folder.filePath(QStringLiteral("missing/out.png")), bitmap, &error));
+    QCOMPARE(error.code(), qint64(platform::ImageError::WriteFailed));
+    QVERIFY(ImageDestination(QStringLiteral("public.heic")).data(bitmap, &error).isEmpty());
+    QCOMPARE(error.code(), qint64(platform::ImageError::UnsupportedType));
+    QVERIFY(ImageDestination(png).data(Bitmap(), &error).isEmpty());
+    QCOMPARE(error.code(), qint64(platform::ImageError::EncodeFailed));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class ImageDestinationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void alpha();
+    void jpegOptions();
+    void tiffCompression_data();
+    void tiffCompression();
+    void cmykStaysWhereTheTypeHasIt();
+    void metadata_data();
+    void metadata();
+    void writingFiles();
+};

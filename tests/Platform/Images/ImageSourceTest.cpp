@@ -1,0 +1,186 @@
+#include "tests/Platform/Images/ImageSourceTest.h"
+
+#include "Platform/Images/ImageError.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/ImageSource.h"
+#include "tests/Platform/Images/TestImages.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTransform>
+
+using platform::ImageProperties;
+using platform::ImageSource;
+using namespace tl::test;
+
+namespace {
+
+// How an image stored with an Exif orientation looks when shown upright.
+QImage upright(const QImage &stored, int orientation)
+{
+    const QImage clockwise = stored.transformed(QTransform().rotate(90));
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return clockwise.mirrored(true, false);
+    case 6: return clockwise;
+    case 7: return clockwise.mirrored(false, true);
+    case 8: return stored.transformed(QTransform().rotate(-90));
+    default: return stored;
+    }
+}
+
+void compareCorners(const QImage &actual, const QImage &expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (Corner corner : {TopLeft, TopRight, BottomLeft, BottomRight}) {
+        const QColor a = cornerColor(actual, corner);
+        const QColor e = cornerColor(expected, corner);
+        QVERIFY2(nearlyEqual(a, e), qPrintable(QStringLiteral("corner %1: %2 instead of %3").arg(corner).arg(a.name(), e.name())));
+    }
+}
+
+int grey(const QImage &image)
+{
+    return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+} // namespace
+
+void ImageSourceTest::orientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("%d", orientation) << orientation;
+}
+
+void ImageSourceTest::orientation()
+{
+    QFETCH(int, orientation);
+    const QImage stored = quadrants(64, 48);
+    const QVariantMap properties{{ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), qint64(orientation)}}}};
+    const ImageSource source = ImageSource::fromData(encoded(stored, QStringLiteral("public.jpeg"), properties));
+    QVERIFY(!source.isNull());
+    QCOMPARE(source.properties(0).value(ImageProperties::orientation).toInt(), orientation);
+    QCOMPARE(source.properties(0).value(ImageProperties::pixelWidth).toInt(), 64);
+
+    compareCorners(source.image(0).toImage(), stored);
+    ImageSource::DecodeOptions options;
+    options.applyOrientation = true;
+    compareCorners(source.image(0, options).toImage(), upright(stored, orientation));
+    compareCorners(source.thumbnail(0, 32, true).toImage(), upright(stored, orientation).scaled(32, 32, Qt::KeepAspectRatio));
+}
+
+void ImageSourceTest::multipleImages_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("pagesDifferInSize");
+    QTest::newRow("TIFF pages") << multiPageTiff(3, 30, 20) << "public.tiff" << false;
+    QTest::newRow("GIF frames") << animatedGif(3, 30, 20) << "com.compuserve.gif" << false;
+    QTest::newRow("PDF pages") << multiPagePdf(3) << "com.adobe.pdf" << true;
+}
+
+void ImageSourceTest::multipleImages()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, type);
+    QFETCH(bool, pagesDifferInSize);
+    const ImageSource source = ImageSource::fromData(data);
+    QCOMPARE(source.type(), type);
+    QCOMPARE(source.count(), 3);
+    for (int index = 0; index < 3; ++index) {
+        const QVariantMap properties = source.properties(index);
+        const QImage image = source.image(index).toImage();
+        const QSize expected = pagesDifferInSize ? QSize(100 + 50 * index, 80) : QSize(30, 20);
+        QCOMPARE(QSize(properties.value(ImageProperties::pixelWidth).toInt(), properties.value(ImageProperties::pixelHeight).toInt()),
+                 expected);
+        QCOMPARE(image.size(), expected);
+        QVERIFY2(std::abs(grey(image) - index * 100) <= 4, qPrintable(QString::number(grey(image))));
+    }
+    QVERIFY(source.properties(3).isEmpty());
+    platform::Error error;
+    QVERIFY(source.image(3, &error).isNull());
+    QCOMPARE(error.code(), qint64(platform::ImageError::NoSuchImage));
+}
+
+void ImageSourceTest::colourAndResolutionProperties()
+{
+    const QVariantMap plainPng = ImageSource::fromData(encoded(quadrants(8, 8, true), QStringLiteral("public.png"))).properties(0);
+    QCOMPARE(plainPng.value(ImageProperties::hasAlpha).toBool(), true);
+    QCOMPARE(plainPng.value(ImageProperties::colorModel).toString(), ImageProperties::colorModelRGB);
+    QCOMPARE(plainPng.value(ImageProperties::depth).toInt(), 8);
+    // Our destination writes 72 dpi when it is told nothing; other values travel.
+    const QVariantMap dpi{{ImageProperties::dpiWidth, 300.0}, {ImageProperties::dpiHeight, 150.0}};
+    const QVariantMap png = ImageSource::fromData(encoded(quadrants(8, 8), QStringLiteral("public.png"), dpi)).properties(0);
+    QCOMPARE(qRound(png.value(ImageProperties::dpiWidth).toDouble()), 300);
+    QCOMPARE(qRound(png.value(ImageProperties::dpiHeight).toDouble()), 150);
+    QCOMPARE(png.value(ImageProperties::hasAlpha).toBool(), false);
+
+    QImage greyImage(8, 8, QImage::Format_Grayscale8);
+    greyImage.fill(90);
+    const QVariantMap grey = ImageSource::fromData(encoded(greyImage, QStringLiteral("public.png"))).properties(0);
+    QCOMPARE(grey.value(ImageProperties::colorModel).toString(), ImageProperties::colorModelGray);
+
+    const ImageSource cmyk = ImageSource::fromData(cmykJpeg(8, 8));
+    QCOMPARE(cmyk.properties(0).value(ImageProperties::colorModel).toString(), ImageProperties::colorModelCMYK);
+    QCOMPARE(cmyk.image(0).model(), platform::ColorSpace::Model::CMYK);
+    QVERIFY(!cmyk.image(0).toImage().isNull());
+
+    QCOMPARE(ImageSource::fromData(animatedGif(1, 4, 4)).properties(0).value(ImageProperties::isIndexed).toBool(), true);
+}
+
+void ImageSourceTest::thumbnailSizes_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<int>("maxPixelSize");
+    QTest::addColumn<QSize>("thumbnailSize");
+    QTest::newRow("landscape") << QSize(400, 300) << 100 << QSize(100, 75);
+    QTest::newRow("portrait") << QSize(300, 400) << 100 << QSize(75, 100);
+    QTest::newRow("never enlarged") << QSize(50, 40) << 100 << QSize(50, 40);
+}
+
+void ImageSourceTest::thumbnailSizes()
+{
+    QFETCH(QSize, imageSize);
+    QFETCH(int, maxPixelSize);
+    QFETCH(QSize, thumbnailSize);
+    for (const QString &type : {QStringLiteral("public.jpeg"), QStringLiteral("public.png"), QStringLiteral("com.microsoft.bmp")}) {
+        const ImageSource source = ImageSource::fromData(encoded(quadrants(imageSize.width(), imageSize.height()), type));
+        const QImage thumbnail = source.thumbnail(0, maxPixelSize, false).toImage();
+        QCOMPARE(thumbnail.size(), thumbnailSize);
+        QVERIFY(nearlyEqual(cornerColor(thumbnail, BottomLeft), Qt::blue));
+    }
+}
+
+void ImageSourceTest::files()
+{
+    QTemporaryDir folder;
+    const QString jpegPath = folder.filePath(QStringLiteral("picture [1].jpg"));
+    const QString bmpPath = folder.filePath(QStringLiteral("picture.jpg")); // a BMP under another name
+    const QString emptyPath = folder.filePath(QStringLiteral("empty.png"));
+    for (const auto &[path, data] : {std::pair{jpegPath, encoded(quadrants(20, 10), QStringLiteral("public.jpeg"))},
+                                     std::pair{bmpPath, encoded(quadrants(20, 10), QStringLiteral("com.microsoft.bmp"))},
+                                     std::pair{emptyPath, QByteArray()}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    const ImageSource jpeg = ImageSource::fromFile(jpegPath);
+    QCOMPARE(jpeg.type(), QStringLiteral("public.jpeg"));
+    QVERIFY(nearlyEqual(cornerColor(jpeg.image(0).toImage(), TopRight), Qt::green));
+    const ImageSource bmp = ImageSource::fromFile(bmpPath);
+    QCOMPARE(bmp.type(), QStringLiteral("com.microsoft.bmp"));
+    QCOMPARE(bmp.properties(0).value(ImageProperties::pixelWidth).toInt(), 20);
+    QCOMPARE(cornerColor(bmp.image(0).toImage(), TopRight), QColor(Qt::green));
+
+    for (const QString &path : {emptyPath, folder.filePath(QStringLiteral("missing.png")), folder.path()}) {
+        platform::Error error;
+        QVERIFY(ImageSource::fromFile(path, &error).isNull());
+        QCOMPARE(error.domain(), platform::ImageError::domain);
+        QCOMPARE(error.code(), qint64(platform::ImageError::Unreadable));
+    }
+}

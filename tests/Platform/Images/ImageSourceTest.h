@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class ImageSourceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void orientation_data();
+    void orientation();
+    void multipleImages_data();
+    void multipleImages();
+    void colourAndResolutionProperties();
+    void thumbnailSizes_data();
+    void thumbnailSizes();
+    void files();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QVariantMap>
+
+namespace platform {
+class Bitmap;
+}
+
+namespace tl::test {
+
+// Four flat quadrants, so that every corner has its own colour and lossy codecs keep it:
+// top-left red, top-right green, bottom-left blue, bottom-right yellow (as seen, rows from the
+// top). Alpha is half where asked, in the top-left quadrant only.
+QImage quadrants(int width, int height, bool withAlpha = false);
+
+enum Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+QColor cornerColor(const QImage &image, Corner corner);
+// Whether two colours are within a codec's rounding of each other.
+bool nearlyEqual(const QColor &a, const QColor &b, int tolerance = 24);
+
+// Encodes through ImageDestination; fails the calling test when that fails.
+QByteArray encoded(const QImage &image, const QString &type, const QVariantMap &properties = {});
+
+// Files libvips and Qt make for us: pages of one size, each filled with its own grey level
+// (0, 100, 200 ...); PDF pages of different sizes (width 100 + 50 * page points, height 80).
+QByteArray multiPageTiff(int pages, int width, int height);
+QByteArray animatedGif(int frames, int width, int height);
+QByteArray multiPagePdf(int pages);
+QByteArray cmykJpeg(int width, int height);
+
+} // namespace tl::test

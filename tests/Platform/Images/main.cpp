@@ -1,0 +1,7 @@
+#include "tests/Platform/Images/HostileImageTest.h"
+#include "tests/Platform/Images/ImageDestinationTest.h"
+#include "tests/Platform/Images/ImageSourceTest.h"
+#include "tests/Platform/Images/PixelRectTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageDestinationTest, HostileImageTest)

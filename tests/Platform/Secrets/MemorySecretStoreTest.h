@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class MemorySecretStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keepsOnePasswordPerServiceAndAccount();
+    void replacingKeepsOneItemWithTheNewLabel();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class SecretStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultStoreCanBeReplaced();
+    void remembersNothingWithoutASecretService();
+};

@@ -1,0 +1,41 @@
+#include "tests/Platform/Types/DesktopEntryTest.h"
+
+#include "Platform/Types/DesktopEntry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::DesktopEntry;
+
+void DesktopEntryTest::acceptsListedTypes_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("mimeType");
+    QTest::addColumn<bool>("accepts");
+    const QByteArray viewer = "[Desktop Entry]\nName=Viewer\nMimeType=image/png;image/jpeg;\n";
+    QTest::newRow("listed") << viewer << "image/jpeg" << true;
+    QTest::newRow("not listed") << viewer << "video/quicktime" << false;
+    QTest::newRow("wildcard") << QByteArray("[Desktop Entry]\nMimeType = image/*\n") << "image/jpeg" << true;
+    QTest::newRow("by alias") << QByteArray("[Desktop Entry]\nMimeType=image/x-bmp;\n") << "image/bmp" << true;
+    QTest::newRow("by ancestor") << QByteArray("[Desktop Entry]\nMimeType=text/plain;\n") << "text/x-csrc" << true;
+    QTest::newRow("generic data is not enough")
+        << QByteArray("[Desktop Entry]\nMimeType=application/octet-stream;\n") << "image/jpeg" << false;
+    QTest::newRow("other group only")
+        << QByteArray("[Desktop Entry]\nName=X\n[Desktop Action new]\nMimeType=image/jpeg;\n") << "image/jpeg" << false;
+    QTest::newRow("lookalike key") << QByteArray("[Desktop Entry]\nMimeTypes=image/jpeg;\n") << "image/jpeg" << false;
+}
+
+void DesktopEntryTest::acceptsListedTypes()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, mimeType);
+    QFETCH(bool, accepts);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("viewer.desktop")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(entry);
+    file.close();
+    QCOMPARE(DesktopEntry::acceptsMimeType(file.fileName(), mimeType), accepts);
+    QVERIFY(!DesktopEntry::acceptsMimeType(folder.filePath(QStringLiteral("missing.desktop")), mimeType));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class TrashTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void movesItemsIntoTheHomeTrash();
+    void recognisesTrashPaths_data();
+    void recognisesTrashPaths();
+};

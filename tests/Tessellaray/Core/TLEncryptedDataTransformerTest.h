@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class TLEncryptedDataTransformerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void passesDataThroughWithoutAKey();
+    void encryptsWithTheKey();
+    void failsWithShortOrWrongKeys();
+};

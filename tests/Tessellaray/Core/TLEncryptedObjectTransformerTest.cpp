@@ -1,0 +1,74 @@
+#include "tests/Tessellaray/Core/TLEncryptedObjectTransformerTest.h"
+
+#include "Platform/Values/PropertyList.h"
+#include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLEncryptedObjectTransformer.h"
+#include "Tessellaray/Source/Core/TLSecurity.h"
+
+#include <QTest>
+
+using platform::PropertyList;
+
+namespace {
+
+const QByteArray fixedKey(32, '\x5a');
+
+QVariantMap sampleDictionary()
+{
+    return {{QStringLiteral("name"), QStringLiteral("Holiday ✓")},
+            {QStringLiteral("count"), qint64(3)},
+            {QStringLiteral("items"), QVariantList{QByteArray("\x00\x01", 2), true, 2.5}}};
+}
+
+} // namespace
+
+void TLEncryptedObjectTransformerTest::roundTripsADictionary_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("without a key") << QByteArray();
+    QTest::newRow("with a key") << fixedKey;
+}
+
+void TLEncryptedObjectTransformerTest::roundTripsADictionary()
+{
+    QFETCH(QByteArray, key);
+    TLEncryptedObjectTransformer transformer(key);
+    const QVariant stored = transformer.transformedValue(sampleDictionary());
+    QCOMPARE(stored.metaType(), QMetaType::fromType<QByteArray>());
+    QCOMPARE(transformer.reverseTransformedValue(stored).toMap(), sampleDictionary());
+    QVERIFY(!transformer.transformedValue(QVariant()).isValid());
+    QVERIFY(!transformer.reverseTransformedValue(QVariant()).isValid());
+}
+
+void TLEncryptedObjectTransformerTest::storedFormIsAnEncryptedArchive()
+{
+    const QByteArray stored = TLEncryptedObjectTransformer(fixedKey).transformedValue(sampleDictionary()).toByteArray();
+    const QByteArray archive = TLData::dataDecryptedWithKey(stored, fixedKey);
+    QVERIFY(archive.startsWith("bplist00"));
+    QCOMPARE(PropertyList::read(archive).toMap(), sampleDictionary());
+    QCOMPARE(TLEncryptedObjectTransformer().transformedValue(sampleDictionary()).toByteArray(), archive);
+}
+
+void TLEncryptedObjectTransformerTest::damagedOrForeignBytesGiveNoValue_data()
+{
+    const QByteArray stored = TLEncryptedObjectTransformer(fixedKey).transformedValue(sampleDictionary()).toByteArray();
+    QByteArray damaged = stored;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x04);
+
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("wrong key") << TLSecurity::randomKey() << stored;
+    QTest::newRow("damaged") << fixedKey << damaged;
+    QTest::newRow("encrypted, no key") << QByteArray() << stored;
+    QTest::newRow("not an archive") << QByteArray() << QByteArray("just bytes");
+    QTest::newRow("XML, not the archive form")
+        << QByteArray() << PropertyList::write(sampleDictionary(), PropertyList::Format::Xml);
+    QTest::newRow("encrypted non-archive") << fixedKey << TLData::dataEncryptedWithKey("just bytes", fixedKey);
+}
+
+void TLEncryptedObjectTransformerTest::damagedOrForeignBytesGiveNoValue()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, stored);
+    QVERIFY(!TLEncryptedObjectTransformer(key).reverseTransformedValue(stored).isValid());
+}

@@ -1,0 +1,37 @@
+#include "tests/Tessellaray/Core/TLMetadataTest.h"
+
+#include "Tessellaray/Source/Core/TLMetadata.h"
+#include "tests/Tessellaray/Core/FileFixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+void TLMetadataTest::readsWritesAndRemovesRawBytes()
+{
+    QTemporaryDir folder;
+    const QString path = tl::test::makeFile(folder.filePath(QStringLiteral("f")));
+    TL_REQUIRE_ATTRIBUTES(path);
+    const QString key = QStringLiteral("com.tessellaray.Tessellaray.BrowserState");
+
+    QVERIFY(!TLMetadata::metadataForKey(key, path).has_value());
+    QVERIFY(!TLMetadata::removeMetadataForKey(key, path));
+    QVERIFY(TLMetadata::setMetadata(QByteArray(""), key, path));
+    QCOMPARE(TLMetadata::metadataForKey(key, path), std::optional<QByteArray>(QByteArray("")));
+    QVERIFY(TLMetadata::setMetadata(QByteArray("\0\1\2", 3), key, path));
+    QCOMPARE(TLMetadata::metadataForKey(key, path), std::optional<QByteArray>(QByteArray("\0\1\2", 3)));
+    QVERIFY(TLMetadata::removeMetadataForKey(key, path));
+    QVERIFY(!TLMetadata::metadataForKey(key, path).has_value());
+    QVERIFY(!TLMetadata::setMetadata(QByteArray("x"), key, folder.filePath(QStringLiteral("missing"))));
+    QVERIFY(!TLMetadata::metadataForKey(key, QString()).has_value());
+}
+
+void TLMetadataTest::tooLargeValuesFailAndAreLogged()
+{
+    QTemporaryDir folder;
+    const QString path = tl::test::makeFile(folder.filePath(QStringLiteral("f")));
+    TL_REQUIRE_ATTRIBUTES(path);
+    QTest::ignoreMessage(QtWarningMsg, "The data size of the extended attribute is too large. (70000)");
+    QVERIFY(!TLMetadata::setMetadata(QByteArray(70000, 'x'), QStringLiteral("big"), path));
+    // Other failures are not logged (an unlogged warning would fail the test).
+    QVERIFY(!TLMetadata::setMetadata(QByteArray("x"), QStringLiteral("big"), folder.filePath(QStringLiteral("missing"))));
+}

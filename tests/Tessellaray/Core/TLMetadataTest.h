@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class TLMetadataTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWritesAndRemovesRawBytes();
+    void tooLargeValuesFailAndAreLogged();
+};

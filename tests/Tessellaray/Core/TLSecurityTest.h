@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace platform {
+class MemorySecretStore;
+}
+
+class TLSecurityTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanupTestCase();
+
+    void olderVerifierIsReadExactly();
+    void saltedVerifiers_data();
+    void saltedVerifiers();
+    void savesReplacesAndRemovesPasswords();
+    void savingWithoutServiceOrAccountChangesNothing_data();
+    void savingWithoutServiceOrAccountChangesNothing();
+    void browserAndRecentItemsPasswords();
+    void sessionPasswordIsMadeOnceAndKept();
+    void randomPasswordsAndKeys();
+
+private:
+    std::shared_ptr<platform::MemorySecretStore> m_store;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStringList>
+
+// Document windows for tests: a document owning one controller and its window, shown.
+struct DocumentWindow
+{
+    platform::Document *document = nullptr;
+    platform::WindowController *controller = nullptr;
+    platform::Window *window = nullptr;
+};
+
+inline DocumentWindow makeDocumentWindow(const QString &title, const platform::Rect &frame = platform::Rect(100, 100, 300, 200),
+                                         bool show = true)
+{
+    DocumentWindow result;
+    result.document = new platform::Document;
+    result.document->setDisplayName(title.isEmpty() ? QStringLiteral("document") : title);
+    result.window = new platform::Window;
+    result.window->setTitle(title);
+    result.controller = new platform::WindowController(result.window);
+    result.document->addWindowController(result.controller);
+    // Shown first: the frame then counts the decorations the window system gives it.
+    if (show)
+        result.window->makeKeyAndOrderFront();
+    result.window->setFrame(frame, false);
+    return result;
+}
+
+// Closes every document and lets the deferred deletions run.
+inline void closeDocuments(const QList<DocumentWindow> &windows)
+{
+    for (const DocumentWindow &entry : windows) {
+        if (entry.document && !entry.document->isClosed())
+            entry.document->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes the documents of every window the application still lists, so a failed test leaves
+// nothing behind for the next one.
+inline void closeAllDocumentWindows()
+{
+    QList<DocumentWindow> open;
+    for (platform::Window *window : TLApplication::sharedApplication()->windows()) {
+        platform::WindowController *controller = window->windowController();
+        if (controller && controller->document())
+            open.append(DocumentWindow{controller->document(), controller, window});
+    }
+    closeDocuments(open);
+}
+
+// Collaborators that record what the application asks of them.
+class RecordingCollaborators : public TLCollaborators
+{
+public:
+    QStringList calls;
+    bool activeTasks = false;
+    bool slideshowRunning = false;
+    bool lightboxVisible = false;
+    QList<Panel> visiblePanels;
+    platform::Window *restoredPanel = nullptr;
+
+    void installCrashHandler() override { calls << QStringLiteral("installCrashHandler"); }
+    void initializeKeyboardShortcuts() override { calls << QStringLiteral("initializeKeyboardShortcuts"); }
+    void setSpeechRecognitionEnabled(bool) override { calls << QStringLiteral("speech"); }
+    void startIdleTimer() override { calls << QStringLiteral("startIdleTimer"); }
+    void stopTimers() override { calls << QStringLiteral("stopTimers"); }
+    void registerServices() override { calls << QStringLiteral("registerServices"); }
+    bool hasActiveTasks() const override { return activeTasks; }
+    void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
+    bool isSlideshowRunning() const override { return slideshowRunning; }
+    bool isLightboxVisible() const override { return lightboxVisible; }
+    bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
+    void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }
+    platform::Window *panelWindow(Panel panel) override
+    {
+        const auto *app = TLApplication::sharedApplication();
+        calls << QStringLiteral("panelWindow %1%2")
+                     .arg(int(panel))
+                     .arg(app && app->restoringWindows() ? QStringLiteral(" while restoring") : QString());
+        return restoredPanel;
+    }
+};
