@@ -23,6 +23,7 @@
 #include "tests/Tessellaray/Core/TLOpenTypesTest.h"
 #include "tests/Tessellaray/Core/TLRatingTest.h"
 #include "tests/Tessellaray/Core/TLTagCollectionTest.h"
+#include "tests/Tessellaray/Core/TLPasswordPanelControllerTest.h"
 
 // The application object itself: the window and menu tests need its main menu and window list.
 int main(int argc, char **argv)
@@ -33,5 +34,6 @@ int main(int argc, char **argv)
                               TLValidatingFormatterTest, TLValueTransformersTest,
                               TLSecurityTest, TLEncryptedDataTransformerTest, TLEncryptedObjectTransformerTest,
                               TLSerializerTest, TLTransformTest, TLWindowStateTest,
-                              TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest>(argc, argv);
+                              TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest,
+                              TLPasswordPanelControllerTest>(argc, argv);
 }

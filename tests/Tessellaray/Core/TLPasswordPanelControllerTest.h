@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class TLPasswordPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fieldShapes_data();
+    void fieldShapes();
+    void rejectedPasswordShowsFailureUntilTyping_data();
+    void rejectedPasswordShowsFailureUntilTyping();
+    void keychainChoice_data();
+    void keychainChoice();
+    void fieldCountResizesWindow();
+    void sheetEndsWhenItsWindowCloses();
+};
