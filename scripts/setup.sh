@@ -9,7 +9,7 @@ packages=(
   # Qt 6 (Core, Gui, Widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # images, metadata, movies, playback
-  libvips-dev libexiv2-dev
+  libvips-dev libvips-tools libexiv2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libmpv-dev
   # stores, compression, crypto, passwords
