@@ -1,11 +1,14 @@
 #include "Shared/TLBookmark.h"
 
 #include "Platform/Bookmarks/FileBookmark.h"
+#include "Platform/Files/FolderWalker.h"
+#include "Platform/Volumes/Volume.h"
 #include "Shared/TLString.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 
 namespace {
 
@@ -154,4 +157,69 @@ QString TLBookmark::bookmarkPath(const QByteArray &bookmark)
 QString TLBookmark::bookmarkVolumeName(const QByteArray &bookmark)
 {
     return TLString::volumeNameForPath(bookmarkParentPath(bookmark));
+}
+
+namespace {
+
+QStringList searchableVolumes()
+{
+    QStringList roots;
+    QSet<QString> seen;
+    for (const platform::Volume &volume : platform::Volumes::mounted()) {
+        if (!volume.isPseudo() && !seen.contains(volume.mountPoint)) {
+            seen.insert(volume.mountPoint);
+            roots.append(volume.mountPoint);
+        }
+    }
+    return roots;
+}
+
+} // namespace
+
+QUrl TLBookmark::resolvedBookmarkBySearchingVolumes(const QByteArray &bookmark, const std::optional<QStringList> &volumes,
+                                                    const std::function<bool(double)> &progress)
+{
+    const std::optional<FileBookmark> record = stored(bookmark);
+    if (!record || record->name().isEmpty())
+        return {};
+    const QDateTime creation = record->creationDate();
+    const QDateTime modification = record->modificationDate();
+    const std::optional<quint64> size = record->fileSize();
+    // Nothing compares equal to a value that was never stored.
+    if (!modification.isValid() || !size)
+        return {};
+
+    platform::FolderWalker::Options options;
+    options.sameDevice = true;
+    options.followLinksToFiles = false;
+    QString found;
+    bool cancelled = false;
+    for (const QString &root : volumes ? *volumes : searchableVolumes()) {
+        platform::FolderWalker::walk(
+            root, options,
+            [&](const platform::FolderWalker::Entry &entry) {
+                const platform::FileFacts &facts = entry.facts;
+                // Copies keep the modification date (cp -p, rsync -t) but never the birth
+                // time, which Linux cannot set: it identifies the file only on the file
+                // system the bookmark was made on, where a move keeps it.
+                if (facts.isRegularFile && facts.size == *size && facts.modificationDate == modification &&
+                    (facts.device != record->device() || facts.creationDate == creation)) {
+                    found = entry.path;
+                    return platform::FolderWalker::Step::Stop;
+                }
+                if (progress && progress(0.0)) {
+                    cancelled = true;
+                    return platform::FolderWalker::Step::Stop;
+                }
+                return platform::FolderWalker::Step::Continue;
+            },
+            [](const QString &path, int error) {
+                qCWarning(lcBookmark, "%s", qUtf8Printable(QStringLiteral("%1: %2").arg(path, qt_error_string(error))));
+            });
+        if (!found.isNull())
+            return QUrl::fromLocalFile(found);
+        if (cancelled)
+            return {};
+    }
+    return {};
 }

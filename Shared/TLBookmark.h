@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 // File bookmarks: how every stored reference to a file is kept (platform::FileBookmark
 // records). A bookmark finds its file again after a move within its volume and still names,
 // dates and sizes a file that is gone. Bookmark data is outside input: data that is not a
@@ -34,6 +37,19 @@ public:
     static QString resolvedOrStoredBookmarkPath(const QByteArray &bookmark);
     // A fresh bookmark of the found file when the bookmark is stale; else null.
     static QByteArray updatedBookmark(const QByteArray &bookmark);
+
+    // Looks for the file of a bookmark that no longer resolves on the volumes (root paths; by
+    // default every mounted volume but the kernel's own and those under /proc, /sys, /dev and
+    // /run): the first regular file whose size and modification date equal the stored ones,
+    // whatever its name now; on the file system the bookmark was made on, the creation date
+    // must match too (elsewhere it cannot: copies get a new one). Never follows symbolic links nor leaves a volume's
+    // file system; hidden files are skipped. progress, when given, gets a turn after every
+    // entry that does not match and answers true to cancel. An empty URL when the bookmark
+    // stores no name, no size or dates, when nothing matched or when cancelled. Blocks the
+    // calling thread; may run on any thread (progress is called on it).
+    static QUrl resolvedBookmarkBySearchingVolumes(const QByteArray &bookmark,
+                                                   const std::optional<QStringList> &volumes,
+                                                   const std::function<bool(double)> &progress = {});
 
     // Stored values, read without touching the file.
     static QString bookmarkName(const QByteArray &bookmark);

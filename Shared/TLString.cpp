@@ -594,14 +594,17 @@ QString TLString::uniqueNameForPath(const QString &name, const QString &folder, 
 
 int TLString::localizedNumericCompare(const QString &string, const QString &other)
 {
-    thread_local QCollator collator = [] {
-        // Qt's collator compares plainly, without numbers, in the C locale.
-        const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-        QCollator made{locale};
-        made.setNumericMode(true);
-        return made;
-    }();
+    thread_local QCollator collator = localizedNumericCollator();
     return collator.compare(string, other);
+}
+
+QCollator TLString::localizedNumericCollator()
+{
+    // Qt's collator compares plainly, without numbers, in the C locale.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator{locale};
+    collator.setNumericMode(true);
+    return collator;
 }
 
 QString TLString::pathForStandardUserDirectory(QStandardPaths::StandardLocation kind)

@@ -2,6 +2,7 @@
 
 #include "Platform/Time/MediaTime.h"
 
+#include <QCollator>
 #include <QFont>
 #include <QStandardPaths>
 #include <QString>
@@ -84,6 +85,8 @@ public:
                                      UniqueItem item = UniqueItem::File);
     // Negative, 0 or positive; digit runs compare by value, in the user's locale.
     static int localizedNumericCompare(const QString &string, const QString &other);
+    // The collator of localizedNumericCompare(), for callers that sort by collation keys.
+    static QCollator localizedNumericCollator();
     // The user's own folder of that kind; empty when there is none.
     static QString pathForStandardUserDirectory(QStandardPaths::StandardLocation kind);
 

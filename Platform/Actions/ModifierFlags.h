@@ -10,10 +10,13 @@ namespace platform {
 // preferences store. Command is the program's main shortcut modifier: Ctrl on Linux keyboards;
 // Option is Alt and Control is the Super/Meta key.
 enum ModifierFlag : quint32 {
+    ModifierCapsLock = 0x10000,
     ModifierShift = 0x20000,
     ModifierControl = 0x40000,
     ModifierOption = 0x80000,
     ModifierCommand = 0x100000,
+    // Set on events of keys of the numeric keypad.
+    ModifierNumericPad = 0x200000,
 };
 
 // The four modifiers that count for shortcuts.

@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 
 #include "Platform/Application/ApplicationDelegate.h"
+#include "Platform/Application/ModalSession.h"
 #include "Platform/Actions/ModifierFlags.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
@@ -271,7 +272,10 @@ MainMenuWindow *Application::mainMenuWindow() const
 
 void Application::stopModalWithCode(int code)
 {
-    if (m_modalLoop)
+    // A session driven step by step is the inner one: its task runs inside any modal loop.
+    if (ModalSession *session = ModalSession::current())
+        session->stop(code);
+    else if (m_modalLoop)
         m_modalLoop->exit(code);
 }
 
@@ -313,9 +317,12 @@ void Application::saveRestorableState() const
     for (Window *window : std::as_const(ordered)) {
         if (window->restorationIdentifier().isEmpty() || window->restorationClass().isEmpty())
             continue;
-        records.append(QVariantMap{{QStringLiteral("identifier"), window->restorationIdentifier()},
-                                   {QStringLiteral("class"), window->restorationClass()},
-                                   {QStringLiteral("frame"), stringFromRect(window->frame())}});
+        QVariantMap record{{QStringLiteral("identifier"), window->restorationIdentifier()},
+                           {QStringLiteral("class"), window->restorationClass()},
+                           {QStringLiteral("frame"), stringFromRect(window->frame())}};
+        if (const WindowController *controller = window->windowController())
+            controller->encodeRestorableState(record);
+        records.append(record);
     }
     if (!QDir().mkpath(stateFolderPath())) {
         qCWarning(lcPlatformApplication, "The state folder %s could not be made", qUtf8Printable(stateFolderPath()));
@@ -344,6 +351,8 @@ void Application::restoreWindows()
             const Rect frame = rectFromString(record.value(QStringLiteral("frame")).toString());
             if (!frame.isEmpty())
                 window->setFrame(frame, true);
+            if (WindowController *controller = window->windowController())
+                controller->restoreState(record);
         });
         if (!handled)
             break;

@@ -87,6 +87,7 @@ public:
     bool isTerminating() const { return m_terminated; }
 
     // An application-modal session: runs until stopModalWithCode(); answers that code.
+    // stopModalWithCode() stops the innermost ModalSession when one is running.
     int runModalForWindow(Window *window);
     void stopModalWithCode(int code);
     Window *modalWindow() const;

@@ -1,5 +1,6 @@
 #include "Platform/Bookmarks/FileBookmark.h"
 
+#include "Platform/Files/FileFacts.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Volumes/Volume.h"
@@ -23,39 +24,9 @@ namespace {
 const QString magicKey = QStringLiteral("TLBookmark");
 constexpr qint64 currentVersion = 1;
 
-struct Facts
+std::optional<FileFacts> factsOf(const QString &path, bool followLinks = true)
 {
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool isDirectory = false;
-    quint64 size = 0;
-    QDateTime birth; // invalid where the file system keeps none
-    QDateTime modification;
-    QDateTime change;
-};
-
-QDateTime dateOf(const struct statx_timestamp &stamp)
-{
-    return QDateTime::fromMSecsSinceEpoch(stamp.tv_sec * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
-}
-
-std::optional<Facts> factsOf(const QString &path, bool followLinks = true)
-{
-    struct statx buffer = {};
-    const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), flags,
-                STATX_BASIC_STATS | STATX_BTIME, &buffer) != 0)
-        return std::nullopt;
-    Facts facts;
-    facts.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
-    facts.inode = buffer.stx_ino;
-    facts.isDirectory = S_ISDIR(buffer.stx_mode);
-    facts.size = facts.isDirectory ? 0 : buffer.stx_size;
-    if (buffer.stx_mask & STATX_BTIME)
-        facts.birth = dateOf(buffer.stx_btime);
-    facts.modification = dateOf(buffer.stx_mtime);
-    facts.change = dateOf(buffer.stx_ctime);
-    return facts;
+    return FileFacts::atPath(path, followLinks);
 }
 
 QString joined(const QString &folder, const QString &name)
@@ -77,7 +48,7 @@ std::optional<T> valueOf(const QVariantMap &map, const QString &key)
 std::optional<FileBookmark> FileBookmark::fromFile(const QString &path, QString *error)
 {
     const QString absolute = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
-    const std::optional<Facts> facts = absolute.isEmpty() ? std::nullopt : factsOf(absolute);
+    const std::optional<FileFacts> facts = absolute.isEmpty() ? std::nullopt : factsOf(absolute);
     if (!facts) {
         if (error)
             *error = QCoreApplication::translate("FileBookmark", "The file “%1” doesn’t exist.").arg(QFileInfo(path).fileName());
@@ -91,9 +62,9 @@ std::optional<FileBookmark> FileBookmark::fromFile(const QString &path, QString 
     bookmark.m_volume = Volumes::volumeForPath(absolute).mountPoint;
     bookmark.m_device = facts->device;
     bookmark.m_inode = facts->inode;
-    bookmark.m_creationDate = facts->birth;
-    bookmark.m_modificationDate = facts->modification;
-    bookmark.m_attributeModificationDate = facts->change;
+    bookmark.m_creationDate = facts->creationDate;
+    bookmark.m_modificationDate = facts->modificationDate;
+    bookmark.m_attributeModificationDate = facts->changeDate;
     bookmark.m_size = facts->size;
     bookmark.m_type = TypeRegistry::identifierForFile(absolute);
     return bookmark;
@@ -151,10 +122,10 @@ QByteArray FileBookmark::data() const
 
 bool FileBookmark::matches(const QString &candidate) const
 {
-    const std::optional<Facts> facts = factsOf(candidate, false);
+    const std::optional<FileFacts> facts = factsOf(candidate, false);
     if (!facts || facts->inode != m_inode || facts->device != m_device)
         return false;
-    return !m_creationDate.isValid() || !facts->birth.isValid() || facts->birth == m_creationDate;
+    return !m_creationDate.isValid() || !facts->creationDate.isValid() || facts->creationDate == m_creationDate;
 }
 
 std::optional<FileBookmark::Resolution> FileBookmark::resolve() const
@@ -191,7 +162,7 @@ std::optional<QString> FileBookmark::search() const
         // everybody's files: too wide to search.
         if (root.count(QLatin1Char('/')) < 2 || root == QLatin1String("/"))
             break;
-        const std::optional<Facts> rootFacts = factsOf(root, false);
+        const std::optional<FileFacts> rootFacts = factsOf(root, false);
         if (rootFacts && rootFacts->device == m_device) {
             QQueue<QString> folders;
             folders.enqueue(root);
@@ -215,7 +186,7 @@ std::optional<QString> FileBookmark::search() const
                         return path;
                     }
                     if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
-                        const std::optional<Facts> facts = factsOf(path, false);
+                        const std::optional<FileFacts> facts = factsOf(path, false);
                         if (facts && facts->isDirectory && facts->device == m_device)
                             folders.enqueue(path);
                     }

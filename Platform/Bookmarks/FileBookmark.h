@@ -49,6 +49,8 @@ public:
     QString name() const { return m_name; }
     QString parentPath() const { return m_parent; }
     QString volumeMountPoint() const { return m_volume; }
+    // The st_dev of the file system the file was on.
+    quint64 device() const { return m_device; }
     QDateTime creationDate() const { return m_creationDate; }
     QDateTime modificationDate() const { return m_modificationDate; }
     QDateTime attributeModificationDate() const { return m_attributeModificationDate; }

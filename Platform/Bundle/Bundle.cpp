@@ -3,6 +3,7 @@
 #include "BundleInfo.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace platform {
 
@@ -31,6 +32,27 @@ QString Bundle::pathForResource(const QString &name, const QString &type)
     const QString path = type.isEmpty() ? QStringLiteral(":/") + name
                                         : QStringLiteral(":/") + name + u'.' + type;
     return QFileInfo::exists(path) ? path : QString();
+}
+
+QImage Bundle::imageNamed(const QString &name)
+{
+    for (const QString &type : {QStringLiteral("svg"), QStringLiteral("png")}) {
+        const QString path = pathForResource(name, type);
+        if (path.isEmpty())
+            continue;
+        QImageReader reader(path);
+        const QSize natural = reader.size();
+        constexpr int scale = 2;
+        if (natural.isValid())
+            reader.setScaledSize(natural * scale);
+        QImage image = reader.read();
+        if (image.isNull())
+            return {};
+        if (natural.isValid())
+            image.setDevicePixelRatio(scale);
+        return image;
+    }
+    return {};
 }
 
 } // namespace platform

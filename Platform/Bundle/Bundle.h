@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace platform {
@@ -19,6 +20,9 @@ public:
     // The path of a compiled-in resource ("Defaults", "plist" gives ":/Defaults.plist"), or an
     // empty string when there is none.
     static QString pathForResource(const QString &name, const QString &type);
+    // The compiled-in picture of that name (an .svg or .png resource) at its own size in
+    // points, drawn at twice that in pixels for sharp screens; a null image when there is none.
+    static QImage imageNamed(const QString &name);
 };
 
 } // namespace platform

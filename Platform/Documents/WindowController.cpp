@@ -17,16 +17,32 @@ WindowController::~WindowController()
     delete m_window.data();
 }
 
+bool WindowController::isWindowLoaded() const
+{
+    return !m_window.isNull();
+}
+
 Window *WindowController::window() const
 {
+    if (!m_window && !m_loadAttempted) {
+        // Loading is a one-time step behind a read-only accessor.
+        auto *self = const_cast<WindowController *>(this);
+        self->m_loadAttempted = true;
+        self->loadWindow();
+        if (m_window)
+            self->windowDidLoad();
+    }
     return m_window;
 }
 
 void WindowController::setWindow(Window *window)
 {
     m_window = window;
-    if (window)
-        window->setWindowController(this);
+    if (!window)
+        return;
+    m_loadAttempted = true;
+    window->setWindowController(this);
+    synchronizeWindowTitleWithDocumentName();
 }
 
 Document *WindowController::document() const
@@ -37,12 +53,27 @@ Document *WindowController::document() const
 void WindowController::setDocument(Document *document)
 {
     m_document = document;
+    synchronizeWindowTitleWithDocumentName();
+}
+
+QString WindowController::windowTitleForDocumentDisplayName(const QString &displayName) const
+{
+    return displayName;
+}
+
+void WindowController::synchronizeWindowTitleWithDocumentName()
+{
+    const Document *owner = document();
+    if (!owner || !m_window)
+        return;
+    m_window->setTitle(windowTitleForDocumentDisplayName(owner->displayName()));
+    m_window->setDocumentEdited(owner->isDocumentEdited());
 }
 
 void WindowController::showWindow()
 {
-    if (m_window)
-        m_window->makeKeyAndOrderFront();
+    if (Window *shown = window())
+        shown->makeKeyAndOrderFront();
 }
 
 void WindowController::close()
@@ -51,16 +82,26 @@ void WindowController::close()
         m_window->close();
 }
 
+void WindowController::encodeRestorableState(QVariantMap &) const {}
+
+void WindowController::restoreState(const QVariantMap &) {}
+
 void WindowController::windowDidClose()
 {
     Document *owner = document();
     if (!owner)
         return;
-    for (WindowController *other : owner->windowControllers()) {
-        if (other != this && other->window() && !other->window()->isClosed())
-            return;
+    if (!m_shouldCloseDocument) {
+        for (WindowController *other : owner->windowControllers()) {
+            if (other != this && other->isWindowLoaded() && !other->window()->isClosed())
+                return;
+        }
     }
     owner->close();
 }
+
+void WindowController::loadWindow() {}
+
+void WindowController::windowDidLoad() {}
 
 } // namespace platform

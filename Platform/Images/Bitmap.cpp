@@ -13,7 +13,18 @@ namespace {
 
 // Metadata a decoder attaches that must not travel with the pixels: our destination writes
 // metadata from property dictionaries only, and orientation is applied, or not, on purpose.
-constexpr const char *strippedFields[] = {"exif-data", "xmp-data", "iptc-data", "orientation"};
+// libvips also keeps parsed Exif as one field per tag ("exif-ifd3-GPSLatitude"...) and its
+// savers rebuild Exif from those, so every "exif-" field goes with the blocks.
+void stripMetadata(VipsImage *image)
+{
+    gchar **fields = vips_image_get_fields(image);
+    for (gchar **field = fields; field && *field; ++field) {
+        const QByteArray name(*field);
+        if (name.startsWith("exif-") || name == "xmp-data" || name == "iptc-data" || name == VIPS_META_ORIENTATION)
+            vips_image_remove(image, *field);
+    }
+    g_strfreev(fields);
+}
 
 bool isCMYK(VipsImage *image)
 {
@@ -195,8 +206,9 @@ Bitmap Bitmap::adoptVipsImage(_VipsImage *image, QString *message)
             *message = text;
         return {};
     }
-    for (const char *field : strippedFields)
-        vips_image_remove(memory.get(), field);
+    // The copy in memory is ours alone, so removing fields never touches an image the
+    // operation cache may hand to someone else.
+    stripMetadata(memory.get());
     Bitmap bitmap;
     bitmap.m_image = std::shared_ptr<VipsImage>(memory.release(), GObjectRelease());
     return bitmap;

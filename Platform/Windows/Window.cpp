@@ -28,7 +28,9 @@ Window::~Window()
 
 Rect Window::frame() const
 {
-    return Screen::fromQtGlobal(frameGeometry());
+    // pos() is the frame's top-left also for a hidden window that was moved, where Qt's
+    // frameGeometry() still offsets it by the decorations until the window shows again.
+    return Screen::fromQtGlobal(QRect(pos(), frameGeometry().size()));
 }
 
 Rect Window::contentRectForFrameRect(const Rect &frameRect) const
@@ -90,9 +92,34 @@ std::optional<Screen> Window::screen() const
     return *best;
 }
 
+namespace {
+
+// Qt marks a modified window where its title holds this placeholder.
+const QString modifiedPlaceholder = QStringLiteral("[*]");
+
+} // namespace
+
+QString Window::title() const
+{
+    QString shown = windowTitle();
+    if (m_documentEdited && shown.endsWith(modifiedPlaceholder))
+        shown.chop(modifiedPlaceholder.size());
+    return shown;
+}
+
 void Window::setTitle(const QString &newTitle)
 {
-    setWindowTitle(newTitle);
+    setWindowTitle(m_documentEdited ? newTitle + modifiedPlaceholder : newTitle);
+}
+
+void Window::setDocumentEdited(bool edited)
+{
+    if (edited == m_documentEdited)
+        return;
+    const QString plain = title();
+    m_documentEdited = edited;
+    setTitle(plain);
+    setWindowModified(edited);
 }
 
 WindowController *Window::windowController() const

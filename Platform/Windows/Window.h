@@ -37,8 +37,11 @@ public:
     // The screen that holds the most of the window; the first screen when none does.
     std::optional<Screen> screen() const;
 
-    QString title() const { return windowTitle(); }
+    QString title() const;
     void setTitle(const QString &title);
+    // Whether the window's document has unsaved changes; the title bar marks it.
+    bool isDocumentEdited() const { return m_documentEdited; }
+    void setDocumentEdited(bool edited);
 
     WindowController *windowController() const;
     void setWindowController(WindowController *controller);
@@ -98,6 +101,7 @@ private:
     bool m_excludedFromWindowsMenu = false;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_documentEdited = false;
     QString m_restorationIdentifier;
     QString m_restorationClass;
     QPointer<Window> m_sheet;

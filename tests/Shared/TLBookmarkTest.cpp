@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using platform::PropertyList;
 
@@ -146,4 +147,64 @@ void TLBookmarkTest::damagedDataIsNotResolvable()
         QCOMPARE(TLBookmark::bookmarkFileSize(data), quint64(0));
         QVERIFY(TLBookmark::updatedBookmark(data).isNull());
     }
+}
+
+void TLBookmarkTest::relinksByVolumeSearch()
+{
+    QTemporaryDir volume;
+    const QString original = volume.filePath(QStringLiteral("Photos/harbour.jpg"));
+    writeFile(original, "harbour pixels");
+    // File times tick coarsely: later files must not share the original's times by chance.
+    QThread::msleep(20);
+    writeFile(volume.filePath(QStringLiteral("Photos/same size.jpg")), "other  pixels!");
+    const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(original));
+    QVERIFY(!bookmark.isEmpty());
+
+    // Moved deep into another folder under a new name: size and dates stay, the name does not.
+    const QString moved = volume.filePath(QStringLiteral("Archive/2024/Summer/renamed.jpg"));
+    QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    QVERIFY(QFile::rename(original, moved));
+    // Hidden folders and links are not searched: a link to the file must not be taken for it.
+    QVERIFY(QFile::link(moved, volume.filePath(QStringLiteral("a link.jpg"))));
+    QCOMPARE(TLBookmark::resolvedBookmarkBySearchingVolumes(bookmark, QStringList{volume.path()}),
+             QUrl::fromLocalFile(moved));
+
+    // A copy with the same size and modification date on the same file system is another
+    // file (its birth time differs) and is not taken for the original.
+    QThread::msleep(20);
+    QFile copy(volume.filePath(QStringLiteral("copy.jpg")));
+    QVERIFY(QFile::copy(moved, copy.fileName()));
+    QVERIFY(QFile::remove(moved));
+    QVERIFY(copy.open(QIODevice::ReadWrite));
+    QVERIFY(copy.setFileTime(TLBookmark::bookmarkModificationDate(bookmark), QFileDevice::FileModificationTime));
+    copy.close();
+    QVERIFY(TLBookmark::resolvedBookmarkBySearchingVolumes(bookmark, QStringList{volume.path()}).isEmpty());
+
+    // Without a stored name the search does not start.
+    const QByteArray unnamed = withStoredValues(bookmark, {{QStringLiteral("name"), QString()}});
+    QVERIFY(TLBookmark::resolvedBookmarkBySearchingVolumes(unnamed, QStringList{volume.path()}, [](double) {
+        QTest::qFail("searched without a name", __FILE__, __LINE__);
+        return true;
+    }).isEmpty());
+    QVERIFY(TLBookmark::resolvedBookmarkBySearchingVolumes(QByteArray("garbage"), QStringList{volume.path()}).isEmpty());
+}
+
+void TLBookmarkTest::volumeSearchStopsWhenCancelled()
+{
+    QTemporaryDir volume;
+    const QString original = volume.filePath(QStringLiteral("z/photo.jpg"));
+    writeFile(original, "pixels");
+    const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(original));
+    QVERIFY(QFile::remove(original));
+    for (int index = 0; index < 20; ++index)
+        writeFile(volume.filePath(QStringLiteral("a/%1.jpg").arg(index)), "other");
+
+    int turns = 0;
+    const QUrl found = TLBookmark::resolvedBookmarkBySearchingVolumes(bookmark, QStringList{volume.path()},
+                                                                      [&turns](double percent) {
+                                                                          [&] { QCOMPARE(percent, 0.0); }();
+                                                                          return ++turns == 3;
+                                                                      });
+    QVERIFY(found.isEmpty());
+    QCOMPARE(turns, 3);
 }

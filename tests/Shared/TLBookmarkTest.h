@@ -14,4 +14,6 @@ private Q_SLOTS:
     void displayNames_data();
     void displayNames();
     void damagedDataIsNotResolvable();
+    void relinksByVolumeSearch();
+    void volumeSearchStopsWhenCancelled();
 };

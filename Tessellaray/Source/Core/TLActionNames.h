@@ -18,6 +18,8 @@ inline const QString runStartSlideshowPanel = QStringLiteral("runStartSlideshowP
 inline const QString selectNextWindow = QStringLiteral("selectNextWindow:");
 inline const QString selectPreviousWindow = QStringLiteral("selectPreviousWindow:");
 inline const QString selectWindowMenuWindow = QStringLiteral("selectWindowMenuWindow:");
+inline const QString setFileLabel = QStringLiteral("setFileLabel:");
+inline const QString setFileRating = QStringLiteral("setFileRating:");
 inline const QString showKeyboardShortcutsPanel = QStringLiteral("showKeyboardShortcutsPanel:");
 inline const QString showPreferencesPanel = QStringLiteral("showPreferencesPanel:");
 inline const QString takeSnapshot = QStringLiteral("takeSnapshot:");
@@ -26,5 +28,13 @@ inline const QString tileDocumentWindows = QStringLiteral("tileDocumentWindows:"
 inline const QString toggleImageAdjustmentPanel = QStringLiteral("toggleImageAdjustmentPanel:");
 inline const QString toggleLightbox = QStringLiteral("toggleLightbox:");
 inline const QString toggleRestoreWindowStates = QStringLiteral("toggleRestoreWindowStates:");
+
+// Buttons of the remote control.
+inline const QString remoteButtonLeftDown = QStringLiteral("remoteButtonLeftDown:");
+inline const QString remoteButtonMenuDown = QStringLiteral("remoteButtonMenuDown:");
+inline const QString remoteButtonMinusDown = QStringLiteral("remoteButtonMinusDown:");
+inline const QString remoteButtonPlayDown = QStringLiteral("remoteButtonPlayDown:");
+inline const QString remoteButtonPlusDown = QStringLiteral("remoteButtonPlusDown:");
+inline const QString remoteButtonRightDown = QStringLiteral("remoteButtonRightDown:");
 
 } // namespace TLAction

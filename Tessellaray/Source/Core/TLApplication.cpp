@@ -1,6 +1,13 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 
+#include "Platform/Actions/ModifierFlags.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Desktop/ScreenSaverInhibitor.h"
+#include "Platform/Desktop/SessionMonitor.h"
+#include "Platform/Desktop/UserNotificationCenter.h"
+#include "Platform/Events/EventMonitor.h"
+#include "Platform/Events/IdleTimer.h"
+#include "Platform/Remote/RemoteControl.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Menus/Menu.h"
@@ -18,11 +25,14 @@
 #include "Shared/TLImageIOLabels.h"
 #include "Shared/TLSystemInfo.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLCrashHandler.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLValueTransformers.h"
@@ -31,9 +41,12 @@
 #include "Tessellaray/Source/Core/TLWindowOrder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcApplication, "tl.core.application")
 
@@ -130,10 +143,28 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
     };
     for (const auto &[name, handler] : actions)
         addActionHandler(name, handler);
+
+    m_modifierRecorder = platform::EventMonitor::addLocalMonitor(platform::EventMaskAny, [](const platform::Event &) {
+        RecordModifierFlags();
+        return true;
+    });
 }
 
 TLApplication::~TLApplication()
 {
+    // Shared windows made on first use (the tasks panel, the bezels) are children of the
+    // application; they go now, while the widget machinery still runs, not after QApplication.
+    QList<QPointer<QObject>> sharedWindows;
+    for (QObject *child : children()) {
+        if (dynamic_cast<platform::WindowController *>(child) || dynamic_cast<TLBezel *>(child))
+            sharedWindows.append(child);
+    }
+    for (const QPointer<QObject> &child : std::as_const(sharedWindows))
+        delete child.data();
+    platform::EventMonitor::removeMonitor(m_modifierRecorder);
+    platform::EventMonitor::removeMonitor(m_optionKeyStateMonitor);
+    if (m_delaySleepTimer)
+        endDelaySleep();
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     delete m_mainSpaceWindow;
     delete m_hiddenCommandsMenu.data();
@@ -349,8 +380,8 @@ void TLApplication::moveItemToHiddenCommands(const QString &action, Menu **fromM
 
 void TLApplication::applicationWillFinishLaunching()
 {
+    InstallCrashHandler();
     TLCollaborators &collaborators = TLCollaborators::shared();
-    collaborators.installCrashHandler();
     // Opening requests come as paths on the command line (handed over by a second launch);
     // there is no open-application event to register for.
     collaborators.warmUpOpenTypes();
@@ -370,8 +401,11 @@ void TLApplication::applicationWillFinishLaunching()
     // menu's delegate.
     collaborators.initializeKeyboardShortcuts();
     collaborators.setSpeechRecognitionEnabled(TLPreferences::boolForKey(EnableSpeechRecognition));
-    collaborators.setRemoteControlListening(TLPreferences::boolForKey(UseAppleRemote)
-                                            && applicationState() == Qt::ApplicationActive);
+    if (!m_remoteControl) {
+        m_remoteControl = new platform::RemoteControl(this);
+        connect(m_remoteControl, &platform::RemoteControl::buttonEvent, this, &TLApplication::remoteButton);
+    }
+    updateRemoteControlListening();
     checkBuild();
 
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
@@ -383,10 +417,7 @@ void TLApplication::applicationWillFinishLaunching()
                         [this](const platform::Notification &) { m_trackingMenu = false; });
     center->addObserver(this, platform::ApplicationDidFinishRestoringWindowsNotification, this,
                         [this](const platform::Notification &) { applicationDidFinishRestoringWindows(); });
-    UserDefaults::standard().addObserver(this, UseAppleRemote, [this](const QVariant &) {
-        TLCollaborators::shared().setRemoteControlListening(TLPreferences::boolForKey(UseAppleRemote)
-                                                            && applicationState() == Qt::ApplicationActive);
-    });
+    UserDefaults::standard().addObserver(this, UseAppleRemote, [this](const QVariant &) { updateRemoteControlListening(); });
 }
 
 void TLApplication::applicationDidFinishLaunching()
@@ -415,9 +446,23 @@ void TLApplication::applicationDidFinishLaunching()
         menu->itemAtIndex(index)->setIcon(QIcon(ribbon.pixmap(size)));
     }
 
+    if (!m_idleTimer)
+        m_idleTimer = new platform::IdleTimer(std::chrono::seconds(10), [this] { idle(); }, this);
+    m_idleTimer->start();
     TLCollaborators &collaborators = TLCollaborators::shared();
-    collaborators.startIdleTimer();
     collaborators.registerServices();
+    if (platform::SessionMonitor *session = platform::SessionMonitor::shared())
+        connect(session, &platform::SessionMonitor::sessionDidResignActive, this, &TLApplication::sessionWillSwitchOut,
+                Qt::UniqueConnection);
+    if (platform::UserNotificationCenter *notifications = platform::UserNotificationCenter::defaultCenter())
+        connect(notifications, &platform::UserNotificationCenter::activated, this,
+                &TLApplication::userNotificationActivated, Qt::UniqueConnection);
+    if (!m_optionKeyStateMonitor)
+        m_optionKeyStateMonitor = platform::EventMonitor::addLocalMonitor(
+            platform::EventMaskFlagsChanged, [this](const platform::Event &event) {
+                optionKeyMonitor(event.modifierFlags);
+                return true;
+            });
     if (TLPreferences::boolForKey(ImageAdjustmentPanelOpen))
         collaborators.showPanel(Panel::ImageAdjustmentPanel);
     if (TLPreferences::boolForKey(KeywordsPanelOpen))
@@ -435,8 +480,8 @@ void TLApplication::applicationDidBecomeActive()
         if (auto *syncing = dynamic_cast<TLFileInfoSyncing *>(controllerOf(window)))
             syncing->syncFileInfo();
     }
-    if (TLPreferences::boolForKey(UseAppleRemote))
-        TLCollaborators::shared().setRemoteControlListening(true);
+    if (TLPreferences::boolForKey(UseAppleRemote) && m_remoteControl)
+        m_remoteControl->startListening();
 }
 
 void TLApplication::applicationDidResignActive()
@@ -448,8 +493,8 @@ void TLApplication::applicationDidResignActive()
                                                             {{QStringLiteral("state"), false}});
         m_optionKeyState = false;
     }
-    if (TLPreferences::boolForKey(UseAppleRemote))
-        TLCollaborators::shared().setRemoteControlListening(false);
+    if (TLPreferences::boolForKey(UseAppleRemote) && m_remoteControl)
+        m_remoteControl->stopListening();
 }
 
 void TLApplication::applicationWillUnhide()
@@ -491,7 +536,16 @@ void TLApplication::applicationWillTerminate()
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     documents->updateDockIcon(0);
     documents->setDockIconUpdates(false);
-    collaborators.stopTimers();
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    // The display-sleep hold ends with the process.
+    if (m_delaySleepTimer) {
+        m_delaySleepTimer->stop();
+        m_delaySleepTimer->deleteLater();
+        m_delaySleepTimer = nullptr;
+    }
+    platform::EventMonitor::removeMonitor(m_optionKeyStateMonitor);
+    m_optionKeyStateMonitor = 0;
     UserDefaults::standard().synchronize();
 }
 
@@ -791,4 +845,158 @@ bool TLApplication::validateMenuItem(MenuItem *item)
         return true;
     }
     return platform::Application::Responder::validateMenuItem(item);
+}
+
+// Idle tasks, sleep prevention, modifier keys, the remote control and notifications.
+
+struct TLApplication::IdleTask
+{
+    QByteArray selector;
+    // Compared by address only; the pointer says whether it is still there.
+    const QObject *identity;
+    QPointer<QObject> target;
+    bool removed = false;
+};
+
+void TLApplication::addIdleTaskWithSelector(const char *selector, QObject *target)
+{
+    if (!selector || !target)
+        return;
+    const QByteArray signature = QByteArray(selector) + "()";
+    if (target->metaObject()->indexOfMethod(signature.constData()) < 0) {
+        qCWarning(lcApplication, "addIdleTaskWithSelector: %s has no method %s", target->metaObject()->className(),
+                  signature.constData());
+        Q_ASSERT_X(false, "addIdleTaskWithSelector", "the target does not answer the selector");
+        return;
+    }
+    m_idleTasks.append(std::make_shared<IdleTask>(IdleTask{selector, target, target}));
+}
+
+void TLApplication::removeIdleTaskWithSelector(const char *selector, QObject *target)
+{
+    for (qsizetype i = 0; i < m_idleTasks.size(); ++i) {
+        const std::shared_ptr<IdleTask> &task = m_idleTasks.at(i);
+        if (task->identity == target && task->selector == selector) {
+            task->removed = true;
+            m_idleTasks.removeAt(i);
+            return;
+        }
+    }
+}
+
+void TLApplication::idle()
+{
+    if (TLDocumentController::sharedDocumentController()->documentCount() == 0)
+        m_takingWindowsFullScreen = false;
+    if (!m_searchString.isNull())
+        m_searchString = QString();
+    // The walk goes over the list as it was when the tick began.
+    const QList<std::shared_ptr<IdleTask>> tasks = m_idleTasks;
+    for (const std::shared_ptr<IdleTask> &task : tasks) {
+        if (task->removed || !task->target)
+            continue;
+        QMetaObject::invokeMethod(task->target, task->selector.constData(), Qt::DirectConnection);
+    }
+}
+
+void TLApplication::delaySleep()
+{
+    if (m_delaySleepTimer) {
+        m_delaySleepTimer->start();
+        return;
+    }
+    const std::optional<quint32> cookie =
+        platform::ScreenSaverInhibitor::shared().inhibit(QStringLiteral("Delaying sleep"));
+    if (!cookie)
+        return;
+    m_sleepCookie = *cookie;
+    m_delaySleepTimer = new QTimer(this);
+    m_delaySleepTimer->setSingleShot(true);
+    m_delaySleepTimer->setInterval(std::chrono::seconds(60));
+    connect(m_delaySleepTimer, &QTimer::timeout, this, &TLApplication::endDelaySleep);
+    m_delaySleepTimer->start();
+}
+
+void TLApplication::endDelaySleep()
+{
+    if (!m_delaySleepTimer)
+        return;
+    platform::ScreenSaverInhibitor::shared().uninhibit(m_sleepCookie);
+    m_delaySleepTimer->stop();
+    m_delaySleepTimer->deleteLater();
+    m_delaySleepTimer = nullptr;
+}
+
+void TLApplication::sleepComputer()
+{
+    platform::SessionMonitor::suspendComputer();
+}
+
+void TLApplication::sessionWillSwitchOut()
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (collaborators.isSlideshowRunning())
+        collaborators.pauseSlideshow();
+    else if (moviePlaying())
+        collaborators.playPauseAllMovies();
+}
+
+void TLApplication::optionKeyMonitor(quint32 modifierFlags)
+{
+    using namespace platform;
+    const bool state = (modifierFlags & (ModifierControl | ModifierOption | ModifierCommand)) == ModifierOption
+                       && !(modifierFlags & ModifierShift);
+    if (state == m_optionKeyState)
+        return;
+    platform::NotificationCenter::defaultCenter()->post(TLOptionKeyStateChanged, this,
+                                                        {{QStringLiteral("state"), state}});
+    m_optionKeyState = state;
+}
+
+void TLApplication::updateRemoteControlListening()
+{
+    if (!m_remoteControl)
+        return;
+    if (TLPreferences::boolForKey(UseAppleRemote) && applicationState() == Qt::ApplicationActive)
+        m_remoteControl->startListening();
+    else
+        m_remoteControl->stopListening();
+}
+
+void TLApplication::remoteButton(int button, bool pressed)
+{
+    static const QHash<int, QString> actions{
+        {platform::RemoteControl::Plus, TLAction::remoteButtonPlusDown},
+        {platform::RemoteControl::Minus, TLAction::remoteButtonMinusDown},
+        {platform::RemoteControl::Menu, TLAction::remoteButtonMenuDown},
+        {platform::RemoteControl::Play, TLAction::remoteButtonPlayDown},
+        {platform::RemoteControl::Right, TLAction::remoteButtonRightDown},
+        {platform::RemoteControl::Left, TLAction::remoteButtonLeftDown},
+    };
+    if (!pressed)
+        return;
+    const QString action = actions.value(button);
+    if (!action.isEmpty())
+        sendAction(action, nullptr, m_remoteControl);
+}
+
+void TLApplication::userNotificationActivated(const QVariantMap &userInfo)
+{
+    const QString path = userInfo.value(QStringLiteral("path")).toString();
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        openFiles({path});
+    else
+        beep();
+}
+
+void TLApplication::openFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_opener) {
+        m_opener(paths);
+        return;
+    }
+    for (const QString &path : paths)
+        qCInfo(lcApplication, "Asked to open %s", qUtf8Printable(path));
 }

@@ -7,9 +7,16 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
+class QTimer;
+
 namespace platform {
+class IdleTimer;
 class Menu;
 class MenuItem;
+class RemoteControl;
 class Window;
 } // namespace platform
 
@@ -122,6 +129,37 @@ public:
 
     bool validateMenuItem(platform::MenuItem *item) override;
 
+    // Idle tasks, run by the idle tick: 10 seconds after the last user event, then every 10
+    // seconds while none comes. The selector names an invokable method of the target that takes
+    // no arguments. The target is not owned; a task whose target has gone is skipped. Tasks may
+    // add and remove tasks while they run: a task removed during a tick does not run in it, one
+    // added runs from the next tick.
+    void addIdleTaskWithSelector(const char *selector, QObject *target);
+    void removeIdleTaskWithSelector(const char *selector, QObject *target);
+    void idle();
+    platform::IdleTimer *idleTimer() const { return m_idleTimer; }
+
+    // Keeps the display awake until 60 seconds after the last call.
+    void delaySleep();
+    void endDelaySleep();
+    QTimer *delaySleepTimer() const { return m_delaySleepTimer; }
+    void sleepComputer();
+    // Another user's session took the screen: a slideshow pauses, playing movies pause.
+    void sessionWillSwitchOut();
+
+    // A button of the remote control: a press goes to the first responder that answers its
+    // action; releases and unknown buttons do nothing.
+    void remoteButton(int button, bool pressed);
+    platform::RemoteControl *remoteControl() const { return m_remoteControl; }
+    // A click on a notification whose user info names an existing "path" opens that file.
+    void userNotificationActivated(const QVariantMap &userInfo);
+
+    // Files handed to the program: on the command line, by a later launch, by a notification.
+    // Whoever opens documents installs the opener; until then the paths are logged.
+    using Opener = std::function<void(const QStringList &paths)>;
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    void openFiles(const QStringList &paths) override;
+
     // The identifiers of the shared panels' windows, restored by the application.
     static const QString AboutPanelIdentifier;
     static const QString FindPanelIdentifier;
@@ -133,6 +171,10 @@ private:
     void selectAdjacentWindow(int step);
     void closeWindowsForCloseAll(platform::Window *except, bool requireCloseButton);
     void moveItemToHiddenCommands(const QString &action, platform::Menu **fromMenu);
+    void optionKeyMonitor(quint32 modifierFlags);
+    void updateRemoteControlListening();
+
+    struct IdleTask;
 
     QPointer<platform::Menu> m_hiddenCommandsMenu;
     QList<QPointer<platform::Window>> m_appWindows;
@@ -145,6 +187,14 @@ private:
     bool m_optionKeyState = false;
     qint32 m_openingInPlace = 0;
     QString m_searchString;
+    QList<std::shared_ptr<IdleTask>> m_idleTasks;
+    platform::IdleTimer *m_idleTimer = nullptr;
+    QTimer *m_delaySleepTimer = nullptr;
+    quint32 m_sleepCookie = 0;
+    quint64 m_optionKeyStateMonitor = 0;
+    quint64 m_modifierRecorder = 0;
+    platform::RemoteControl *m_remoteControl = nullptr;
+    Opener m_opener;
 };
 
 // Posted when the Option key alone goes down or up, with {"state": bool}.

@@ -1,5 +1,10 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLAboutPanelController.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLTasksPanelController.h"
+
 namespace {
 
 TLCollaborators *&installed()
@@ -21,4 +26,45 @@ TLCollaborators &TLCollaborators::shared()
 void TLCollaborators::setShared(TLCollaborators *collaborators)
 {
     installed() = collaborators;
+}
+
+bool TLCollaborators::hasActiveTasks() const
+{
+    return TLTasksPanelController::hasActiveTasks();
+}
+
+void TLCollaborators::showTasksPanel()
+{
+    if (TLTasksPanelController::hasActiveTasks())
+        TLTasksPanelController::sharedInstance()->showWindow();
+}
+
+void TLCollaborators::hideBezel()
+{
+    TLBezel::hideShared();
+}
+
+bool TLCollaborators::isPanelVisible(Panel panel) const
+{
+    const platform::Window *window = const_cast<TLCollaborators *>(this)->panelWindow(panel);
+    return window && window->isVisible();
+}
+
+void TLCollaborators::showPanel(Panel panel)
+{
+    if (panel == Panel::AboutPanel)
+        TLAboutPanelController::sharedInstance()->showWindow();
+}
+
+void TLCollaborators::closePanel(Panel panel)
+{
+    if (platform::Window *window = panelWindow(panel))
+        window->close();
+}
+
+platform::Window *TLCollaborators::panelWindow(Panel panel)
+{
+    if (panel == Panel::AboutPanel)
+        return TLAboutPanelController::sharedInstance()->window();
+    return nullptr;
 }

@@ -9,8 +9,8 @@ class Window;
 // What the application core asks of the subsystems that later parts of the program add: the
 // crash hook, the tasks panel, bezels, snapshots, the slideshow and lightbox, keyboard
 // shortcuts, speech, recent items, the shared panels and the Services provider. Until a
-// subsystem installs its own, the core talks to this one, which has nothing to show and
-// answers "nothing is running".
+// subsystem installs its own, the core talks to this one, which has nothing to show but the
+// core's own tasks panel and bezel.
 class TLCollaborators
 {
 public:
@@ -28,39 +28,42 @@ public:
 
     // The one in use; never null.
     static TLCollaborators &shared();
-    // Installs another (nullptr: back to the one that does nothing). The caller keeps it.
+    // Installs another (nullptr: back to the core's own). The caller keeps it.
     static void setShared(TLCollaborators *collaborators);
 
-    virtual void installCrashHandler() {}
     virtual void warmUpOpenTypes() {}
     virtual void initializeKeyboardShortcuts() {}
     virtual void setSpeechRecognitionEnabled(bool) {}
-    virtual void setRemoteControlListening(bool) {}
-    virtual void startIdleTimer() {}
-    virtual void stopTimers() {}
     virtual void registerServices() {}
     virtual void removeOpenDocumentsFromRecentItems() {}
 
-    virtual bool hasActiveTasks() const { return false; }
-    virtual void showTasksPanel() {}
-    virtual void hideBezel() {}
+    // The core's own tasks panel and bezel answer these unless another is installed.
+    virtual bool hasActiveTasks() const;
+    virtual void showTasksPanel();
+    virtual void hideBezel();
     virtual void updateDestinationFolderTitles() {}
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
 
     virtual bool isSlideshowRunning() const { return false; }
+    virtual void pauseSlideshow() {}
+    // Pauses the movies that play (and plays them when none does).
+    virtual void playPauseAllMovies() {}
     virtual bool isSlideshowWindow(const platform::Window *) const { return false; }
+    // The running slideshow's window: tool panels hand it the keys they do not take.
+    virtual platform::Window *slideshowWindow() const { return nullptr; }
     virtual void runStartSlideshowPanel() {}
     virtual bool isLightboxVisible() const { return false; }
     virtual void showLightbox() {}
     virtual void closeLightbox() {}
 
     // The shared panels: made through their shared instance on first use.
-    virtual bool isPanelVisible(Panel) const { return false; }
-    virtual void showPanel(Panel) {}
-    virtual void closePanel(Panel) {}
-    virtual platform::Window *panelWindow(Panel) { return nullptr; }
+    // The core answers for its own About panel; the other panels come with their subsystems.
+    virtual bool isPanelVisible(Panel panel) const;
+    virtual void showPanel(Panel panel);
+    virtual void closePanel(Panel panel);
+    virtual platform::Window *panelWindow(Panel panel);
 
     virtual void checkForUpdates() {}
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/ExtendedAttributes/ExtendedAttributes.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace {
@@ -33,4 +34,23 @@ bool TLMetadata::setMetadata(const QByteArray &value, const QString &key, const 
 bool TLMetadata::removeMetadataForKey(const QString &key, const QString &path)
 {
     return !key.isEmpty() && !path.isEmpty() && ExtendedAttributes::remove(path, key);
+}
+
+std::optional<QVariantMap> TLMetadata::normalizedSpotlightAttributesAtPath(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> origin = metadataForKey(QStringLiteral("xdg.origin.url"), path);
+    const std::optional<QByteArray> comment = metadataForKey(QStringLiteral("xdg.comment"), path);
+    QString notes;
+    if (origin)
+        notes += QStringLiteral("%1: %2\r\r").arg(QCoreApplication::translate("TLMetadata", "Source"),
+                                                QString::fromUtf8(*origin));
+    if (comment)
+        notes += QString::fromUtf8(*comment);
+    if (notes.endsWith(QLatin1String("\r\r")))
+        notes.chop(2);
+    if (notes.isEmpty())
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("notes"), notes}};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -20,4 +21,9 @@ public:
     static bool setMetadata(const QByteArray &value, const QString &key, const QString &path);
     // false also when the attribute was not there.
     static bool removeMetadataForKey(const QString &key, const QString &path);
+
+    // The file's notes as the desktop keeps them: the download origin ("xdg.origin.url") as a
+    // "Source" line and the comment ("xdg.comment") as the body, under "notes". Files here
+    // carry no authors or keywords. nullopt when there are no notes.
+    static std::optional<QVariantMap> normalizedSpotlightAttributesAtPath(const QString &path);
 };

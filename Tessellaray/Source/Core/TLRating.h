@@ -1,10 +1,18 @@
 #pragma once
 
+#include "Shared/TLImageExtensions.h"
+
+#include <QList>
 #include <QString>
 
+namespace platform {
+class Menu;
+}
+
 // A file's rating, 0 (unrated) to 5 stars, kept in the extended attribute
-// "com.tessellaray.Tessellaray.Rating" as decimal text without terminator. The star images and
-// the Rating menu are drawn elsewhere.
+// "com.tessellaray.Tessellaray.Rating" as decimal text without terminator; and the star
+// images of ratings (template images: five places, stars from the left, dots after them).
+// Images and menus: main thread only.
 class TLRating
 {
 public:
@@ -18,4 +26,17 @@ public:
     // Writes the rating (removes the attribute for 0). false without a path, for a file the
     // user may not write, and when the file system refuses the attribute.
     static bool setRating(int rating, const QString &path);
+
+    // The images of ratings 0 to 5; a rating outside is clamped. Normal 74 by 13 points,
+    // large 254 by 43 (the bezel), small 69 by 12, reversed: small, opaque and white (null
+    // when it could not be made).
+    static TLScalableImage imageForRating(int rating);
+    static TLScalableImage largeImageForRating(int rating);
+    static TLScalableImage smallImageForRating(int rating);
+    static TLScalableImage reversedImageForRating(int rating);
+    // Six images, ratings 0 to 5, of stars of that size with that spacing and alpha.
+    static QList<TLScalableImage> imagesWithSize(QSizeF starSize, qreal spacing, qreal alpha);
+    // A menu of exactly six items gets the images of ratings 0 to 5; other menus stay as
+    // they are.
+    static void addRatingsToMenu(platform::Menu *menu);
 };

@@ -2,9 +2,14 @@
 
 #include "Platform/ExtendedAttributes/ExtendedAttributes.h"
 #include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLNumberValue.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+
+#include <QCoreApplication>
 
 #include <QSet>
 
@@ -202,4 +207,30 @@ int TLTagCollection::applyLabel(int label, const QString &path)
         return 0;
     names->append(name);
     return setTagNames(*names, path) ? 1 : 0;
+}
+
+bool TLTagCollection::shouldApplyLabel(int label, const QString &) const
+{
+    if (TLPreferences::boolForKey(SuppressFileTagWarning))
+        return true;
+    const QStringList names = tagsWithLabel(label).value_or(QStringList());
+    const QString labelName = TLLabel::nameForLabel(label);
+    if (names.isEmpty() || (names.size() == 1 && names.first() == labelName))
+        return true;
+    QStringList others = names;
+    others.removeAll(labelName);
+
+    platform::Alert alert;
+    alert.alertStyle = platform::Alert::Warning;
+    alert.showsSuppressionButton = true;
+    alert.messageText = QCoreApplication::translate("TLTagCollection", "Remove label and related tags?");
+    alert.informativeText =
+        QCoreApplication::translate("TLTagCollection",
+                                    "Removing the label \u201c%1\u201d will also remove these related tags from the file:\n\n\t%2")
+            .arg(labelName, others.join(QStringLiteral("\n\t")));
+    alert.addButton(QCoreApplication::translate("TLTagCollection", "Remove"));
+    alert.addButton(QCoreApplication::translate("TLTagCollection", "Cancel"));
+    const int answer = alert.runModal();
+    TLPreferences::setBool(alert.suppressionButtonChecked, SuppressFileTagWarning);
+    return answer == platform::Alert::FirstButtonReturn;
 }

@@ -65,6 +65,9 @@ public:
     bool hasEqualLabelsTo(const TLTagCollection &other) const;
     bool isEqualToTagCollection(const TLTagCollection &other) const { return m_tags == other.m_tags; }
 
+    // Whether applyLabel() may go ahead: removing a colour that has tags of other names than
+    // the label's own asks the user first (a warning the user may turn off for good).
+    bool shouldApplyLabel(int label, const QString &path) const;
     // Adds the label's tag when the collection has no group of that colour (1), otherwise
     // removes every tag of the group's names (-1); 0 when nothing changed or the file could
     // not be read or written.

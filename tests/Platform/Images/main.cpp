@@ -2,6 +2,7 @@
 #include "tests/Platform/Images/ImageDestinationTest.h"
 #include "tests/Platform/Images/ImageSourceTest.h"
 #include "tests/Platform/Images/PixelRectTest.h"
+#include "tests/Platform/Images/FilterRendererTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageDestinationTest, HostileImageTest)
+TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageDestinationTest, HostileImageTest, FilterRendererTest)

@@ -1,4 +1,5 @@
+#include "tests/Platform/Transformers/ByteCountFormatterTest.h"
 #include "tests/Platform/Transformers/ValueTransformerTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(ValueTransformerTest)
+TL_TEST_MAIN(ValueTransformerTest, ByteCountFormatterTest)

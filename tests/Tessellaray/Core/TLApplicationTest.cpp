@@ -1,5 +1,7 @@
 #include "tests/Tessellaray/Core/TLApplicationTest.h"
 
+#include "Platform/Events/IdleTimer.h"
+
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Screens/Screen.h"
@@ -461,11 +463,11 @@ void TLApplicationTest::launchRunsItsStepsInOrder()
     app->finishLaunching();
 
     // The unknown identifier yields no window and asks no panel.
-    const QStringList expected{QStringLiteral("installCrashHandler"), QStringLiteral("initializeKeyboardShortcuts"),
-                               QStringLiteral("speech"), QStringLiteral("panelWindow 1 while restoring"),
-                               QStringLiteral("startIdleTimer"), QStringLiteral("registerServices"),
+    const QStringList expected{QStringLiteral("initializeKeyboardShortcuts"), QStringLiteral("speech"),
+                               QStringLiteral("panelWindow 1 while restoring"), QStringLiteral("registerServices"),
                                QStringLiteral("showPanel 5")};
     QCOMPARE(scope.collaborators.calls, expected);
+    QVERIFY(app->idleTimer() && app->idleTimer()->isActive());
     QCOMPARE(TLPreferences::intForKey(LastLaunchBuild), platform::Bundle::buildNumber());
     QTRY_VERIFY(!app->restoringWindows());
     QVERIFY(panel.isVisible());

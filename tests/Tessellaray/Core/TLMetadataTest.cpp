@@ -35,3 +35,40 @@ void TLMetadataTest::tooLargeValuesFailAndAreLogged()
     // Other failures are not logged (an unlogged warning would fail the test).
     QVERIFY(!TLMetadata::setMetadata(QByteArray("x"), QStringLiteral("big"), folder.filePath(QStringLiteral("missing"))));
 }
+
+void TLMetadataTest::notesFromDesktopAttributes_data()
+{
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QString>("notes"); // null: no notes at all
+    QTest::newRow("neither") << QByteArray() << QByteArray() << QString();
+    QTest::newRow("comment only") << QByteArray() << QByteArray("Harbour at dusk") << QStringLiteral("Harbour at dusk");
+    QTest::newRow("origin only, no trailing returns")
+        << QByteArray("https://example.org/a.jpg") << QByteArray() << QStringLiteral("Source: https://example.org/a.jpg");
+    QTest::newRow("both") << QByteArray("https://example.org/a.jpg") << QByteArray("Harbour")
+                          << QStringLiteral("Source: https://example.org/a.jpg\r\rHarbour");
+}
+
+void TLMetadataTest::notesFromDesktopAttributes()
+{
+    QFETCH(QByteArray, origin);
+    QFETCH(QByteArray, comment);
+    QFETCH(QString, notes);
+    QTemporaryDir folder;
+    const QString path = tl::test::makeFile(folder.filePath(QStringLiteral("f")));
+    TL_REQUIRE_ATTRIBUTES(path);
+    if (!origin.isNull())
+        QVERIFY(TLMetadata::setMetadata(origin, QStringLiteral("xdg.origin.url"), path));
+    if (!comment.isNull())
+        QVERIFY(TLMetadata::setMetadata(comment, QStringLiteral("xdg.comment"), path));
+    // Authors and keywords have no place on this desktop: other attributes never leak in.
+    QVERIFY(TLMetadata::setMetadata("x", QStringLiteral("xdg.tags"), path));
+
+    const std::optional<QVariantMap> attributes = TLMetadata::normalizedSpotlightAttributesAtPath(path);
+    if (notes.isNull()) {
+        QVERIFY(!attributes.has_value());
+        return;
+    }
+    QVERIFY(attributes.has_value());
+    QCOMPARE(*attributes, (QVariantMap{{QStringLiteral("notes"), notes}}));
+}

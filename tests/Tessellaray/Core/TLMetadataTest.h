@@ -9,4 +9,6 @@ class TLMetadataTest : public QObject
 private Q_SLOTS:
     void readsWritesAndRemovesRawBytes();
     void tooLargeValuesFailAndAreLogged();
+    void notesFromDesktopAttributes_data();
+    void notesFromDesktopAttributes();
 };

@@ -2,7 +2,11 @@
 
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLRating.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
+#include "tests/Tessellaray/Core/MenuFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,4 +75,72 @@ void TLRatingTest::reportsFailedWrites()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(!TLRating::setRating(4, path));
     QCOMPARE(TLRating::ratingForFileAtPath(path), qint8(2));
+}
+
+void TLRatingTest::starImages()
+{
+    // Points in y-up coordinates at 1 pixel per point: the middle of the first place (a star
+    // in rating 1 and up, a small dot otherwise) and the top of the star, which a dot lacks.
+    const auto alphaAt = [](const TLScalableImage &image, qreal x, qreal y) {
+        return image.bitmapForScale(1).pixelColor(int(x), int(image.size.height() - y)).alphaF();
+    };
+    QCOMPARE(TLRating::imageForRating(3).size, QSizeF(74, 13));
+    QCOMPARE(TLRating::largeImageForRating(3).size, QSizeF(254, 43));
+    QCOMPARE(TLRating::smallImageForRating(3).size, QSizeF(69, 12));
+    QVERIFY(TLRating::imageForRating(0).isTemplate);
+
+    const TLScalableImage three = TLRating::imageForRating(3);
+    // Star tips at places 0 to 2 (x = i * 15 + 7), none at places 3 and 4.
+    QVERIFY(alphaAt(three, 2 * 15 + 7, 10) > 0.3);
+    QCOMPARE(alphaAt(three, 3 * 15 + 7, 10), 0.0);
+    // Drawn at 0.8 alpha, then at three quarters of that.
+    QVERIFY(qAbs(alphaAt(three, 7, 6.5) - 0.6) < 0.02);
+    // A dot in the middle of an empty place.
+    QVERIFY(alphaAt(three, 4 * 15 + 7, 6.5) > 0.3);
+
+    // Out-of-range ratings are clamped: 12 shows five stars, -1 none.
+    QCOMPARE(TLRating::imageForRating(12).bitmapForScale(1), TLRating::imageForRating(5).bitmapForScale(1));
+    QCOMPARE(TLRating::imageForRating(-1).bitmapForScale(1), TLRating::imageForRating(0).bitmapForScale(1));
+
+    // Reversed: small, opaque and white.
+    const TLScalableImage reversed = TLRating::reversedImageForRating(2);
+    QVERIFY(!reversed.isNull());
+    QCOMPARE(reversed.size, QSizeF(69, 12));
+    const QColor middle = reversed.bitmapForScale(1).pixelColor(6, 6);
+    QVERIFY(middle.alpha() > 0);
+    QCOMPARE(middle.red(), 255);
+    QCOMPARE(middle.blue(), 255);
+}
+
+void TLRatingTest::ratingMenus()
+{
+    platform::Menu fiveItems;
+    for (int index = 0; index < 5; ++index)
+        fiveItems.addItem(new platform::MenuItem(QStringLiteral("r"), QString(), &fiveItems));
+    TLRating::addRatingsToMenu(&fiveItems);
+    for (platform::MenuItem *item : fiveItems.items())
+        QVERIFY(item->icon().isNull());
+    fiveItems.addItem(new platform::MenuItem(QStringLiteral("r"), QString(), &fiveItems));
+    TLRating::addRatingsToMenu(&fiveItems);
+    for (platform::MenuItem *item : fiveItems.items())
+        QVERIFY(!item->icon().isNull());
+
+    platform::Menu menu;
+    const std::unique_ptr<platform::MenuItem> holder = tl::test::placeInMainMenu(&menu);
+    TLPreferences::setInt(1, AutoShortcutsRatings);
+    QObject target;
+    TLRatingMenuDelegate delegate;
+    delegate.setTarget(&target);
+    delegate.menuNeedsUpdate(&menu);
+    TLPreferences::restoreDefaultValueForKey(AutoShortcutsRatings);
+    QCOMPARE(menu.numberOfItems(), 6);
+    QStringList keys;
+    for (int index = 0; index < 6; ++index) {
+        platform::MenuItem *item = menu.itemAtIndex(index);
+        QCOMPARE(item->tag(), index);
+        QCOMPARE(item->actionName(), QStringLiteral("setFileRating:"));
+        QCOMPARE(item->target(), &target);
+        keys.append(item->keyEquivalent());
+    }
+    QCOMPARE(keys, (QStringList{"9", "1", "2", "3", "4", "5"}));
 }

@@ -11,4 +11,6 @@ private Q_SLOTS:
     void readsStoredText_data();
     void readsStoredText();
     void reportsFailedWrites();
+    void starImages();
+    void ratingMenus();
 };

@@ -1,8 +1,11 @@
 #include "tests/Tessellaray/Core/TLTagCollectionTest.h"
 
 #include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
@@ -152,4 +155,44 @@ void TLTagCollectionTest::labelMasksAndComparisons()
     QVERIFY(!both.isEqualToTagCollection(bothReversed));
     QVERIFY(both.isEqualToTagCollection(both));
     QVERIFY(!both.hasEqualLabelsTo(green));
+}
+
+void TLTagCollectionTest::asksBeforeRemovingRelatedTags()
+{
+    QStringList asked;
+    bool tick = false;
+    int answer = platform::Alert::FirstButtonReturn + 1; // Cancel
+    QStringList buttons;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        asked.append(alert.informativeText);
+        buttons = alert.buttons();
+        alert.suppressionButtonChecked = alert.showsSuppressionButton && tick;
+        return answer;
+    });
+    TLPreferences::setBool(false, SuppressFileTagWarning);
+
+    // Adding a label, or removing the label's own single tag, goes ahead without a question.
+    store(QVariantList{QStringLiteral("Red\n6")});
+    QVERIFY(TLTagCollection(m_path).shouldApplyLabel(2, m_path));
+    QVERIFY(TLTagCollection(m_path).shouldApplyLabel(6, m_path));
+    QVERIFY(asked.isEmpty());
+
+    store(QVariantList{QStringLiteral("Work\n6"), QStringLiteral("Red\n6"), QStringLiteral("Urgent\n6")});
+    QVERIFY(!TLTagCollection(m_path).shouldApplyLabel(6, m_path));
+    QCOMPARE(asked, QStringList{QStringLiteral("Removing the label \u201cRed\u201d will also remove these related tags "
+                                               "from the file:\n\n\tWork\n\tUrgent")});
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Remove"), QStringLiteral("Cancel")}));
+    QVERIFY(!TLPreferences::boolForKey(SuppressFileTagWarning));
+
+    // Remove, with the box ticked: yes, and never asked again.
+    answer = platform::Alert::FirstButtonReturn;
+    tick = true;
+    QVERIFY(TLTagCollection(m_path).shouldApplyLabel(6, m_path));
+    QVERIFY(TLPreferences::boolForKey(SuppressFileTagWarning));
+    answer = platform::Alert::FirstButtonReturn + 1;
+    QVERIFY(TLTagCollection(m_path).shouldApplyLabel(6, m_path));
+    QCOMPARE(asked.size(), 2);
+
+    platform::Alert::setTestResponder({});
+    TLPreferences::restoreDefaultValueForKey(SuppressFileTagWarning);
 }

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void damagedAttributesGiveNoTags_data();
     void damagedAttributesGiveNoTags();
     void labelMasksAndComparisons();
+    void asksBeforeRemovingRelatedTags();
 
 private:
     void store(const QVariant &tags);

@@ -70,15 +70,14 @@ public:
     QList<Panel> visiblePanels;
     platform::Window *restoredPanel = nullptr;
 
-    void installCrashHandler() override { calls << QStringLiteral("installCrashHandler"); }
     void initializeKeyboardShortcuts() override { calls << QStringLiteral("initializeKeyboardShortcuts"); }
     void setSpeechRecognitionEnabled(bool) override { calls << QStringLiteral("speech"); }
-    void startIdleTimer() override { calls << QStringLiteral("startIdleTimer"); }
-    void stopTimers() override { calls << QStringLiteral("stopTimers"); }
     void registerServices() override { calls << QStringLiteral("registerServices"); }
     bool hasActiveTasks() const override { return activeTasks; }
     void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
     bool isSlideshowRunning() const override { return slideshowRunning; }
+    void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
+    void playPauseAllMovies() override { calls << QStringLiteral("playPauseAllMovies"); }
     bool isLightboxVisible() const override { return lightboxVisible; }
     bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
     void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }

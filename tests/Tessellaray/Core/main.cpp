@@ -24,6 +24,25 @@
 #include "tests/Tessellaray/Core/TLRatingTest.h"
 #include "tests/Tessellaray/Core/TLTagCollectionTest.h"
 #include "tests/Tessellaray/Core/TLPasswordPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLAutohidingWindowControllerTest.h"
+#include "tests/Tessellaray/Core/TLBezelTest.h"
+#include "tests/Tessellaray/Core/TLTasksPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLFileInfoTest.h"
+#include "tests/Tessellaray/Core/TLFileIteratorTest.h"
+#include "tests/Tessellaray/Core/TLLabelTest.h"
+#include "tests/Tessellaray/Core/TLProgressPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLLogPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLToolbarTest.h"
+#include "tests/Tessellaray/Core/TLToolPanelTest.h"
+
+#include "tests/Tessellaray/Core/TLAboutPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLAttributedStringTest.h"
+#include "tests/Tessellaray/Core/TLBezierPathTest.h"
+#include "tests/Tessellaray/Core/TLBorderlessButtonTest.h"
+#include "tests/Tessellaray/Core/TLHeaderViewTest.h"
+#include "tests/Tessellaray/Core/TLSmallViewsTest.h"
+#include "tests/Tessellaray/Core/TLApplicationServicesTest.h"
+#include "tests/Tessellaray/Core/TLCrashHandlerTest.h"
 
 // The application object itself: the window and menu tests need its main menu and window list.
 int main(int argc, char **argv)
@@ -35,5 +54,11 @@ int main(int argc, char **argv)
                               TLSecurityTest, TLEncryptedDataTransformerTest, TLEncryptedObjectTransformerTest,
                               TLSerializerTest, TLTransformTest, TLWindowStateTest,
                               TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest,
-                              TLPasswordPanelControllerTest>(argc, argv);
+                              TLPasswordPanelControllerTest, TLFileInfoTest, TLFileIteratorTest, TLLabelTest,
+                              TLProgressPanelControllerTest, TLToolPanelTest, TLToolbarTest,
+                              TLLogPanelControllerTest, TLBezierPathTest, TLAttributedStringTest,
+                              TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,
+                              TLAboutPanelControllerTest,
+                              TLAutohidingWindowControllerTest, TLBezelTest, TLTasksPanelControllerTest,
+                              TLApplicationServicesTest, TLCrashHandlerTest>(argc, argv);
 }

@@ -1,0 +1,205 @@
+#include "Platform/Application/SingleInstance.h"
+
+#include "Platform/Values/PropertyList.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSingleInstance, "tl.platform.application")
+
+namespace platform {
+
+namespace {
+
+constexpr int HandOverTimeoutMs = 5000;
+constexpr char Acknowledgement = '\x01';
+
+// Ours, a real folder, and closed to everyone else (our own folder is closed when it is not).
+bool isPrivateFolder(const QByteArray &path, bool closeIfOpen)
+{
+    struct stat info;
+    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    if ((info.st_mode & 077) == 0)
+        return true;
+    return closeIfOpen && chmod(path.constData(), 0700) == 0;
+}
+
+bool peerIsSameUser(const QLocalSocket *socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    const int descriptor = int(socket->socketDescriptor());
+    return descriptor >= 0 && getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+           && credentials.uid == getuid();
+}
+
+QByteArray messageForPaths(const QStringList &paths)
+{
+    QVariantList list;
+    for (const QString &path : paths)
+        list.append(path);
+    const QByteArray body =
+        PropertyList::write(QVariantMap{{QStringLiteral("paths"), list}}, PropertyList::Format::Binary);
+    if (body.isEmpty() || body.size() > SingleInstance::MaximumMessageSize)
+        return QByteArray();
+    QByteArray message(4, '\0');
+    qToBigEndian(quint32(body.size()), message.data());
+    return message + body;
+}
+
+// The paths of a message body; nullopt unless it is exactly the form above.
+std::optional<QStringList> pathsOfMessage(const QByteArray &body)
+{
+    const QVariant value = PropertyList::read(body);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant list = value.toMap().value(QStringLiteral("paths"));
+    if (list.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList paths;
+    for (const QVariant &entry : list.toList()) {
+        if (entry.typeId() != QMetaType::QString)
+            return std::nullopt;
+        paths.append(entry.toString());
+    }
+    return paths;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::socketFolder()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (!base.isEmpty() && QDir::isAbsolutePath(base) && isPrivateFolder(QFile::encodeName(base), false))
+        folder = base + QStringLiteral("/tessellaray");
+    else
+        folder = QDir::tempPath() + QStringLiteral("/tessellaray-") + QString::number(getuid());
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    return isPrivateFolder(encoded, true) ? folder : QString();
+}
+
+QString SingleInstance::socketPath() const
+{
+    const QString folder = socketFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_name;
+}
+
+bool SingleInstance::handOver(const QStringList &paths)
+{
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    const QByteArray message = messageForPaths(paths);
+    if (message.isEmpty()) {
+        qCWarning(lcSingleInstance, "Too many paths to hand to the running instance");
+        return false;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(HandOverTimeoutMs))
+        return false;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(HandOverTimeoutMs))
+            return false;
+    }
+    if (!socket.waitForReadyRead(HandOverTimeoutMs))
+        return false;
+    return socket.read(1) == QByteArray(1, Acknowledgement);
+}
+
+bool SingleInstance::listen()
+{
+    if (m_server)
+        return m_server->isListening();
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(1000))
+            return false;
+    }
+    // Nobody answers there: whatever is left is the socket of an instance that ended badly.
+    QLocalServer::removeServer(path);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(path)) {
+        qCWarning(lcSingleInstance, "Later launches cannot hand over their files: %s",
+                  qUtf8Printable(m_server->errorString()));
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    return true;
+}
+
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void SingleInstance::acceptConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsSameUser(socket)) {
+            qCWarning(lcSingleInstance, "Refused a hand-over from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+        // A peer that stalls is dropped.
+        QTimer::singleShot(HandOverTimeoutMs, socket, [socket] { socket->abort(); });
+    }
+}
+
+void SingleInstance::readMessage(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < 4)
+        return;
+    char header[4];
+    socket->peek(header, 4);
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (length == 0 || length > quint32(MaximumMessageSize)) {
+        qCWarning(lcSingleInstance, "Refused a hand-over of %u bytes", length);
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(length) + 4)
+        return;
+    socket->skip(4);
+    const std::optional<QStringList> paths = pathsOfMessage(socket->read(length));
+    if (!paths) {
+        qCWarning(lcSingleInstance, "Refused a hand-over that is not a list of paths");
+        socket->abort();
+        return;
+    }
+    socket->write(QByteArray(1, Acknowledgement));
+    socket->flush();
+    socket->disconnectFromServer();
+    Q_EMIT pathsReceived(*paths);
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+// One running program per user: a later launch hands its paths to the running one over a local
+// socket and ends. The socket lives in a folder only the user can enter ($XDG_RUNTIME_DIR, or a
+// 0700 folder of our own in the temporary folder when that is unset), and the running instance
+// takes messages only from processes of the same user. A message is a 4-byte big-endian length
+// and a binary property list {"paths": [string]}, at most MaximumMessageSize bytes; the running
+// instance answers one byte once it has the paths. Main thread only, after the application
+// object exists.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint32 MaximumMessageSize = 1 << 20;
+
+    // name: the socket's file name inside the folder.
+    explicit SingleInstance(const QString &name = QStringLiteral("instance"), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The folder of the socket, made when missing; empty when it cannot be made safe (it is
+    // someone else's, or a link).
+    static QString socketFolder();
+    QString socketPath() const;
+
+    // True when a running instance took the paths (this launch should end now).
+    bool handOver(const QStringList &paths);
+    // Becomes the instance later launches hand over to; a socket left by one that crashed is
+    // replaced. False when another instance listens already or the socket cannot be made.
+    bool listen();
+    bool isListening() const;
+
+Q_SIGNALS:
+    void pathsReceived(const QStringList &paths);
+
+private:
+    void acceptConnection();
+    void readMessage(QLocalSocket *socket);
+
+    QString m_name;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace platform

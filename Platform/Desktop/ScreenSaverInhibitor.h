@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Keeping the display awake: the desktop's screen saver is asked to hold off blanking until
+// the returned cookie is released (or the program ends, which releases it too). Main thread
+// only.
+class ScreenSaverInhibitor
+{
+public:
+    virtual ~ScreenSaverInhibitor();
+
+    // No cookie when it could not be had (no session bus, no screen-saver service, refused);
+    // nothing fails then, the display may just sleep.
+    virtual std::optional<quint32> inhibit(const QString &reason) = 0;
+    virtual void uninhibit(quint32 cookie) = 0;
+
+    // The one in use: org.freedesktop.ScreenSaver on the session bus unless another was
+    // installed.
+    static ScreenSaverInhibitor &shared();
+    // Installs another, for tests (nullptr: back to the session bus). The caller keeps it.
+    static void setShared(ScreenSaverInhibitor *inhibitor);
+};
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "Platform/Documents/SavePanel.h"
+
+#include "Platform/Types/TypeRegistry.h"
+#include "Platform/Windows/Window.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+SavePanel::TestRunner &testRunner()
+{
+    static SavePanel::TestRunner runner;
+    return runner;
+}
+
+// Keeps folders and the files the panel offers.
+class PanelFilter : public QSortFilterProxyModel
+{
+public:
+    PanelFilter(const SavePanel &panel, QObject *parent) : QSortFilterProxyModel(parent), m_panel(panel) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || m_panel.isPathEnabled(files->filePath(index));
+    }
+
+private:
+    const SavePanel &m_panel;
+};
+
+} // namespace
+
+SavePanel::~SavePanel() = default;
+
+void SavePanel::setTestRunner(TestRunner runner)
+{
+    testRunner() = std::move(runner);
+}
+
+int SavePanel::runModal()
+{
+    return run(nullptr);
+}
+
+void SavePanel::beginSheetModalForWindow(Window *window, const std::function<void(int)> &handler)
+{
+    const int answer = run(window);
+    if (handler)
+        handler(answer);
+}
+
+QUrl SavePanel::url() const
+{
+    const QString chosen = path();
+    return chosen.isEmpty() ? QUrl() : QUrl::fromLocalFile(chosen);
+}
+
+void SavePanel::choose(const QStringList &paths)
+{
+    m_chosen = paths;
+}
+
+bool SavePanel::isPathEnabled(const QString &path) const
+{
+    if (!allowedFileTypes.isEmpty()) {
+        const QString type = TypeRegistry::identifierForExtension(QFileInfo(path).suffix());
+        const bool allowed =
+            !type.isEmpty() &&
+            std::any_of(allowedFileTypes.cbegin(), allowedFileTypes.cend(),
+                        [&type](const QString &parent) { return TypeRegistry::conformsTo(type, parent); });
+        if (!allowed)
+            return false;
+    }
+    return !shouldEnablePath || shouldEnablePath(path);
+}
+
+QString SavePanel::pathWithAllowedExtension(const QString &path) const
+{
+    if (path.isEmpty() || allowsOtherFileTypes || allowedFileTypes.isEmpty())
+        return path;
+    if (isPathEnabled(path))
+        return path;
+    const QString extension = TypeRegistry::preferredExtension(allowedFileTypes.first());
+    return extension.isEmpty() ? path : path + QLatin1Char('.') + extension;
+}
+
+void SavePanel::configureDialog(QFileDialog &dialog) const
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!nameFieldStringValue.isEmpty())
+        dialog.selectFile(nameFieldStringValue);
+}
+
+int SavePanel::run(Window *window)
+{
+    m_chosen.clear();
+    int answer = Cancel;
+    if (testRunner()) {
+        answer = testRunner()(*this);
+    } else {
+        QFileDialog dialog(window);
+        dialog.setObjectName(dialogObjectName());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::ReadOnly, !canCreateDirectories);
+        if (window)
+            dialog.setWindowModality(Qt::WindowModal);
+        if (!title.isEmpty())
+            dialog.setWindowTitle(title);
+        if (!prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, prompt);
+        if (!directory.isEmpty())
+            dialog.setDirectory(directory);
+        dialog.setProxyModel(new PanelFilter(*this, &dialog));
+        configureDialog(dialog);
+        if (!message.isEmpty())
+            dialog.setToolTip(message);
+        if (accessoryView) {
+            if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+                grid->addWidget(accessoryView, grid->rowCount(), 0, 1, grid->columnCount());
+                accessoryView->show();
+            }
+        }
+        answer = dialog.exec() == QDialog::Accepted ? OK : Cancel;
+        if (accessoryView) {
+            accessoryView->hide();
+            accessoryView->setParent(nullptr);
+        }
+        if (answer == OK) {
+            choose(dialog.selectedFiles());
+            directory = dialog.directory().absolutePath();
+        }
+    }
+    if (answer != OK) {
+        m_chosen.clear();
+        return Cancel;
+    }
+    if (choosesNewFile() && !m_chosen.isEmpty())
+        m_chosen.first() = pathWithAllowedExtension(m_chosen.first());
+    return OK;
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QFileDialog;
+
+namespace platform {
+
+class Window;
+
+// The panel that asks where to save: a file dialog (Qt's own, not the desktop's, so that an
+// accessory view can sit under the file list) with a title, a prompt for the accept button,
+// a start folder and name, and the allowed types. OpenPanel asks for files to open.
+//
+// The accessory view stays the caller's: it is shown in the dialog while the panel runs and
+// taken out again (hidden, without a parent) when the panel ends, whatever the answer.
+//
+// Tests answer panels through setTestRunner(): the runner sees the panel, chooses with
+// choose() and answers OK or Cancel; no dialog is shown then.
+class SavePanel
+{
+public:
+    enum Response { Cancel = 0, OK = 1 };
+
+    virtual ~SavePanel();
+
+    QString title;
+    QString prompt;
+    QString message;
+    // The folder the panel starts in; after OK, the folder it was left in.
+    QString directory;
+    // The proposed file name (save) or the file to select.
+    QString nameFieldStringValue;
+    // Type identifiers; files whose extension's type conforms to none are not offered. Empty
+    // allows everything.
+    QStringList allowedFileTypes;
+    // When off, a chosen name whose extension is not of an allowed type gets the first
+    // allowed type's extension.
+    bool allowsOtherFileTypes = false;
+    bool canCreateDirectories = true;
+    // Kept for callers that remember the choice; the dialog always shows extensions.
+    bool extensionHidden = false;
+    QPointer<QWidget> accessoryView;
+    // Further say on which files are offered (folders always are); none offers every file.
+    std::function<bool(const QString &path)> shouldEnablePath;
+
+    int runModal();
+    // Window-modal over the window; the handler gets the answer.
+    void beginSheetModalForWindow(Window *window, const std::function<void(int)> &handler);
+
+    // The chosen file (the first of them for an open panel); empty until OK.
+    QString path() const { return m_chosen.value(0); }
+    QUrl url() const;
+
+    // Whether the panel offers the file: its type (by extension) is allowed and
+    // shouldEnablePath agrees.
+    bool isPathEnabled(const QString &path) const;
+    // The name made to fit allowedFileTypes, as the panel hands it back.
+    QString pathWithAllowedExtension(const QString &path) const;
+
+    // For test runners (and the dialog): the answer's files.
+    void choose(const QStringList &paths);
+
+    using TestRunner = std::function<int(SavePanel &)>;
+    static void setTestRunner(TestRunner runner);
+
+protected:
+    virtual void configureDialog(QFileDialog &dialog) const;
+    virtual QString dialogObjectName() const { return QStringLiteral("SavePanel"); }
+    // A save panel names a new file (its extension is made to fit); an open panel does not.
+    virtual bool choosesNewFile() const { return true; }
+
+    QStringList m_chosen;
+
+private:
+    int run(Window *window);
+};
+
+} // namespace platform

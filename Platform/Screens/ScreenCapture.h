@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/Geometry/Rect.h"
+
+#include <QImage>
+#include <QList>
+
+class QWidget;
+
+namespace platform {
+
+// Pictures of what the screens show. Main thread only.
+class ScreenCapture
+{
+public:
+    // The part of the desktop inside a y-up global rectangle, at the device pixel ratio of the
+    // primary screen. Without windows: all that the screens show there. With windows: only
+    // those windows' contents at their places (the first in front), transparent elsewhere;
+    // hidden windows are left out. Null for an empty rectangle, or when no screen can be read
+    // (no display, or a platform that refuses capture).
+    static QImage capture(const Rect &rect, const QList<QWidget *> &windows);
+};
+
+} // namespace platform

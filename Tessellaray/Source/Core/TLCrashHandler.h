@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// When the program crashes, the stack of the crashing thread is left in a file in the cache
+// folder and the crash reporter is started to show it to the user.
+
+// The file the backtrace goes to: "com.tessellaray.Tessellaray.CrashBacktrace" in
+// $XDG_CACHE_HOME/tessellaray.
+QString CrashBacktracePath();
+// The crash reporter: $TESSELLARAY_CRASH_REPORTER when set, otherwise
+// libexec/tessellaray/tessellaray-crash-reporter beside the program's bin folder.
+QString CrashReporterPath();
+bool CrashReporterIsPresent();
+// Installs the handler for the crash signals when the crash reporter is present. Everything the
+// handler needs (paths, the reporter's arguments, a stack of its own) is made here, because
+// in the handler only async-signal-safe calls are allowed.
+void InstallCrashHandler();
+// Writes the backtrace, starts the reporter and ends the process with status 255.
+[[noreturn]] void CrashSignalHandler(int signal);

@@ -1,0 +1,318 @@
+#include "Tessellaray/Source/Core/TLFileIterator.h"
+
+#include "Platform/Files/FileFacts.h"
+#include "Platform/Files/FolderWalker.h"
+#include "Platform/Types/TypeRegistry.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLArray.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLFileInfo.h"
+#include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLMetadata.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLRating.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+using platform::FileFacts;
+using platform::FolderWalker;
+using platform::TypeRegistry;
+
+namespace {
+
+const QString PathKey = QStringLiteral("path");
+const QString VolumeKey = QStringLiteral("volume");
+const QString CreationDateKey = QStringLiteral("cdate");
+const QString ModificationDateKey = QStringLiteral("mdate");
+const QString SizeKey = QStringLiteral("size");
+const QString LabelKey = QStringLiteral("label");
+const QString RatingKey = QStringLiteral("rating");
+const QString TypeKey = QStringLiteral("type");
+const QString HostKey = QStringLiteral("host");
+const QString SpotlightAttributesKey = QStringLiteral("spotlightAttributes");
+
+// Where the files of one walked folder (or one extra file) live.
+struct Place
+{
+    qint64 volume = 0;
+    QString host;
+};
+
+Place placeOfPath(const QString &path)
+{
+    return {TLString::volumeOfPath(path), TLString::hostNameForPath(path)};
+}
+
+QString identifierForEntry(const QString &path, const QString &extension)
+{
+    // Without an extension the filter looks at the content, and only then.
+    if (extension.isEmpty())
+        return TypeRegistry::dataType;
+    const QString identifier = TypeRegistry::identifierForExtension(extension);
+    return identifier.isNull() ? TypeRegistry::identifierForFile(path) : identifier;
+}
+
+class RecordMaker
+{
+public:
+    RecordMaker(bool extended, bool spotlight) : m_extended(extended), m_spotlight(spotlight) {}
+
+    QVariantMap record(const QString &path, const QString &extension, const std::optional<FileFacts> &facts,
+                       int label, int rating, const Place &place) const
+    {
+        QVariantMap record;
+        record.insert(PathKey, path);
+        record.insert(ModificationDateKey, facts ? facts->modificationDate : TLFileInfo::unknownDate());
+        record.insert(LabelKey, qint64(label));
+        record.insert(RatingKey, qint64(rating));
+        if (!extension.isEmpty())
+            record.insert(TypeKey, extension);
+        if (!m_extended)
+            return record;
+        record.insert(VolumeKey, place.volume);
+        record.insert(CreationDateKey, facts && facts->creationDate.isValid() ? facts->creationDate
+                                                                               : TLFileInfo::unknownDate());
+        record.insert(SizeKey, qint64(facts ? facts->size : 0));
+        if (!place.host.isNull())
+            record.insert(HostKey, place.host);
+        if (m_spotlight) {
+            if (const std::optional<QVariantMap> notes = TLMetadata::normalizedSpotlightAttributesAtPath(path))
+                record.insert(SpotlightAttributesKey, *notes);
+        }
+        return record;
+    }
+
+private:
+    bool m_extended;
+    bool m_spotlight;
+};
+
+QString folderName(const QString &folder)
+{
+    return QFileInfo(folder).fileName();
+}
+
+void logMessage(const char *text, const QString &folder, bool display)
+{
+    TLLogPanelController::sharedInstance()->addEntry(
+        QCoreApplication::translate("TLFileIterator", text).arg(folderName(folder)), display);
+}
+
+QList<std::shared_ptr<TLFileIterator>> &iteratorCache()
+{
+    static QList<std::shared_ptr<TLFileIterator>> cache;
+    return cache;
+}
+
+QDateTime folderModificationDate(const QString &folder)
+{
+    const std::optional<FileFacts> facts = FileFacts::atPath(folder);
+    return facts ? facts->modificationDate : QDateTime();
+}
+
+// Sorting by collation keys: one key per record instead of one collation per comparison.
+QList<QVariantMap> sortedByText(const QList<QVariantMap> &files, bool byName, bool descending)
+{
+    const QCollator collator = TLString::localizedNumericCollator();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(files.size()));
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const QString path = files.at(index).value(PathKey).toString();
+        const QString text = byName ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : path;
+        keys.emplace_back(collator.sortKey(text), index);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
+        const int order = a.first.compare(b.first);
+        return descending ? order > 0 : order < 0;
+    });
+    QList<QVariantMap> sorted;
+    sorted.reserve(files.size());
+    for (const auto &key : keys)
+        sorted.append(files.at(key.second));
+    return sorted;
+}
+
+QList<QVariantMap> sortedByDate(QList<QVariantMap> files, bool newestFirst)
+{
+    std::stable_sort(files.begin(), files.end(), [newestFirst](const QVariantMap &a, const QVariantMap &b) {
+        const QDateTime first = a.value(ModificationDateKey).toDateTime();
+        const QDateTime second = b.value(ModificationDateKey).toDateTime();
+        return newestFirst ? first > second : first < second;
+    });
+    return files;
+}
+
+QList<QVariantMap> shuffled(const QList<QVariantMap> &files)
+{
+    QVariantList order;
+    order.reserve(files.size());
+    for (qsizetype index = 0; index < files.size(); ++index)
+        order.append(index);
+    QList<QVariantMap> result;
+    result.reserve(files.size());
+    for (const QVariant &index : TLArray::randomizedArray(order))
+        result.append(files.at(index.toLongLong()));
+    return result;
+}
+
+} // namespace
+
+TLFileIterator::TLFileIterator() = default;
+
+TLFileIterator::TLFileIterator(const QStringList &directories, const TLOpenTypes &types, bool skipDescendents,
+                               bool extendedAttributes)
+    : m_directories(directories), m_types(types), m_skipDescendents(skipDescendents),
+      m_extendedAttributes(extendedAttributes),
+      m_spotlightAttributes(TLPreferences::boolForKey(CollectSpotlightAttributes))
+{
+}
+
+std::shared_ptr<TLFileIterator> TLFileIterator::iteratorForDirectories(const QStringList &directories,
+                                                                       const TLOpenTypes &types,
+                                                                       bool skipDescendents, bool extendedAttributes)
+{
+    return std::make_shared<TLFileIterator>(directories, types, skipDescendents, extendedAttributes);
+}
+
+std::shared_ptr<TLFileIterator> TLFileIterator::cachedIteratorForDirectory(const QString &directory,
+                                                                           const TLOpenTypes &types,
+                                                                           bool extendedAttributes)
+{
+    QList<std::shared_ptr<TLFileIterator>> &cache = iteratorCache();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime modified = folderModificationDate(directory);
+    const auto found = std::find_if(cache.begin(), cache.end(), [&](const std::shared_ptr<TLFileIterator> &iterator) {
+        return !iterator->m_directories.isEmpty() && iterator->m_directories.constLast() == directory &&
+               iterator->m_types && iterator->m_types->isEqualToOpenTypes(types);
+    });
+    if (found != cache.end()) {
+        std::shared_ptr<TLFileIterator> iterator = *found;
+        iterator->m_cachedAccessDate = now;
+        cache.erase(found);
+        if (iterator->m_cachedModificationDate == modified) {
+            // Most recently used last, so equal access dates still leave the oldest first.
+            cache.append(iterator);
+            return iterator;
+        }
+    }
+    auto iterator = iteratorForDirectories({directory}, types, true, extendedAttributes);
+    iterator->m_cachedModificationDate = modified;
+    iterator->m_cachedAccessDate = now;
+    cache.append(iterator);
+    while (cache.size() > cacheSize) {
+        const auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto &a, const auto &b) {
+            return a->m_cachedAccessDate < b->m_cachedAccessDate;
+        });
+        cache.erase(oldest);
+    }
+    return iterator;
+}
+
+QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting, const QStringList &mixInFiles, bool displayMessages,
+                                                    bool *cancelled)
+{
+    bool wasCancelled = false;
+    if (!m_files)
+        walk(mixInFiles, displayMessages, &wasCancelled);
+    if (cancelled)
+        *cancelled = wasCancelled;
+    return sortedFiles(*m_files, sorting);
+}
+
+QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting)
+{
+    return filesWithSorting(sorting, {}, true, nullptr);
+}
+
+QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting, const QStringList &mixInFiles)
+{
+    if (!mixInFiles.isEmpty())
+        m_files.reset();
+    return filesWithSorting(sorting, mixInFiles, true, nullptr);
+}
+
+QList<QVariantMap> TLFileIterator::sortedFiles(const QList<QVariantMap> &files, int sorting)
+{
+    switch (sorting) {
+    case -1:
+        return files;
+    case 2:
+        return sortedByText(files, true, true);
+    case 3:
+        return sortedByText(files, false, false);
+    case 4:
+        return sortedByText(files, false, true);
+    case 5:
+        return sortedByDate(files, true);
+    case 6:
+        return sortedByDate(files, false);
+    case 7:
+        return shuffled(files);
+    default:
+        return sortedByText(files, true, false);
+    }
+}
+
+void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, bool *cancelled)
+{
+    m_files = QList<QVariantMap>();
+    QList<QVariantMap> &files = *m_files;
+    const RecordMaker maker(m_extendedAttributes, m_spotlightAttributes);
+    const std::unique_ptr<TLProgressPanelController> progress = TLProgressPanelController::progressPanelControllerWithTitle(
+        QCoreApplication::translate("TLFileIterator", "Fetching files"), true, 2.0);
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->beginMessageGrouping();
+
+    FolderWalker::Options options;
+    options.descend = !m_skipDescendents;
+    for (const QString &folder : std::as_const(m_directories)) {
+        const Place place = placeOfPath(folder);
+        bool matched = false;
+        const bool opened = FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
+            if (!entry.facts.isDirectory) {
+                const QString extension = TLString::pathExtensionOrType(entry.path);
+                const int label = TLLabel::labelForFileAtPath(entry.path);
+                const int rating = TLRating::ratingForFileAtPath(entry.path);
+                if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension), label, rating)) {
+                    files.append(maker.record(entry.path, extension, entry.facts, label, rating, place));
+                    matched = true;
+                }
+            }
+            if (progress->idleWithPercentCompleted(0.0)) {
+                *cancelled = true;
+                return FolderWalker::Step::Stop;
+            }
+            return FolderWalker::Step::Continue;
+        });
+        if (*cancelled)
+            break;
+        if (!opened)
+            logMessage("Unable to fetch contents of \"%1\".", folder, displayMessages);
+        else if (!matched)
+            logMessage("No files matching the selected criteria were found in \"%1\".", folder, displayMessages);
+    }
+
+    if (!*cancelled) {
+        for (const QString &path : mixInFiles) {
+            const QString extension = TLString::pathExtensionOrType(path);
+            files.append(maker.record(path, extension, FileFacts::atPath(path), TLLabel::labelForFileAtPath(path),
+                                      TLRating::ratingForFileAtPath(path), placeOfPath(path)));
+            if (progress->idleWithPercentCompleted(0.0)) {
+                *cancelled = true;
+                break;
+            }
+        }
+    }
+    if (*cancelled)
+        files.clear();
+    progress->end();
+    log->endMessageGrouping();
+}

@@ -1,0 +1,101 @@
+#include "Tessellaray/Source/Core/TLToolbarItem.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Toolbars/SegmentedControl.h"
+
+namespace {
+
+// A menu of copies of the items, submenus included, so the menu form never shares items with
+// the segment's own menu.
+platform::Menu *copyMenu(const platform::Menu *menu, QWidget *owner)
+{
+    auto *copy = new platform::Menu(menu->title(), owner);
+    copy->setDelegate(menu->delegate());
+    for (platform::MenuItem *item : menu->items()) {
+        if (item->isSeparator()) {
+            copy->addItem(platform::MenuItem::separatorItem(copy));
+            continue;
+        }
+        auto *itemCopy = new platform::MenuItem(item->title(), item->actionName(), copy);
+        itemCopy->setTag(item->tag());
+        itemCopy->setTarget(item->target());
+        itemCopy->setRepresentedObject(item->representedObject());
+        itemCopy->setEnabled(item->isEnabled());
+        itemCopy->setState(item->state());
+        itemCopy->setIcon(item->icon());
+        if (item->submenu())
+            itemCopy->setSubmenu(copyMenu(item->submenu(), copy));
+        copy->addItem(itemCopy);
+    }
+    return copy;
+}
+
+} // namespace
+
+TLToolbarItem::TLToolbarItem(const QString &itemIdentifier, QObject *parent)
+    : platform::ToolbarItem(itemIdentifier, parent)
+{
+}
+
+TLToolbarItem::~TLToolbarItem()
+{
+    // The menu form goes before the menus it shows.
+    setMenuFormRepresentation(nullptr);
+}
+
+void TLToolbarItem::setView(QWidget *view)
+{
+    platform::ToolbarItem::setView(view);
+    if (auto *control = qobject_cast<platform::SegmentedControl *>(view)) {
+        const QStringList parts = label().split(u'/');
+        if (parts.size() == control->segmentCount())
+            m_titles = parts;
+    }
+    setLabel(paletteLabel());
+}
+
+void TLToolbarItem::setUpMenuFormRepresentation()
+{
+    QWidget *itemView = view();
+    if (!itemView)
+        return;
+    const QString title = label().isNull() ? QString("") : label();
+    auto *control = qobject_cast<platform::SegmentedControl *>(itemView);
+    if (!control) {
+        auto *item = new platform::MenuItem(title, actionName());
+        item->setTarget(target());
+        setMenuFormRepresentation(item);
+        m_menuOwner.reset();
+        return;
+    }
+
+    auto owner = std::make_unique<QWidget>();
+    auto *parent = new platform::MenuItem(title);
+    auto *submenu = new platform::Menu(title, owner.get());
+    for (int i = 0; i < control->segmentCount(); ++i) {
+        const QString segmentTitle = m_titles && i < m_titles->size() ? m_titles->at(i) : QString("");
+        auto *item = new platform::MenuItem(segmentTitle, QString(), submenu);
+        if (platform::Menu *segmentMenu = control->menuForSegment(i)) {
+            item->setSubmenu(copyMenu(segmentMenu, owner.get()));
+        } else {
+            item->setActionName(actionName());
+            item->setTarget(target());
+            item->setTag(control->tagForSegment(i));
+        }
+        submenu->addItem(item);
+    }
+    parent->setSubmenu(submenu);
+
+    // A single segment stands for itself rather than in a submenu of one.
+    if (submenu->numberOfItems() == 1) {
+        platform::MenuItem *only = submenu->itemAtIndex(0);
+        submenu->QWidget::removeAction(only);
+        only->setParent(nullptr);
+        delete parent;
+        setMenuFormRepresentation(only);
+    } else {
+        setMenuFormRepresentation(parent);
+    }
+    m_menuOwner = std::move(owner);
+}

@@ -1,0 +1,458 @@
+#include "Tessellaray/Source/Image/TLImage.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Color/BitmapFormat.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Images/BitmapRender.h"
+#include "Platform/Images/ImageDestination.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Screens/Screen.h"
+#include "Shared/TLColorSpace.h"
+#include "Shared/TLGeometry.h"
+#include "Shared/TLSystemInfo.h"
+#include "Tessellaray/Source/Image/CreateImageSourceForFile.h"
+#include "Tessellaray/Source/Image/TLImageFilter.h"
+
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcImageModel, "tl.image")
+
+using platform::AffineTransform;
+using platform::Bitmap;
+using platform::ImageProperties;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+const char renderMethod[] = "-[TLImage copyCGImageWithSize:transform:croppedToRect:colorSpace:alpha:fill:allowTypes:]";
+
+void logFailure(const char *method, const QString &message)
+{
+    qCWarning(lcImageModel, "%s: %s", method, qPrintable(message));
+}
+
+Rect boundingBox(Rect rect, const AffineTransform &transform)
+{
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const platform::Point corner : {platform::Point{rect.minX(), rect.minY()}, platform::Point{rect.maxX(), rect.minY()},
+                                         platform::Point{rect.minX(), rect.maxY()}, platform::Point{rect.maxX(), rect.maxY()}}) {
+        const platform::Point p = transform.map(corner);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The image's own colour space and pixel layout as the colour-space rules see them.
+platform::BitmapFormat formatOf(const QVariantMap &metadata, const QByteArray &icc)
+{
+    const QString model = metadata.value(ImageProperties::colorModel).toString();
+    const bool alpha = metadata.value(ImageProperties::hasAlpha).toBool();
+    platform::BitmapFormat format;
+    format.colorSpace = platform::ColorSpace::fromICCProfile(icc);
+    int components = 3;
+    if (model == ImageProperties::colorModelCMYK) {
+        components = 4;
+        if (format.colorSpace.isNull())
+            format.colorSpace = platform::ColorSpace::genericCMYK();
+    } else if (model == ImageProperties::colorModelGray) {
+        components = 1;
+        if (format.colorSpace.isNull())
+            format.colorSpace = platform::ColorSpace::genericGray();
+    } else if (format.colorSpace.isNull()) {
+        format.colorSpace = platform::ColorSpace::genericRGB();
+    }
+    format.bitsPerComponent = int(metadata.value(ImageProperties::depth, 8).toLongLong());
+    format.hasAlpha = alpha;
+    format.bitsPerPixel = format.bitsPerComponent * (components + (alpha ? 1 : 0));
+    return format;
+}
+
+// Parameters measured in pixels follow the size the filter sees: `scale` times the size
+// the transform alone would give.
+Bitmap applyFilter(const TLImageFilter &filter, const Bitmap &bitmap, double scale)
+{
+    if (std::abs(scale - 1.0) < 1e-6)
+        return filter.imageWithInputImage(bitmap);
+    TLImageFilter scaled = filter;
+    scaled.setScaleFactor(float((filter.scaleFactor() > 0 ? filter.scaleFactor() : 1.0) * scale));
+    return scaled.imageWithInputImage(bitmap);
+}
+
+} // namespace
+
+TLImage::TLImage() = default;
+TLImage::~TLImage() = default;
+
+std::shared_ptr<TLImage> TLImage::imageWithContentsOfURL(const QString &path, bool shouldCache)
+{
+    return imageWithDataReference(path.isEmpty() ? TLImageDataReference()
+                                                 : TLImageDataReference::dataReferenceWithReferenceToURL(path),
+                                  shouldCache);
+}
+
+std::shared_ptr<TLImage> TLImage::imageWithData(const QByteArray &data, bool shouldCache)
+{
+    return imageWithDataReference(TLImageDataReference::dataReferenceWithReferenceToData(data), shouldCache);
+}
+
+std::shared_ptr<TLImage> TLImage::imageWithDataReference(const TLImageDataReference &reference, bool shouldCache)
+{
+    if (reference.isNull())
+        return nullptr;
+    auto image = std::make_shared<TLImage>();
+    image->m_shouldCache = shouldCache;
+    if (!image->loadImageAtIndex(0, reference))
+        return nullptr;
+    if (image->m_imageCount >= 2)
+        image->m_dataRef = reference;
+    return image;
+}
+
+std::shared_ptr<TLImage> TLImage::copy() const
+{
+    auto image = std::make_shared<TLImage>(*this);
+    image->m_filter = m_filter ? std::make_shared<TLImageFilter>(m_filter->copy()) : nullptr;
+    return image;
+}
+
+QString TLImage::softwareString()
+{
+    static const QString software = QStringLiteral("Tessellaray %1").arg(platform::Bundle::shortVersion());
+    return software;
+}
+
+bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &reference)
+{
+    if (reference.isNull() || index > quint64(std::numeric_limits<int>::max()))
+        return false;
+    platform::Error error;
+    const platform::ImageSource source = reference.referenceURL.isEmpty()
+        ? platform::ImageSource::fromData(reference.referenceData, &error)
+        : CreateImageSourceForFile(reference.referenceURL, &error);
+    if (source.isNull()) {
+        qCDebug(lcImageModel) << "No image source:" << error.localizedDescription();
+        return false;
+    }
+    const QVariantMap properties = source.properties(int(index));
+    const qint64 width = properties.value(ImageProperties::pixelWidth).toLongLong();
+    const qint64 height = properties.value(ImageProperties::pixelHeight).toLongLong();
+    if (width <= 0 || height <= 0)
+        return false;
+
+    m_cachedCGImage = Bitmap();
+    m_cachedImage = Bitmap();
+    m_source = source;
+    m_sourceIndex = int(index);
+    m_imageCount = quint64(source.count());
+    m_metadata = properties;
+    m_hasAlpha = properties.value(ImageProperties::hasAlpha).toBool();
+    m_isIndexed = properties.value(ImageProperties::isIndexed).toBool();
+    m_naturalSize = Size{double(width), double(height)};
+    m_wantsSoftwareRenderer = HasGeForce9400() && width > 3000 && height > 3000;
+    return true;
+}
+
+void TLImage::setImageIndex(quint64 index)
+{
+    if (index == m_imageIndex || index >= m_imageCount)
+        return;
+    // The index names the image shown, so it changes only when that image loaded.
+    if (loadImageAtIndex(index, m_dataRef))
+        m_imageIndex = index;
+}
+
+void TLImage::setCropRect(Rect rect)
+{
+    if (!rect.isEmpty()) {
+        rect.origin.x += m_cropRect.origin.x;
+        rect.origin.y += m_cropRect.origin.y;
+    }
+    m_cropRect = rect;
+}
+
+Size TLImage::dpi() const
+{
+    const auto resolution = [this](const QString &key) {
+        const float value = m_metadata.value(key).toFloat();
+        return value == 0 ? 72.0 : double(value);
+    };
+    return Size{resolution(ImageProperties::dpiWidth), resolution(ImageProperties::dpiHeight)};
+}
+
+void TLImage::setFilter(std::shared_ptr<TLImageFilter> filter)
+{
+    m_filter = std::move(filter);
+}
+
+Bitmap TLImage::cachedCGImage()
+{
+    if (m_cachedCGImage.isNull() && !m_source.isNull()) {
+        platform::Error error;
+        m_cachedCGImage = m_source.image(m_sourceIndex, &error);
+        if (m_cachedCGImage.isNull())
+            logFailure("-[TLImage cachedCGImage]", error.localizedDescription());
+    }
+    return m_cachedCGImage;
+}
+
+void TLImage::setCachedCGImage(const Bitmap &bitmap)
+{
+    m_cachedCGImage = bitmap;
+    m_cachedImage = Bitmap();
+}
+
+void TLImage::setValue(const QVariant &value, const QString &filterName, const QString &property)
+{
+    if (!m_filter)
+        m_filter = std::make_shared<TLImageFilter>();
+    m_filter->setValue(value, filterName, property);
+}
+
+Bitmap TLImage::cachedImageWithTransform(const AffineTransform &transform)
+{
+    const Bitmap transformed = unfilteredImageWithTransform(transform);
+    return m_filter && m_filter->isFiltered() && !transformed.isNull() ? applyFilter(*m_filter, transformed, 1.0) : transformed;
+}
+
+Bitmap TLImage::unfilteredImageWithTransform(const AffineTransform &transform)
+{
+    if (!m_cachedImage.isNull() && m_cachedTransform == transform)
+        return m_cachedImage;
+    const Bitmap whole = cachedCGImage();
+    if (whole.isNull())
+        return {};
+    const Rect extent = boundingBox(Rect(0, 0, whole.width(), whole.height()), transform);
+    platform::BitmapRenderRequest request;
+    request.width = int(std::lround(extent.size.width));
+    request.height = int(std::lround(extent.size.height));
+    request.transform = transform.followedBy(AffineTransform::translation(-extent.minX(), -extent.minY()));
+    request.model = whole.model();
+    request.alpha = whole.hasAlpha();
+    QString message;
+    const Bitmap transformed = platform::renderBitmap(whole, request, &message);
+    if (transformed.isNull()) {
+        logFailure("-[TLImage cachedImageWithTransform:]", message);
+        return {};
+    }
+    m_cachedImage = transformed;
+    m_cachedTransform = transform;
+    return transformed;
+}
+
+void TLImage::drawInRect(Rect destination, Rect source, platform::GraphicsContext *context)
+{
+    if (!context || destination.isEmpty() || source.isEmpty())
+        return;
+    if (isCropped()) {
+        source.origin.x += m_cropRect.minX();
+        source.origin.y += m_cropRect.minY();
+    }
+    const Bitmap bitmap = render(destination.size, AffineTransform(), source, {}, true, FillClear, 0, m_filter.get());
+    if (!bitmap.isNull())
+        context->drawImage(destination, bitmap.toImage(), Rect(0, 0, bitmap.width(), bitmap.height()));
+}
+
+void TLImage::drawInRect(Rect destination, const AffineTransform &transform, platform::GraphicsContext *context)
+{
+    if (!context || destination.isEmpty())
+        return;
+    const Bitmap bitmap = render(destination.size, transform, m_cropRect, {}, true, FillClear, 0, m_filter.get());
+    if (!bitmap.isNull())
+        context->drawImage(destination, bitmap.toImage(), Rect(0, 0, bitmap.width(), bitmap.height()));
+}
+
+Bitmap TLImage::copyCGImageWithSize(Size size, const AffineTransform &transform, Rect cropRect,
+                                    const platform::ColorSpace &colorSpace, bool alpha, qint32 fill, qint32 allowTypes)
+{
+    return render(size, transform, cropRect, colorSpace, alpha, fill, allowTypes, m_filter.get());
+}
+
+Bitmap TLImage::render(Size size, const AffineTransform &transform, Rect cropRect, const platform::ColorSpace &colorSpace,
+                       bool alpha, qint32 fill, qint32 allowTypes, const TLImageFilter *filter)
+{
+    const double width = std::isfinite(size.width) && size.width > 0 ? std::trunc(size.width) : 0;
+    const double height = std::isfinite(size.height) && size.height > 0 ? std::trunc(size.height) : 0;
+    const QString model = m_metadata.value(ImageProperties::colorModel).toString();
+    const bool eightBits = m_metadata.value(ImageProperties::depth, 8).toLongLong() == 8;
+
+    platform::BitmapRenderRequest request;
+    request.model = platform::ColorSpace::Model::RGB;
+    request.alpha = alpha;
+    if ((allowTypes & TLAllowCMYKColorSpace) && model == ImageProperties::colorModelCMYK && eightBits && !m_hasAlpha) {
+        request.model = platform::ColorSpace::Model::CMYK;
+        request.alpha = false;
+    } else if ((allowTypes & TLAllowGrayColorSpace) && model == ImageProperties::colorModelGray && !m_hasAlpha
+               && !m_isIndexed) {
+        request.model = platform::ColorSpace::Model::Gray;
+        request.alpha = false;
+    }
+    request.background = fill == FillWhite ? platform::BitmapRenderRequest::Background::White
+        : fill == FillZero                 ? platform::BitmapRenderRequest::Background::Black
+                                           : platform::BitmapRenderRequest::Background::Clear;
+
+    const platform::ColorSpace space = colorSpace.isNull()
+        ? GetColorSpaceForImage(formatOf(m_metadata, m_cachedCGImage.iccProfile()), m_isIndexed, allowTypes)
+        : colorSpace;
+    if (space.isNull()) {
+        logFailure(renderMethod, QStringLiteral("Unable to obtain color space."));
+        return {};
+    }
+    const Rect whole(0, 0, m_naturalSize.width, m_naturalSize.height);
+    const Rect sourceRect = boundingBox(cropRect.isEmpty() ? whole : cropRect, transform);
+    if (width < 1 || height < 1 || whole.isEmpty() || sourceRect.isEmpty()) {
+        logFailure(renderMethod, QStringLiteral("Unable to create bitmap context."));
+        return {};
+    }
+    request.width = int(std::min(width, double(std::numeric_limits<int>::max())));
+    request.height = int(std::min(height, double(std::numeric_limits<int>::max())));
+    // Transformed space to the bitmap: the source rectangle fills it.
+    const AffineTransform toBitmap = AffineTransform::translation(-sourceRect.minX(), -sourceRect.minY())
+                                         .followedBy(AffineTransform::scale(width / sourceRect.size.width,
+                                                                            height / sourceRect.size.height));
+    const AffineTransform imageToBitmap = transform.followedBy(toBitmap);
+    const double filterScale = std::sqrt(width * height / (sourceRect.size.width * sourceRect.size.height));
+    if (filter && filter->isFiltered())
+        request.effect = [filter, filterScale](const Bitmap &mapped) { return applyFilter(*filter, mapped, filterScale); };
+
+    // How many bitmap pixels one image pixel becomes along each image axis: below one, a
+    // reduced decode holds every pixel the bitmap needs.
+    const double reduction = std::max(std::hypot(imageToBitmap.a, imageToBitmap.b), std::hypot(imageToBitmap.c, imageToBitmap.d));
+    Bitmap source;
+    AffineTransform sourceToBitmap;
+    QString message;
+    if (reduction < 1 && m_cachedCGImage.isNull() && !m_source.isNull()) {
+        const double longSide = std::max(m_naturalSize.width, m_naturalSize.height);
+        platform::Error error;
+        source = m_source.thumbnail(m_sourceIndex, int(std::ceil(longSide * reduction)), false, &error);
+        message = error.localizedDescription();
+        if (!source.isNull())
+            sourceToBitmap = AffineTransform::scale(m_naturalSize.width / source.width(), m_naturalSize.height / source.height())
+                                 .followedBy(imageToBitmap);
+    } else if (reduction < 1) {
+        source = cachedCGImage();
+        sourceToBitmap = imageToBitmap;
+    } else {
+        // The image of this transform is cached, so that redraws under it do not rebuild it.
+        source = unfilteredImageWithTransform(transform);
+        const Rect extent = boundingBox(whole, transform);
+        sourceToBitmap = AffineTransform::translation(extent.minX(), extent.minY()).followedBy(toBitmap);
+    }
+    if (source.isNull()) {
+        logFailure(renderMethod, message.isEmpty() ? QStringLiteral("Unable to decode the image.") : message);
+        return {};
+    }
+    request.transform = sourceToBitmap;
+    const Bitmap bitmap = platform::renderBitmap(source, request, &message);
+    if (bitmap.isNull())
+        logFailure(renderMethod, QStringLiteral("Unable to create image from bitmap context."));
+    return bitmap;
+}
+
+Bitmap TLImage::copyCGImageForScreen(const platform::Screen *screen, Size size, const AffineTransform &transform,
+                                     Rect cropRect)
+{
+    if (screen) {
+        const double side = std::max(screen->frame().size.width, screen->frame().size.height) * screen->backingScaleFactor();
+        size = ScaleSizeUp(size, Size{side, side});
+    }
+    return copyCGImageWithSize(size, transform, cropRect, {}, true, FillZero, 0);
+}
+
+QImage TLImage::NSImageWithSize(Size size, const AffineTransform &transform, Rect cropRect)
+{
+    return copyCGImageWithSize(RoundSize(size), transform, cropRect, {}, true, FillClear, 0).toImage();
+}
+
+QByteArray TLImage::dataWithType(const QString &type, Size size, const AffineTransform &transform, qint32 compression,
+                                 float quality, bool alpha, bool metadata, const QString &comment)
+{
+    const Rect crop = RoundRect(m_cropRect);
+    size = RoundSize(size);
+
+    QVariantMap properties;
+    const auto edit = [&properties](const QString &dictionary, const auto &change) {
+        QVariantMap values = properties.value(dictionary).toMap();
+        change(values);
+        properties.insert(dictionary, values);
+    };
+    if (metadata) {
+        properties = m_metadata;
+        // The pixels are written as they are turned now; an orientation would turn them again.
+        properties.remove(ImageProperties::orientation);
+        if (properties.contains(ImageProperties::tiffDictionary))
+            edit(ImageProperties::tiffDictionary, [](QVariantMap &tiff) { tiff.remove(QStringLiteral("Orientation")); });
+        if (properties.contains(ImageProperties::iptcDictionary))
+            edit(ImageProperties::iptcDictionary, [](QVariantMap &iptc) { iptc.remove(QStringLiteral("ImageOrientation")); });
+    }
+    if (!comment.isNull())
+        edit(ImageProperties::exifDictionary, [&comment](QVariantMap &exif) { exif.insert(QStringLiteral("UserComment"), comment); });
+    if (metadata)
+        edit(ImageProperties::tiffDictionary, [](QVariantMap &tiff) { tiff.insert(QStringLiteral("Software"), softwareString()); });
+
+    platform::ImageDestination destination(type);
+    const bool jpeg = type == QLatin1String("public.jpeg");
+    const bool tiff = type == QLatin1String("public.tiff") || type == QLatin1String("com.adobe.photoshop-image");
+    if (jpeg || type == QLatin1String("public.jpeg-2000")) {
+        destination.setProgressive(compression == 1);
+        destination.setQuality(quality);
+    }
+    if (tiff) {
+        const qint32 code = compression == platform::ImageDestination::TiffLZW || compression == platform::ImageDestination::TiffPackBits
+            ? compression
+            : platform::ImageDestination::TiffNone;
+        destination.setCompression(code);
+        edit(ImageProperties::tiffDictionary, [code](QVariantMap &values) { values.insert(QStringLiteral("Compression"), qint64(code)); });
+    }
+    destination.setProperties(properties);
+
+    qint32 allowTypes = TLAllowGrayColorSpace;
+    if (jpeg || type == QLatin1String("com.adobe.pdf"))
+        alpha = false;
+    if (jpeg || type == QLatin1String("public.png") || type == QLatin1String("com.compuserve.gif")
+        || type == QLatin1String("public.jpeg-2000"))
+        allowTypes = 0;
+    else if (tiff)
+        allowTypes = TLAllowCMYKColorSpace | TLAllowGrayColorSpace;
+    const qint32 fill = jpeg || type == QLatin1String("com.adobe.pdf") || !alpha ? FillWhite : FillClear;
+
+    const Bitmap bitmap = render(size, transform, crop, {}, alpha, fill, allowTypes, m_filter.get());
+    if (bitmap.isNull())
+        return {};
+    platform::Error error;
+    const QByteArray data = destination.data(bitmap, &error);
+    if (data.isEmpty())
+        qCDebug(lcImageModel) << "Encoding failed:" << error.localizedDescription();
+    return data;
+}
+
+bool TLImage::writeToURL(const QString &path, const QString &type, Size size, const AffineTransform &transform,
+                         qint32 compression, float quality, bool alpha, bool metadata, const QString &comment)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray data = dataWithType(type, size, transform, compression, quality, alpha, metadata, comment);
+    if (data.isEmpty())
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+QByteArray TLImage::thumbnailJPEGDataWithSize(Size size, const AffineTransform &transform, const TLImageFilter *filter,
+                                              float quality)
+{
+    const Bitmap bitmap = render(RoundSize(size), transform, m_cropRect, {}, true, FillWhite, 0, filter);
+    if (bitmap.isNull())
+        return {};
+    platform::ImageDestination destination(QStringLiteral("public.jpeg"));
+    destination.setQuality(quality);
+    return destination.data(bitmap);
+}

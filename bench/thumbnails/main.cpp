@@ -1,0 +1,170 @@
+// Times 512-pixel JPEG thumbnails of a folder of 24-megapixel JPEGs made by the image model,
+// one file at a time, against `vipsthumbnail -s 512` on the same files, each in a child
+// process of its own so that its wall time and peak memory are its own. vipsthumbnail runs
+// twice: with its own threads, and with one libvips thread as the image layer sets it.
+//
+//   bench-thumbnails <work folder> [count]
+
+#include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageDestination.h"
+#include "Platform/Images/ImageProperties.h"
+#include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Image/TLImage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int thumbnailSide = 512;
+
+// A photograph-like picture: smooth gradients, shapes and grain, so that the JPEG is about as
+// large as a camera's.
+bool generate(const QString &path, int seed)
+{
+    QImage image(6000, 4000, QImage::Format_RGB888);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 220));
+    gradient.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 200, 90));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator noise{quint32(seed)};
+    for (int i = 0; i < 400; ++i) {
+        painter.setBrush(QColor::fromHsv(noise.bounded(360), noise.bounded(256), noise.bounded(256), 120));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(noise.bounded(6000), noise.bounded(4000), noise.bounded(50, 900), noise.bounded(50, 900));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < image.width() * 3; ++x)
+            line[x] = uchar(qBound(0, line[x] + int(noise.bounded(17)) - 8, 255));
+    }
+    platform::ImageDestination destination(QStringLiteral("public.jpeg"));
+    destination.setQuality(0.9);
+    return destination.writeToFile(path, platform::Bitmap::fromImage(image));
+}
+
+// The model's thumbnails, the way documents make theirs: upright, fitted into 512 pixels.
+int makeThumbnails(const QString &output, const QStringList &files)
+{
+    for (const QString &file : files) {
+        const std::shared_ptr<TLImage> image = TLImage::imageWithContentsOfURL(file, false);
+        if (!image)
+            return 1;
+        const TLTransform transform = TLTransform::transformWithEmbeddedOrientation(
+            int(image->metadata().value(platform::ImageProperties::orientation).toLongLong()));
+        const platform::AffineTransform affine = transform.affineTransformWithSize(image->naturalSize(), image->dpi());
+        platform::Size size = image->naturalSize();
+        if (transform.sideways())
+            size = platform::Size{size.height, size.width};
+        const platform::Size fitted = RoundSize(ScaleSizeUp(size, platform::Size{thumbnailSide, thumbnailSide}));
+        const QByteArray data = image->thumbnailJPEGDataWithSize(fitted, affine, nullptr, 0.75f);
+        QFile out(output + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral("_tl.jpg"));
+        if (data.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+            return 1;
+    }
+    return 0;
+}
+
+struct Run
+{
+    bool ok = false;
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// One libvips worker thread when asked, as the image layer runs it.
+Run runChild(const std::vector<QByteArray> &arguments, bool oneThread = false)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (oneThread)
+            setenv("VIPS_CONCURRENCY", "1", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Run run;
+    int status = 0;
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+        run.seconds = timer.nsecsElapsed() / 1e9;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.peakKiB = usage.ru_maxrss;
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() >= 3 && arguments[1] == QLatin1String("--model"))
+        return makeThumbnails(arguments[2], arguments.mid(3));
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench-thumbnails <work folder> [count]\n");
+        return 2;
+    }
+    const QDir work(arguments[1]);
+    const int count = arguments.size() > 2 ? arguments[2].toInt() : 10;
+    work.mkpath(QStringLiteral("images"));
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        if (!QFile::exists(path) && !generate(path, i + 1)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        files << path;
+    }
+    for (const QString &folder : {QStringLiteral("model"), QStringLiteral("vips")}) {
+        QDir(work.filePath(folder)).removeRecursively();
+        work.mkpath(folder);
+    }
+
+    std::vector<QByteArray> model{QFile::encodeName(application.applicationFilePath()), "--model",
+                                  QFile::encodeName(work.filePath(QStringLiteral("model")))};
+    std::vector<QByteArray> reference{"vipsthumbnail", "-s", QByteArray::number(thumbnailSide), "-o",
+                                      QFile::encodeName(work.filePath(QStringLiteral("vips/%s_vips.jpg")))};
+    for (const QString &file : files) {
+        model.push_back(QFile::encodeName(file));
+        reference.push_back(QFile::encodeName(file));
+    }
+    const Run ours = runChild(model);
+    const Run theirs = runChild(reference);
+    const Run theirsOneThread = runChild(reference, true);
+    if (!ours.ok || !theirs.ok || !theirsOneThread.ok) {
+        std::fprintf(stderr, "a run failed (model %s, vipsthumbnail %s)\n", ours.ok ? "ok" : "failed",
+                     theirs.ok ? "ok" : "failed");
+        return 1;
+    }
+    std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels\n", count, thumbnailSide);
+    std::printf("image model:    %7.3f s  peak %7.1f MiB\n", ours.seconds, ours.peakKiB / 1024.0);
+    std::printf("vipsthumbnail:  %7.3f s  peak %7.1f MiB\n", theirs.seconds, theirs.peakKiB / 1024.0);
+    std::printf("vipsthumbnail, one libvips thread (as the image layer runs): %7.3f s  peak %7.1f MiB\n",
+                theirsOneThread.seconds, theirsOneThread.peakKiB / 1024.0);
+    std::printf("ratio (model / vipsthumbnail): time %.2f, memory %.2f\n", ours.seconds / theirs.seconds,
+                double(ours.peakKiB) / double(theirs.peakKiB));
+    return 0;
+}

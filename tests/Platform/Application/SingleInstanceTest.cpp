@@ -1,0 +1,126 @@
+#include "tests/Platform/Application/SingleInstanceTest.h"
+
+#include "Platform/Application/SingleInstance.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::SingleInstance;
+
+namespace {
+
+// The launch that hands over runs on its own thread: it waits for the answer of the listener,
+// which needs this thread's event loop.
+bool handOverFromAnotherThread(const QString &name, const QStringList &paths)
+{
+    std::future<bool> result = std::async(std::launch::async, [name, paths] {
+        SingleInstance later(name);
+        return later.handOver(paths);
+    });
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return result.get();
+}
+
+} // namespace
+
+void SingleInstanceTest::init()
+{
+    // The test home has a runtime folder of its own, closed as the desktop makes it.
+    const QString runtime = QDir::homePath() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+}
+
+void SingleInstanceTest::laterLaunchHandsOverItsPaths()
+{
+    SingleInstance first(QStringLiteral("handover"));
+    QVERIFY(first.listen());
+    QVERIFY(first.socketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tessellaray/")));
+    struct stat folder;
+    QCOMPARE(stat(QFile::encodeName(SingleInstance::socketFolder()).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const QStringList paths{QStringLiteral("/photos/beach one.jpg"), QStringLiteral("/photos/été.png")};
+    QVERIFY(handOverFromAnotherThread(QStringLiteral("handover"), paths));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), paths);
+}
+
+void SingleInstanceTest::staleSocketIsReplaced()
+{
+    // A crashed instance leaves its socket file behind, with nobody listening.
+    SingleInstance probe(QStringLiteral("stale"));
+    const QByteArray path = QFile::encodeName(probe.socketPath());
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    QCOMPARE(bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    close(descriptor);
+    QVERIFY(QFileInfo::exists(QString::fromUtf8(path)));
+
+    QVERIFY(!handOverFromAnotherThread(QStringLiteral("stale"), {QStringLiteral("/a")}));
+    SingleInstance first(QStringLiteral("stale"));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    QVERIFY(handOverFromAnotherThread(QStringLiteral("stale"), {QStringLiteral("/b")}));
+    QTRY_COMPARE(received.size(), 1);
+}
+
+void SingleInstanceTest::secondListenerIsRefused()
+{
+    SingleInstance first(QStringLiteral("twice"));
+    QVERIFY(first.listen());
+    std::future<bool> second = std::async(std::launch::async, [] {
+        SingleInstance other(QStringLiteral("twice"));
+        return other.listen();
+    });
+    while (second.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QVERIFY(!second.get());
+    QVERIFY(first.isListening());
+}
+
+void SingleInstanceTest::malformedMessages_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    auto framed = [](const QByteArray &body) {
+        QByteArray header(4, '\0');
+        qToBigEndian(quint32(body.size()), header.data());
+        return header + body;
+    };
+    QTest::newRow("length over the limit") << QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64, 'x');
+    QTest::newRow("zero length") << QByteArray(4, '\0');
+    QTest::newRow("not a property list") << framed(QByteArray("hello there"));
+    QTest::newRow("paths that are not strings")
+        << framed(QByteArray::fromBase64("YnBsaXN0MDDRAQJVcGF0aHOhAxAHCAsREwAAAAAAAAEBAAAAAAAAAAQAAAAAAAAAAAAAAAAAAAAV"));
+}
+
+void SingleInstanceTest::malformedMessages()
+{
+    QFETCH(QByteArray, message);
+    SingleInstance first(QStringLiteral("malformed"));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    QLocalSocket client;
+    client.connectToServer(first.socketPath());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(message);
+    client.flush();
+    // The listener hangs up without an answer and hands nothing on.
+    QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(client.readAll().isEmpty());
+    QVERIFY(received.isEmpty());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void laterLaunchHandsOverItsPaths();
+    void staleSocketIsReplaced();
+    void secondListenerIsRefused();
+    void malformedMessages_data();
+    void malformedMessages();
+};

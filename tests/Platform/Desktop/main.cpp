@@ -1,0 +1,4 @@
+#include "tests/Platform/Desktop/LogindInhibitorTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(LogindInhibitorTest)

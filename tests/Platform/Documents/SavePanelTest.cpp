@@ -1,0 +1,97 @@
+#include "tests/Platform/Documents/SavePanelTest.h"
+
+#include "Platform/Documents/OpenPanel.h"
+#include "Platform/Types/TypeRegistry.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using platform::SavePanel;
+
+void SavePanelTest::chosenNameGetsAnAllowedExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("allowed");
+    QTest::addColumn<bool>("allowsOthers");
+    QTest::addColumn<QString>("expected");
+    const QStringList gif{platform::TypeRegistry::gifType};
+    QTest::newRow("fits") << "/t/a.gif" << gif << false << "/t/a.gif";
+    QTest::newRow("fits in any case") << "/t/a.GIF" << gif << false << "/t/a.GIF";
+    QTest::newRow("no extension") << "/t/a" << gif << false << "/t/a.gif";
+    QTest::newRow("other extension") << "/t/a.txt" << gif << false << "/t/a.txt.gif";
+    QTest::newRow("others allowed") << "/t/a.txt" << gif << true << "/t/a.txt";
+    QTest::newRow("conforms to an abstract type")
+        << "/t/a.png" << QStringList{platform::TypeRegistry::imageType} << false << "/t/a.png";
+    QTest::newRow("nothing restricted") << "/t/a" << QStringList() << false << "/t/a";
+}
+
+void SavePanelTest::chosenNameGetsAnAllowedExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, allowed);
+    QFETCH(bool, allowsOthers);
+    QFETCH(QString, expected);
+    SavePanel panel;
+    panel.allowedFileTypes = allowed;
+    panel.allowsOtherFileTypes = allowsOthers;
+    SavePanel::setTestRunner([&chosen](SavePanel &running) {
+        running.choose({chosen});
+        return SavePanel::OK;
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::OK));
+    SavePanel::setTestRunner(nullptr);
+    QCOMPARE(panel.path(), expected);
+}
+
+void SavePanelTest::dialogShowsTheAccessoryAndHandsItBack()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SavePanel panel;
+    panel.title = QStringLiteral("Export");
+    panel.prompt = QStringLiteral("Export");
+    panel.directory = folder.path();
+    panel.allowedFileTypes = {platform::TypeRegistry::gifType};
+    QLabel accessory(QStringLiteral("options"));
+    panel.accessoryView = &accessory;
+
+    bool accessoryInside = false;
+    QString dialogTitle;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("SavePanel"))
+            return;
+        accessoryInside = dialog->isAncestorOf(&accessory) && accessory.isVisible();
+        dialogTitle = dialog->windowTitle();
+        dialog->selectFile(folder.filePath(QStringLiteral("picture")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::OK));
+    QVERIFY(accessoryInside);
+    QCOMPARE(dialogTitle, QStringLiteral("Export"));
+    QCOMPARE(accessory.parent(), nullptr);
+    QVERIFY(!accessory.isVisible());
+    QCOMPARE(panel.path(), folder.filePath(QStringLiteral("picture.gif")));
+}
+
+void SavePanelTest::cancelChoosesNothing()
+{
+    platform::OpenPanel panel;
+    panel.allowsMultipleSelection = true;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        shown = dialog && dialog->objectName() == QStringLiteral("OpenPanel") &&
+                dialog->fileMode() == QFileDialog::ExistingFiles;
+        if (dialog)
+            dialog->reject();
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::Cancel));
+    QVERIFY(shown);
+    QVERIFY(panel.paths().isEmpty());
+    QVERIFY(panel.urls().isEmpty());
+}

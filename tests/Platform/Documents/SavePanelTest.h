@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class SavePanelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chosenNameGetsAnAllowedExtension_data();
+    void chosenNameGetsAnAllowedExtension();
+    void dialogShowsTheAccessoryAndHandsItBack();
+    void cancelChoosesNothing();
+};

@@ -1,0 +1,5 @@
+#include "tests/Platform/Events/EventMonitorTest.h"
+#include "tests/Platform/Events/IdleTimerTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(EventMonitorTest, IdleTimerTest)

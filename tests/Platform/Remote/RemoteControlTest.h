@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class RemoteControlTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pressesFromLircd();
+    void withoutLircdNothingHappens();
+};

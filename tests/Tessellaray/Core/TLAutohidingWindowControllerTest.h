@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class TLAutohidingWindowControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void hidesAtFirstCheckWithMouseAway();
+    void mouseNearWindowKeepsItShown_data();
+    void mouseNearWindowKeepsItShown();
+    void openMenuPostponesHiding();
+    void mouseMovementShowsAndRestartsCount();
+    void controllerAddedWhileHiddenStartsInvisible();
+    void suspendedStateHoldsStill();
+    void removingLastControllerResets();
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class TLBezelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void imageBezelSize_data();
+    void imageBezelSize();
+    void textBezelIsLightTextWithMargins();
+    void centresInMenuBarScreenWithoutWindow();
+    void secondShowReplacesFirstAndRestartsTimer();
+    void fadeLeavesTransparentBezelInPlace();
+    void neverTakesFocusOrClicks();
+    void openBezelFollowsPointUntilHidden();
+};

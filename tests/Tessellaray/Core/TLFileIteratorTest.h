@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class TLFileIteratorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walksNestedFoldersIntoRecords();
+    void sortCodes_data();
+    void sortCodes();
+    void reportsEmptyAndUnreadableFolders();
+    void recordsExtraFilesWithoutFilter();
+    void cachesOneLevelIterators();
+};

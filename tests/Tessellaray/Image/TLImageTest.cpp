@@ -1,0 +1,417 @@
+#include "tests/Tessellaray/Image/TLImageTest.h"
+
+#include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/ImageSource.h"
+#include "Platform/Screens/Screen.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Image/TLImage.h"
+#include "Tessellaray/Source/Image/TLImageFilter.h"
+#include "tests/Platform/Images/TestImages.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::AffineTransform;
+using platform::ImageProperties;
+using platform::Rect;
+using platform::Size;
+using namespace tl::test;
+
+namespace {
+
+const QString jpegType = QStringLiteral("public.jpeg");
+const QString pngType = QStringLiteral("public.png");
+const QString tiffType = QStringLiteral("public.tiff");
+
+// The whole image as it is stored, on white, as a QImage.
+QImage rendered(TLImage &image, const AffineTransform &transform = {}, Size size = {})
+{
+    if (size.width == 0)
+        size = image.naturalSize();
+    return image.copyCGImageWithSize(size, transform, image.cropRect(), {}, false, TLImage::FillWhite, 0).toImage();
+}
+
+QVariantMap propertiesOf(const QByteArray &data)
+{
+    return platform::ImageSource::fromData(data).properties(0);
+}
+
+void compareCorners(const QImage &image, const QList<QColor> &expected)
+{
+    QVERIFY(!image.isNull());
+    const Corner corners[] = {TopLeft, TopRight, BottomLeft, BottomRight};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(nearlyEqual(cornerColor(image, corners[i]), expected[i]),
+                 qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(cornerColor(image, corners[i]).name())));
+}
+
+} // namespace
+
+void TLImageTest::loadsEveryImageOfAFile_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("TIFF pages") << multiPageTiff(3, 30, 20) << QList<int>{30, 30, 30};
+    QTest::newRow("GIF frames") << animatedGif(3, 30, 20) << QList<int>{30, 30, 30};
+    QTest::newRow("PDF pages") << multiPagePdf(3) << QList<int>{100, 150, 200};
+}
+
+void TLImageTest::loadsEveryImageOfAFile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QList<int>, widths);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(data, false);
+    QVERIFY(image);
+    QCOMPARE(image->imageCount(), quint64(3));
+    QVERIFY(!image->dataRef().isNull());
+    for (int page : {2, 1}) {
+        image->setImageIndex(quint64(page));
+        QCOMPARE(image->imageIndex(), quint64(page));
+        QCOMPARE(image->naturalSize().width, double(widths[page]));
+        QCOMPARE(image->metadata().value(ImageProperties::pixelWidth).toLongLong(), qint64(widths[page]));
+        // Each page is filled with its own grey: 100 per page.
+        const QImage pixels = rendered(*image);
+        QVERIFY(nearlyEqual(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2),
+                            QColor(page * 100, page * 100, page * 100), 8));
+    }
+    image->setImageIndex(3);
+    QCOMPARE(image->imageIndex(), quint64(1));
+}
+
+void TLImageTest::singleImageKeepsNoReference()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("one.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(encoded(quadrants(40, 30), pngType));
+    file.close();
+    const std::shared_ptr<TLImage> image = TLImage::imageWithContentsOfURL(path, true);
+    QVERIFY(image);
+    QCOMPARE(image->imageCount(), quint64(1));
+    QVERIFY(image->dataRef().isNull());
+    image->setImageIndex(1);
+    QCOMPARE(image->imageIndex(), quint64(0));
+    QCOMPARE(image->naturalSize(), (Size{40, 30}));
+}
+
+void TLImageTest::unreadableSourcesGiveNoImage_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("asFile");
+    QTest::newRow("missing file") << QByteArray() << true;
+    QTest::newRow("empty file") << QByteArray("") << true;
+    QTest::newRow("text file") << QByteArray("just some words, no picture") << true;
+    QTest::newRow("empty data") << QByteArray() << false;
+    QTest::newRow("PNG signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8) << false;
+}
+
+void TLImageTest::unreadableSourcesGiveNoImage()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, asFile);
+    if (!asFile) {
+        QVERIFY(!TLImage::imageWithData(contents, false));
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    if (!contents.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QVERIFY(!TLImage::imageWithContentsOfURL(path, false));
+}
+
+void TLImageTest::cropsNestAndReset()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(200, 150), pngType), false);
+    QVERIFY(image);
+    image->setCropRect(Rect(10, 10, 100, 100));
+    image->setCropRect(Rect(5, 5, 20, 20));
+    QCOMPARE(image->cropRect(), Rect(15, 15, 20, 20));
+    QVERIFY(image->isCropped());
+    QCOMPARE(image->croppedSize(), (Size{20, 20}));
+    image->setCropRect(Rect());
+    QVERIFY(!image->isCropped());
+    QCOMPARE(image->croppedSize(), (Size{200, 150}));
+}
+
+void TLImageTest::resolutionDefaultsTo72_data()
+{
+    QTest::addColumn<QVariantMap>("metadata");
+    QTest::addColumn<Size>("expected");
+    QTest::newRow("none") << QVariantMap() << Size{72, 72};
+    QTest::newRow("horizontal only") << QVariantMap{{ImageProperties::dpiWidth, 300.0}} << Size{300, 72};
+    QTest::newRow("both") << QVariantMap{{ImageProperties::dpiWidth, 150.0}, {ImageProperties::dpiHeight, 600.0}}
+                          << Size{150, 600};
+}
+
+void TLImageTest::resolutionDefaultsTo72()
+{
+    QFETCH(QVariantMap, metadata);
+    QFETCH(Size, expected);
+    TLImage image;
+    image.setMetadata(metadata);
+    QCOMPARE(image.dpi(), expected);
+}
+
+void TLImageTest::orientationsRenderUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<double>("scale");
+    // Stored quadrants: top-left red, top-right green, bottom-left blue, bottom-right yellow.
+    // Expected upright corners: top-left, top-right, bottom-left, bottom-right.
+    QTest::addColumn<QList<QColor>>("corners");
+    const QList<QColor> turnedClockwise{Qt::blue, Qt::red, Qt::yellow, Qt::green};
+    const QList<QColor> turnedCounterclockwise{Qt::green, Qt::yellow, Qt::red, Qt::blue};
+    QTest::newRow("6, full size") << 6 << 1.0 << turnedClockwise;
+    QTest::newRow("6, reduced") << 6 << 0.25 << turnedClockwise;
+    QTest::newRow("8, full size") << 8 << 1.0 << turnedCounterclockwise;
+    QTest::newRow("8, reduced") << 8 << 0.25 << turnedCounterclockwise;
+    QTest::newRow("3, reduced") << 3 << 0.25 << QList<QColor>{Qt::yellow, Qt::blue, Qt::green, Qt::red};
+}
+
+void TLImageTest::orientationsRenderUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(double, scale);
+    QFETCH(QList<QColor>, corners);
+    const QVariantMap properties{{ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), orientation}}}};
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(160, 120), jpegType, properties), false);
+    QVERIFY(image);
+    QCOMPARE(image->metadata().value(ImageProperties::orientation).toInt(), orientation);
+    const TLTransform transform = TLTransform::transformWithEmbeddedOrientation(orientation);
+    Size size{image->naturalSize().width * scale, image->naturalSize().height * scale};
+    if (transform.sideways())
+        size = Size{size.height, size.width};
+    const QImage upright = rendered(*image, transform.affineTransformWithSize(image->naturalSize(), image->dpi()), size);
+    QCOMPARE(upright.size(), QSize(int(size.width), int(size.height)));
+    compareCorners(upright, corners);
+}
+
+void TLImageTest::rendersHonourTransformCropAndFilter_data()
+{
+    QTest::addColumn<Rect>("crop");
+    QTest::addColumn<bool>("flip");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<QList<QColor>>("corners");
+    QTest::newRow("as stored") << Rect() << false << false << QList<QColor>{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    // y up: the bottom-right quadrant starts at the image's middle column, row 0.
+    QTest::newRow("crop, y up") << Rect(40, 0, 40, 30) << false << false
+                                << QList<QColor>{Qt::yellow, Qt::yellow, Qt::yellow, Qt::yellow};
+    QTest::newRow("flipped") << Rect() << true << false << QList<QColor>{Qt::green, Qt::red, Qt::yellow, Qt::blue};
+    QTest::newRow("inverted") << Rect() << false << true << QList<QColor>{Qt::cyan, Qt::magenta, Qt::yellow, Qt::blue};
+    // The crop is in the image's pixels and travels with them through the transform: the
+    // image's right half (green over yellow) lands on the left of the flipped image and
+    // fills the result, inverted.
+    QTest::newRow("flipped, cropped, inverted") << Rect(40, 0, 40, 60) << true << true
+                                                << QList<QColor>{Qt::magenta, Qt::magenta, Qt::blue, Qt::blue};
+}
+
+void TLImageTest::rendersHonourTransformCropAndFilter()
+{
+    QFETCH(Rect, crop);
+    QFETCH(bool, flip);
+    QFETCH(bool, invert);
+    QFETCH(QList<QColor>, corners);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), pngType), false);
+    QVERIFY(image);
+    if (invert)
+        image->setValue(true, QStringLiteral("CIColorInvert"), QStringLiteral("enabled"));
+    TLTransform transform;
+    transform.setFlippedHorizontal(flip);
+    const AffineTransform affine = transform.affineTransformWithSize(image->naturalSize(), image->dpi());
+    const Size size = crop.isEmpty() ? image->naturalSize() : crop.size;
+    // Once at full size (the transform's cached image) and once halved (a reduced decode).
+    for (const double scale : {1.0, 0.5}) {
+        const QImage pixels = image->copyCGImageWithSize(Size{size.width * scale, size.height * scale}, affine, crop, {},
+                                                         false, TLImage::FillWhite, 0)
+                                  .toImage();
+        QCOMPARE(pixels.size(), QSize(int(size.width * scale), int(size.height * scale)));
+        compareCorners(pixels, corners);
+    }
+}
+
+void TLImageTest::copyKeepsItsOwnCropAndFilter()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), pngType), false);
+    QVERIFY(image);
+    image->setValue(0.5, QStringLiteral("CISepiaTone"), QStringLiteral("inputIntensity"));
+    const std::shared_ptr<TLImage> copy = image->copy();
+    copy->setCropRect(Rect(0, 0, 10, 10));
+    copy->setValue(QVariant(), QStringLiteral("CISepiaTone"), QStringLiteral("inputIntensity"));
+    QVERIFY(!image->isCropped());
+    QVERIFY(image->filter()->isFiltered());
+    QVERIFY(!copy->filter()->isFiltered());
+    QCOMPARE(copy->naturalSize(), image->naturalSize());
+}
+
+void TLImageTest::screenRenderFitsTheBackingStore()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(300, 200), pngType), false);
+    QVERIFY(image);
+    const platform::Screen screen(Rect(0, 0, 144, 90), Rect(0, 0, 144, 90), 2.0);
+    const platform::Bitmap bitmap = image->copyCGImageForScreen(&screen, image->naturalSize(), {}, {});
+    QCOMPARE(QSize(bitmap.width(), bitmap.height()), QSize(288, 192));
+    QVERIFY(bitmap.hasAlpha());
+    const platform::Bitmap unscaled = image->copyCGImageForScreen(nullptr, Size{30, 20}, {}, {});
+    QCOMPARE(QSize(unscaled.width(), unscaled.height()), QSize(30, 20));
+}
+
+void TLImageTest::encodesEachTypeInItsLayout_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("colorModel");
+    // The alpha asked of the encoder; the alpha read back, when the decoder does not decide
+    // it alone (GIF and PDF always decode with an alpha band).
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<QVariant>("hasAlpha");
+    // Top-left as seen after decoding: half-transparent red, or the red laid on white.
+    QTest::addColumn<QColor>("topLeft");
+    const QByteArray transparent = encoded(quadrants(40, 30, true), pngType);
+    const QImage grey = quadrants(40, 30).convertToFormat(QImage::Format_Grayscale8);
+    const QColor redOnWhite(255, 127, 127);
+    const QVariant decoderDecides;
+    // Asked for alpha, JPEG still gets none.
+    QTest::newRow("transparent PNG as JPEG: on white")
+        << transparent << jpegType << ImageProperties::colorModelRGB << true << QVariant(false) << redOnWhite;
+    QTest::newRow("transparent PNG as PNG: kept") << transparent << pngType << ImageProperties::colorModelRGB << true
+                                                  << QVariant(true) << QColor(255, 0, 0, 128);
+    QTest::newRow("CMYK JPEG as TIFF: CMYK") << cmykJpeg(40, 30) << tiffType << ImageProperties::colorModelCMYK << true
+                                             << QVariant(false) << QColor();
+    QTest::newRow("CMYK JPEG as PNG: RGB") << cmykJpeg(40, 30) << pngType << ImageProperties::colorModelRGB << false
+                                           << QVariant(false) << QColor();
+    QTest::newRow("grey as BMP: grey") << encoded(grey, pngType) << QStringLiteral("com.microsoft.bmp")
+                                       << ImageProperties::colorModelGray << true << QVariant(false)
+                                       << QColor(grey.pixelColor(1, 1));
+    QTest::newRow("grey as PNG: RGB") << encoded(grey, pngType) << pngType << ImageProperties::colorModelRGB << false
+                                      << QVariant(false) << QColor(grey.pixelColor(1, 1));
+    // An opaque image asked for alpha gets an alpha channel in the formats that keep one.
+    QTest::newRow("opaque as PNG with alpha") << encoded(quadrants(40, 30), pngType) << pngType
+                                              << ImageProperties::colorModelRGB << true << QVariant(true)
+                                              << QColor(Qt::red);
+    QTest::newRow("GIF") << encoded(quadrants(40, 30), pngType) << QStringLiteral("com.compuserve.gif")
+                         << ImageProperties::colorModelRGB << true << decoderDecides << QColor(Qt::red);
+    QTest::newRow("JPEG 2000") << encoded(quadrants(40, 30), pngType) << QStringLiteral("public.jpeg-2000")
+                               << ImageProperties::colorModelRGB << false << QVariant(false) << QColor(Qt::red);
+    QTest::newRow("PDF") << encoded(quadrants(40, 30), pngType) << QStringLiteral("com.adobe.pdf")
+                         << ImageProperties::colorModelRGB << true << decoderDecides << QColor(Qt::red);
+}
+
+void TLImageTest::encodesEachTypeInItsLayout()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, type);
+    QFETCH(QString, colorModel);
+    QFETCH(bool, alpha);
+    QFETCH(QVariant, hasAlpha);
+    QFETCH(QColor, topLeft);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(source, false);
+    QVERIFY(image);
+    const QByteArray data = image->dataWithType(type, image->naturalSize(), {}, 0, 0.9f, alpha, false, QString());
+    QVERIFY(!data.isEmpty());
+    const QVariantMap properties = propertiesOf(data);
+    QCOMPARE(properties.value(ImageProperties::colorModel).toString(), colorModel);
+    if (hasAlpha.isValid())
+        QCOMPARE(properties.value(ImageProperties::hasAlpha).toBool(), hasAlpha.toBool());
+    if (topLeft.isValid()) {
+        const std::shared_ptr<TLImage> decoded = TLImage::imageWithData(data, false);
+        QVERIFY(decoded);
+        const QImage pixels = decoded->copyCGImageWithSize(decoded->naturalSize(), {}, {}, {}, true, TLImage::FillClear, 0).toImage();
+        QVERIFY2(nearlyEqual(cornerColor(pixels, TopLeft), topLeft, 30), qPrintable(cornerColor(pixels, TopLeft).name(QColor::HexArgb)));
+    }
+}
+
+void TLImageTest::encodingCarriesMetadataWithoutOrientation()
+{
+    const QVariantMap source{
+        {ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), 6}, {QStringLiteral("Make"), QStringLiteral("Camera")}}},
+        {ImageProperties::gpsDictionary, QVariantMap{{QStringLiteral("Latitude"), 48.5}, {QStringLiteral("LatitudeRef"), QStringLiteral("N")}}},
+        {ImageProperties::iptcDictionary, QVariantMap{{QStringLiteral("City"), QStringLiteral("Lyon")}}},
+    };
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), jpegType, source), false);
+    QVERIFY(image);
+    QCOMPARE(image->metadata().value(ImageProperties::orientation).toInt(), 6);
+    for (const QString &type : {jpegType, tiffType, pngType}) {
+        const QByteArray data = image->dataWithType(type, Size{30, 40}, {}, 0, 0.8f, false, true, QStringLiteral(""));
+        const QVariantMap properties = propertiesOf(data);
+        const QVariantMap tiff = properties.value(ImageProperties::tiffDictionary).toMap();
+        // The pixels are written upright. The TIFF decoder reports every TIFF as upright (1),
+        // with or without a tag; the other types carry none.
+        const QVariant orientation = properties.value(ImageProperties::orientation);
+        QVERIFY2(type == tiffType ? orientation.toInt() == 1 : !orientation.isValid(), qPrintable(type));
+        QVERIFY(!tiff.contains(QStringLiteral("Orientation")));
+        QCOMPARE(tiff.value(QStringLiteral("Software")).toString(), TLImage::softwareString());
+        QVERIFY(TLImage::softwareString().startsWith(QLatin1String("Tessellaray ")));
+        QCOMPARE(tiff.value(QStringLiteral("Make")).toString(), QStringLiteral("Camera"));
+        QVERIFY(properties.value(ImageProperties::exifDictionary).toMap().contains(QStringLiteral("UserComment")));
+        QCOMPARE(properties.value(ImageProperties::gpsDictionary).toMap().value(QStringLiteral("Latitude")).toDouble(), 48.5);
+        QCOMPARE(properties.value(ImageProperties::iptcDictionary).toMap().value(QStringLiteral("City")).toString(),
+                 QStringLiteral("Lyon"));
+    }
+    // Without metadata, and without a comment, nothing travels.
+    const QVariantMap bare = propertiesOf(image->dataWithType(jpegType, Size{30, 40}, {}, 0, 0.8f, false, false, QString()));
+    QVERIFY(!bare.contains(ImageProperties::gpsDictionary));
+    QVERIFY(!bare.value(ImageProperties::exifDictionary).toMap().contains(QStringLiteral("UserComment")));
+}
+
+void TLImageTest::tiffCompressionIsOneOfThree_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("written");
+    QTest::newRow("LZW") << 5 << 5;
+    QTest::newRow("PackBits") << 32773 << 32773;
+    QTest::newRow("unknown 7 is none") << 7 << 1;
+}
+
+void TLImageTest::tiffCompressionIsOneOfThree()
+{
+    QFETCH(int, asked);
+    QFETCH(int, written);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), pngType), false);
+    QVERIFY(image);
+    const QByteArray data = image->dataWithType(tiffType, image->naturalSize(), {}, asked, 1.0f, false, true, QString());
+    QCOMPARE(propertiesOf(data).value(ImageProperties::tiffDictionary).toMap().value(QStringLiteral("Compression")).toInt(),
+             written);
+}
+
+void TLImageTest::thumbnailsComeAtTheAskedSize()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300, true), pngType), false);
+    QVERIFY(image);
+    TLImageFilter invert;
+    invert.setValue(true, QStringLiteral("CIColorInvert"), QStringLiteral("enabled"));
+    const QByteArray data = image->thumbnailJPEGDataWithSize(Size{127.6, 96.2}, AffineTransform::scale(0.32, 0.32), &invert, 0.75f);
+    const std::shared_ptr<TLImage> thumbnail = TLImage::imageWithData(data, false);
+    QVERIFY(thumbnail);
+    QCOMPARE(platform::ImageSource::fromData(data).type(), jpegType);
+    QCOMPARE(thumbnail->naturalSize(), (Size{128, 96}));
+    // The half-transparent red is inverted, then laid on white.
+    QVERIFY(nearlyEqual(cornerColor(rendered(*thumbnail), TopLeft), QColor(127, 255, 255), 30));
+    QVERIFY(nearlyEqual(cornerColor(rendered(*thumbnail), BottomRight), QColor(Qt::blue), 30));
+    // The filter was passed, not put on the image.
+    QVERIFY(!image->filter());
+}
+
+void TLImageTest::failedRendersGiveNothing()
+{
+    // The header reads, the pixels do not: the image exists, its renders fail.
+    const QByteArray whole = encoded(quadrants(200, 150), jpegType);
+    const std::shared_ptr<TLImage> truncated = TLImage::imageWithData(whole.left(whole.size() / 2), false);
+    QVERIFY(truncated);
+    QVERIFY(truncated->thumbnailJPEGDataWithSize(Size{40, 30}, {}, nullptr, 0.75f).isEmpty());
+    QVERIFY(truncated->dataWithType(pngType, Size{200, 150}, {}, 0, 1.0f, false, false, QString()).isEmpty());
+    QVERIFY(truncated->cachedCGImage().isNull());
+
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(whole, false);
+    QVERIFY(image);
+    QVERIFY(image->thumbnailJPEGDataWithSize(Size{0, 30}, {}, nullptr, 0.75f).isEmpty());
+    QVERIFY(image->copyCGImageWithSize(Size{40, 30}, AffineTransform::scale(0, 1), {}, {}, false, 1, 0).isNull());
+    QVERIFY(!image->writeToURL(QString(), pngType, Size{40, 30}, {}, 0, 1.0f, false, false, QString()));
+    QVERIFY(image->dataWithType(QStringLiteral("com.adobe.photoshop-image"), Size{40, 30}, {}, 0, 1.0f, false, false, QString()).isEmpty());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class TLImageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsEveryImageOfAFile_data();
+    void loadsEveryImageOfAFile();
+    void singleImageKeepsNoReference();
+    void unreadableSourcesGiveNoImage_data();
+    void unreadableSourcesGiveNoImage();
+    void cropsNestAndReset();
+    void resolutionDefaultsTo72_data();
+    void resolutionDefaultsTo72();
+    void orientationsRenderUpright_data();
+    void orientationsRenderUpright();
+    void rendersHonourTransformCropAndFilter_data();
+    void rendersHonourTransformCropAndFilter();
+    void copyKeepsItsOwnCropAndFilter();
+    void screenRenderFitsTheBackingStore();
+    void encodesEachTypeInItsLayout_data();
+    void encodesEachTypeInItsLayout();
+    void encodingCarriesMetadataWithoutOrientation();
+    void tiffCompressionIsOneOfThree_data();
+    void tiffCompressionIsOneOfThree();
+    void thumbnailsComeAtTheAskedSize();
+    void failedRendersGiveNothing();
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class TLThumbnailTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizeComesFromTheHeader_data();
+    void sizeComesFromTheHeader();
+    void showsItsDataUntilTurnedOrFiltered();
+    void renderingIsMadeOncePerChange();
+    void failedRenderShowsNothing();
+    void flipsFollowTheScreenAxes();
+    void filtersAreKeptOnlyWhenTheyFilter();
+};
