@@ -2,6 +2,6 @@
 # Runs the folder-walk benchmark from a build folder made with -DTL_BUILD_BENCH=ON; the
 # generated tree stays in that folder for the next run.
 set -euo pipefail
-build="${1:?usage: run.sh <build folder>}"
+build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
   "$build/bench/folder-walk/bench-folder-walk" "$build/bench/folder-walk/work" "${COUNT:-100000}"
