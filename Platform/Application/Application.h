@@ -57,6 +57,9 @@ public:
     // The main menu: its items carry the top-level menus. Every window but panels and sheets
     // shows them in its menu bar.
     Menu *mainMenu() const;
+    // Gives the window's menu bar the main menu's menus, as ordering it in does. Windows that
+    // size themselves around their menu bar call it before they first show.
+    void attachMainMenu(Window *window);
     void setMainMenu(Menu *menu);
 
     // Windows, front to back: those shown (minimised ones included), then those ordered out.
@@ -129,7 +132,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void attachMainMenu(Window *window);
     void noteMainWindowChange(Window *previousMain);
     bool performKeyEquivalent(const QKeyEvent &event);
 

@@ -42,13 +42,16 @@ bool peerIsSameUser(const QLocalSocket *socket)
            && credentials.uid == getuid();
 }
 
-QByteArray messageForPaths(const QStringList &paths)
+const QString PathsKey = QStringLiteral("paths");
+const QString ActionKey = QStringLiteral("action");
+
+QByteArray messageForPaths(const QStringList &paths, const QString &action)
 {
     QVariantList list;
     for (const QString &path : paths)
         list.append(path);
     const QByteArray body =
-        PropertyList::write(QVariantMap{{QStringLiteral("paths"), list}}, PropertyList::Format::Binary);
+        PropertyList::write(QVariantMap{{PathsKey, list}, {ActionKey, action}}, PropertyList::Format::Binary);
     if (body.isEmpty() || body.size() > SingleInstance::MaximumMessageSize)
         return QByteArray();
     QByteArray message(4, '\0');
@@ -56,25 +59,47 @@ QByteArray messageForPaths(const QStringList &paths)
     return message + body;
 }
 
-// The paths of a message body; nullopt unless it is exactly the form above.
-std::optional<QStringList> pathsOfMessage(const QByteArray &body)
+struct Request
+{
+    QStringList paths;
+    QString action;
+};
+
+// The paths and action of a message body; nullopt unless it is exactly the form above.
+std::optional<Request> requestOfMessage(const QByteArray &body)
 {
     const QVariant value = PropertyList::read(body);
     if (value.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    const QVariant list = value.toMap().value(QStringLiteral("paths"));
+    const QVariantMap message = value.toMap();
+    const QVariant list = message.value(PathsKey);
     if (list.typeId() != QMetaType::QVariantList)
         return std::nullopt;
-    QStringList paths;
+    Request request{{}, SingleInstance::openAction};
+    if (message.contains(ActionKey)) {
+        const QVariant action = message.value(ActionKey);
+        if (action.typeId() != QMetaType::QString || !SingleInstance::isKnownAction(action.toString()))
+            return std::nullopt;
+        request.action = action.toString();
+    }
     for (const QVariant &entry : list.toList()) {
         if (entry.typeId() != QMetaType::QString)
             return std::nullopt;
-        paths.append(entry.toString());
+        request.paths.append(entry.toString());
     }
-    return paths;
+    return request;
 }
 
 } // namespace
+
+const QString SingleInstance::openAction = QStringLiteral("open");
+const QString SingleInstance::browseAction = QStringLiteral("browse");
+const QString SingleInstance::slideshowAction = QStringLiteral("slideshow");
+
+bool SingleInstance::isKnownAction(const QString &action)
+{
+    return action == openAction || action == browseAction || action == slideshowAction;
+}
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
 
@@ -104,12 +129,16 @@ QString SingleInstance::socketPath() const
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_name;
 }
 
-bool SingleInstance::handOver(const QStringList &paths)
+bool SingleInstance::handOver(const QStringList &paths, const QString &action)
 {
+    if (!isKnownAction(action)) {
+        qCWarning(lcSingleInstance, "handOver: unknown action %s", qUtf8Printable(action));
+        return false;
+    }
     const QString path = socketPath();
     if (path.isEmpty())
         return false;
-    const QByteArray message = messageForPaths(paths);
+    const QByteArray message = messageForPaths(paths, action);
     if (message.isEmpty()) {
         qCWarning(lcSingleInstance, "Too many paths to hand to the running instance");
         return false;
@@ -190,16 +219,16 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     if (socket->bytesAvailable() < qint64(length) + 4)
         return;
     socket->skip(4);
-    const std::optional<QStringList> paths = pathsOfMessage(socket->read(length));
-    if (!paths) {
-        qCWarning(lcSingleInstance, "Refused a hand-over that is not a list of paths");
+    const std::optional<Request> request = requestOfMessage(socket->read(length));
+    if (!request) {
+        qCWarning(lcSingleInstance, "Refused a hand-over that is not a list of paths with a known action");
         socket->abort();
         return;
     }
     socket->write(QByteArray(1, Acknowledgement));
     socket->flush();
     socket->disconnectFromServer();
-    Q_EMIT pathsReceived(*paths);
+    Q_EMIT pathsReceived(request->paths, request->action);
 }
 
 } // namespace platform

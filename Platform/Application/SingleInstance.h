@@ -12,15 +12,21 @@ namespace platform {
 // socket and ends. The socket lives in a folder only the user can enter ($XDG_RUNTIME_DIR, or a
 // 0700 folder of our own in the temporary folder when that is unset), and the running instance
 // takes messages only from processes of the same user. A message is a 4-byte big-endian length
-// and a binary property list {"paths": [string]}, at most MaximumMessageSize bytes; the running
-// instance answers one byte once it has the paths. Main thread only, after the application
-// object exists.
+// and a binary property list {"paths": [string], "action": string}, at most MaximumMessageSize
+// bytes; the running instance answers one byte once it has the paths. The action says what to do
+// with them (the desktop entry's actions): "open" (also when the message names none), "browse"
+// or "slideshow"; a message with any other action is refused. Main thread only, after the
+// application object exists.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr qint32 MaximumMessageSize = 1 << 20;
+    static const QString openAction;
+    static const QString browseAction;
+    static const QString slideshowAction;
+    static bool isKnownAction(const QString &action);
 
     // name: the socket's file name inside the folder.
     explicit SingleInstance(const QString &name = QStringLiteral("instance"), QObject *parent = nullptr);
@@ -31,15 +37,16 @@ public:
     static QString socketFolder();
     QString socketPath() const;
 
-    // True when a running instance took the paths (this launch should end now).
-    bool handOver(const QStringList &paths);
+    // True when a running instance took the paths (this launch should end now). False for an
+    // unknown action.
+    bool handOver(const QStringList &paths, const QString &action = openAction);
     // Becomes the instance later launches hand over to; a socket left by one that crashed is
     // replaced. False when another instance listens already or the socket cannot be made.
     bool listen();
     bool isListening() const;
 
 Q_SIGNALS:
-    void pathsReceived(const QStringList &paths);
+    void pathsReceived(const QStringList &paths, const QString &action);
 
 private:
     void acceptConnection();

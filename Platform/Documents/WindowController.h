@@ -27,7 +27,9 @@ public:
     void setWindow(Window *window);
     bool isWindowLoaded() const;
     Document *document() const;
-    void setDocument(Document *document);
+    // Subclasses that follow their document (a window that takes another file in place)
+    // replace it and call this version.
+    virtual void setDocument(Document *document);
 
     // Closing this window closes the document even when it has other windows.
     bool shouldCloseDocument() const { return m_shouldCloseDocument; }

@@ -2,15 +2,16 @@
 
 #include <QFile>
 #include <QMimeDatabase>
+#include <QProcess>
+#include <QUrl>
 
 namespace platform {
 
-QStringList DesktopEntry::mimeTypes(const QString &desktopFilePath)
+QString DesktopEntry::value(const QString &desktopFilePath, const QString &key)
 {
     QFile file(desktopFilePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    QStringList result;
     bool inMainGroup = false;
     // Desktop files are small; a huge one is not a desktop file.
     for (int lines = 0; !file.atEnd() && lines < 10000; ++lines) {
@@ -19,14 +20,44 @@ QStringList DesktopEntry::mimeTypes(const QString &desktopFilePath)
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (!inMainGroup || !line.startsWith(QLatin1String("MimeType")))
+        if (!inMainGroup || !line.startsWith(key))
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || line.left(equals).trimmed() != QLatin1String("MimeType"))
+        if (equals < 0 || line.left(equals).trimmed() != key)
             continue;
-        for (const QString &entry : line.mid(equals + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            result.append(entry.trimmed().toLower());
+        const QString raw = line.mid(equals + 1).trimmed();
+        QString text;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+                text += raw[i];
+                continue;
+            }
+            const QChar escaped = raw[++i];
+            if (escaped == QLatin1Char('s'))
+                text += QLatin1Char(' ');
+            else if (escaped == QLatin1Char('n'))
+                text += QLatin1Char('\n');
+            else if (escaped == QLatin1Char('t'))
+                text += QLatin1Char('\t');
+            else if (escaped == QLatin1Char('r'))
+                text += QLatin1Char('\r');
+            else if (escaped == QLatin1Char('\\'))
+                text += QLatin1Char('\\');
+            else
+                // Not a general escape: it is the Exec line's own quoting, read later.
+                text += QStringLiteral("\\") + escaped;
+        }
+        return text;
     }
+    return {};
+}
+
+QStringList DesktopEntry::mimeTypes(const QString &desktopFilePath)
+{
+    QStringList result;
+    const QString listed = value(desktopFilePath, QStringLiteral("MimeType"));
+    for (const QString &entry : listed.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        result.append(entry.trimmed().toLower());
     return result;
 }
 
@@ -48,6 +79,84 @@ bool DesktopEntry::acceptsMimeType(const QString &desktopFilePath, const QString
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Arguments split at unquoted spaces; inside double quotes a backslash takes the next
+// character as it is.
+QStringList splitExecLine(const QString &line)
+{
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool started = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < line.size())
+                current += line[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                current += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = started = true;
+        } else if (c.isSpace()) {
+            if (started)
+                arguments << current;
+            current.clear();
+            started = false;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (started)
+        arguments << current;
+    return arguments;
+}
+
+} // namespace
+
+QStringList DesktopEntry::commandForFile(const QString &desktopFilePath, const QString &filePath)
+{
+    QStringList command;
+    bool fileGiven = false;
+    for (const QString &argument : splitExecLine(value(desktopFilePath, QStringLiteral("Exec")))) {
+        if (argument == QLatin1String("%f") || argument == QLatin1String("%F")) {
+            command << filePath;
+            fileGiven = true;
+        } else if (argument == QLatin1String("%u") || argument == QLatin1String("%U")) {
+            command << QString::fromUtf8(QUrl::fromLocalFile(filePath).toEncoded());
+            fileGiven = true;
+        } else if (argument.size() == 2 && argument.startsWith(QLatin1Char('%')) && argument != QLatin1String("%%")) {
+            // A field code of its own (%i, %c, %k ...) gives no argument.
+        } else {
+            QString plain;
+            for (qsizetype i = 0; i < argument.size(); ++i) {
+                if (argument[i] != QLatin1Char('%') || i + 1 == argument.size())
+                    plain += argument[i];
+                else if (argument[++i] == QLatin1Char('%'))
+                    plain += QLatin1Char('%');
+            }
+            command << plain;
+        }
+    }
+    if (command.isEmpty())
+        return {};
+    if (!fileGiven)
+        command << filePath;
+    return command;
+}
+
+bool DesktopEntry::openFile(const QString &desktopFilePath, const QString &filePath)
+{
+    QStringList command = commandForFile(desktopFilePath, filePath);
+    if (command.isEmpty())
+        return false;
+    const QString program = command.takeFirst();
+    return QProcess::startDetached(program, command);
 }
 
 } // namespace platform

@@ -1,8 +1,14 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTimer>
+
+using platform::SingleInstance;
 
 int main(int argc, char **argv)
 {
@@ -12,18 +18,45 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
-    // Qt has taken its own options out: what is left are files to open, made absolute here
-    // because the running instance works in another folder.
+    registerImageDocumentClass();
+
+    // Qt has taken its own options out. What is left: the desktop entry's actions and the
+    // files, made absolute here because the running instance works in another folder.
+    QCommandLineParser parser;
+    const QCommandLineOption browse(QStringLiteral("browse"),
+                                    QStringLiteral("Browse the files and folders."));
+    const QCommandLineOption slideshow(QStringLiteral("slideshow"),
+                                       QStringLiteral("Show the files and folders in a slideshow."));
+    parser.addOptions({browse, slideshow});
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Files and folders to open."),
+                                 QStringLiteral("[files...]"));
+    parser.process(app);
+    if (parser.isSet(browse) && parser.isSet(slideshow))
+        parser.showHelp(1);
+    const QString action = parser.isSet(browse)      ? SingleInstance::browseAction
+                           : parser.isSet(slideshow) ? SingleInstance::slideshowAction
+                                                     : SingleInstance::openAction;
     QStringList paths;
-    for (const QString &argument : app.arguments().mid(1))
+    for (const QString &argument : parser.positionalArguments())
         paths.append(QFileInfo(argument).absoluteFilePath());
 
-    platform::SingleInstance instance;
-    if (instance.handOver(paths))
+    SingleInstance instance;
+    if (instance.handOver(paths, action))
         return 0;
     instance.listen();
-    QObject::connect(&instance, &platform::SingleInstance::pathsReceived, &app, &TLApplication::openFiles);
+
+    // Files to open replace the document windows of the last run; a browse or slideshow
+    // request restores no window at all.
+    app.setLaunchedWithPaths(!paths.isEmpty());
+    app.setLaunchedAsService(!paths.isEmpty() && action != SingleInstance::openAction);
+    app.setOpener([&app](const QStringList &opened) { app.applicationOpenFiles(opened); });
+    TLServiceHandler services;
+    QObject::connect(&instance, &SingleInstance::pathsReceived, &app,
+                     [&services](const QStringList &received, const QString &receivedAction) {
+                         services.performService(receivedAction, received);
+                     });
     if (!paths.isEmpty())
-        QTimer::singleShot(0, &app, [&app, paths] { app.openFiles(paths); });
+        QTimer::singleShot(0, &app, [&services, action, paths] { services.performService(action, paths); });
     return app.run();
 }

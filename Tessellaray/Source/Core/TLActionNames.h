@@ -10,6 +10,10 @@ inline const QString cycleWindows = QStringLiteral("_cycleWindows:");
 inline const QString cycleWindowsReversed = QStringLiteral("_cycleWindowsReversed:");
 inline const QString duplicateDocument = QStringLiteral("duplicateDocument:");
 inline const QString makeKeyAndOrderFront = QStringLiteral("makeKeyAndOrderFront:");
+inline const QString newBrowserDocument = QStringLiteral("newBrowserDocument:");
+inline const QString newBrowserDocumentWithFolders = QStringLiteral("newBrowserDocumentWithFolders:");
+inline const QString newImageDocument = QStringLiteral("newImageDocument:");
+inline const QString newMovieDocument = QStringLiteral("newMovieDocument:");
 inline const QString openDocument = QStringLiteral("openDocument:");
 inline const QString orderFrontStandardAboutPanel = QStringLiteral("orderFrontStandardAboutPanel:");
 inline const QString performClose = QStringLiteral("performClose:");
@@ -28,6 +32,18 @@ inline const QString tileDocumentWindows = QStringLiteral("tileDocumentWindows:"
 inline const QString toggleImageAdjustmentPanel = QStringLiteral("toggleImageAdjustmentPanel:");
 inline const QString toggleLightbox = QStringLiteral("toggleLightbox:");
 inline const QString toggleRestoreWindowStates = QStringLiteral("toggleRestoreWindowStates:");
+
+// Document windows.
+inline const QString handleNavigationGroup = QStringLiteral("handleNavigationGroup:");
+inline const QString moveFileToFolder = QStringLiteral("moveFileToFolder:");
+inline const QString openNextFile = QStringLiteral("openNextFile:");
+inline const QString openParentFolder = QStringLiteral("openParentFolder:");
+inline const QString openPreviousFile = QStringLiteral("openPreviousFile:");
+inline const QString showInfoPopover = QStringLiteral("showInfoPopover:");
+inline const QString showQuickLookPopover = QStringLiteral("showQuickLookPopover:");
+inline const QString slideshowWithParentFolder = QStringLiteral("slideshowWithParentFolder:");
+inline const QString toggleFullScreen = QStringLiteral("toggleFullScreen:");
+inline const QString cancelOperation = QStringLiteral("cancelOperation:");
 
 // Buttons of the remote control.
 inline const QString remoteButtonLeftDown = QStringLiteral("remoteButtonLeftDown:");

@@ -23,16 +23,21 @@
 #include "Platform/Values/PropertyList.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLImageIOLabels.h"
+#include "Shared/TLString.h"
 #include "Shared/TLSystemInfo.h"
+#include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLValueTransformers.h"
@@ -123,6 +128,7 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
     loadMainMenu();
     TLDocumentController::sharedDocumentController();
     registerRestorationClass(QStringLiteral("TLApplication"), &TLApplication::restoreWindowWithIdentifierShared);
+    registerRestorationClass(TLDocumentWindow::restorationClassName, &TLDocumentController::restoreDocumentWindow);
 
     const std::pair<QString, std::function<void(QObject *)>> actions[] = {
         {TLAction::selectNextWindow, [this](QObject *sender) { selectNextWindow(sender); }},
@@ -140,6 +146,16 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
         {TLAction::toggleLightbox, [this](QObject *sender) { toggleLightbox(sender); }},
         {TLAction::tileDocumentWindows,
          [](QObject *sender) { TLDocumentController::sharedDocumentController()->tileDocumentWindows(sender); }},
+        {TLAction::openDocument,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->openDocument(sender); }},
+        {TLAction::newBrowserDocument,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->newBrowserDocument(sender); }},
+        {TLAction::newBrowserDocumentWithFolders,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->newBrowserDocumentWithFolders(sender); }},
+        {TLAction::newImageDocument,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->newImageDocument(sender); }},
+        {TLAction::newMovieDocument,
+         [](QObject *sender) { TLDocumentController::sharedDocumentController()->newMovieDocument(sender); }},
     };
     for (const auto &[name, handler] : actions)
         addActionHandler(name, handler);
@@ -825,6 +841,8 @@ bool TLApplication::validateMenuItem(MenuItem *item)
 {
     const QString action = item->actionName();
     const TLCollaborators &collaborators = TLCollaborators::shared();
+    if (TLDocumentController::actionNames().contains(action))
+        return TLDocumentController::sharedDocumentController()->validateMenuItem(item);
     if (action == TLAction::performCloseAll) {
         const qint32 count = windowCount();
         return count >= 2 || (count == 1 && !collaborators.isSlideshowRunning());
@@ -993,10 +1011,138 @@ void TLApplication::openFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    if (m_opener) {
-        m_opener(paths);
-        return;
-    }
     for (const QString &path : paths)
         qCInfo(lcApplication, "Asked to open %s", qUtf8Printable(path));
+    if (m_opener)
+        m_opener(paths);
+}
+
+// Opening requests.
+
+void TLApplication::applicationOpenFiles(const QStringList &paths, const QString &searchText)
+{
+    if (paths.size() == 1)
+        m_searchString = searchText;
+    openFilesAtPaths(paths);
+}
+
+void TLApplication::openFilesAtPaths(const QStringList &paths)
+{
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [paths] {
+        TLDocumentController::sharedDocumentController()->openFiles(paths);
+    });
+}
+
+bool TLApplication::canOpenFilesAtPaths(const QStringList &paths) const
+{
+    const TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    return std::any_of(paths.begin(), paths.end(), [documents](const QString &path) {
+        return !documents->typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr).isEmpty();
+    });
+}
+
+namespace {
+
+QVariantList variantList(const QStringList &paths)
+{
+    QVariantList list;
+    for (const QString &path : paths)
+        list.append(path);
+    return list;
+}
+
+} // namespace
+
+void TLApplication::browseFilesAtPaths(const QStringList &paths)
+{
+    const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(1);
+    QStringList folders;
+    QStringList files;
+    for (const QString &path : paths) {
+        if (TLString::isFolderPath(path))
+            folders.append(path);
+        else if (types.isCandidateAtPath(path))
+            files.append(path);
+    }
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (!folders.isEmpty()) {
+        collaborators.runBrowseFoldersPanel(folders, files);
+        return;
+    }
+    if (files.isEmpty()) {
+        beep();
+        return;
+    }
+    platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(files), QString(), false);
+    if (!browser) {
+        qCWarning(lcApplication, "browseFilesAtPaths: there is no browser to hold the files");
+        return;
+    }
+    TLDocumentController::sharedDocumentController()->addDocument(browser);
+    browser->makeWindowControllers();
+    const QList<platform::WindowController *> controllers = browser->windowControllers();
+    if (!controllers.isEmpty()) {
+        controllers.last()->window();
+        collaborators.setBrowserSorting(controllers.last(), 2, true);
+    }
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
+                                      [browser = QPointer<platform::Document>(browser)] {
+                                          if (browser)
+                                              browser->showWindows();
+                                      });
+}
+
+void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    if (collaborators.isSlideshowRunning())
+        return;
+    const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(6);
+    QStringList folders;
+    QStringList browserFiles;
+    QStringList mediaFiles;
+    for (const QString &path : paths) {
+        if (TLString::isFolderPath(path))
+            folders.append(path);
+        else if (QFileInfo(path).suffix() == QLatin1String("brsr"))
+            browserFiles.append(path);
+        else if (types.isCandidateAtPath(path))
+            mediaFiles.append(path);
+    }
+    if (!folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
+        collaborators.runStartSlideshowPanelWithFolders(folders);
+        return;
+    }
+    if (folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
+        beep();
+        return;
+    }
+    // The browsers belong to the slideshow, not to the document controller.
+    QList<QPointer<platform::Document>> browsers;
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    for (const QString &path : std::as_const(browserFiles)) {
+        if (platform::Document *browser = documents->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), nullptr))
+            browsers.append(browser);
+    }
+    if (!mediaFiles.isEmpty() || !folders.isEmpty()) {
+        if (platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(mediaFiles), QString(), false)) {
+            if (!folders.isEmpty()) {
+                const QList<QVariantMap> files =
+                    TLFileIterator::iteratorForDirectories(folders, types, true, true)->filesWithSorting(3);
+                const auto *conforming = dynamic_cast<const DocumentConforming *>(browser);
+                const qint32 count = conforming ? conforming->itemCount().value_or(0) : 0;
+                collaborators.insertFileItems(browser, files, count);
+            }
+            browsers.append(browser);
+        }
+    }
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [browsers] {
+        QList<platform::Document *> held;
+        for (const QPointer<platform::Document> &browser : browsers) {
+            if (browser)
+                held.append(browser);
+        }
+        if (!held.isEmpty())
+            TLCollaborators::shared().runSlideshowWithBrowsers(held);
+    });
 }

@@ -65,6 +65,9 @@ public:
     void setOpeningInPlace(qint32 opening) { m_openingInPlace = opening; }
     QString searchString() const { return m_searchString; }
     void setSearchString(const QString &text) { m_searchString = text; }
+    // Started with files to open: the document windows of the last run are not reopened.
+    bool launchedWithPaths() const { return m_launchedWithPaths; }
+    void setLaunchedWithPaths(bool launched) { m_launchedWithPaths = launched; }
     bool optionKeyState() const { return m_optionKeyState; }
     void setOptionKeyState(bool down) { m_optionKeyState = down; }
 
@@ -154,8 +157,23 @@ public:
     // A click on a notification whose user info names an existing "path" opens that file.
     void userNotificationActivated(const QVariantMap &userInfo);
 
+    // Opening requests. A request for one file brings its search text along (null when it has
+    // none) and sets searchString to it; a request for several leaves searchString alone.
+    void applicationOpenFiles(const QStringList &paths, const QString &searchText = QString());
+    // Hands the paths to the document controller 0.1 seconds later; returns at once.
+    void openFilesAtPaths(const QStringList &paths);
+    // Whether the document controller names a type for at least one of the paths.
+    bool canOpenFilesAtPaths(const QStringList &paths) const;
+    // Folders (with the images and movies among the paths) go to the browse-folders panel;
+    // without folders, the images and movies become a new browser. Beeps with nothing usable.
+    void browseFilesAtPaths(const QStringList &paths);
+    // Plays the browser files, and one browser of the images and videos followed by the
+    // folders' own files, unless a slideshow runs. Folders alone open the start-slideshow
+    // panel. Beeps with nothing usable.
+    void displayFilesAtPathsInSlideshow(const QStringList &paths);
+
     // Files handed to the program: on the command line, by a later launch, by a notification.
-    // Whoever opens documents installs the opener; until then the paths are logged.
+    // They are logged, then handed to the opener that whoever opens documents installs.
     using Opener = std::function<void(const QStringList &paths)>;
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     void openFiles(const QStringList &paths) override;
@@ -184,6 +202,7 @@ private:
     bool m_takingWindowsFullScreen = false;
     bool m_trackingMenu = false;
     bool m_launchedAsService = false;
+    bool m_launchedWithPaths = false;
     bool m_optionKeyState = false;
     qint32 m_openingInPlace = 0;
     QString m_searchString;

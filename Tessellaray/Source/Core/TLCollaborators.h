@@ -1,9 +1,25 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class QUrl;
+class QWidget;
+class QRect;
+class QObject;
+class TLDocumentWindowController;
+class TLFileInfo;
+class TLOpenTypes;
 
 namespace platform {
+class Document;
+class Error;
 class Window;
+class WindowController;
 }
 
 // What the application core asks of the subsystems that later parts of the program add: the
@@ -66,4 +82,86 @@ public:
     virtual platform::Window *panelWindow(Panel panel);
 
     virtual void checkForUpdates() {}
+
+    // Opening files: the browse-folders panel, browser documents, the slideshow and the
+    // recent items, which later parts of the program bring. Until then folders and browsers
+    // go nowhere and no window state is remembered.
+    virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
+    // A new untitled browser of the files (paths, or file records of the folder walk), with
+    // the suggested name when there is one; added and shown only with display. nullptr while
+    // there are no browsers.
+    virtual platform::Document *browserDocumentWithFiles(const QVariantList & /*files*/,
+                                                         const QString & /*suggestedName*/, bool /*display*/)
+    {
+        return nullptr;
+    }
+    // A new untitled browser converted from an older tagged browser file; nullptr, with the
+    // reason when there is one, when it cannot be read.
+    virtual platform::Document *browserDocumentWithLegacyFile(const QUrl & /*url*/, platform::Error * /*error*/)
+    {
+        return nullptr;
+    }
+    // Inserts one item per file record at the index of the browser's item order.
+    virtual void insertFileItems(platform::Document * /*browser*/, const QList<QVariantMap> & /*files*/,
+                                 qint32 /*index*/)
+    {
+    }
+    virtual void setBrowserSorting(platform::WindowController * /*controller*/, qint32 /*criterion*/,
+                                   bool /*ascending*/)
+    {
+    }
+    // The accessory of the New Browser with Folders panel, filled from the stored options, and
+    // the options the person chose in it. nullptr while there is none.
+    virtual QWidget *browseFoldersAccessoryView(const QVariantMap & /*options*/) { return nullptr; }
+    virtual QVariantMap browseFoldersAccessoryOptions(QWidget * /*view*/) { return {}; }
+    virtual void runStartSlideshowPanelWithFolders(const QStringList & /*folders*/) {}
+    virtual void runSlideshowWithBrowsers(const QList<platform::Document *> & /*browsers*/) {}
+    // The window state remembered for a file that was open before, or none.
+    virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl & /*url*/, const TLFileInfo & /*info*/)
+    {
+        return std::nullopt;
+    }
+    // An opened document leaves the recent items; a closed one goes into them.
+    virtual void removeDocumentFromRecentItems(platform::Document * /*document*/) {}
+    virtual void addDocumentToRecentItems(platform::Document * /*document*/) {}
+
+    // Document windows: the destination folders and the info and folder popovers, which come
+    // with the browser tools and the metadata views. Until then there is no folder to move a
+    // file to and no popover shows.
+    // The folder at that index of the destination folders; empty for none.
+    virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
+    // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
+    // of the anchor view); answers the popover while it is shown, nullptr when none shows.
+    virtual QObject *showInfoPopover(TLDocumentWindowController * /*source*/, QWidget * /*anchor*/,
+                                     const QRect & /*anchorRect*/)
+    {
+        return nullptr;
+    }
+    // Shows the thumbnails of the folder's files that pass the filter (all files without one)
+    // below the anchor view; the delegate hears of clicks and closing. Answers the popover.
+    virtual QObject *showFolderPopover(const QString & /*folder*/, const std::optional<TLOpenTypes> & /*types*/,
+                                       const QString & /*referenceFile*/, QWidget * /*anchor*/,
+                                       TLDocumentWindowController * /*delegate*/)
+    {
+        return nullptr;
+    }
+    virtual void closePopover(QObject * /*popover*/, bool /*animate*/) {}
+    // The info popover shows its controller's metadata afresh.
+    virtual void reloadInfoPopover(QObject * /*popover*/) {}
+
+    // Image windows: the zoom sheet, save for web, the image-adjustment panel, the metadata
+    // views and the external viewers, which come with later parts of the program. Until then
+    // no sheet or panel shows, a file has no properties to list and there is no viewer.
+    virtual void runSetZoomSheet(platform::Window * /*window*/, QObject * /*imageController*/) {}
+    virtual void runSaveForWeb(QObject * /*imageController*/) {}
+    // Opens the shared image-adjustment panel with its top-right corner at the point (y-up
+    // screen coordinates).
+    virtual void showImageAdjustmentPanelAtPoint(double /*x*/, double /*y*/) {}
+    // The rows of the info views for an image's properties, and those rows as plain text.
+    virtual QVariantList documentPropertiesFromMetadata(const QVariantMap & /*metadata*/) { return {}; }
+    virtual QString stringWithDocumentProperties(const QVariantList & /*properties*/) { return {}; }
+    // The desktop entry (.desktop file path) of the external viewer at the index of the
+    // viewers' list, empty for none, and whether it opens files of the type identifier.
+    virtual QString externalViewerAtIndex(quint32 /*index*/) { return {}; }
+    virtual bool externalViewerCanOpenType(quint32 /*index*/, const QString & /*type*/) { return false; }
 };

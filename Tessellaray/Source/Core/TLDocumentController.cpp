@@ -1,16 +1,48 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 
 #include "Platform/Desktop/LauncherBadge.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/OpenPanel.h"
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Images/ImageSource.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
+#include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
+#include "Shared/TLImageIOLabels.h"
 #include "Shared/TLScreen.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/DocumentConforming.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDocumentTypes.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowMenuDelegate.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+
 #include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcDocuments, "tl.core.documents")
 
 using platform::Rect;
 using platform::Window;
@@ -18,6 +50,10 @@ using platform::Window;
 TLDocumentController::TLDocumentController(QObject *parent)
     : platform::DocumentController(parent), m_screenInset(std::clamp(TLPreferences::intForKey(ScreenInset), 0, 4))
 {
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.addObserver(this, ThumbnailQuality, [this](const QVariant &) { scheduleThumbnailRefresh(); });
+    defaults.addObserver(this, ThumbnailSize, [this](const QVariant &) { scheduleThumbnailRefresh(); });
+    defaults.addObserver(this, ShowDocumentCountOnDockIcon, [this](const QVariant &) { updateDockIcon(documentCount()); });
 }
 
 TLDocumentController *TLDocumentController::sharedDocumentController()
@@ -179,12 +215,498 @@ void TLDocumentController::updateDockIcon(int count)
 void TLDocumentController::addDocument(platform::Document *document)
 {
     platform::DocumentController::addDocument(document);
+    // An open document is not in the history.
+    if (document)
+        TLCollaborators::shared().removeDocumentFromRecentItems(document);
     updateDockIcon(documentCount());
 }
 
 void TLDocumentController::removeDocument(platform::Document *document)
 {
     platform::DocumentController::removeDocument(document);
-    TLWindowMenuDelegate::sharedInstance()->recache();
+    // A closed file goes into the history, unless it is still open in another document.
+    if (document && !document->fileURL().isEmpty() && !documentForURL(document->fileURL()))
+        TLCollaborators::shared().addDocumentToRecentItems(document);
     updateDockIcon(documentCount());
+    TLWindowMenuDelegate::sharedInstance()->recache();
+}
+
+qint32 TLDocumentController::s_lastDocumentID = 0;
+
+qint32 TLDocumentController::uniqueDocumentID()
+{
+    if (s_lastDocumentID == std::numeric_limits<qint32>::max())
+        s_lastDocumentID = 0;
+    return ++s_lastDocumentID;
+}
+
+platform::Document *TLDocumentController::documentWithID(qint32 documentID) const
+{
+    for (platform::Document *document : documents()) {
+        const auto *conforming = dynamic_cast<const DocumentConforming *>(document);
+        if (conforming && conforming->documentID() == documentID)
+            return document;
+    }
+    return nullptr;
+}
+
+// Document types and opening.
+
+namespace {
+
+const TLOpenTypes &openPanelFilter()
+{
+    static const TLOpenTypes filter(0);
+    return filter;
+}
+
+const QStringList &movieExtensions()
+{
+    static const QStringList extensions = [] {
+        QStringList lower;
+        for (const QString &extension : TLOpenTypes(3).validExtensions())
+            lower.append(extension.toLower());
+        return lower;
+    }();
+    return extensions;
+}
+
+// The movie reader takes any readable file of a movie type; whether it can play it shows
+// when it opens.
+bool movieReaderCanOpen(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+// A window state remembered for a file keeps its toolbar as the defaults make it.
+void removeToolbarKeys(QVariantMap &state)
+{
+    for (const char *key : {"tlbv", "tlbm", "tlbs"})
+        state.remove(QLatin1String(key));
+}
+
+bool hasModalWindow()
+{
+    const platform::Application *app = platform::Application::shared();
+    return QApplication::activeModalWidget() || (app && app->modalWindow());
+}
+
+void beep()
+{
+    QApplication::beep();
+}
+
+// Classes of the kinds of documents that later parts of the program bring are not there yet.
+platform::Error notAvailableError(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString description =
+        name.isEmpty()
+            ? QCoreApplication::translate("TLDocumentController", "Tessellaray can't open this kind of document yet.")
+            : QCoreApplication::translate("TLDocumentController",
+                                          "\"%1\" could not be opened because Tessellaray can't open this kind "
+                                          "of document yet.")
+                  .arg(name);
+    QVariantMap userInfo{{platform::Error::localizedDescriptionKey, description}};
+    if (!path.isEmpty())
+        userInfo.insert(platform::Error::filePathKey, path);
+    return platform::Error(TLError::domain(), TLError::CouldNotOpen, userInfo);
+}
+
+void applyWindowState(platform::WindowController *controller, const QVariantMap &state)
+{
+    if (auto *documentWindowController = qobject_cast<TLDocumentWindowController *>(controller))
+        documentWindowController->applyWindowState(state);
+}
+
+} // namespace
+
+QString TLDocumentController::typeForContentsOfURL(const QUrl &url, platform::Error *) const
+{
+    if (!url.isLocalFile())
+        return QString();
+    const QString path = url.toLocalFile();
+    if (TLDocumentTypes::isBrowserDocumentAtURL(url))
+        return TLOpenTypes::browserType;
+    if (TLString::isFolderPath(path))
+        return TLDocumentTypes::folderType;
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (movieExtensions().contains(extension) && movieReaderCanOpen(path)) {
+        const QString type = TLString::pathExtensionOrType(path);
+        if (extension == QLatin1String("gif")) {
+            if (TLString::isAnimatedGIFAtPath(path))
+                return type;
+        } else if (!type.isNull()) {
+            return type;
+        }
+    }
+    const platform::ImageSource source = platform::ImageSource::fromFile(path);
+    if (source.isNull())
+        return QString();
+    return source.type().isEmpty() ? QFileInfo(path).suffix() : source.type();
+}
+
+QString TLDocumentController::documentClassForType(const QString &type) const
+{
+    if (type == TLOpenTypes::browserType)
+        return TLDocumentTypes::browserDocumentClass;
+    const QStringList movieTypes = TLDocumentTypes::movieReadableTypes();
+    if (movieTypes.contains(type) || movieTypes.contains(type.toLower()))
+        return TLDocumentTypes::movieDocumentClass;
+    return TLDocumentTypes::imageDocumentClass;
+}
+
+QStringList TLDocumentController::documentClassNames() const
+{
+    return {TLDocumentTypes::browserDocumentClass, TLDocumentTypes::imageDocumentClass,
+            TLDocumentTypes::movieDocumentClass};
+}
+
+QString TLDocumentController::defaultType() const
+{
+    return TLOpenTypes::browserType;
+}
+
+QString TLDocumentController::displayNameForType(const QString &type) const
+{
+    const QString label = LocalizedImageIOString(type);
+    return label.isEmpty() || label == type ? tr("Document") : label;
+}
+
+bool TLDocumentController::isClassRegistered(const QString &name) const
+{
+    return platform::DocumentController::documentClassNames().contains(name);
+}
+
+platform::Document *TLDocumentController::makeDocumentWithContentsOfURL(const QUrl &url, platform::Error *error)
+{
+    const QString path = url.toLocalFile();
+    platform::Error failure;
+    platform::Document *document = nullptr;
+    const QString type = typeForContentsOfURL(url, nullptr);
+    if (type.isEmpty()) {
+        // Nothing reads it: code 6 below.
+    } else if (TLDocumentTypes::isLegacyBrowserDocumentAtURL(url)) {
+        if (isClassRegistered(TLDocumentTypes::browserDocumentClass))
+            document = TLCollaborators::shared().browserDocumentWithLegacyFile(url, &failure);
+        else
+            failure = notAvailableError(path);
+    } else {
+        const QString className = documentClassForType(type);
+        document = isClassRegistered(className) ? instantiateDocumentClass(className) : nullptr;
+        if (!document) {
+            failure = notAvailableError(path);
+        } else if (!document->initWithContentsOfURL(url, type, &failure)) {
+            delete document;
+            document = nullptr;
+        }
+    }
+    if (!document && error)
+        *error = failure.isNull() ? TLError::errorWithType(TLError::UnknownFormat, path) : failure;
+    return document;
+}
+
+bool TLDocumentController::presentError(const platform::Error &error)
+{
+    if (!error.isNull())
+        TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
+    return false;
+}
+
+bool TLDocumentController::panelShouldEnablePath(const QString &path) const
+{
+    return TLString::isFolderPath(path) || openPanelFilter().isCandidateAtPath(path);
+}
+
+void TLDocumentController::addWithWindows(platform::Document *document, const std::optional<QVariantMap> &state)
+{
+    addDocument(document);
+    document->makeWindowControllers();
+    if (state) {
+        for (platform::WindowController *controller : document->windowControllers())
+            applyWindowState(controller, *state);
+    }
+    document->showWindows();
+}
+
+void TLDocumentController::openFiles(const QStringList &paths)
+{
+    if (hasModalWindow()) {
+        beep();
+        return;
+    }
+    auto *app = TLApplication::sharedApplication();
+    if (app && app->fullscreen())
+        app->switchToMainSpace();
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->beginMessageGrouping();
+    QStringList folders;
+    for (const QString &path : paths) {
+        // Linux has no alias files: a symbolic link opens as the file it leads to.
+        if (TLString::isFolderPath(path)) {
+            folders.append(path);
+            continue;
+        }
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (platform::Document *open = documentForURL(url)) {
+            if (platform::Window *window = open->windowForSheet())
+                window->makeKeyAndOrderFront();
+            continue;
+        }
+        platform::Error error;
+        platform::Document *document = makeDocumentWithContentsOfURL(url, &error);
+        if (!document) {
+            log->addEntry(error.localizedDescription(), true);
+            continue;
+        }
+        std::optional<QVariantMap> state;
+        if (const auto *conforming = dynamic_cast<const DocumentConforming *>(document))
+            state = TLCollaborators::shared().windowStateForRecentItem(url, conforming->fileInfo());
+        if (state)
+            removeToolbarKeys(*state);
+        if (paths.size() == 1 && app) {
+            const QString search = app->searchString();
+            const bool browser = documentClassForType(document->fileType()) == TLDocumentTypes::browserDocumentClass;
+            if (!search.isEmpty() && browser && !QFileInfo(path).fileName().contains(search)) {
+                if (!state)
+                    state = QVariantMap();
+                state->insert(QStringLiteral("srst"), search);
+            }
+            app->setSearchString(QString());
+        }
+        addWithWindows(document, state);
+    }
+    if (!folders.isEmpty())
+        TLCollaborators::shared().runBrowseFoldersPanel(folders, {});
+    log->endMessageGrouping();
+}
+
+void TLDocumentController::openDocument(QObject *)
+{
+    platform::OpenPanel panel;
+    panel.allowsMultipleSelection = true;
+    panel.canChooseDirectories = false;
+    panel.shouldEnablePath = [this](const QString &path) { return panelShouldEnablePath(path); };
+    if (panel.runModal() != platform::SavePanel::OK)
+        return;
+    if (auto *app = TLApplication::sharedApplication())
+        app->openFilesAtPaths(panel.paths());
+}
+
+void TLDocumentController::newDocumentLeavingFullScreen(std::function<void()> work)
+{
+    auto *app = TLApplication::sharedApplication();
+    if (app && app->fullscreen()) {
+        app->switchToMainSpace();
+        platform::DelayedPerform::perform(this, std::chrono::milliseconds(500), std::move(work));
+        return;
+    }
+    work();
+}
+
+void TLDocumentController::newBrowserDocument(QObject *sender)
+{
+    newDocumentLeavingFullScreen([this, sender = QPointer<QObject>(sender)] {
+        if (isClassRegistered(TLDocumentTypes::browserDocumentClass))
+            newDocument(sender);
+        else
+            presentError(notAvailableError(QString()));
+    });
+}
+
+void TLDocumentController::newImageDocument(QObject *)
+{
+    newDocumentLeavingFullScreen([this] { newImageDocument(); });
+}
+
+void TLDocumentController::newMovieDocument(QObject *)
+{
+    newDocumentLeavingFullScreen([this] { newMovieDocument(); });
+}
+
+void TLDocumentController::newImageDocument()
+{
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    if (!clipboard || !clipboard->hasImage())
+        return;
+    // Whatever form the picture came in, it is handed on losslessly as PNG.
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    qvariant_cast<QImage>(clipboard->imageData()).save(&buffer, "PNG");
+    makeImageDocumentWithData(data, QStringLiteral("public.png"), QString());
+}
+
+void TLDocumentController::newMovieDocument()
+{
+    if (!isClassRegistered(TLDocumentTypes::movieDocumentClass)) {
+        presentError(notAvailableError(QString()));
+        return;
+    }
+    platform::Error error;
+    platform::Document *document = makeUntitledDocumentOfType(QStringLiteral("mov"), &error);
+    if (!document) {
+        presentError(error);
+        return;
+    }
+    addWithWindows(document, std::nullopt);
+}
+
+platform::Document *TLDocumentController::makeImageDocumentWithData(const QByteArray &data, const QString &type,
+                                                                    const QString &suggestedName)
+{
+    if (!isClassRegistered(TLDocumentTypes::imageDocumentClass)) {
+        presentError(notAvailableError(QString()));
+        return nullptr;
+    }
+    platform::Document *document = instantiateDocumentClass(TLDocumentTypes::imageDocumentClass);
+    platform::Error error;
+    if (!document || data.isEmpty() || !document->readFromData(data, type, &error)) {
+        delete document;
+        presentError(TLError::errorWithType(TLError::ImageNotCreated));
+        return nullptr;
+    }
+    document->setFileType(type);
+    addDocument(document);
+    if (!suggestedName.isEmpty()) {
+        if (auto *conforming = dynamic_cast<DocumentConforming *>(document))
+            conforming->setSuggestedName(suggestedName);
+        else
+            document->setDisplayName(suggestedName);
+    }
+    document->makeWindowControllers();
+    document->showWindows();
+    // Closing it asks to save.
+    document->updateChangeCount(platform::Document::ChangeDone);
+    return document;
+}
+
+void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
+{
+    TLCollaborators &collaborators = TLCollaborators::shared();
+    platform::OpenPanel panel;
+    panel.allowsMultipleSelection = true;
+    panel.canChooseFiles = false;
+    panel.canChooseDirectories = true;
+    panel.prompt = tr("Choose");
+    panel.title = tr("Choose Folders");
+    const QUrl lastFolder =
+        TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastBrowseFoldersDirectory).toByteArray(), false);
+    if (lastFolder.isLocalFile())
+        panel.directory = lastFolder.toLocalFile();
+    QWidget *accessory =
+        collaborators.browseFoldersAccessoryView(TLPreferences::objectForKey(BrowseFolderOptions).toMap());
+    panel.accessoryView = accessory;
+    // The panel takes the accessory out again when it ends, whatever the answer; the browser
+    // tools keep it.
+    if (panel.runModal() != platform::SavePanel::OK)
+        return;
+    QVariantMap options = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
+    if (accessory) {
+        options = collaborators.browseFoldersAccessoryOptions(accessory);
+        TLPreferences::setObject(options, BrowseFolderOptions);
+    }
+    const QByteArray folderBookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
+    if (!folderBookmark.isEmpty())
+        TLPreferences::setObject(folderBookmark, LastBrowseFoldersDirectory);
+    const QStringList folders = panel.paths();
+    const bool nested = options.value(QStringLiteral("openNestedFolders")).toBool();
+    const int sorting = options.value(QStringLiteral("sorting")).toInt();
+    const QString suggestedName = folders.size() == 1 ? QFileInfo(folders.first()).fileName() : QString();
+
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->beginMessageGrouping();
+    const QList<QVariantMap> files =
+        TLFileIterator::iteratorForDirectories(folders, TLOpenTypes::openTypesWithDictionary(options), !nested, true)
+            ->filesWithSorting(sorting);
+    if (!files.isEmpty()) {
+        QVariantList records;
+        for (const QVariantMap &file : files)
+            records.append(file);
+        if (platform::Document *browser = collaborators.browserDocumentWithFiles(records, suggestedName, false)) {
+            addDocument(browser);
+            browser->makeWindowControllers();
+            const QList<platform::WindowController *> controllers = browser->windowControllers();
+            if (!controllers.isEmpty()) {
+                controllers.last()->window();
+                collaborators.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
+                                                TLSortAscendingForSortingCode(sorting));
+            }
+            browser->showWindows();
+        }
+    }
+    log->endMessageGrouping();
+}
+
+QStringList TLDocumentController::actionNames()
+{
+    return {TLAction::newBrowserDocument, TLAction::newBrowserDocumentWithFolders, TLAction::newImageDocument,
+            TLAction::newMovieDocument, TLAction::openDocument, TLAction::tileDocumentWindows};
+}
+
+bool TLDocumentController::validateMenuItem(platform::MenuItem *item) const
+{
+    const QString action = item->actionName();
+    if (action == TLAction::newBrowserDocument || action == TLAction::newBrowserDocumentWithFolders
+        || action == TLAction::newMovieDocument || action == TLAction::openDocument)
+        return !hasModalWindow();
+    if (action == TLAction::newImageDocument) {
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        return clipboard && clipboard->hasImage() && !hasModalWindow();
+    }
+    if (action == TLAction::tileDocumentWindows)
+        return documentCount() > 0;
+    return true;
+}
+
+void TLDocumentController::scheduleThumbnailRefresh()
+{
+    // A burst of changes gives one refresh, 5 seconds after the last.
+    if (!m_updateThumbnailsTimer) {
+        m_updateThumbnailsTimer = new QTimer(this);
+        m_updateThumbnailsTimer->setSingleShot(true);
+        m_updateThumbnailsTimer->setTimerType(Qt::PreciseTimer);
+        m_updateThumbnailsTimer->setInterval(std::chrono::seconds(5));
+        connect(m_updateThumbnailsTimer, &QTimer::timeout, this, &TLDocumentController::updateThumbnails);
+    }
+    m_updateThumbnailsTimer->start();
+}
+
+void TLDocumentController::updateThumbnails()
+{
+    for (platform::Document *document : documents()) {
+        if (auto *conforming = dynamic_cast<DocumentConforming *>(document))
+            conforming->updateThumbnail();
+    }
+    if (m_updateThumbnailsTimer) {
+        m_updateThumbnailsTimer->stop();
+        m_updateThumbnailsTimer->deleteLater();
+        m_updateThumbnailsTimer = nullptr;
+    }
+}
+
+void TLDocumentController::restoreDocumentWindow(const QString &, const QVariantMap &state,
+                                                 const platform::Application::RestorationCompletion &completion)
+{
+    platform::Window *window = nullptr;
+    const TLApplication *app = TLApplication::sharedApplication();
+    const QUrl url = TLBookmark::resolvedBookmarkWithUI(
+        state.value(TLDocumentWindowController::documentBookmarkRestorationKey).toByteArray(), false);
+    TLDocumentController *controller = sharedDocumentController();
+    if (app && !app->launchedWithPaths() && url.isLocalFile() && controller && !controller->documentForURL(url)) {
+        platform::Error error;
+        platform::Document *document = controller->makeDocumentWithContentsOfURL(url, &error);
+        if (document) {
+            controller->addDocument(document);
+            document->makeWindowControllers();
+            window = document->windowForSheet();
+            if (!window)
+                document->close();
+        } else {
+            qCInfo(lcDocuments, "restoreDocumentWindow: %s", qUtf8Printable(error.localizedDescription()));
+        }
+    }
+    if (completion)
+        completion(window, nullptr);
 }

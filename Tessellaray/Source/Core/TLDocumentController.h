@@ -1,17 +1,27 @@
 #pragma once
 
+#include "Platform/Application/Application.h"
 #include "Platform/Documents/DocumentController.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 
+#include <functional>
 #include <optional>
 
+class QTimer;
+
 namespace platform {
+class MenuItem;
 class Window;
+class WindowController;
 }
 
-// The shared document controller: where document windows appear and the count of open
-// documents on the launcher icon. Opening files comes with the document types.
+// The shared document controller. It decides which kind of document reads a file (browsers,
+// movies and images), turns the paths of an open request into documents (or brings an open
+// one forward, or hands folders to the browse-folders panel), makes new untitled documents,
+// refreshes the thumbnails when their preferences change and reports every failure in the log
+// panel instead of an alert. It also decides where document windows appear and keeps the
+// count of open documents on the launcher icon.
 //
 // Rectangles are y-up screen coordinates; a frame's top edge is its y plus its height.
 class TLDocumentController : public platform::DocumentController
@@ -50,10 +60,77 @@ public:
     // The count of documents on the launcher icon; 0 or the preference off shows none.
     void updateDockIcon(int count);
 
+    // Document numbers run 1 .. 2147483647 and start again at 1; 0 is never issued.
+    static qint32 uniqueDocumentID();
+    // The first open document with that number, or nullptr.
+    platform::Document *documentWithID(qint32 documentID) const;
+
     void addDocument(platform::Document *document) override;
     void removeDocument(platform::Document *document) override;
 
+    // Document types: a browser file gives the browser type, a folder "fold", a movie its
+    // extension (a GIF only when it holds several images), anything else the image type the
+    // decoder finds; empty when nothing reads it. Never sets the error.
+    QString typeForContentsOfURL(const QUrl &url, platform::Error *error) const override;
+    // "TLBrowserDocument", "TLMovieDocument" or "TLImageDocument"; a class that is not
+    // registered yet reads nothing.
+    QString documentClassForType(const QString &type) const override;
+    QStringList documentClassNames() const override;
+    // New makes an untitled browser.
+    QString defaultType() const override;
+    QString displayNameForType(const QString &type) const override;
+    // A document that has read the file, not yet added; nullptr with a TLError otherwise.
+    platform::Document *makeDocumentWithContentsOfURL(const QUrl &url, platform::Error *error) override;
+    // The error becomes an entry of the log panel, shown at once; never an alert. Always false.
+    bool presentError(const platform::Error &error) override;
+    // Folders, and the files the open-panel filter (browsers, images, movies) takes.
+    bool panelShouldEnablePath(const QString &path) const override;
+
+    // Opens the paths in order, inside one message group of the log panel: an open file's
+    // window comes to the front, other files become documents (with the window state the
+    // recent items remember), and the folders go together to the browse-folders panel at the
+    // end. Refused with a beep while a modal window is up.
+    void openFiles(const QStringList &paths);
+
+    // Menu actions.
+    void openDocument(QObject *sender) override;
+    void newBrowserDocument(QObject *sender);
+    void newImageDocument(QObject *sender);
+    void newMovieDocument(QObject *sender);
+    void newBrowserDocumentWithFolders(QObject *sender);
+    bool validateMenuItem(platform::MenuItem *item) const;
+    // The actions validateMenuItem() judges, for the responder that hands them on.
+    static QStringList actionNames();
+
+    // An image document of the picture on the clipboard, when there is one.
+    void newImageDocument();
+    void newMovieDocument();
+    // An untitled image document of the data, shown, with one unsaved change; nullptr with
+    // the error presented when the data holds no image.
+    platform::Document *makeImageDocumentWithData(const QByteArray &data, const QString &type,
+                                                  const QString &suggestedName);
+
+    // The one-shot refresh 5 seconds after the last change of the thumbnail preferences;
+    // nullptr when none is pending.
+    QTimer *updateThumbnailsTimer() const { return m_updateThumbnailsTimer; }
+    void updateThumbnails();
+
+    // Window restoration of document windows: reopens the file the record's bookmark finds
+    // and hands over its first window, whose controller then restores its state; none when the
+    // program was started to open files, or the file is gone, unreadable or open already.
+    static void restoreDocumentWindow(const QString &identifier, const QVariantMap &state,
+                                      const platform::Application::RestorationCompletion &completion);
+
 private:
+    friend class TLDocumentControllerOpeningTest;
+    static qint32 s_lastDocumentID;
+
+    void scheduleThumbnailRefresh();
+    bool isClassRegistered(const QString &name) const;
+    void newDocumentLeavingFullScreen(std::function<void()> work);
+    void addWithWindows(platform::Document *document, const std::optional<QVariantMap> &state);
+
     int m_screenInset = 0;
     bool m_dockIconUpdates = true;
+    QTimer *m_updateThumbnailsTimer = nullptr;
 };

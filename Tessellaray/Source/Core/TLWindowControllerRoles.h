@@ -37,3 +37,12 @@ public:
     virtual ~TLScreenConstraining() = default;
     virtual void setSuspendConstrainingToScreen(bool suspend) = 0;
 };
+
+// Window controllers that act once their window has come to the front, such as a full screen
+// that waits until the window is on screen.
+class TLWindowOrderFrontObserving
+{
+public:
+    virtual ~TLWindowOrderFrontObserving() = default;
+    virtual void windowDidOrderFront() = 0;
+};

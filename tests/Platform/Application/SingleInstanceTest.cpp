@@ -1,6 +1,7 @@
 #include "tests/Platform/Application/SingleInstanceTest.h"
 
 #include "Platform/Application/SingleInstance.h"
+#include "Platform/Values/PropertyList.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -20,11 +21,12 @@ namespace {
 
 // The launch that hands over runs on its own thread: it waits for the answer of the listener,
 // which needs this thread's event loop.
-bool handOverFromAnotherThread(const QString &name, const QStringList &paths)
+bool handOverFromAnotherThread(const QString &name, const QStringList &paths,
+                               const QString &action = SingleInstance::openAction)
 {
-    std::future<bool> result = std::async(std::launch::async, [name, paths] {
+    std::future<bool> result = std::async(std::launch::async, [name, paths, action] {
         SingleInstance later(name);
-        return later.handOver(paths);
+        return later.handOver(paths, action);
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -56,6 +58,52 @@ void SingleInstanceTest::laterLaunchHandsOverItsPaths()
     QVERIFY(handOverFromAnotherThread(QStringLiteral("handover"), paths));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first().first().toStringList(), paths);
+    QCOMPARE(received.first().last().toString(), SingleInstance::openAction);
+}
+
+void SingleInstanceTest::actionTravelsWithThePaths_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("browse") << SingleInstance::browseAction << true;
+    QTest::newRow("slideshow") << SingleInstance::slideshowAction << true;
+    QTest::newRow("unknown, refused before sending") << QStringLiteral("print") << false;
+}
+
+void SingleInstanceTest::actionTravelsWithThePaths()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, handedOver);
+    SingleInstance first(QStringLiteral("actions"));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    const QStringList paths{QStringLiteral("/photos/trip")};
+    QCOMPARE(handOverFromAnotherThread(QStringLiteral("actions"), paths, action), handedOver);
+    if (!handedOver)
+        return;
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), paths);
+    QCOMPARE(received.first().last().toString(), action);
+}
+
+void SingleInstanceTest::messageWithoutActionOpens()
+{
+    SingleInstance first(QStringLiteral("plain"));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    const QByteArray body = platform::PropertyList::write(
+        QVariantMap{{QStringLiteral("paths"), QVariantList{QStringLiteral("/a")}}}, platform::PropertyList::Format::Binary);
+    QByteArray message(4, '\0');
+    qToBigEndian(quint32(body.size()), message.data());
+    QLocalSocket client;
+    client.connectToServer(first.socketPath());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(message + body);
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("/a")});
+    QCOMPARE(received.first().last().toString(), SingleInstance::openAction);
+    QVERIFY(client.bytesAvailable() > 0 || client.waitForReadyRead(5000));
+    QCOMPARE(client.read(1), QByteArray(1, '\x01'));
 }
 
 void SingleInstanceTest::staleSocketIsReplaced()
@@ -104,6 +152,13 @@ void SingleInstanceTest::malformedMessages_data()
     QTest::newRow("length over the limit") << QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64, 'x');
     QTest::newRow("zero length") << QByteArray(4, '\0');
     QTest::newRow("not a property list") << framed(QByteArray("hello there"));
+    const auto plist = [&framed](const QVariantMap &message) {
+        return framed(platform::PropertyList::write(message, platform::PropertyList::Format::Binary));
+    };
+    const QVariantList paths{QStringLiteral("/a")};
+    QTest::newRow("unknown action") << plist({{QStringLiteral("paths"), paths}, {QStringLiteral("action"), "print"}});
+    QTest::newRow("action that is not text")
+        << plist({{QStringLiteral("paths"), paths}, {QStringLiteral("action"), qint64(1)}});
     QTest::newRow("paths that are not strings")
         << framed(QByteArray::fromBase64("YnBsaXN0MDDRAQJVcGF0aHOhAxAHCAsREwAAAAAAAAEBAAAAAAAAAAQAAAAAAAAAAAAAAAAAAAAV"));
 }

@@ -9,6 +9,9 @@ class SingleInstanceTest : public QObject
 private Q_SLOTS:
     void init();
     void laterLaunchHandsOverItsPaths();
+    void actionTravelsWithThePaths_data();
+    void actionTravelsWithThePaths();
+    void messageWithoutActionOpens();
     void staleSocketIsReplaced();
     void secondListenerIsRefused();
     void malformedMessages_data();

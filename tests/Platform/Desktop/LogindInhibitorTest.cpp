@@ -55,19 +55,15 @@ int pipeStillOpen(int readEnd)
 
 void LogindInhibitorTest::initTestCase()
 {
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                QStringLiteral("--print-address=1")});
-    if (!m_bus.waitForStarted(5000))
+    m_bus = std::make_unique<PrivateBus>();
+    if (!m_bus->start())
         QSKIP("dbus-daemon is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_address.isEmpty());
+    m_address = m_bus->address();
 }
 
 void LogindInhibitorTest::cleanupTestCase()
 {
-    m_bus.kill();
-    m_bus.waitForFinished(5000);
+    m_bus.reset();
 }
 
 void LogindInhibitorTest::lockHeldUntilDropped()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "PrivateBus.h"
+
 #include <QObject>
-#include <QProcess>
+
+#include <memory>
 
 class LogindInhibitorTest : public QObject
 {
@@ -14,6 +17,6 @@ private Q_SLOTS:
     void noLockWithoutLogind();
 
 private:
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
     QString m_address;
 };

@@ -1,4 +1,5 @@
+#include "tests/Platform/Desktop/FileManagerTest.h"
 #include "tests/Platform/Desktop/LogindInhibitorTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(LogindInhibitorTest)
+TL_TEST_MAIN(LogindInhibitorTest, FileManagerTest)

@@ -39,3 +39,34 @@ void DesktopEntryTest::acceptsListedTypes()
     QCOMPARE(DesktopEntry::acceptsMimeType(file.fileName(), mimeType), accepts);
     QVERIFY(!DesktopEntry::acceptsMimeType(folder.filePath(QStringLiteral("missing.desktop")), mimeType));
 }
+
+void DesktopEntryTest::execLineBecomesAnArgumentList_data()
+{
+    QTest::addColumn<QByteArray>("exec");
+    QTest::addColumn<QStringList>("command");
+    const QString file = QStringLiteral("/pictures/beach one.jpg");
+    QTest::newRow("path") << QByteArray("viewer --new %f") << QStringList{"viewer", "--new", file};
+    QTest::newRow("URL") << QByteArray("viewer %U") << QStringList{"viewer", "file:///pictures/beach%20one.jpg"};
+    // Shell characters are plain text: nothing runs through a shell.
+    QTest::newRow("quoted with spaces and shell characters")
+        << QByteArray("\"/opt/my viewer/run\" \"a;b \\\"c\\\"\" %f") << QStringList{"/opt/my viewer/run", "a;b \"c\"", file};
+    QTest::newRow("other field codes dropped, %% kept")
+        << QByteArray("viewer %i %c --zoom=100%% %f") << QStringList{"viewer", "--zoom=100%", file};
+    QTest::newRow("no file code: the file goes last") << QByteArray("viewer -x") << QStringList{"viewer", "-x", file};
+    QTest::newRow("no Exec line") << QByteArray() << QStringList();
+}
+
+void DesktopEntryTest::execLineBecomesAnArgumentList()
+{
+    QFETCH(QByteArray, exec);
+    QFETCH(QStringList, command);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("viewer.desktop")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nName=Viewer\n");
+    if (!exec.isEmpty())
+        file.write("Exec=" + exec + "\n");
+    file.write("[Desktop Action other]\nExec=other %f\n");
+    file.close();
+    QCOMPARE(DesktopEntry::commandForFile(file.fileName(), QStringLiteral("/pictures/beach one.jpg")), command);
+}

@@ -9,4 +9,6 @@ class DesktopEntryTest : public QObject
 private Q_SLOTS:
     void acceptsListedTypes_data();
     void acceptsListedTypes();
+    void execLineBecomesAnArgumentList_data();
+    void execLineBecomesAnArgumentList();
 };

@@ -43,6 +43,11 @@
 #include "tests/Tessellaray/Core/TLSmallViewsTest.h"
 #include "tests/Tessellaray/Core/TLApplicationServicesTest.h"
 #include "tests/Tessellaray/Core/TLCrashHandlerTest.h"
+#include "tests/Tessellaray/Core/TLApplicationOpeningTest.h"
+#include "tests/Tessellaray/Core/TLDocumentControllerOpeningTest.h"
+#include "tests/Tessellaray/Core/TLDestinationFoldersPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLDocumentWindowControllerTest.h"
+#include "tests/Tessellaray/Core/TLDocumentWindowTest.h"
 
 // The application object itself: the window and menu tests need its main menu and window list.
 int main(int argc, char **argv)
@@ -60,5 +65,8 @@ int main(int argc, char **argv)
                               TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,
                               TLAboutPanelControllerTest,
                               TLAutohidingWindowControllerTest, TLBezelTest, TLTasksPanelControllerTest,
-                              TLApplicationServicesTest, TLCrashHandlerTest>(argc, argv);
+                              TLApplicationServicesTest, TLCrashHandlerTest,
+                              TLDocumentControllerOpeningTest, TLApplicationOpeningTest,
+                              TLDestinationFoldersPanelControllerTest, TLDocumentWindowTest,
+                              TLDocumentWindowControllerTest>(argc, argv);
 }

@@ -1,0 +1,58 @@
+#include "Tessellaray/Source/Core/TLDocumentTypes.h"
+
+#include "Platform/Types/TypeRegistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+const QString TLDocumentTypes::browserDocumentClass = QStringLiteral("TLBrowserDocument");
+const QString TLDocumentTypes::imageDocumentClass = QStringLiteral("TLImageDocument");
+const QString TLDocumentTypes::movieDocumentClass = QStringLiteral("TLMovieDocument");
+const QString TLDocumentTypes::folderType = QStringLiteral("fold");
+
+bool TLDocumentTypes::isBrowserDocumentAtURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return extension == QLatin1String("brsr") || extension == QLatin1String("sshw");
+}
+
+bool TLDocumentTypes::isLegacyBrowserDocumentAtURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == "BRSR" || head == "RSRB" || head == "sNAP";
+}
+
+QStringList TLDocumentTypes::movieReadableTypes()
+{
+    return platform::TypeRegistry::readableMovieTypes();
+}
+
+qint32 TLSortCriterionForSortingCode(int sorting)
+{
+    switch (sorting) {
+    case 1:
+    case 2:
+        return 1;
+    case 3:
+    case 4:
+        return 2;
+    case 5:
+    case 6:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+bool TLSortAscendingForSortingCode(int sorting)
+{
+    return sorting != 2 && sorting != 4 && sorting != 5;
+}

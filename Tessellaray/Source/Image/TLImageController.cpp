@@ -1,0 +1,905 @@
+#include "Tessellaray/Source/Image/TLImageController.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Types/DesktopEntry.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLGeometry.h"
+#include "Shared/TLScreen.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Image/TLImage.h"
+#include "Tessellaray/Source/Image/TLImageActionNames.h"
+#include "Tessellaray/Source/Image/TLImageClipView.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
+#include "Tessellaray/Source/Image/TLImageZoom.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+// Small enough for a tiny image, large enough to keep the menu bar usable.
+constexpr int minimumContentWidth = 240;
+constexpr int minimumContentHeight = 160;
+
+Size swapped(Size size)
+{
+    return Size{size.height, size.width};
+}
+
+qint32 openingInPlace()
+{
+    const TLApplication *app = TLApplication::sharedApplication();
+    return app ? app->openingInPlace() : 0;
+}
+
+} // namespace
+
+TLImageController::TLImageController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
+{
+    const std::pair<QString, void (TLImageController::*)(QObject *)> actions[] = {
+        {TLImageAction::setPage, &TLImageController::setPage},
+        {TLImageAction::showNextPage, &TLImageController::showNextPage},
+        {TLImageAction::showPreviousPage, &TLImageController::showPreviousPage},
+        {TLImageAction::setZoom, &TLImageController::setZoom},
+        {TLImageAction::makeFullSize, &TLImageController::makeFullSize},
+        {TLImageAction::makeBigger, &TLImageController::makeBigger},
+        {TLImageAction::makeSmaller, &TLImageController::makeSmaller},
+        {TLImageAction::fillScreen, &TLImageController::fillScreen},
+        {TLImageAction::copyMetadata, &TLImageController::copyMetadata},
+        {TLImageAction::openNewView, &TLImageController::openNewView},
+        {TLImageAction::openWithApplication, &TLImageController::openWithApplication},
+        {TLImageAction::saveForWeb, &TLImageController::saveForWeb},
+        {TLImageAction::showAdjustmentPanel, &TLImageController::showAdjustmentPanel},
+    };
+    for (const auto &[action, handler] : actions)
+        addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
+}
+
+TLImageController::~TLImageController()
+{
+    stopObserving();
+    platform::DelayedPerform::cancel(this);
+    delete m_contextMenu.data();
+    // The view goes with the window, after this object: it must not call back into it.
+    if (m_view)
+        m_view->setDelegate(nullptr);
+}
+
+TLImageController *TLImageController::makeWindowControllerForDocument(TLImageDocument *document)
+{
+    auto *controller = new TLImageController;
+    controller->setShouldCascadeWindows(false);
+    document->addWindowController(controller);
+    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
+    const TLApplication *app = TLApplication::sharedApplication();
+    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
+    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    controller->applyWindowState(document->defaultWindowState());
+    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    return controller;
+}
+
+TLImageDocument *TLImageController::imageDocument() const
+{
+    return qobject_cast<TLImageDocument *>(document());
+}
+
+QScrollArea *TLImageController::scrollView() const
+{
+    return m_scrollView;
+}
+
+// MARK: Window
+
+void TLImageController::loadWindow()
+{
+    auto *shown = new TLDocumentWindow;
+    shown->setObjectName(QStringLiteral("ImageDocument"));
+    shown->setMinimumSize(minimumContentWidth, minimumContentHeight);
+    auto *scroll = new QScrollArea(shown);
+    scroll->setObjectName(QStringLiteral("scrollView"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *imageView = new TLImageView;
+    imageView->setObjectName(QStringLiteral("view"));
+    scroll->setWidget(imageView);
+    shown->setCentralWidget(scroll);
+    m_scrollView = scroll;
+    m_view = imageView;
+    m_clipView = TLImageClipView::replaceClipViewInScrollView(scroll);
+    imageView->setDelegate(this);
+    // The window is sized around the image before it shows: its menu bar must be there by then.
+    if (platform::Application *app = platform::Application::shared())
+        app->attachMainMenu(shown);
+    setWindow(shown);
+}
+
+void TLImageController::windowDidLoad()
+{
+    TLDocumentWindowController::windowDidLoad();
+    if (m_view) {
+        m_view->setScalesToFit(false);
+        m_view->sizeViewToEnclosingClipView();
+    }
+    sizeWindowToContent();
+    startObserving();
+}
+
+void TLImageController::startObserving()
+{
+    if (!m_view)
+        return;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, TLImageSizeChanged, m_view, [this](const platform::Notification &) { imageSizeChanged(); });
+}
+
+void TLImageController::stopObserving()
+{
+    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLImageSizeChanged);
+}
+
+void TLImageController::imageSizeChanged()
+{
+    // A zoom or a live resize changes the size many times in a row: the title follows once
+    // it settles.
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(100), [this] { synchronizeWindowTitleWithDocumentName(); },
+        QStringLiteral("title"));
+    noteMetadataChanged();
+    platform::NotificationCenter::defaultCenter()->post(TLCurrentImageDimensionsChanged, this);
+}
+
+// MARK: Document
+
+void TLImageController::setDocument(platform::Document *newDocument)
+{
+    // The window is about to show another file in place: the outgoing one keeps how it looked.
+    if (openingInPlace() != 0 && document() && document() != newDocument)
+        storeWindowStateInDocument();
+    TLDocumentWindowController::setDocument(newDocument);
+    if (newDocument)
+        syncWithDocument();
+}
+
+void TLImageController::syncWithDocument()
+{
+    window();
+    if (m_view)
+        m_view->clearSelection();
+    setTransform(TLTransform::transform());
+    if (const TLImageDocument *shown = imageDocument())
+        m_contentSize = shown->croppedImageSize();
+    refresh();
+    synchronizeWindowTitleWithDocumentName();
+    if (DocumentConforming *shown = conformingDocument())
+        shown->updateThumbnail();
+}
+
+void TLImageController::storeWindowStateInDocument()
+{
+    if (DocumentConforming *shown = conformingDocument())
+        shown->setLastWindowState(TLWindowState::serializedDataFromWindowState(windowState()));
+}
+
+void TLImageController::windowWillClose()
+{
+    if (openingInPlace() == 0)
+        storeWindowStateInDocument();
+    if (m_view)
+        m_view->setDelegate(nullptr);
+    stopObserving();
+    TLDocumentWindowController::windowWillClose();
+}
+
+QString TLImageController::windowTitleForDocumentDisplayName(const QString &displayName) const
+{
+    const TLImageDocument *shown = imageDocument();
+    const QString suffix =
+        shown && !shown->cropRect().isEmpty() ? QStringLiteral(" [%1]").arg(tr("Cropped")) : QString();
+    const float zoom = fullscreen() ? m_savedFSZoom : currentZoom();
+    if (zoom != 1.0f && isWindowLoaded() && window()->isVisible())
+        return QStringLiteral("%1%2 (%3%)")
+            .arg(displayName, suffix)
+            .arg(qint64(std::nearbyint(zoom * 100.0f)));
+    return displayName + suffix;
+}
+
+bool TLImageController::validateMenuItem(platform::MenuItem *item)
+{
+    if (isWindowLoaded() && !window()->isOnActiveSpace())
+        return false;
+    const TLImageDocument *shown = imageDocument();
+    const bool hasFile = shown && !shown->fileURL().isEmpty();
+    const QString action = item->actionName();
+    if (action == TLImageAction::copy || action == TLImageAction::cropSelection ||
+        action == TLImageAction::selectNone)
+        return hasSelection();
+    if (action == TLImageAction::openNewView)
+        return hasFile;
+    if (action == TLImageAction::openWithApplication) {
+        const auto index = quint32(item->tag());
+        TLCollaborators &others = TLCollaborators::shared();
+        return hasFile && !others.externalViewerAtIndex(index).isEmpty() &&
+               others.externalViewerCanOpenType(index, shown->fileType());
+    }
+    if (action == TLImageAction::saveForWeb)
+        return !(isWindowLoaded() && TLCollaborators::shared().isSlideshowWindow(window()));
+    if (action == TLImageAction::selectFixedRatio) {
+        const bool current = m_view && item->tag() == m_view->constrainSelection();
+        item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+    } else if (action == TLImageAction::setPage) {
+        const bool current = shown && quint64(item->tag()) == shown->imageIndex();
+        item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+    } else if (action == TLImageAction::uncrop) {
+        return shown && !shown->cropRect().isEmpty();
+    }
+    return TLDocumentWindowController::validateMenuItem(item);
+}
+
+QVariantList TLImageController::documentProperties() const
+{
+    const TLImageDocument *shown = imageDocument();
+    return shown ? TLCollaborators::shared().documentPropertiesFromMetadata(shown->metadata())
+                 : QVariantList();
+}
+
+std::optional<TLOpenTypes> TLImageController::openTypes() const
+{
+    // Stepping through a folder in place stays among images; a new window may be a movie's.
+    return TLOpenTypes::openTypesWithTypes(openInPlace() ? 2 : 1);
+}
+
+// MARK: Pages, filter, selection
+
+qint32 TLImageController::pageCount() const
+{
+    const TLImageDocument *shown = imageDocument();
+    return shown ? qint32(shown->imageCount()) : 0;
+}
+
+void TLImageController::showPage(quint64 index)
+{
+    TLImageDocument *shown = imageDocument();
+    if (!shown)
+        return;
+    const float zoom = currentZoom();
+    shown->setImageIndex(index);
+    // Pages of one file may differ in size (PDF pages do): a page keeps the zoom instead of
+    // being stretched into the previous page's frame.
+    const Size pageSize = sideways() ? swapped(shown->croppedImageSize()) : shown->croppedImageSize();
+    if (pageSize != m_contentSize) {
+        m_contentSize = pageSize;
+        setZoomPercent(zoom);
+    }
+    refresh();
+}
+
+void TLImageController::setPage(QObject *sender)
+{
+    showPage(quint64(std::max(0, tagOfSender(sender))));
+}
+
+void TLImageController::showNextPage(QObject *)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (!shown || shown->imageCount() == 0)
+        return;
+    const quint64 index = shown->imageIndex() + 1;
+    showPage(index >= shown->imageCount() ? 0 : index);
+}
+
+void TLImageController::showPreviousPage(QObject *)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (!shown || shown->imageCount() == 0)
+        return;
+    const quint64 index = shown->imageIndex();
+    showPage(index == 0 ? shown->imageCount() - 1 : index - 1);
+}
+
+std::shared_ptr<TLImageFilter> TLImageController::filter() const
+{
+    const TLImageDocument *shown = imageDocument();
+    return shown ? shown->filter() : nullptr;
+}
+
+void TLImageController::setFilter(std::shared_ptr<TLImageFilter> newFilter)
+{
+    if (TLImageDocument *shown = imageDocument())
+        shown->setFilter(std::move(newFilter));
+    refresh();
+}
+
+void TLImageController::setValue(const QVariant &value, const QString &filterName, const QString &property)
+{
+    if (TLImageDocument *shown = imageDocument())
+        shown->setValue(value, filterName, property);
+    refresh();
+}
+
+Rect TLImageController::selectionFrame() const
+{
+    return m_view ? m_view->selectionNaturalFrame() : Rect();
+}
+
+void TLImageController::setSelectionFrame(Rect rect)
+{
+    if (m_view)
+        m_view->setSelectionNaturalFrame(rect);
+}
+
+bool TLImageController::hasSelection() const
+{
+    return m_view && m_view->hasSelection();
+}
+
+void TLImageController::refresh()
+{
+    if (m_view)
+        m_view->refresh();
+}
+
+// MARK: Transform
+
+void TLImageController::setTransform(const TLTransform &newTransform)
+{
+    m_transform = newTransform;
+    if (m_view)
+        m_view->setTransform(m_transform);
+    if (const DocumentConforming *shown = conformingDocument(); shown && shown->thumbnail())
+        shown->thumbnail()->setTransform(m_transform);
+}
+
+void TLImageController::rotateWindowFrameAndContents()
+{
+    m_contentSize = swapped(m_contentSize);
+    if (m_view)
+        m_view->sizeViewToEnclosingClipView();
+}
+
+// MARK: Zoom
+
+Size TLImageController::currentSize() const
+{
+    if (!m_view)
+        return Size();
+    return sideways() ? swapped(m_view->contentSize()) : m_view->contentSize();
+}
+
+void TLImageController::setCurrentSize(Size size)
+{
+    if (!m_view)
+        return;
+    m_view->setContentSize(sideways() ? swapped(size) : size);
+    m_view->sizeViewToEnclosingClipView();
+}
+
+float TLImageController::currentZoom() const
+{
+    return TLImageZoom::zoomOfSize(currentSize(), m_contentSize);
+}
+
+void TLImageController::setZoomPercent(float zoom)
+{
+    const std::optional<Size> size = TLImageZoom::viewSizeForZoom(zoom, m_contentSize, sideways());
+    if (!size || !m_view)
+        return;
+    m_view->setContentSize(*size);
+    m_view->sizeViewToEnclosingClipView();
+}
+
+void TLImageController::setZoom(QObject *sender)
+{
+    const int tag = tagOfSender(sender);
+    if (tag == 0)
+        runSetZoomSheet();
+    else
+        setZoomPercent(float(tag) / 100.0f);
+}
+
+void TLImageController::makeFullSize(QObject *)
+{
+    setZoomPercent(1.0f);
+}
+
+void TLImageController::makeBigger(QObject *)
+{
+    setZoomPercent(
+        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), true));
+}
+
+void TLImageController::makeSmaller(QObject *)
+{
+    setZoomPercent(
+        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), false));
+}
+
+void TLImageController::fillScreen(QObject *)
+{
+    if (!isWindowLoaded())
+        return;
+    const std::optional<platform::Screen> screen = window()->screen();
+    Size available;
+    if (fullscreen())
+        available = screen ? screen->frame().size : Size();
+    else
+        available = availableContentSpace(screen).size;
+    setZoomPercent(TLImageZoom::fitZoom(available, m_contentSize));
+    if (m_view)
+        window()->setFrame(windowFrameForContentSize(m_view->frame().size), true);
+}
+
+void TLImageController::runSetZoomSheet()
+{
+    TLCollaborators::shared().runSetZoomSheet(isWindowLoaded() ? window() : nullptr, this);
+}
+
+// MARK: Frames
+
+TLImageController::Chrome TLImageController::chrome() const
+{
+    if (!isWindowLoaded() || !m_scrollView)
+        return {};
+    platform::Window *shown = window();
+    if (shown->isVisible()) {
+        if (QLayout *layout = shown->layout())
+            layout->activate();
+        const QRect area = m_scrollView->geometry();
+        return {double(area.top()), double(shown->height() - area.bottom() - 1)};
+    }
+    // Qt leaves a hidden window's bars out of its layout until it shows: measure what will be
+    // there.
+    Chrome bars;
+    if (QWidget *menuBar = shown->menuWidget(); menuBar && menuBar->isVisibleTo(shown)) {
+        const int height = menuBar->heightForWidth(shown->width());
+        bars.top = height > 0 ? height : menuBar->sizeHint().height();
+    }
+    return bars;
+}
+
+void TLImageController::layOutWindow() const
+{
+    if (!isWindowLoaded() || !m_scrollView)
+        return;
+    platform::Window *shown = window();
+    if (shown->isVisible()) {
+        if (QLayout *layout = shown->layout())
+            layout->activate();
+    } else {
+        // Placed now as showing the window will place it, so that the view can be sized and
+        // scrolled before then.
+        const Chrome bars = chrome();
+        m_scrollView->setGeometry(0, int(bars.top), shown->width(),
+                                  shown->height() - int(bars.top) - int(bars.bottom));
+    }
+    if (m_clipView && m_clipView->size() != m_scrollView->maximumViewportSize())
+        m_clipView->resize(m_scrollView->maximumViewportSize());
+}
+
+Rect TLImageController::contentRectForFrameRect(const Rect &frame) const
+{
+    if (!isWindowLoaded())
+        return frame;
+    const Chrome bars = chrome();
+    Rect content = window()->contentRectForFrameRect(frame);
+    content.origin.y += bars.bottom;
+    content.size.height -= bars.top + bars.bottom;
+    return content;
+}
+
+Rect TLImageController::frameRectForContentRect(const Rect &content) const
+{
+    if (!isWindowLoaded())
+        return content;
+    const Chrome bars = chrome();
+    Rect inner = content;
+    inner.origin.y -= bars.bottom;
+    inner.size.height += bars.top + bars.bottom;
+    return window()->frameRectForContentRect(inner);
+}
+
+Rect TLImageController::contentRect() const
+{
+    return isWindowLoaded() ? contentRectForFrameRect(window()->frame()) : Rect();
+}
+
+Rect TLImageController::availableContentSpace(const std::optional<platform::Screen> &screen) const
+{
+    const TLDocumentController *controller = TLDocumentController::sharedDocumentController();
+    const Rect space = controller->availableWindowSpaceOnScreen(screen);
+    if (!isWindowLoaded())
+        return space;
+    const Rect frame = window()->frame();
+    const Rect content = contentRectForFrameRect(frame);
+    const auto left = float(std::fabs(content.minX() - frame.minX()));
+    const auto bottom = float(std::fabs(content.minY() - frame.minY()));
+    return Rect(space.minX() + left, space.minY() + bottom,
+                space.size.width - float(std::fabs(frame.size.width - content.size.width)),
+                space.size.height - float(std::fabs(frame.size.height - content.size.height)));
+}
+
+Size TLImageController::minimumFrameSize() const
+{
+    const QSize minimum = window()->minimumSize();
+    return window()->frameRectForContentRect(Rect(0, 0, minimum.width(), minimum.height())).size;
+}
+
+Rect TLImageController::idealFrameForScreen(const std::optional<platform::Screen> &screen) const
+{
+    if (!isWindowLoaded())
+        return Rect();
+    const TLDocumentController *controller = TLDocumentController::sharedDocumentController();
+    const Rect available = controller->availableWindowSpaceOnScreen(screen);
+    const Rect current = window()->frame();
+    Rect content = contentRectForFrameRect(current);
+    content.size = currentSize();
+    Rect frame = frameRectForContentRect(content);
+    const Size minimum = minimumFrameSize();
+    frame.size.width = std::min(std::max(frame.size.width, minimum.width), available.size.width);
+    frame.size.height = std::min(std::max(frame.size.height, minimum.height), available.size.height);
+    frame = PinRectToTopLeft(frame, current);
+    return controller->nudgeFrame(frame, screen);
+}
+
+Rect TLImageController::windowFrameForContentSize(Size size) const
+{
+    if (!isWindowLoaded())
+        return Rect();
+    const Rect current = window()->frame();
+    if (fullscreen())
+        return current;
+    const std::optional<platform::Screen> screen = window()->screen();
+    const Size available = availableContentSpace(screen).size;
+    Rect content = contentRectForFrameRect(current);
+    content.size = Size{std::min(size.width, available.width), std::min(size.height, available.height)};
+    Rect frame = frameRectForContentRect(content);
+    const Size minimum = minimumFrameSize();
+    frame.size.width = std::max(frame.size.width, minimum.width);
+    frame.size.height = std::max(frame.size.height, minimum.height);
+    frame = PinRectToTopLeft(frame, current);
+    return TLDocumentController::sharedDocumentController()->nudgeFrame(frame, screen);
+}
+
+void TLImageController::sizeWindowToContent()
+{
+    if (!isWindowLoaded() || fullscreen())
+        return;
+    window()->setFrame(idealFrameForScreen(TLScreen::mainMenuScreen()), true);
+    layoutContent();
+}
+
+void TLImageController::layoutContent()
+{
+    // A hidden window lays out its children only when it shows; the view and the clip view
+    // need their sizes now to place and scroll the image.
+    layOutWindow();
+    if (m_view)
+        m_view->sizeViewToEnclosingClipView();
+    if (m_clipView)
+        m_clipView->viewFrameChanged();
+}
+
+Rect TLImageController::windowWillUseStandardFrame() const
+{
+    return isWindowLoaded() ? idealFrameForScreen(window()->screen()) : Rect();
+}
+
+void TLImageController::performZoom()
+{
+    if (!isWindowLoaded())
+        return;
+    window()->setFrame(windowWillUseStandardFrame(), true);
+    layoutContent();
+}
+
+bool TLImageController::isZoomed() const
+{
+    return isWindowLoaded() && window()->frame() == windowWillUseStandardFrame();
+}
+
+void TLImageController::windowWillStartLiveResize(bool shiftKeyDown)
+{
+    if (!shiftKeyDown || !m_view)
+        return;
+    m_view->setScalesToFit(true);
+    m_scalesToFit = true;
+}
+
+Size TLImageController::windowWillResize(Size proposedFrameSize)
+{
+    if (fullscreen())
+        return window()->frame().size;
+    if (m_scalesToFit && m_view) {
+        const Size content = contentRectForFrameRect(Rect(Point(), proposedFrameSize)).size;
+        m_view->setContentSize(sideways() ? swapped(content) : content);
+    }
+    return proposedFrameSize;
+}
+
+void TLImageController::windowDidEndLiveResize()
+{
+    if (m_view)
+        m_view->setScalesToFit(false);
+    m_scalesToFit = false;
+}
+
+void TLImageController::setWindowContentSize(Size size)
+{
+    Rect content = contentRect();
+    content.size = size;
+    const Rect frame = PinRectToTopLeft(frameRectForContentRect(content), window()->frame());
+    window()->setFrame(frame, true);
+    layoutContent();
+}
+
+void TLImageController::centerImage()
+{
+    if (!m_view || !m_clipView)
+        return;
+    const Size document = m_view->frame().size;
+    const Size clip = m_clipView->frame().size;
+    const float x = std::nearbyint(float((document.width - clip.width) * 0.5));
+    const float y = std::nearbyint(float(document.height - (document.height - clip.height) * 0.5));
+    m_view->scrollPoint(Point{std::max(0.0f, x), std::max(0.0f, y)});
+}
+
+// MARK: Window state
+
+QVariantMap TLImageController::windowState() const
+{
+    QVariantMap state;
+    if (!isWindowLoaded())
+        return state;
+    const bool inFullScreen = fullscreen();
+    const Rect frame = window()->frame();
+    state.insert(TLWindowStateTopLeftKey,
+                 platform::stringFromPoint(inFullScreen ? m_savedFSWindowTopLeft : TopLeftOfRect(frame)));
+    state.insert(TLWindowStateZoomKey, double(currentZoom()));
+    state.insert(TLWindowStateRestoresScrollingKey, true);
+    state.insert(TLWindowStateContentSizeKey,
+                 platform::stringFromSize(inFullScreen ? m_savedFSWindowContentSize
+                                                       : contentRectForFrameRect(frame).size));
+    if (m_view && m_clipView) {
+        // The visible area's top-left in the view's own (y-up) coordinates.
+        const Rect clip = m_clipView->bounds();
+        state.insert(
+            TLWindowStateScrollPositionKey,
+            platform::stringFromPoint(Point{clip.minX(), m_view->bounds().size.height - clip.minY()}));
+    }
+    if (m_transform.rotation() != 0)
+        state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
+    if (m_transform.flippedHorizontal())
+        state.insert(TLWindowStateFlippedHorizontalKey, true);
+    if (m_transform.flippedVertical())
+        state.insert(TLWindowStateFlippedVerticalKey, true);
+    if (const TLImageDocument *shown = imageDocument(); shown && shown->imageIndex() != 0)
+        state.insert(TLWindowStateImageIndexKey, qint64(shown->imageIndex()));
+    return state;
+}
+
+QVariantMap TLImageController::windowStateForOpenInPlace() const
+{
+    QVariantMap state = TLWindowState::defaultImageWindowState();
+    state.remove(TLWindowStateRestoresScrollingKey);
+    return state;
+}
+
+void TLImageController::applyWindowState(const QVariantMap &state)
+{
+    platform::Window *shown = window();
+    if (state.isEmpty() || !shown || !m_view)
+        return;
+    m_view->setSuspendAnimations(true);
+
+    std::optional<platform::Screen> target;
+    if (state.contains(TLWindowStateTopLeftKey))
+        target = TLScreen::screenWithPoint(
+            platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
+    if (!target)
+        target = shown->screen();
+
+    if (const std::optional<qint64> index = TLWindowState::integerValue(state, TLWindowStateImageIndexKey);
+        index && *index >= 0)
+        showPage(quint64(*index));
+
+    const bool wasSideways = sideways();
+    setTransform(TLWindowState::transformForWindowState(state));
+    if (sideways() != wasSideways)
+        rotateWindowFrameAndContents();
+
+    if (state.contains(TLWindowStateImageContentSizeKey)) {
+        setCurrentSize(platform::sizeFromString(state.value(TLWindowStateImageContentSizeKey).toString()));
+    } else if (const std::optional<double> zoom = TLWindowState::floatValue(state, TLWindowStateZoomKey)) {
+        const auto z = float(*zoom);
+        if (z == TLWindowState::zoomToFillScreen)
+            fillScreen(nullptr);
+        else if (z == 0.0f)
+            setZoomPercent(TLImageZoom::fitZoomNoLargerThanActualSize(availableContentSpace(target).size,
+                                                                      m_contentSize));
+        else
+            setZoomPercent(z);
+    }
+
+    const bool restoresScrolling =
+        TLWindowState::boolValue(state, TLWindowStateRestoresScrollingKey).value_or(false);
+    if (restoresScrolling && !fullscreen()) {
+        const bool hasScrollPoint = state.contains(TLWindowStateScrollPositionKey) ||
+                                    state.contains(TLWindowStateOlderScrollPositionKey);
+        if (state.contains(TLWindowStateContentSizeKey)) {
+            setWindowContentSize(
+                platform::sizeFromString(state.value(TLWindowStateContentSizeKey).toString()));
+            if (state.contains(TLWindowStateScrollPositionKey))
+                m_view->scrollPoint(
+                    platform::pointFromString(state.value(TLWindowStateScrollPositionKey).toString()));
+            if (state.contains(TLWindowStateOlderScrollPositionKey)) {
+                // The older form counts y from the top.
+                const Point older =
+                    platform::pointFromString(state.value(TLWindowStateOlderScrollPositionKey).toString());
+                m_view->scrollPoint(Point{older.x, m_view->bounds().size.height - older.y});
+            }
+        } else if (!isZoomed()) {
+            performZoom();
+        }
+        if (!hasScrollPoint)
+            centerImage();
+    } else if (!restoresScrolling && !fullscreen()) {
+        if (state.contains(TLWindowStateTopLeftKey))
+            shown->setFrameTopLeftPoint(
+                platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
+        shown->setFrame(idealFrameForScreen(target), true);
+        layoutContent();
+    }
+
+    if (state.contains(TLWindowStateTopLeftKey) && !fullscreen())
+        shown->setFrameTopLeftPoint(
+            platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
+    if (openingInPlace() != 0 && !fullscreen())
+        shown->setFrame(
+            TLDocumentController::sharedDocumentController()->nudgeFrame(shown->frame(), shown->screen()),
+            true);
+
+    m_view->setSuspendAnimations(false);
+}
+
+// MARK: Drawing
+
+platform::AffineTransform TLImageController::affineTransform() const
+{
+    const TLImageDocument *shown = imageDocument();
+    const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr;
+    if (!image)
+        return platform::AffineTransform();
+    return m_transform.affineTransformWithSize(image->croppedSize(), image->dpi());
+}
+
+void TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::GraphicsContext *context)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr)
+        image->drawInRect(rect, sourceRect, context);
+}
+
+platform::Menu *TLImageController::menu() const
+{
+    // Made afresh from the template on every call: the removals below must not reach the
+    // template, and the caller shows the menu once.
+    delete m_contextMenu.data();
+    auto *contextMenu = new platform::Menu;
+    m_contextMenu = contextMenu;
+    const auto add = [](platform::Menu *to, const QString &title, const QString &action) {
+        auto *item = new platform::MenuItem(title, action, to);
+        to->addItem(item);
+        return item;
+    };
+    const auto submenu = [&add](platform::Menu *to, const QString &title, const QString &action,
+                                platform::MenuDelegate *delegate) {
+        platform::MenuItem *holder = add(to, title, QString());
+        auto *inner = new platform::Menu(title, to);
+        add(inner, QString(), action);
+        inner->setDelegate(delegate);
+        holder->setSubmenu(inner);
+        return holder;
+    };
+    add(contextMenu, tr("Copy"), TLImageAction::copy);
+    add(contextMenu, tr("Crop to Selection"), TLImageAction::cropSelection);
+    add(contextMenu, tr("Uncrop"), TLImageAction::uncrop);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    add(contextMenu, tr("Rotate Left"), TLImageAction::rotateLeft);
+    add(contextMenu, tr("Rotate Right"), TLImageAction::rotateRight);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    platform::MenuItem *label =
+        submenu(contextMenu, tr("Label"), TLImageAction::setFileLabel, &m_labelMenuDelegate);
+    platform::MenuItem *rating =
+        submenu(contextMenu, tr("Rating"), TLImageAction::setFileRating, &m_ratingMenuDelegate);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    platform::MenuItem *reveal =
+        add(contextMenu, tr("Show in File Manager"), TLImageAction::revealFileInFinder);
+
+    if (!hasSelection())
+        contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::cropSelection, 0));
+    const TLImageDocument *shown = imageDocument();
+    if (!shown || shown->cropRect().isEmpty())
+        contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::uncrop, 0));
+    if (!shown || shown->fileURL().isEmpty()) {
+        for (platform::MenuItem *item : {label, rating, reveal})
+            contextMenu->removeItem(item);
+    }
+    TLMenu::removeExtraSeparators(contextMenu);
+    return contextMenu;
+}
+
+// MARK: Commands
+
+void TLImageController::copyMetadata(QObject *)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (!shown)
+        return;
+    const QString properties = TLCollaborators::shared().stringWithDocumentProperties(documentProperties());
+    QGuiApplication::clipboard()->setText(QStringLiteral("%1\n\n%2\n").arg(shown->displayName(), properties));
+}
+
+void TLImageController::openNewView(QObject *)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (!shown || shown->fileURL().isEmpty() || !shown->image())
+        return;
+    QVariantMap state = windowState();
+    // The document controller places the new window, and the copy is cropped already.
+    state.remove(TLWindowStateTopLeftKey);
+    state.remove(TLWindowStateCropRectKey);
+    if (TLImageDocument *copy = TLImageDocument::makeImageDocumentWithImage(
+            shown->image()->copy(), shown->fileType(), shown->fileURL(), state))
+        copy->setFileInfo(shown->fileInfo());
+}
+
+void TLImageController::openWithApplication(QObject *sender)
+{
+    openWithViewer(quint32(tagOfSender(sender)));
+}
+
+void TLImageController::openWithViewer(quint32 index)
+{
+    const TLImageDocument *shown = imageDocument();
+    if (!shown || shown->fileURL().isEmpty())
+        return;
+    const QString viewer = TLCollaborators::shared().externalViewerAtIndex(index);
+    if (viewer.isEmpty() || !platform::DesktopEntry::openFile(viewer, shown->filePath()))
+        beep();
+}
+
+void TLImageController::saveForWeb(QObject *)
+{
+    TLCollaborators::shared().runSaveForWeb(this);
+}
+
+void TLImageController::showAdjustmentPanel(QObject *)
+{
+    if (!isWindowLoaded())
+        return;
+    const Point corner = TopRightOfRect(window()->contentRectForFrameRect(window()->frame()));
+    TLCollaborators::shared().showImageAdjustmentPanelAtPoint(corner.x, corner.y);
+}

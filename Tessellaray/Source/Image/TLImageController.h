@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Platform/Geometry/Point.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Geometry/Size.h"
+#include "Platform/Screens/Screen.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Image/TLImageDisplaying.h"
+#include "Tessellaray/Source/Image/TLImageView.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QScrollArea;
+class TLImageClipView;
+class TLImageDocument;
+class TLImageFilter;
+
+// The window controller of one still-image window. It builds the window (a scroll area whose
+// viewport is a TLImageClipView holding the TLImageView), draws the image for the view, keeps
+// three sizes in step (the image's, the zoomed view's and the window's), answers the window's
+// commands (pages, zoom, metadata, new view, external viewers) and writes and applies window
+// states.
+//
+// Sizes: contentSize() is the cropped image at zoom 1 as shown on screen (sides exchanged while
+// the image is turned a quarter turn), (-1, -1) until a document is attached; the view keeps
+// its zoomed size unturned; the zoom is their ratio, recomputed on demand. Frames are y-up
+// screen coordinates. The window's content area, as sized here, is the part that shows the
+// image: the menu bar and toolbar on top of it count as decorations.
+//
+// Main thread only.
+class TLImageController : public TLDocumentWindowController,
+                          public TLImageViewDelegate,
+                          public TLImageDisplaying
+{
+    Q_OBJECT
+
+public:
+    explicit TLImageController(QObject *parent = nullptr);
+    ~TLImageController() override;
+
+    // The window of a new image document: made, attached, placed beside the front document
+    // window on the screen with the menu bar, given the document's default state, and placed
+    // again now that it has its size.
+    static TLImageController *makeWindowControllerForDocument(TLImageDocument *document);
+
+    TLImageView *view() const { return m_view; }
+    QScrollArea *scrollView() const;
+    TLImageDocument *imageDocument() const;
+
+    // The document's pages, filter and selection.
+    qint32 pageCount() const;
+    std::shared_ptr<TLImageFilter> filter() const;
+    void setFilter(std::shared_ptr<TLImageFilter> filter);
+    void setValue(const QVariant &value, const QString &filterName, const QString &property);
+    platform::Rect selectionFrame() const;
+    void setSelectionFrame(platform::Rect rect);
+    bool hasSelection() const override;
+    void refresh();
+
+    // The transform; the view and the document's thumbnail follow it.
+    TLTransform transform() const override { return m_transform; }
+    void setTransform(const TLTransform &transform);
+    bool sideways() const override { return m_transform.sideways(); }
+    // Exchanges the content size's sides after a quarter turn, then fits the view again.
+    void rotateWindowFrameAndContents();
+
+    // Zooming.
+    platform::Size contentSize() const override { return m_contentSize; }
+    void setContentSize(platform::Size size) { m_contentSize = size; }
+    platform::Size currentSize() const override;
+    void setCurrentSize(platform::Size size);
+    float currentZoom() const override;
+    void setZoomPercent(float zoom);
+    // Tag 0 asks for a zoom (the zoom sheet); any other tag is a percentage.
+    void setZoom(QObject *sender);
+    void makeFullSize(QObject *sender);
+    void makeBigger(QObject *sender);
+    void makeSmaller(QObject *sender);
+    void fillScreen(QObject *sender);
+    void runSetZoomSheet();
+    bool scalesToFit() const { return m_scalesToFit; }
+
+    // Frames.
+    platform::Rect idealFrameForScreen(const std::optional<platform::Screen> &screen) const;
+    platform::Rect windowFrameForContentSize(platform::Size size) const;
+    void sizeWindowToContent();
+    // The window's content area (the image's part of it) for a frame, and back.
+    platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
+    platform::Rect frameRectForContentRect(const platform::Rect &content) const;
+
+    // Window-delegate answers.
+    platform::Rect windowWillUseStandardFrame() const;
+    void windowWillStartLiveResize(bool shiftKeyDown);
+    platform::Size windowWillResize(platform::Size proposedFrameSize);
+    void windowDidEndLiveResize();
+    // Zooms the window to its ideal frame (the window's zoom button).
+    void performZoom();
+    bool isZoomed() const;
+
+    // Full-screen memory, read by the title and the window state.
+    bool fullscreenPreservesZoom() const { return m_fullscreenPreservesZoom; }
+    void setFullscreenPreservesZoom(bool preserves) { m_fullscreenPreservesZoom = preserves; }
+    platform::Point savedFSWindowTopLeft() const { return m_savedFSWindowTopLeft; }
+    platform::Size savedFSWindowContentSize() const { return m_savedFSWindowContentSize; }
+    float savedFSZoom() const { return m_savedFSZoom; }
+
+    // Pages of files of several images.
+    void setPage(QObject *sender);
+    void showNextPage(QObject *sender);
+    void showPreviousPage(QObject *sender);
+    void showPage(quint64 index);
+
+    // Commands that hand the image to other parts of the program.
+    void copyMetadata(QObject *sender);
+    void openNewView(QObject *sender);
+    void openWithApplication(QObject *sender);
+    void openWithViewer(quint32 index);
+    void saveForWeb(QObject *sender);
+    void showAdjustmentPanel(QObject *sender);
+
+    // TLImageViewDelegate. The menu is the context menu for the window's state now; it stays
+    // the controller's until the next call.
+    platform::AffineTransform affineTransform() const override;
+    void drawInRect(platform::Rect rect, platform::Rect sourceRect,
+                    platform::GraphicsContext *context) override;
+    platform::Menu *menu() const override;
+
+    // Document window controller.
+    void setDocument(platform::Document *document) override;
+    void syncWithDocument() override;
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    bool validateMenuItem(platform::MenuItem *item) override;
+    void windowWillClose() override;
+    QVariantList documentProperties() const override;
+    std::optional<TLOpenTypes> openTypes() const override;
+    QVariantMap windowState() const override;
+    void applyWindowState(const QVariantMap &windowState) override;
+    QVariantMap windowStateForOpenInPlace() const override;
+
+protected:
+    void loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    void startObserving();
+    void stopObserving();
+    void imageSizeChanged();
+    void storeWindowStateInDocument();
+    // The window's content area without the image's part: the menu bar and toolbar on top,
+    // anything below.
+    struct Chrome
+    {
+        double top = 0;
+        double bottom = 0;
+    };
+    Chrome chrome() const;
+    platform::Rect contentRect() const;
+    // The document controller's available content space on the screen for this window.
+    platform::Rect availableContentSpace(const std::optional<platform::Screen> &screen) const;
+    platform::Size minimumFrameSize() const;
+    void layOutWindow() const;
+    // Sizes the clip view and the view to the window's frame now, also while it is hidden.
+    void layoutContent();
+    void setWindowContentSize(platform::Size size);
+    void centerImage();
+
+    // The context menu last handed out, and the delegates that fill its Label and Rating menus.
+    mutable QPointer<platform::Menu> m_contextMenu;
+    mutable TLLabelMenuDelegate m_labelMenuDelegate;
+    mutable TLRatingMenuDelegate m_ratingMenuDelegate;
+    QPointer<TLImageView> m_view;
+    QPointer<QScrollArea> m_scrollView;
+    QPointer<TLImageClipView> m_clipView;
+    TLTransform m_transform;
+    platform::Size m_contentSize{-1, -1};
+    bool m_scalesToFit = false;
+    bool m_fullscreenPreservesZoom = false;
+    platform::Point m_savedFSWindowTopLeft;
+    platform::Size m_savedFSWindowContentSize;
+    float m_savedFSZoom = 0;
+};

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "Platform/Geometry/AffineTransform.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Geometry/Size.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Image/TLImageSelection.h"
+#include "Tessellaray/Source/Image/TLImageTiles.h"
+
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QTransform>
+#include <QWidget>
+
+#include <memory>
+
+class TLImageClipView;
+
+namespace platform {
+class GraphicsContext;
+class Menu;
+} // namespace platform
+
+inline const QString TLImageSizeChanged = QStringLiteral("TLImageSizeChanged");
+inline const QString TLImageSelectionChanged = QStringLiteral("TLImageSelectionChanged");
+
+// What the image view needs from the window that shows it: the view draws no pixels itself,
+// it asks its delegate to draw parts of the content into its bitmaps, and asks it for the
+// zoom, the sizes and the transform. The image window controller implements it.
+//
+// Every call comes on the main thread. drawInRect() is called while the view paints, for
+// each bitmap the first time it is needed; it must draw synchronously into the context and
+// keep no reference to it.
+class TLImageViewDelegate
+{
+public:
+    virtual ~TLImageViewDelegate() = default;
+
+    // Maps the selection's image-pixel rectangle into content coordinates at zoom 1.
+    virtual platform::AffineTransform affineTransform() const = 0;
+    // Draws the part `sourceRect` of the content (unrotated, y up, at zoom 1) into `rect` of
+    // the context (y up). The context is already clipped to the bitmap being drawn.
+    virtual void drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) = 0;
+    // The view's context menu; may be null.
+    virtual platform::Menu *menu() const = 0;
+    // The content is turned a quarter turn (rotation 90 or -90).
+    virtual bool sideways() const = 0;
+    // The content's size at zoom 1 in the orientation shown on screen.
+    virtual platform::Size contentSize() const = 0;
+    // The content's size at the current zoom in the orientation shown on screen.
+    virtual platform::Size currentSize() const = 0;
+    // Points on screen per content unit.
+    virtual float currentZoom() const = 0;
+};
+
+// The document view of an image window: shows one still image, turned and mirrored by a
+// transform, with a selection drawn over it. It sits in a scroll area whose viewport is a
+// TLImageClipView, which keeps it centred and asks it to fit itself to the visible area.
+//
+// Coordinates at this interface are y-up, in points, with the origin at the bottom-left of
+// the view; the conversion to Qt's y-down widget coordinates is done in this class only.
+//
+// The view has no compositor to lean on, so it keeps its own bitmaps:
+// - content up to 2000 points on each side is one bitmap of the zoomed content, drawn once
+//   by the delegate and painted under the transform;
+// - larger content is cut into 1024-point tiles (TLImageTiles). A tile is drawn once, when it
+//   first comes into the visible rectangle; scrolling and transform changes draw only tiles not
+//   drawn before. Tiles live in a cache bounded in bytes: the least recently shown tiles that
+//   are out of view are dropped when it overflows, so memory stays bounded at every zoom.
+//   A coarse bitmap of the whole content (at most kCoarseSide pixels on its longer side) is
+//   drawn first and stands in for tiles not drawn yet; it survives zoom changes.
+// All drawing happens on the main thread, inside paint events: the delegate's image model is
+// used by one thread at a time and the window controller owns it. To keep the window
+// responsive a paint draws tiles for at most kTileTimeBudgetMs (at least one tile), paints the
+// coarse bitmap where tiles are still missing, and asks for another paint for the rest. A tile
+// is painted only once it is complete.
+class TLImageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kUntiledLimit = 2000;
+    static constexpr double kCoarseSide = 1024;
+    static constexpr int kTileTimeBudgetMs = 40;
+
+    explicit TLImageView(QWidget *parent = nullptr);
+    ~TLImageView() override;
+
+    // The delegate is not owned; its owner clears it before going away.
+    TLImageViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TLImageViewDelegate *delegate);
+
+    bool scalesToFit() const { return m_scalesToFit; }
+    void setScalesToFit(bool flag);
+    // The content's size at the current zoom, unrotated.
+    platform::Size contentSize() const { return m_contentSize; }
+    void setContentSize(platform::Size size);
+    bool tiled() const { return m_tiled; }
+    bool suspendLayout() const { return m_suspendLayout; }
+    void setSuspendLayout(bool flag) { m_suspendLayout = flag; }
+    // Nothing here animates; the flags are kept for the window controller's state handling.
+    bool suspendAnimations() const { return m_suspendAnimations; }
+    void setSuspendAnimations(bool flag) { m_suspendAnimations = flag; }
+    bool animateSelection() const { return m_animateSelection; }
+    void setAnimateSelection(bool flag) { m_animateSelection = flag; }
+    qint32 constrainSelection() const { return m_constrainSelection; }
+    void setConstrainSelection(qint32 tag) { m_constrainSelection = tag; }
+    qint32 selectionPart() const { return m_selectionPart; }
+    void setSelectionPart(qint32 part) { m_selectionPart = part; }
+    bool newSelection() const { return m_newSelection; }
+    void setNewSelection(bool flag) { m_newSelection = flag; }
+    TLImageSelection *selection() { return &m_selection; }
+    const TLImageSelection *selection() const { return &m_selection; }
+
+    // contentSize with its sides exchanged when the delegate is sideways: the size on screen.
+    platform::Size contentDisplaySize() const;
+    // Where the content is on screen: contentDisplaySize centred in the bounds.
+    platform::Rect contentFrame() const;
+    // The view's frame in its clip view's document space (origin 0, 0) and its bounds, in
+    // whole points: fitting to the clip view rounds a fractional content size up.
+    platform::Rect frame() const { return platform::Rect(0, 0, width(), height()); }
+    platform::Rect bounds() const { return frame(); }
+    // The part of the bounds the clip view shows; the bounds without a clip view.
+    platform::Rect visibleRect() const;
+    TLImageClipView *enclosingClipView() const;
+    // Scrolls so that the point (in view coordinates) is the top-left of the visible area.
+    void scrollPoint(platform::Point point);
+
+    void setTransform(const TLTransform &transform);
+    TLTransform transform() const { return m_transform; }
+    // Drops every drawn bitmap, so the content is drawn again (a new page, a new filter).
+    void refresh();
+    void sizeViewToEnclosingClipView();
+    void sizeSelectionLayerToClipView();
+    // Marks for drawing the tiles never drawn that meet the rectangle (view coordinates).
+    void setTiledLayersNeedDisplayInRect(platform::Rect rect);
+
+    // Lays the content out now when it was marked for layout.
+    void layoutIfNeeded();
+    // Draws every bitmap the visible area still needs, without the time budget.
+    void displayIfNeeded();
+    // True when what is in view is painted from its final bitmaps, no coarse stand-ins.
+    bool isDisplayComplete() const;
+    // Between these the single bitmap is not redrawn; it is redrawn once at the end.
+    void viewWillStartLiveResize();
+    void viewDidEndLiveResize();
+
+    // The tiles of a tiled view (none otherwise) and the cache's bound in bytes.
+    const TLImageTiles &tiles() const { return m_tiles; }
+    void setTileCacheLimit(qint64 bytes) { m_tiles.setByteLimit(bytes); }
+
+    // The selection, as the window controller and the mouse handling use it: the display
+    // frame is content-relative (from contentFrame's origin), the natural frame is in image
+    // pixels.
+    platform::Rect selectionDisplayFrame() const;
+    void setSelectionDisplayFrame(platform::Rect rect);
+    platform::Rect selectionNaturalFrame() const { return m_selection.frame(); }
+    void setSelectionNaturalFrame(platform::Rect rect);
+    void clearSelection() { setSelectionNaturalFrame(platform::Rect()); }
+    bool hasSelection() const { return m_selection.hasSelection(); }
+    qint32 pointInSelection(platform::Point point) const;
+    QList<TLSelectionHandle> selectionControlPointRects() const;
+    bool selectionLayerHidden() const { return m_selectionHidden; }
+
+Q_SIGNALS:
+    // After a paint that left nothing in view to draw later.
+    void displayCompleted();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct TileRange
+    {
+        qint32 firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+    };
+
+    void setNeedsLayout();
+    void layoutSublayers();
+    void selectionDidChange(platform::Rect rect);
+    void clipViewBoundsDidChange();
+    void attachToClipView();
+    void postSizeChanged();
+    float zoom() const;
+    platform::AffineTransform selectionTransform() const;
+    // The content at zoom 1, unrotated: what the delegate's source rectangles measure.
+    platform::Size sourceSize() const;
+    // Where the content shows (display orientation, view coordinates): the single bitmap's
+    // frame, or the content frame with its origin on a backing pixel.
+    platform::Rect displayFrame() const;
+    // Unrotated content of `size` (y up, from its bottom-left), centred on the display frame,
+    // into the view's y-up coordinates.
+    QTransform contentToView(platform::Size size) const;
+    // The same into the widget's y-down coordinates.
+    QTransform contentToWidget(platform::Size size) const;
+    platform::Rect viewRectToContent(platform::Rect rect) const;
+    TileRange tilesMeeting(platform::Rect contentRect) const;
+    QImage drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const;
+    void dropBitmaps(bool keepCoarse);
+    void followBackingScale();
+    void drawSingleLayerIfNeeded();
+    void drawCoarseIfNeeded();
+    void drawPendingTiles(bool budgeted);
+    void paintImage(QPainter &painter);
+    void paintSelection(QPainter &painter);
+
+    TLImageViewDelegate *m_delegate = nullptr;
+    TLImageSelection m_selection;
+    TLTransform m_transform;
+    platform::Size m_contentSize;
+    bool m_scalesToFit = true;
+    bool m_tiled = false;
+    bool m_suspendLayout = false;
+    bool m_suspendAnimations = false;
+    bool m_animateSelection = false;
+    bool m_newSelection = false;
+    bool m_selectionHidden = true;
+    bool m_needsLayout = false;
+    bool m_layoutQueued = false;
+    bool m_inLiveResize = false;
+    qint32 m_constrainSelection = 0;
+    qint32 m_selectionPart = 0;
+
+    // The single bitmap's frame in view coordinates (display orientation) and its pixels.
+    platform::Rect m_singleFrame;
+    QImage m_single;
+    bool m_singleNeedsDisplay = true;
+    TLImageTiles m_tiles;
+    // The whole content, small; valid for the source size it was drawn from.
+    QImage m_coarse;
+    platform::Size m_coarseSourceSize;
+    double m_coarseScale = 0;
+    // The backing scale the bitmaps were drawn at.
+    double m_pixelsPerPoint = 0;
+
+    // Where the selection is drawn, in view coordinates: the visible content and a margin.
+    platform::Rect m_selectionFrame;
+
+    QPointer<TLImageClipView> m_clipView;
+    QMetaObject::Connection m_clipConnection;
+};

@@ -1,0 +1,141 @@
+#include "tests/Tessellaray/Core/TLDocumentWindowTest.h"
+
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Screens/Screen.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "tests/Tessellaray/Core/WindowFixtures.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+using platform::Rect;
+
+namespace {
+
+struct Windows
+{
+    QList<platform::Document *> documents;
+    QList<QPointer<TLDocumentWindow>> windows;
+};
+
+Windows threeDocumentWindows()
+{
+    Windows made;
+    for (int i = 0; i < 3; ++i) {
+        auto *document = new platform::Document;
+        auto *window = new TLDocumentWindow;
+        document->addWindowController(new platform::WindowController(window));
+        window->makeKeyAndOrderFront();
+        made.documents.append(document);
+        made.windows.append(window);
+    }
+    return made;
+}
+
+bool isOpen(const QPointer<TLDocumentWindow> &window)
+{
+    return window && !window->isClosed();
+}
+
+// Holds or lets go of a modifier key as the keyboard would tell the window.
+void setKey(QWidget *window, Qt::Key key, bool down)
+{
+    const Qt::KeyboardModifiers held = !down ? (key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::AltModifier)
+                                             : Qt::NoModifier;
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, held);
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
+}
+
+} // namespace
+
+void TLDocumentWindowTest::cleanup()
+{
+    platform::Screen::clearFakeScreens();
+    closeAllDocumentWindows();
+}
+
+void TLDocumentWindowTest::closeButtonModifiers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<bool>>("open");
+
+    QTest::newRow("plain click closes the window") << 0 << QList<bool>{true, false, true};
+    QTest::newRow("Shift closes the others") << int(Qt::Key_Shift) << QList<bool>{false, true, false};
+    QTest::newRow("Option closes all") << int(Qt::Key_Alt) << QList<bool>{false, false, false};
+}
+
+void TLDocumentWindowTest::closeButtonModifiers()
+{
+    QFETCH(int, key);
+    QFETCH(QList<bool>, open);
+    const Windows made = threeDocumentWindows();
+    TLDocumentWindow *clicked = made.windows.at(1);
+    if (key)
+        setKey(clicked, Qt::Key(key), true);
+
+    clicked->closeButtonClicked(clicked);
+    if (key) {
+        // Closing the others waits for the click to be over.
+        QVERIFY(isOpen(made.windows.at(0)));
+        setKey(clicked, Qt::Key(key), false);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QList<bool> stillOpen;
+    for (const QPointer<TLDocumentWindow> &window : made.windows)
+        stillOpen.append(isOpen(window));
+    QCOMPARE(stillOpen, open);
+}
+
+void TLDocumentWindowTest::constrainFrameRect_data()
+{
+    QTest::addColumn<bool>("suspended");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<Rect>("proposed");
+    QTest::addColumn<Rect>("expected");
+
+    // The screen's visible frame is 0,0 to 1000,760; the title bar's height is added to the
+    // expected top edges where the window comes back onto the screen.
+    const Rect above(100, 700, 300, 200);
+    QTest::newRow("kept under the screen's top") << false << false << above << Rect(100, 560, 300, 200);
+    QTest::newRow("suspended while shown") << true << true << above << above;
+    QTest::newRow("suspended, title bar on the screen") << true << false << Rect(100, 500, 300, 200)
+                                                          << Rect(100, 500, 300, 200);
+    QTest::newRow("suspended, title bar above the screen") << true << false << above << Rect(100, 560, 300, 200);
+    QTest::newRow("taller than the screen") << false << false << Rect(0, -100, 300, 1000) << Rect(0, 0, 300, 760);
+}
+
+void TLDocumentWindowTest::constrainFrameRect()
+{
+    QFETCH(bool, suspended);
+    QFETCH(bool, visible);
+    QFETCH(Rect, proposed);
+    QFETCH(Rect, expected);
+    const platform::Screen screen(Rect(0, 0, 1000, 800), Rect(0, 0, 1000, 760));
+    platform::Screen::setFakeScreens({screen});
+
+    TLDocumentWindow window;
+    if (visible)
+        window.makeKeyAndOrderFront();
+    window.setSuspendConstrainingToScreen(suspended);
+    QCOMPARE(window.constrainFrameRect(proposed, screen), expected);
+}
+
+void TLDocumentWindowTest::toggleFullScreenAnnouncesFirst()
+{
+    TLDocumentWindow window;
+    window.makeKeyAndOrderFront();
+    QList<bool> fullScreenWhenAnnounced;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, TLWindowWillToggleFullScreen, &window,
+        [&](const platform::Notification &) { fullScreenWhenAnnounced.append(window.isFullScreen()); });
+    QVERIFY(window.performAction(QStringLiteral("toggleFullScreen:"), nullptr));
+    QVERIFY(window.isFullScreen());
+    // Escape leaves full screen the same way.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isFullScreen());
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    QCOMPARE(fullScreenWhenAnnounced, (QList<bool>{false, true}));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class TLDocumentWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void closeButtonModifiers_data();
+    void closeButtonModifiers();
+    void constrainFrameRect_data();
+    void constrainFrameRect();
+    void toggleFullScreenAnnouncesFirst();
+};

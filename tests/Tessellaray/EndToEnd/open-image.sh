@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Opens a JPEG with the real program, as a new user would from the command line, under a
+# virtual X server with a fresh home: once with Exif orientation 1 and once with 6. Each time
+# the image window must appear titled after the file, and its pixels must show the whole
+# picture upright and reduced to fit the screen (compared with an independent decode).
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" open-image.sh <program> <e2e-image-check>
+set -euo pipefail
+program=$1
+check=$2
+home=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+       XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+for orientation in 1 6; do
+  name="harbour-$orientation.jpg"
+  "$check" make "$home/$name" "$orientation"
+  "$program" "$home/$name" 2>"$home/program.log" &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${name//./\\.}" | head -n 1) || true
+  if [ -z "$window" ]; then
+    echo "no window for $name appeared" >&2
+    cat "$home/program.log" >&2
+    exit 1
+  fi
+  # The window is shown before its picture is drawn: give it the time to paint.
+  status=1
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    if "$check" compare "$window" "$home/$name" >"$home/compare.log" 2>&1; then
+      status=0
+      break
+    fi
+  done
+  cat "$home/compare.log"
+  if [ "$status" -ne 0 ]; then
+    echo "the window of $name does not show the picture fitted and upright" >&2
+    exit 1
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
+echo "open image: ok"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLImageControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void attachingTheDocumentSetsTheContentSize();
+    void zoomIsCappedAndIgnoresNonsense();
+    void zoomStepsStopAtTheWindowFit();
+    void zoomStepsEndOnceTheViewRoundsToNothing();
+    void quarterTurnExchangesTheContentSize();
+    void newWindowFitsTheImageToTheScreen_data();
+    void newWindowFitsTheImageToTheScreen();
+    void newWindowShowsTheFileUpright();
+    void fillScreenEnlargesASmallImage();
+    void windowStateRoundTrip_data();
+    void windowStateRoundTrip();
+    void windowStateKeepsWindowPlaceAndScroll();
+    void pagesWrapAround();
+    void pagesOfAnotherSizeKeepTheZoom();
+    void titleShowsZoomOnlyWhenVisibleAndNotActualSize();
+    void commandsWithoutAFileOrViewerDoNothing();
+    void contextMenuLeavesOutWhatCannotApply();
+    void copyMetadataPutsPlainTextOnly();
+    void externalViewerGetsTheFileAsOneArgument();
+
+private:
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLImageDocumentTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readsImagesAndTheirPages_data();
+    void readsImagesAndTheirPages();
+    void writableTypesAreEncodableAndSorted();
+    void saveAsWritesEveryWritableType_data();
+    void saveAsWritesEveryWritableType();
+    void saveWritesThePictureAsTheWindowShowsIt();
+    void lossyAndTiffOptionsReachTheFile();
+    void alphaIsKeptOnlyWhenAskedAndPresent_data();
+    void alphaIsKeptOnlyWhenAskedAndPresent();
+    void savePanelCarriesOptionsAndMetadata();
+    void exportKeepsTheDocumentsFile();
+    void plainSaveNeverWritesAnOpenedFile();
+    void menuFollowsFileEditsAndSlideshow_data();
+    void menuFollowsFileEditsAndSlideshow();
+    void failedSaveLeavesTheOldFile_data();
+    void failedSaveLeavesTheOldFile();
+    void failedReadAfterSaveStillSaves();
+    void dimensionStringsRoundEachSide();
+    void defaultWindowStateTurnsAsTheFileSays();
+    void documentsFromImageData();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &data) const;
+
+    QTemporaryDir m_folder;
+};
