@@ -105,10 +105,31 @@ void TLDocumentWindow::setToolbar(platform::Toolbar *toolbar)
 void TLDocumentWindow::toggleFullScreen(QObject *)
 {
     platform::NotificationCenter::defaultCenter()->post(TLWindowWillToggleFullScreen, this);
-    if (isFullScreen())
-        showNormal();
-    else
+    const bool entering = !isFullScreen();
+    TLFullScreenObserving *observer = fullScreenObserver();
+    if (observer)
+        entering ? observer->windowWillEnterFullScreen() : observer->windowWillExitFullScreen();
+    m_togglingFullScreen = true;
+    if (entering)
         showFullScreen();
+    else
+        showNormal();
+    m_togglingFullScreen = false;
+    // The window may have gone away meanwhile: ask again.
+    if ((observer = fullScreenObserver())) {
+        if (isFullScreen() != entering)
+            entering ? observer->windowDidFailToEnterFullScreen() : observer->windowDidFailToExitFullScreen();
+        else
+            entering ? observer->windowDidEnterFullScreen() : observer->windowDidExitFullScreen();
+    }
+}
+
+TLFullScreenObserving *TLDocumentWindow::fullScreenObserver() const
+{
+    auto *observer = dynamic_cast<TLFullScreenObserving *>(delegate());
+    if (!observer)
+        observer = dynamic_cast<TLFullScreenObserving *>(windowController());
+    return observer;
 }
 
 void TLDocumentWindow::cancelOperation(QObject *sender)
@@ -145,6 +166,21 @@ void TLDocumentWindow::changeEvent(QEvent *event)
     platform::Window::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         noteOrderedFront();
+    if (event->type() == QEvent::WindowStateChange && !m_togglingFullScreen) {
+        // The window manager changed it: the "will" can only come late.
+        const bool was = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowFullScreen;
+        if (was != isFullScreen()) {
+            if (TLFullScreenObserving *observer = fullScreenObserver()) {
+                if (isFullScreen()) {
+                    observer->windowWillEnterFullScreen();
+                    observer->windowDidEnterFullScreen();
+                } else {
+                    observer->windowWillExitFullScreen();
+                    observer->windowDidExitFullScreen();
+                }
+            }
+        }
+    }
 }
 
 void TLDocumentWindow::showEvent(QShowEvent *event)

@@ -54,7 +54,9 @@ public:
     platform::Toolbar *toolbar() const { return m_toolbar; }
     void setToolbar(platform::Toolbar *toolbar);
 
-    // Posts TLWindowWillToggleFullScreen, then enters or leaves full screen.
+    // Posts TLWindowWillToggleFullScreen, then enters or leaves full screen. The delegate, or
+    // else the window controller, is told as TLFullScreenObserving says; so it is when the
+    // window manager changes the window's full screen, though only once it has changed.
     void toggleFullScreen(QObject *sender);
     // Escape: leaves full screen.
     virtual void cancelOperation(QObject *sender);
@@ -69,9 +71,11 @@ protected:
 
 private:
     void noteOrderedFront();
+    TLFullScreenObserving *fullScreenObserver() const;
 
     bool m_suspendConstrainingToScreen = false;
     QPointer<QObject> m_closeButtonTarget;
     QString m_closeButtonAction;
     QPointer<platform::Toolbar> m_toolbar;
+    bool m_togglingFullScreen = false;
 };

@@ -46,3 +46,17 @@ public:
     virtual ~TLWindowOrderFrontObserving() = default;
     virtual void windowDidOrderFront() = 0;
 };
+
+// Window controllers that follow their window into and out of full screen: "will" before the
+// window changes, "did" once it has, and "did fail" instead when the change did not happen.
+class TLFullScreenObserving
+{
+public:
+    virtual ~TLFullScreenObserving() = default;
+    virtual void windowWillEnterFullScreen() = 0;
+    virtual void windowDidEnterFullScreen() = 0;
+    virtual void windowWillExitFullScreen() = 0;
+    virtual void windowDidExitFullScreen() = 0;
+    virtual void windowDidFailToEnterFullScreen() = 0;
+    virtual void windowDidFailToExitFullScreen() = 0;
+};

@@ -30,6 +30,12 @@ inline const QString cropSelection = QStringLiteral("cropSelection:");
 inline const QString uncrop = QStringLiteral("uncrop:");
 inline const QString selectFixedRatio = QStringLiteral("selectFixedRatio:");
 inline const QString selectNone = QStringLiteral("selectNone:");
+inline const QString selectAll = QStringLiteral("selectAll:");
+
+// Mirrors as seen on screen, and back to the picture as stored.
+inline const QString flipHorizontal = QStringLiteral("flipHorizontal:");
+inline const QString flipVertical = QStringLiteral("flipVertical:");
+inline const QString removeTransformations = QStringLiteral("removeTransformations:");
 
 // In the context menu; answered by the transform commands and the document window.
 inline const QString rotateLeft = QStringLiteral("rotateLeft:");

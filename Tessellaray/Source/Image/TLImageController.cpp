@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageClipView.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageZoom.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -74,6 +75,17 @@ TLImageController::TLImageController(QObject *parent) : TLDocumentWindowControll
         {TLImageAction::openWithApplication, &TLImageController::openWithApplication},
         {TLImageAction::saveForWeb, &TLImageController::saveForWeb},
         {TLImageAction::showAdjustmentPanel, &TLImageController::showAdjustmentPanel},
+        {TLImageAction::selectAll, &TLImageController::selectAll},
+        {TLImageAction::selectNone, &TLImageController::selectNone},
+        {TLImageAction::selectFixedRatio, &TLImageController::selectFixedRatio},
+        {TLImageAction::cropSelection, &TLImageController::cropSelection},
+        {TLImageAction::uncrop, &TLImageController::uncrop},
+        {TLImageAction::copy, &TLImageController::copy},
+        {TLImageAction::rotateLeft, &TLImageController::rotateLeft},
+        {TLImageAction::rotateRight, &TLImageController::rotateRight},
+        {TLImageAction::flipHorizontal, &TLImageController::flipHorizontal},
+        {TLImageAction::flipVertical, &TLImageController::flipVertical},
+        {TLImageAction::removeTransformations, &TLImageController::removeTransformations},
     };
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
@@ -689,14 +701,26 @@ QVariantMap TLImageController::windowState() const
             TLWindowStateScrollPositionKey,
             platform::stringFromPoint(Point{clip.minX(), m_view->bounds().size.height - clip.minY()}));
     }
+    if (inFullScreen && openingInPlace() == 0)
+        state.insert(TLWindowStateFullScreenKey, true);
     if (m_transform.rotation() != 0)
         state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
     if (m_transform.flippedHorizontal())
         state.insert(TLWindowStateFlippedHorizontalKey, true);
     if (m_transform.flippedVertical())
         state.insert(TLWindowStateFlippedVerticalKey, true);
+    if (const std::shared_ptr<TLImageFilter> shownFilter = filter())
+        if (const QByteArray data = shownFilter->serializedData(); !data.isEmpty())
+            state.insert(TLWindowStateFilterKey, data);
     if (const TLImageDocument *shown = imageDocument(); shown && shown->imageIndex() != 0)
         state.insert(TLWindowStateImageIndexKey, qint64(shown->imageIndex()));
+    if (const TLImageDocument *shown = imageDocument(); shown && !shown->cropRect().isEmpty())
+        state.insert(TLWindowStateCropRectKey, platform::stringFromRect(shown->cropRect()));
+    if (m_view && m_view->hasSelection()) {
+        state.insert(TLWindowStateSelectionRectKey, platform::stringFromRect(m_view->selectionNaturalFrame()));
+        if (m_view->constrainSelection() != 0)
+            state.insert(TLWindowStateSelectionAspectRatioKey, qint64(m_view->constrainSelection()));
+    }
     return state;
 }
 
@@ -705,6 +729,15 @@ QVariantMap TLImageController::windowStateForOpenInPlace() const
     QVariantMap state = TLWindowState::defaultImageWindowState();
     state.remove(TLWindowStateRestoresScrollingKey);
     return state;
+}
+
+void TLImageController::cropToWholeImageRect(Rect rect)
+{
+    // The rectangle is in the whole image's pixels: a crop in force would nest it.
+    if (const TLImageDocument *shown = imageDocument(); shown && !shown->cropRect().isEmpty())
+        uncrop(nullptr);
+    setSelectionFrame(rect);
+    cropSelection(nullptr);
 }
 
 void TLImageController::applyWindowState(const QVariantMap &state)
@@ -725,6 +758,18 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         index && *index >= 0)
         showPage(quint64(*index));
 
+    if (state.contains(TLWindowStateCropRectKey))
+        cropToWholeImageRect(platform::rectFromString(state.value(TLWindowStateCropRectKey).toString()));
+    if (state.contains(TLWindowStateOlderCropRectKey)) {
+        Rect older = platform::rectFromString(state.value(TLWindowStateOlderCropRectKey).toString());
+        const std::optional<QSizeF> natural = imageDocument() ? imageDocument()->naturalContentSize() : std::nullopt;
+        // The older form counts y from the top; one as wide or as high as the image crops nothing.
+        if (natural && natural->width() > older.size.width && natural->height() > older.size.height) {
+            older.origin.y = natural->height() - older.origin.y - older.size.height;
+            cropToWholeImageRect(older);
+        }
+    }
+
     const bool wasSideways = sideways();
     setTransform(TLWindowState::transformForWindowState(state));
     if (sideways() != wasSideways)
@@ -742,6 +787,9 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         else
             setZoomPercent(z);
     }
+
+    if (const QVariant data = state.value(TLWindowStateFilterKey); data.typeId() == QMetaType::QByteArray)
+        setFilter(std::make_shared<TLImageFilter>(data.toByteArray()));
 
     const bool restoresScrolling =
         TLWindowState::boolValue(state, TLWindowStateRestoresScrollingKey).value_or(false);
@@ -780,6 +828,24 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         shown->setFrame(
             TLDocumentController::sharedDocumentController()->nudgeFrame(shown->frame(), shown->screen()),
             true);
+
+    if (state.contains(TLWindowStateSelectionRectKey)) {
+        m_view->setSelectionNaturalFrame(
+            platform::rectFromString(state.value(TLWindowStateSelectionRectKey).toString()));
+        m_view->setConstrainSelection(
+            qint32(TLWindowState::integerValue(state, TLWindowStateSelectionAspectRatioKey).value_or(0)));
+    }
+    if (state.contains(TLWindowStateOlderSelectionRectKey)) {
+        // The older form counts y from the top of the view.
+        Rect older = platform::rectFromString(state.value(TLWindowStateOlderSelectionRectKey).toString());
+        older.origin.y = m_view->frame().size.height - older.origin.y - older.size.height;
+        m_view->setSelectionDisplayFrame(older);
+    }
+    if (TLWindowState::boolValue(state, TLWindowStateFullScreenKey).value_or(false)) {
+        // Enters full screen once on screen, at the zoom just applied.
+        m_fullscreenPreservesZoom = true;
+        setWantsFullScreen(true);
+    }
 
     m_view->setSuspendAnimations(false);
 }

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "Tessellaray/Source/Image/TLZooming.h"
 
 #include <QPointer>
 
@@ -36,7 +37,9 @@ class TLImageFilter;
 // Main thread only.
 class TLImageController : public TLDocumentWindowController,
                           public TLImageViewDelegate,
-                          public TLImageDisplaying
+                          public TLImageDisplaying,
+                          public TLFullScreenObserving,
+                          public Zooming
 {
     Q_OBJECT
 
@@ -76,7 +79,7 @@ public:
     platform::Size currentSize() const override;
     void setCurrentSize(platform::Size size);
     float currentZoom() const override;
-    void setZoomPercent(float zoom);
+    void setZoomPercent(float zoom) override;
     // Tag 0 asks for a zoom (the zoom sheet); any other tag is a percentage.
     void setZoom(QObject *sender);
     void makeFullSize(QObject *sender);
@@ -109,6 +112,43 @@ public:
     platform::Point savedFSWindowTopLeft() const { return m_savedFSWindowTopLeft; }
     platform::Size savedFSWindowContentSize() const { return m_savedFSWindowContentSize; }
     float savedFSZoom() const { return m_savedFSZoom; }
+
+    // Full screen (TLImageControllerFullScreen.cpp). Entering remembers the window's place,
+    // content size and zoom and zooms the image to the screen; leaving brings the zoom back and
+    // forgets the rest. A failed entry is undone as a leave.
+    void windowWillEnterFullScreen() override;
+    void windowDidEnterFullScreen() override;
+    void windowWillExitFullScreen() override;
+    void windowDidExitFullScreen() override;
+    void windowDidFailToEnterFullScreen() override;
+    void windowDidFailToExitFullScreen() override;
+    static platform::Size windowWillUseFullScreenContentSize(platform::Size proposedSize) { return proposedSize; }
+    // The toolbar hides with the menu bar in full screen.
+    static constexpr quint64 autoHideToolbarPresentationOption = 1U << 11;
+    static quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions)
+    {
+        return proposedOptions | autoHideToolbarPresentationOption;
+    }
+    // In full screen: the size fitted (never enlarged) and centred in the window's content
+    // view, rounded; otherwise the size at the origin.
+    platform::Rect fullscreenFrameForContentSize(platform::Size size) const;
+
+    // Selection, crop and copy (TLImageControllerSelection.cpp). The selection lives in the
+    // view; the crop in the document's image, nesting; copying puts the selection, at the size
+    // it has on screen, on the clipboard as TIFF and PNG.
+    void selectAll(QObject *sender);
+    void selectNone(QObject *sender);
+    // A centred selection of the proportions of the sender's tag, which later drags keep.
+    void selectFixedRatio(QObject *sender);
+    void cropSelection(QObject *sender);
+    void uncrop(QObject *sender);
+    void copy(QObject *sender);
+    // Quarter turns and mirrors as seen on screen; the thumbnail follows.
+    void rotateLeft(QObject *sender);
+    void rotateRight(QObject *sender);
+    void flipHorizontal(QObject *sender);
+    void flipVertical(QObject *sender);
+    void removeTransformations(QObject *sender);
 
     // Pages of files of several images.
     void setPage(QObject *sender);
@@ -152,6 +192,11 @@ private:
     void stopObserving();
     void imageSizeChanged();
     void storeWindowStateInDocument();
+    // Mirrors across the screen (left-right) or along it (top-bottom), as seen.
+    void mirror(bool acrossTheScreen);
+    // Crops to a rectangle of the whole image's pixels, whatever crop is in force.
+    void cropToWholeImageRect(platform::Rect rect);
+    void rotateBy(qint32 degrees);
     // The window's content area without the image's part: the menu bar and toolbar on top,
     // anything below.
     struct Chrome
@@ -184,4 +229,6 @@ private:
     platform::Point m_savedFSWindowTopLeft;
     platform::Size m_savedFSWindowContentSize;
     float m_savedFSZoom = 0;
+    // Hides the mouse pointer in full screen until the mouse moves.
+    QPointer<QObject> m_cursorHider;
 };

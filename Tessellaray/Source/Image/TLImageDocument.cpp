@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
+#include "Tessellaray/Source/Image/TLImagePrintOperation.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
@@ -75,6 +76,7 @@ TLImageDocument::TLImageDocument(QObject *parent) : TLMediaDocument(parent)
 {
     // Export is Save To under its menu name.
     addActionHandler(exportAction, [this](QObject *sender) { saveDocumentTo(sender); });
+    addActionHandler(printAction, [this](QObject *sender) { printDocument(sender); });
 }
 
 TLImageDocument::~TLImageDocument()

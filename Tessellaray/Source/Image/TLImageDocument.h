@@ -2,6 +2,8 @@
 
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
+#include "Platform/Images/Bitmap.h"
+#include "Tessellaray/Source/Image/TLImagePrintView.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
 
 #include <QPointer>
@@ -13,6 +15,7 @@
 class TLImage;
 class TLImageDisplaying;
 class TLImageFilter;
+class TLImagePrintOperation;
 class TLImageSaveAccessoryView;
 
 namespace platform {
@@ -126,6 +129,26 @@ public:
     QString originalDimensionsString() const;
     QString currentDimensionsString() const;
 
+    // Printing: one page of the picture as the last window shows it. The image options and
+    // the page set-up of the last successful print are kept between runs.
+    void printDocument(QObject *sender);
+    // A print of the last window with per-print settings ("outputFileName", "copies") on top
+    // of the stored print information. Null without an image window.
+    TLImagePrintOperation *printOperationWithSettings(const QVariantMap &settings, platform::Error *error);
+    // Ends the print operation; a successful one stores its print information and options.
+    void documentDidPrint(bool success);
+    TLImagePrintOperation *currentPrintOperation() const { return m_currentPrintOperation.get(); }
+    TLImagePrintSettings currentPrintSettings() const { return m_currentPrintSettings; }
+    // The stored page set-up, else the one all prints share.
+    QVariantMap printInfo() const;
+    void setPrintInfo(const QVariantMap &info);
+
+    // Renders the thumbnail of the cropped image, unturned and unfiltered.
+    void updateThumbnail() override;
+    bool shouldDisplayInSlideshow() const override { return true; }
+    // The cropped image fitted to the slideshow's screen.
+    platform::Bitmap copyImageForSlideshow();
+
     QVariantMap saveSettings() const { return m_saveSettings; }
     void setSaveSettings(const QVariantMap &settings);
     // One option; choosing another type restricts the open save panel to it.
@@ -155,6 +178,8 @@ private:
     std::weak_ptr<void> m_savePanelAlive;
     quint64 m_savePanelGeneration = 0;
     QPointer<QObject> m_observedController;
+    std::unique_ptr<TLImagePrintOperation> m_currentPrintOperation;
+    TLImagePrintSettings m_currentPrintSettings;
     // Where the last panel left off, kept until it ends.
     mutable QString m_panelDirectory;
     mutable bool m_panelExtensionHidden = false;

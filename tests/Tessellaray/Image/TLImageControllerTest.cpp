@@ -18,6 +18,7 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "tests/Platform/Images/TestImages.h"
+#include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -40,45 +41,6 @@ namespace {
 // A screen of 1440 x 900 points whose visible part leaves 22 points at the top.
 const Rect screenFrame(0, 0, 1440, 900);
 const Rect visibleFrame(0, 0, 1440, 878);
-
-// A document of a generated picture with its window controller, as the document makes them.
-struct ImageWindow
-{
-    std::unique_ptr<TLImageDocument> document = std::make_unique<TLImageDocument>();
-    TLImageController *controller = new TLImageController;
-
-    ImageWindow(const QString &path, const QString &type)
-    {
-        platform::Error error;
-        if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), type, &error))
-            qFatal("the picture %s could not be read", qPrintable(path));
-        document->addWindowController(controller);
-    }
-    platform::Window *window() const { return controller->window(); }
-    // Gives the window a content area (the image's part) of that size.
-    void setContentSize(Size size) const
-    {
-        Rect content = controller->contentRectForFrameRect(window()->frame());
-        content.size = size;
-        window()->setFrame(PinRectToTopLeft(controller->frameRectForContentRect(content), window()->frame()),
-                           true);
-    }
-};
-
-QString writePicture(const QTemporaryDir &folder, const QString &name, const QByteArray &data)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        qFatal("could not write %s", qPrintable(path));
-    return path;
-}
-
-QString picture(const QTemporaryDir &folder, int width, int height)
-{
-    return writePicture(folder, QStringLiteral("picture-%1x%2.png").arg(width).arg(height),
-                        tl::test::encoded(tl::test::quadrants(width, height), QStringLiteral("public.png")));
-}
 
 // A sender with a tag, as menu items are.
 std::unique_ptr<platform::MenuItem> tagged(int tag, const QString &action = QString())

@@ -524,9 +524,11 @@ void TLImageDocumentTest::failedSaveLeavesTheOldFile()
     if (lockFolder && ::geteuid() == 0)
         QSKIP("root writes into read-only folders");
     const QString source = writeFile(QStringLiteral("failing.png"), encoded(quadrants(20, 20), pngType));
-    auto document = openDocument(source, pngType);
-    QVERIFY(document);
     // Pixels are read when first needed: a file moved away after opening has none to give.
+    // A document outside the recent items renders no thumbnail, which would read them at once.
+    auto document = std::make_unique<TLImageDocument>();
+    document->setAddToOpenRecentList(false);
+    QVERIFY(document->initWithContentsOfURL(QUrl::fromLocalFile(source), pngType, nullptr));
     if (!lockFolder)
         QVERIFY(QFile::remove(source));
     const QString folder = m_folder.filePath(QStringLiteral("failing-%1").arg(QTest::currentDataTag()));

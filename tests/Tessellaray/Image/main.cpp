@@ -9,5 +9,10 @@
 #include "tests/Tessellaray/Image/TLImageSelectionTest.h"
 #include "tests/Tessellaray/Image/TLImageClipViewTest.h"
 #include "tests/Tessellaray/Image/TLImageViewTest.h"
+#include "tests/Tessellaray/Image/TLImageControllerSelectionTest.h"
+#include "tests/Tessellaray/Image/TLImageControllerFullScreenTest.h"
+#include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
+#include "tests/Tessellaray/Image/TLImageDocumentThumbnailTest.h"
+#include "tests/Tessellaray/Image/TLZoomSheetControllerTest.h"
 
-TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest)
+TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest)

@@ -1,0 +1,110 @@
+// The image document's printing, thumbnail and slideshow picture.
+
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+
+#include "Platform/Archiving/KeyedArchiver.h"
+#include "Platform/Archiving/KeyedUnarchiver.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLImage.h"
+#include "Tessellaray/Source/Image/TLImageController.h"
+#include "Tessellaray/Source/Image/TLImagePrintAccessoryViewController.h"
+#include "Tessellaray/Source/Image/TLImagePrintOperation.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+
+using platform::Rect;
+using platform::Size;
+
+void TLImageDocument::printDocument(QObject * /*sender*/)
+{
+    TLImagePrintOperation *operation = printOperationWithSettings({}, nullptr);
+    if (!operation)
+        return;
+    operation->setShowsPrintPanel(true);
+    documentDidPrint(operation->runOperation());
+}
+
+TLImagePrintOperation *TLImageDocument::printOperationWithSettings(const QVariantMap &settings,
+                                                                   platform::Error * /*error*/)
+{
+    auto *controller = qobject_cast<TLImageController *>(lastWindowController());
+    if (!controller)
+        return nullptr;
+    m_currentPrintSettings = std::make_shared<QVariantMap>(TLPreferences::objectForKey(ImagePrintSettings).toMap());
+    const bool hasSelection = controller->hasSelection();
+    if (!hasSelection)
+        m_currentPrintSettings->insert(TLImagePrintView::printSelectionOnlyKey, false);
+
+    auto *view = new TLImagePrintView(controller, m_currentPrintSettings);
+    m_currentPrintOperation = std::make_unique<TLImagePrintOperation>(view, printInfo());
+    view->setParent(m_currentPrintOperation.get());
+    m_currentPrintOperation->addPrintSettings(settings);
+
+    auto *accessory = new TLImagePrintAccessoryViewController;
+    accessory->setSettings(m_currentPrintSettings);
+    accessory->setHasSelection(hasSelection);
+    m_currentPrintOperation->setAccessoryController(accessory);
+    return m_currentPrintOperation.get();
+}
+
+void TLImageDocument::documentDidPrint(bool success)
+{
+    if (success && m_currentPrintOperation) {
+        setPrintInfo(m_currentPrintOperation->printInfo());
+        TLPreferences::setObject(m_currentPrintSettings ? *m_currentPrintSettings : QVariantMap(), ImagePrintSettings);
+    }
+    m_currentPrintOperation.reset();
+    m_currentPrintSettings.reset();
+}
+
+QVariantMap TLImageDocument::printInfo() const
+{
+    const QByteArray stored = TLPreferences::objectForKey(ImagePrintInfoData).toByteArray();
+    if (!stored.isEmpty()) {
+        const QByteArray archive = TLData::dataDecompressedWithGZIP(stored);
+        if (!archive.isEmpty()) {
+            const QVariant info =
+                platform::KeyedUnarchiver::unarchivedObject(archive, {QStringLiteral("NSDictionary")});
+            if (info.typeId() == QMetaType::QVariantMap)
+                return info.toMap();
+        }
+    }
+    return TLImagePrintOperation::sharedPrintInfo();
+}
+
+void TLImageDocument::setPrintInfo(const QVariantMap &info)
+{
+    const QByteArray archive = platform::KeyedArchiver::archivedData(info);
+    const QByteArray compressed = archive.isEmpty() ? QByteArray() : TLData::dataCompressedWithGZIP(archive);
+    if (!compressed.isEmpty())
+        TLPreferences::setObject(compressed, ImagePrintInfoData);
+    TLImagePrintOperation::setSharedPrintInfo(info);
+}
+
+void TLImageDocument::updateThumbnail()
+{
+    if (!addToOpenRecentList() || !m_image || !thumbnail())
+        return;
+    platform::WindowController *controller = lastWindowController();
+    if (controller && controller->isWindowLoaded() &&
+        TLCollaborators::shared().isSlideshowWindow(controller->window()))
+        return;
+    const double side = TLPreferences::intForKey(ThumbnailSize);
+    const Size size = ScaleSizeUp(m_image->croppedSize(), Size{side, side});
+    thumbnail()->setSourceData(m_image->thumbnailJPEGDataWithSize(size, platform::AffineTransform(), nullptr,
+                                                                  TLPreferences::floatForKey(ThumbnailQuality)));
+}
+
+platform::Bitmap TLImageDocument::copyImageForSlideshow()
+{
+    if (!m_image)
+        return {};
+    platform::Window *window = TLCollaborators::shared().slideshowWindow();
+    const std::optional<platform::Screen> screen = window ? window->screen() : std::nullopt;
+    return m_image->copyCGImageForScreen(screen ? &*screen : nullptr, m_image->croppedSize(),
+                                         platform::AffineTransform(), m_image->cropRect());
+}

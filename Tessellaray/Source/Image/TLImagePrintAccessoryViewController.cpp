@@ -1,0 +1,92 @@
+#include "Tessellaray/Source/Image/TLImagePrintAccessoryViewController.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSignalBlocker>
+
+const QString TLImagePrintAccessoryViewController::summaryItemNameKey = QStringLiteral("name");
+const QString TLImagePrintAccessoryViewController::summaryItemDescriptionKey = QStringLiteral("description");
+
+TLImagePrintAccessoryViewController::TLImagePrintAccessoryViewController(QWidget *parent)
+    : QWidget(parent), m_settings(std::make_shared<QVariantMap>())
+{
+    setObjectName(QStringLiteral("ImagePrintAccessoryView"));
+    auto *layout = new QFormLayout(this);
+    const auto checkBox = [this, layout](const QString &key, const QString &title) {
+        auto *box = new QCheckBox(title, this);
+        box->setObjectName(key);
+        layout->addRow(box);
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { setSetting(key, on); });
+        return box;
+    };
+    m_selectionOnly = checkBox(TLImagePrintView::printSelectionOnlyKey, tr("Print selection only"));
+    m_scaleFactor = new QDoubleSpinBox(this);
+    m_scaleFactor->setObjectName(TLImagePrintView::scaleFactorKey);
+    m_scaleFactor->setRange(1, 1000);
+    m_scaleFactor->setDecimals(0);
+    m_scaleFactor->setSuffix(QStringLiteral(" %"));
+    layout->addRow(tr("Scale:"), m_scaleFactor);
+    connect(m_scaleFactor, &QDoubleSpinBox::valueChanged, this,
+            [this](double percent) { setSetting(TLImagePrintView::scaleFactorKey, float(percent / 100.0)); });
+    m_scaleToFit = checkBox(TLImagePrintView::scaleToFitMediaKey, tr("Scale to fit page"));
+    m_cropToFit = checkBox(TLImagePrintView::cropToFitMediaKey, tr("Automatically crop to fit page"));
+    updateControls();
+}
+
+TLImagePrintAccessoryViewController::~TLImagePrintAccessoryViewController() = default;
+
+void TLImagePrintAccessoryViewController::setHasSelection(bool hasSelection)
+{
+    m_hasSelection = hasSelection;
+    updateControls();
+}
+
+void TLImagePrintAccessoryViewController::setSettings(TLImagePrintSettings settings)
+{
+    m_settings = settings ? std::move(settings) : std::make_shared<QVariantMap>();
+    updateControls();
+    Q_EMIT previewChanged();
+}
+
+void TLImagePrintAccessoryViewController::setSetting(const QString &key, const QVariant &value)
+{
+    if (m_updating || m_settings->value(key) == value)
+        return;
+    m_settings->insert(key, value);
+    updateControls();
+    if (keyPathsForValuesAffectingPreview().contains(QStringLiteral("settings.") + key))
+        Q_EMIT previewChanged();
+}
+
+QStringList TLImagePrintAccessoryViewController::keyPathsForValuesAffectingPreview()
+{
+    return {QStringLiteral("settings.printSelectionOnly"), QStringLiteral("settings.scaleFactor"),
+            QStringLiteral("settings.scaleToFitMedia"), QStringLiteral("settings.cropToFitMedia")};
+}
+
+QList<QVariantMap> TLImagePrintAccessoryViewController::localizedSummaryItems() const
+{
+    const auto item = [this](const QString &name, const QString &key) {
+        return QVariantMap{{summaryItemNameKey, name},
+                           {summaryItemDescriptionKey, m_settings->value(key).toBool() ? QStringLiteral("Yes")
+                                                                                        : QStringLiteral("No")}};
+    };
+    return {item(QStringLiteral("Print selection only"), TLImagePrintView::printSelectionOnlyKey),
+            item(QStringLiteral("Scale to fit page"), TLImagePrintView::scaleToFitMediaKey),
+            item(QStringLiteral("Automatically crop to fit page"), TLImagePrintView::cropToFitMediaKey)};
+}
+
+void TLImagePrintAccessoryViewController::updateControls()
+{
+    m_updating = true;
+    const bool scaleToFit = m_settings->value(TLImagePrintView::scaleToFitMediaKey).toBool();
+    m_selectionOnly->setChecked(m_settings->value(TLImagePrintView::printSelectionOnlyKey).toBool());
+    m_selectionOnly->setEnabled(m_hasSelection);
+    m_scaleFactor->setValue(double(m_settings->value(TLImagePrintView::scaleFactorKey).toFloat()) * 100.0);
+    m_scaleFactor->setEnabled(!scaleToFit);
+    m_scaleToFit->setChecked(scaleToFit);
+    m_cropToFit->setChecked(m_settings->value(TLImagePrintView::cropToFitMediaKey).toBool());
+    m_cropToFit->setEnabled(scaleToFit);
+    m_updating = false;
+}

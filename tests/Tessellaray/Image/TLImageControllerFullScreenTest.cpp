@@ -1,0 +1,122 @@
+#include "tests/Tessellaray/Image/TLImageControllerFullScreenTest.h"
+
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Screens/Screen.h"
+#include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Image/TLImageController.h"
+#include "tests/Tessellaray/Image/ImageWindow.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+void TLImageControllerFullScreenTest::init()
+{
+    platform::Screen::setFakeScreens({platform::Screen(Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 878))});
+}
+
+void TLImageControllerFullScreenTest::cleanup()
+{
+    platform::Screen::clearFakeScreens();
+}
+
+void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresTheZoom()
+{
+    ImageWindow shown(picture(m_folder, 300, 200), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(0.5f);
+    shown.window()->show();
+    const Rect before = shown.window()->frame();
+    const Size contentBefore = controller->contentRectForFrameRect(before).size;
+    QCOMPARE(controller->fullscreenFrameForContentSize(Size{30, 20}), Rect(0, 0, 30, 20));
+
+    auto *window = qobject_cast<TLDocumentWindow *>(shown.window());
+    QVERIFY(window);
+    window->toggleFullScreen(nullptr);
+    QVERIFY(controller->fullscreen());
+    // min(1440 / 300, 900 / 200)
+    QCOMPARE(controller->currentZoom(), 4.5f);
+    QCOMPARE(controller->savedFSZoom(), 0.5f);
+    QCOMPARE(controller->savedFSWindowTopLeft(), TopLeftOfRect(before));
+    QCOMPARE(controller->savedFSWindowContentSize(), contentBefore);
+    // The state tells where the window was, not where full screen put it.
+    const QVariantMap state = controller->windowState();
+    QCOMPARE(state.value(TLWindowStateTopLeftKey).toString(), platform::stringFromPoint(TopLeftOfRect(before)));
+    QCOMPARE(state.value(TLWindowStateContentSizeKey).toString(), platform::stringFromSize(contentBefore));
+    QCOMPARE(state.value(TLWindowStateZoomKey).toFloat(), 4.5f);
+    // The window cannot be resized meanwhile.
+    QCOMPARE(controller->windowWillResize(Size{200, 200}), shown.window()->frame().size);
+    // A picture too large for the window is fitted into it, centred.
+    const QRect area = controller->scrollView()->geometry();
+    const Rect fitted = controller->fullscreenFrameForContentSize(Size{3000 * 4, 2000 * 4});
+    QVERIFY(fitted.size.width <= area.width() && fitted.size.height <= area.height());
+    QVERIFY(fitted.size.width == area.width() || fitted.size.height == area.height());
+    QVERIFY(std::abs(fitted.midX() - area.width() / 2.0) <= 0.5);
+
+    window->toggleFullScreen(nullptr);
+    QVERIFY(!controller->fullscreen());
+    QCOMPARE(controller->currentZoom(), 0.5f);
+    QCOMPARE(controller->savedFSZoom(), 0.0f);
+    QCOMPARE(controller->savedFSWindowTopLeft(), Point());
+    QCOMPARE(controller->savedFSWindowContentSize(), Size());
+    QCOMPARE(TLImageController::windowWillUseFullScreenPresentationOptions(1), quint64(1 | 2048));
+}
+
+void TLImageControllerFullScreenTest::fitIsCappedOrKeptOnRequest_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("preserves");
+    QTest::addColumn<float>("zoom");
+    QTest::newRow("small, enlarged") << 200 << 100 << false << 7.2f;
+    QTest::newRow("capped") << 100 << 100 << false << 8.0f;
+    QTest::newRow("kept") << 200 << 100 << true << 0.5f;
+}
+
+void TLImageControllerFullScreenTest::fitIsCappedOrKeptOnRequest()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, preserves);
+    QFETCH(float, zoom);
+    ImageWindow shown(picture(m_folder, width, height), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(0.5f);
+    controller->setFullscreenPreservesZoom(preserves);
+    shown.window()->show();
+    qobject_cast<TLDocumentWindow *>(shown.window())->toggleFullScreen(nullptr);
+    QCOMPARE(controller->currentZoom(), zoom);
+}
+
+void TLImageControllerFullScreenTest::aHiddenWindowKeepsTheFullScreenZoom()
+{
+    ImageWindow shown(picture(m_folder, 300, 200), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(0.5f);
+    controller->windowWillEnterFullScreen();
+    QCOMPARE(controller->savedFSZoom(), 0.0f);
+    controller->windowDidEnterFullScreen();
+    controller->windowWillExitFullScreen();
+    controller->windowDidExitFullScreen();
+    QCOMPARE(controller->currentZoom(), 4.5f);
+}
+
+void TLImageControllerFullScreenTest::aFailedEntryIsUndone()
+{
+    ImageWindow shown(picture(m_folder, 300, 200), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(0.5f);
+    shown.window()->show();
+    controller->windowWillEnterFullScreen();
+    QCOMPARE(controller->currentZoom(), 4.5f);
+    controller->windowDidFailToEnterFullScreen();
+    QCOMPARE(controller->currentZoom(), 0.5f);
+    QCOMPARE(controller->savedFSZoom(), 0.0f);
+    QCOMPARE(controller->savedFSWindowContentSize(), Size());
+    QVERIFY(!qobject_cast<TLDocumentWindow *>(shown.window())->suspendConstrainingToScreen());
+}
