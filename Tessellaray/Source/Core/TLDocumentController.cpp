@@ -568,15 +568,13 @@ platform::Document *TLDocumentController::makeImageDocumentWithData(const QByteA
         return nullptr;
     }
     document->setFileType(type);
-    addDocument(document);
     if (!suggestedName.isEmpty()) {
         if (auto *conforming = dynamic_cast<DocumentConforming *>(document))
             conforming->setSuggestedName(suggestedName);
         else
             document->setDisplayName(suggestedName);
     }
-    document->makeWindowControllers();
-    document->showWindows();
+    addWithWindows(document, std::nullopt);
     // Closing it asks to save.
     document->updateChangeCount(platform::Document::ChangeDone);
     return document;

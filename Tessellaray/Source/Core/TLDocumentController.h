@@ -120,6 +120,9 @@ public:
     // program was started to open files, or the file is gone, unreadable or open already.
     static void restoreDocumentWindow(const QString &identifier, const QVariantMap &state,
                                       const platform::Application::RestorationCompletion &completion);
+    // Registers the document, makes its window controllers, gives each the window state when
+    // there is one, and shows its windows.
+    void addWithWindows(platform::Document *document, const std::optional<QVariantMap> &state);
 
 private:
     friend class TLDocumentControllerOpeningTest;
@@ -128,7 +131,6 @@ private:
     void scheduleThumbnailRefresh();
     bool isClassRegistered(const QString &name) const;
     void newDocumentLeavingFullScreen(std::function<void()> work);
-    void addWithWindows(platform::Document *document, const std::optional<QVariantMap> &state);
 
     int m_screenInset = 0;
     bool m_dockIconUpdates = true;

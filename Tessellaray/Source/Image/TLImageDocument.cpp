@@ -138,15 +138,8 @@ TLImageDocument *TLImageDocument::makeImageDocumentWithImage(std::shared_ptr<TLI
     if (!url.isEmpty())
         document->setFileURL(url);
     document->setImage(std::move(image));
-    controller->addDocument(document);
-    document->makeWindowControllers();
-    if (!windowState.isEmpty()) {
-        for (platform::WindowController *window : document->windowControllers()) {
-            if (auto *shown = qobject_cast<TLDocumentWindowController *>(window))
-                shown->applyWindowState(windowState);
-        }
-    }
-    document->showWindows();
+    controller->addWithWindows(document,
+                               windowState.isEmpty() ? std::nullopt : std::optional<QVariantMap>(windowState));
     return document;
 }
 
