@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 build_dir=${TL_BUILD_DIR:-build}
 
 bash scripts/setup.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_BUILD_TESTS=OFF >/dev/null
+source scripts/compiler-cache.sh
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_BUILD_TESTS=OFF "${cache_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" --target tessellaray
 
 program="$build_dir/Tessellaray/tessellaray"

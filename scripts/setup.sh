@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 ccache
   # Qt 6 (Core, Gui, Widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # images, metadata, movies, playback

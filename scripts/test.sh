@@ -10,7 +10,8 @@ started=$(date +%s)
 bash scripts/setup.sh
 setup_done=$(date +%s)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON >/dev/null
+source scripts/compiler-cache.sh
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON "${cache_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 build_done=$(date +%s)
 

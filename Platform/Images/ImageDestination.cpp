@@ -5,6 +5,7 @@
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/VipsObjects.h"
+#include "Platform/Types/TypeRegistry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -22,13 +23,7 @@ namespace platform {
 
 namespace {
 
-const QString jpegType = QStringLiteral("public.jpeg");
-const QString pngType = QStringLiteral("public.png");
-const QString tiffType = QStringLiteral("public.tiff");
-const QString gifType = QStringLiteral("com.compuserve.gif");
-const QString jpeg2000Type = QStringLiteral("public.jpeg-2000");
 const QString bmpType = QLatin1String(ImageLibrary::bmpType);
-const QString pdfType = QStringLiteral("com.adobe.pdf");
 
 constexpr double defaultDPI = 72.0;
 
@@ -65,12 +60,12 @@ ImageDestination::ImageDestination(const QString &type) : m_type(type) {}
 
 QStringList ImageDestination::supportedTypes()
 {
-    return {jpegType, pngType, tiffType, gifType, jpeg2000Type, bmpType, pdfType};
+    return {TypeRegistry::jpegType, TypeRegistry::pngType, TypeRegistry::tiffType, TypeRegistry::gifType, TypeRegistry::jpeg2000Type, bmpType, TypeRegistry::pdfType};
 }
 
 bool ImageDestination::canStoreMetadata(const QString &type)
 {
-    return type == jpegType || type == tiffType || type == pngType || type == jpeg2000Type;
+    return type == TypeRegistry::jpegType || type == TypeRegistry::tiffType || type == TypeRegistry::pngType || type == TypeRegistry::jpeg2000Type;
 }
 
 void ImageDestination::setQuality(double quality)
@@ -92,13 +87,13 @@ QByteArray ImageDestination::encodeWithVips(const Bitmap &bitmap, QString *messa
     bool ok = apply(image, [&](VipsImage *in, VipsImage **out) {
         return vips_copy(in, out, "xres", pixelsPerMillimetreX, "yres", pixelsPerMillimetreY, nullptr);
     });
-    const bool keepsCMYK = m_type == jpegType || m_type == tiffType;
+    const bool keepsCMYK = m_type == TypeRegistry::jpegType || m_type == TypeRegistry::tiffType;
     if (ok && bitmap.model() == ColorSpace::Model::CMYK && !keepsCMYK) {
         ok = apply(image, [](VipsImage *in, VipsImage **out) {
             return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
         });
     }
-    if (ok && m_type == jpegType && vips_image_hasalpha(image.get())) {
+    if (ok && m_type == TypeRegistry::jpegType && vips_image_hasalpha(image.get())) {
         VipsArrayDouble *white = vips_array_double_newv(1, 255.0);
         ok = apply(image, [&](VipsImage *in, VipsImage **out) {
             return vips_flatten(in, out, "background", white, nullptr);
@@ -112,18 +107,18 @@ QByteArray ImageDestination::encodeWithVips(const Bitmap &bitmap, QString *messa
     const int quality = std::clamp(int(std::lround(m_quality * 100)), 1, 100);
     if (!ok) {
         result = -1;
-    } else if (m_type == jpegType) {
+    } else if (m_type == TypeRegistry::jpegType) {
         result = vips_jpegsave_buffer(image.get(), &buffer, &length, "Q", quality, "interlace", m_progressive, nullptr);
-    } else if (m_type == pngType) {
+    } else if (m_type == TypeRegistry::pngType) {
         result = vips_pngsave_buffer(image.get(), &buffer, &length, nullptr);
-    } else if (m_type == tiffType) {
+    } else if (m_type == TypeRegistry::tiffType) {
         const VipsForeignTiffCompression compression = m_compression == TiffLZW
             ? VIPS_FOREIGN_TIFF_COMPRESSION_LZW
             : m_compression == TiffPackBits ? VIPS_FOREIGN_TIFF_COMPRESSION_PACKBITS : VIPS_FOREIGN_TIFF_COMPRESSION_NONE;
         result = vips_tiffsave_buffer(image.get(), &buffer, &length, "compression", compression, nullptr);
-    } else if (m_type == gifType) {
+    } else if (m_type == TypeRegistry::gifType) {
         result = vips_gifsave_buffer(image.get(), &buffer, &length, nullptr);
-    } else if (m_type == jpeg2000Type) {
+    } else if (m_type == TypeRegistry::jpeg2000Type) {
         result = vips_jp2ksave_buffer(image.get(), &buffer, &length, "Q", quality, nullptr);
     }
     if (result != 0) {
@@ -197,7 +192,7 @@ QByteArray ImageDestination::data(const Bitmap &bitmap, Error *error) const
     if (bitmap.isNull())
         return fail(ImageError::EncodeFailed, QStringLiteral("There is no image to save."));
     QString message;
-    QByteArray encoded = (m_type == bmpType || m_type == pdfType) ? encodeWithQt(bitmap, &message)
+    QByteArray encoded = (m_type == bmpType || m_type == TypeRegistry::pdfType) ? encodeWithQt(bitmap, &message)
                                                                    : encodeWithVips(bitmap, &message);
     if (encoded.isEmpty())
         return fail(ImageError::EncodeFailed, message);

@@ -17,6 +17,9 @@ const QString TypeRegistry::audioType = QStringLiteral("public.audio");
 const QString TypeRegistry::pdfType = QStringLiteral("com.adobe.pdf");
 const QString TypeRegistry::gifType = QStringLiteral("com.compuserve.gif");
 const QString TypeRegistry::jpegType = QStringLiteral("public.jpeg");
+const QString TypeRegistry::jpeg2000Type = QStringLiteral("public.jpeg-2000");
+const QString TypeRegistry::pngType = QStringLiteral("public.png");
+const QString TypeRegistry::tiffType = QStringLiteral("public.tiff");
 const QString TypeRegistry::browserType = QStringLiteral("com.tessellaray.tessellaray.browser");
 
 namespace {

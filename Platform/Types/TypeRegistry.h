@@ -26,6 +26,9 @@ public:
     static const QString pdfType;         // "com.adobe.pdf"
     static const QString gifType;         // "com.compuserve.gif"
     static const QString jpegType;        // "public.jpeg"
+    static const QString jpeg2000Type;    // "public.jpeg-2000"
+    static const QString pngType;         // "public.png"
+    static const QString tiffType;        // "public.tiff"
     static const QString browserType;     // "com.tessellaray.tessellaray.browser"
 
     static bool isDeclared(const QString &identifier);

@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
@@ -241,32 +242,34 @@ void TLDocumentWindowController::closeInfoPopover()
     m_infoPopover = nullptr;
 }
 
+void TLDocumentWindowController::closeQuickLook()
+{
+    if (!m_quickLook)
+        return;
+    TLCollaborators::shared().closePopover(m_quickLook, true);
+    m_quickLook = nullptr;
+}
+
 void TLDocumentWindowController::showInfoPopover(QObject *sender)
 {
     if (m_infoPopover) {
         closeInfoPopover();
         return;
     }
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (m_quickLook) {
-        collaborators.closePopover(m_quickLook, true);
-        m_quickLook = nullptr;
-    }
+    closeQuickLook();
     bringWindowFront();
     const std::optional<Anchor> anchor = popoverAnchor(QStringLiteral("showInfo"), sender);
     if (!anchor) {
         beep();
         return;
     }
-    m_infoPopover = collaborators.showInfoPopover(this, anchor->view, anchor->rect);
+    m_infoPopover = TLCollaborators::shared().showInfoPopover(this, anchor->view, anchor->rect);
 }
 
 void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
     if (m_quickLook) {
-        collaborators.closePopover(m_quickLook, true);
-        m_quickLook = nullptr;
+        closeQuickLook();
         return;
     }
     closeInfoPopover();
@@ -277,7 +280,7 @@ void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
         beep();
         return;
     }
-    m_quickLook = collaborators.showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
+    m_quickLook = TLCollaborators::shared().showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
 }
 
 void TLDocumentWindowController::noteMetadataChanged()
@@ -472,7 +475,7 @@ void TLDocumentWindowController::openFileAtPath(const QString &path)
 {
     const bool inPlace = openInPlace();
     const OpeningInPlace opening(inPlace);
-    platform::DocumentController *documents = platform::DocumentController::shared();
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     if (!documents)
         return;
     const QUrl url = QUrl::fromLocalFile(path);
@@ -525,15 +528,7 @@ void TLDocumentWindowController::openFileAtPath(const QString &path)
             applyWindowState(*state);
         return;
     }
-    documents->addDocument(opened);
-    opened->makeWindowControllers();
-    if (state) {
-        for (platform::WindowController *controller : opened->windowControllers()) {
-            if (auto *documentController = qobject_cast<TLDocumentWindowController *>(controller))
-                documentController->applyWindowState(*state);
-        }
-    }
-    opened->showWindows();
+    documents->addWithWindows(opened, state);
 }
 
 // Moving, labels and ratings
@@ -593,14 +588,10 @@ void TLDocumentWindowController::setFileLabel(QObject *sender)
     const int operation = tags.applyLabel(label, path);
     if (operation == 0)
         return;
-    platform::Window *shown = window();
-    const TLScalableImage image = TLLabel::largeImageForLabel(label, operation);
-    TLBezel::sharedInstance()->showWithImage(image.bitmapForScale(shown ? shown->devicePixelRatioF() : 1.0), shown);
+    showBezelImage(TLLabel::largeImageForLabel(label, operation));
     tags.updateWithFileAtPath(path);
     info.setTags(tags);
-    conforming->setFileInfo(info);
-    noteMetadataChanged();
-    postThumbnailChanged();
+    fileInfoChanged(info);
 }
 
 void TLDocumentWindowController::setFileRating(QObject *sender)
@@ -612,12 +603,22 @@ void TLDocumentWindowController::setFileRating(QObject *sender)
         beep();
         return;
     }
-    platform::Window *shown = window();
-    const TLScalableImage image = TLRating::largeImageForRating(rating);
-    TLBezel::sharedInstance()->showWithImage(image.bitmapForScale(shown ? shown->devicePixelRatioF() : 1.0), shown);
+    showBezelImage(TLRating::largeImageForRating(rating));
     TLFileInfo info = conforming->fileInfo();
     info.setRating(qint8(rating));
-    conforming->setFileInfo(info);
+    fileInfoChanged(info);
+}
+
+void TLDocumentWindowController::showBezelImage(const TLScalableImage &image)
+{
+    platform::Window *shown = window();
+    TLBezel::sharedInstance()->showWithImage(image.bitmapForScale(shown ? shown->devicePixelRatioF() : 1.0), shown);
+}
+
+void TLDocumentWindowController::fileInfoChanged(const TLFileInfo &info)
+{
+    if (DocumentConforming *conforming = conformingDocument())
+        conforming->setFileInfo(info);
     noteMetadataChanged();
     postThumbnailChanged();
 }

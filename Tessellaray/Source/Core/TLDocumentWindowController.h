@@ -14,6 +14,9 @@
 
 #include <optional>
 
+class TLFileInfo;
+struct TLScalableImage;
+
 class DocumentConforming;
 class QWidget;
 
@@ -145,7 +148,12 @@ private:
     std::optional<Anchor> popoverAnchor(const QString &itemSuffix, QObject *sender) const;
     void bringWindowFront();
     void closeInfoPopover();
+    void closeQuickLook();
     void scheduleFullScreenTimer();
+    // A label or rating was set: the bezel shows it, the document, the open info popover and
+    // the thumbnails of the file follow.
+    void showBezelImage(const TLScalableImage &image);
+    void fileInfoChanged(const TLFileInfo &info);
     void postThumbnailChanged();
 
     bool m_wantsFullScreen = false;

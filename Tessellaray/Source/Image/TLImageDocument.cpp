@@ -44,9 +44,6 @@ const QString TLImageDocument::preserveAlphaKey = QStringLiteral("preserveAlpha"
 
 namespace {
 
-const QString jpegType = QStringLiteral("public.jpeg");
-const QString jpeg2000Type = QStringLiteral("public.jpeg-2000");
-const QString tiffType = QStringLiteral("public.tiff");
 const QString photoshopType = QStringLiteral("com.adobe.photoshop-image");
 
 // The document commands of the File menu.
@@ -96,10 +93,10 @@ QStringList TLImageDocument::writableTypes()
     static const QStringList types = [] {
         const QStringList candidates{QStringLiteral("com.microsoft.bmp"),
                                      QStringLiteral("com.compuserve.gif"),
-                                     jpegType,
-                                     jpeg2000Type,
+                                     platform::TypeRegistry::jpegType,
+                                     platform::TypeRegistry::jpeg2000Type,
                                      QStringLiteral("public.png"),
-                                     tiffType,
+                                     platform::TypeRegistry::tiffType,
                                      QStringLiteral("com.adobe.pdf"),
                                      photoshopType,
                                      QStringLiteral("com.truevision.tga-image")};
@@ -456,9 +453,9 @@ bool TLImageDocument::writeToURL(const QUrl &url, const QString &type, SaveOpera
 
     const QString outputType = TLString::fileTypeIdentifier(type);
     qint32 compression = 0;
-    if (outputType == jpegType)
+    if (outputType == platform::TypeRegistry::jpegType)
         compression = m_saveSettings.value(progressiveKey).toBool() ? 1 : 0;
-    else if (outputType == tiffType)
+    else if (outputType == platform::TypeRegistry::tiffType)
         compression = m_saveSettings.value(tiffCompressionKey).toInt();
     const float quality = m_saveSettings.value(qualityKey).toFloat();
     const bool alpha = m_saveSettings.value(preserveAlphaKey).toBool() && m_image->hasAlpha();
@@ -517,11 +514,11 @@ QString TLImageDocument::saveFileTypeOptions() const
 
 QString TLImageDocument::saveFileTypeOptions(const QString &type)
 {
-    if (type == jpeg2000Type)
+    if (type == platform::TypeRegistry::jpeg2000Type)
         return QStringLiteral("JPEG-2000");
-    if (type == jpegType)
+    if (type == platform::TypeRegistry::jpegType)
         return QStringLiteral("JPEG");
-    if (type == tiffType)
+    if (type == platform::TypeRegistry::tiffType)
         return QStringLiteral("TIFF");
     if (type == photoshopType)
         return QStringLiteral("Photoshop");

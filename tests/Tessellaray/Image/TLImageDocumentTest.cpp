@@ -7,6 +7,7 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
@@ -36,13 +37,11 @@
 using platform::ImageProperties;
 using platform::Rect;
 using platform::Size;
+using platform::TypeRegistry;
 using namespace tl::test;
 
 namespace {
 
-const QString jpegType = QStringLiteral("public.jpeg");
-const QString pngType = QStringLiteral("public.png");
-const QString tiffType = QStringLiteral("public.tiff");
 
 // Stands in for the image window: shows the picture turned and at a size of the test's choice.
 class FakeImageWindowController : public platform::WindowController, public TLImageDisplaying
@@ -144,10 +143,10 @@ void TLImageDocumentTest::readsImagesAndTheirPages_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("JPEG") << encoded(quadrants(40, 30), jpegType) << jpegType << 1 << QSizeF(40, 30);
-    QTest::newRow("PNG") << encoded(quadrants(40, 30, true), pngType) << pngType << 1 << QSizeF(40, 30);
-    QTest::newRow("TIFF pages") << multiPageTiff(3, 24, 16) << tiffType << 3 << QSizeF(24, 16);
-    QTest::newRow("not an image") << QByteArray("just text") << jpegType << 0 << QSizeF();
+    QTest::newRow("JPEG") << encoded(quadrants(40, 30), TypeRegistry::jpegType) << TypeRegistry::jpegType << 1 << QSizeF(40, 30);
+    QTest::newRow("PNG") << encoded(quadrants(40, 30, true), TypeRegistry::pngType) << TypeRegistry::pngType << 1 << QSizeF(40, 30);
+    QTest::newRow("TIFF pages") << multiPageTiff(3, 24, 16) << TypeRegistry::tiffType << 3 << QSizeF(24, 16);
+    QTest::newRow("not an image") << QByteArray("just text") << TypeRegistry::jpegType << 0 << QSizeF();
 }
 
 void TLImageDocumentTest::readsImagesAndTheirPages()
@@ -177,9 +176,9 @@ void TLImageDocumentTest::readsImagesAndTheirPages()
 void TLImageDocumentTest::writableTypesAreEncodableAndSorted()
 {
     const QStringList types = TLImageDocument::writableTypes();
-    QVERIFY(types.contains(jpegType));
-    QVERIFY(types.contains(pngType));
-    QVERIFY(types.contains(tiffType));
+    QVERIFY(types.contains(TypeRegistry::jpegType));
+    QVERIFY(types.contains(TypeRegistry::pngType));
+    QVERIFY(types.contains(TypeRegistry::tiffType));
     QStringList names;
     for (const QString &type : types) {
         QVERIFY2(platform::ImageDestination::supportedTypes().contains(type), qPrintable(type));
@@ -213,8 +212,8 @@ void TLImageDocumentTest::saveAsWritesEveryWritableType_data()
 void TLImageDocumentTest::saveAsWritesEveryWritableType()
 {
     QFETCH(QString, type);
-    const QString source = writeFile(QStringLiteral("every.png"), encoded(quadrants(40, 30), pngType));
-    auto document = openDocument(source, pngType);
+    const QString source = writeFile(QStringLiteral("every.png"), encoded(quadrants(40, 30), TypeRegistry::pngType));
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     document->setSaveSettings(settings(type));
     const QString target = m_folder.filePath(QStringLiteral("every-") + QString(type).replace('.', '-'));
@@ -233,23 +232,23 @@ void TLImageDocumentTest::saveAsWritesEveryWritableType()
     QCOMPARE(document->fileType(), type);
     QCOMPARE(document->image()->naturalSize(), (Size{40, 30}));
     QVERIFY(!document->isDocumentEdited());
-    QCOMPARE(readAll(source), encoded(quadrants(40, 30), pngType));
+    QCOMPARE(readAll(source), encoded(quadrants(40, 30), TypeRegistry::pngType));
 }
 
 void TLImageDocumentTest::saveWritesThePictureAsTheWindowShowsIt()
 {
-    const QString source = writeFile(QStringLiteral("turned.jpg"), encoded(quadrants(40, 30), jpegType));
-    auto document = openDocument(source, jpegType);
+    const QString source = writeFile(QStringLiteral("turned.jpg"), encoded(quadrants(40, 30), TypeRegistry::jpegType));
+    auto document = openDocument(source, TypeRegistry::jpegType);
     QVERIFY(document);
     auto *window = new FakeImageWindowController;
     document->addWindowController(window);
     window->shownTransform.setRotation(90);
     // The left half (red above blue), turned a quarter clockwise: blue comes to the left.
     document->setCropRect(Rect(platform::Point{0, 0}, Size{20, 30}));
-    document->setSaveSettings(settings(pngType));
+    document->setSaveSettings(settings(TypeRegistry::pngType));
 
     const QString full = m_folder.filePath(QStringLiteral("turned-full.png"));
-    QVERIFY(document->saveToURL(QUrl::fromLocalFile(full), pngType, platform::Document::SaveToOperation,
+    QVERIFY(document->saveToURL(QUrl::fromLocalFile(full), TypeRegistry::pngType, platform::Document::SaveToOperation,
                                 nullptr));
     const QImage fullPixels = decoded(full);
     QCOMPARE(fullPixels.size(), QSize(30, 20));
@@ -259,7 +258,7 @@ void TLImageDocumentTest::saveWritesThePictureAsTheWindowShowsIt()
     window->shownSize = Size{15, 10};
     document->setSaveDimensions(1);
     const QString shown = m_folder.filePath(QStringLiteral("turned-shown.png"));
-    QVERIFY(document->saveToURL(QUrl::fromLocalFile(shown), pngType, platform::Document::SaveToOperation,
+    QVERIFY(document->saveToURL(QUrl::fromLocalFile(shown), TypeRegistry::pngType, platform::Document::SaveToOperation,
                                 nullptr));
     const QImage shownPixels = decoded(shown);
     QCOMPARE(shownPixels.size(), QSize(15, 10));
@@ -277,8 +276,8 @@ void TLImageDocumentTest::lossyAndTiffOptionsReachTheFile()
             noisy.setPixel(x, y, seed >> 8);
         }
     }
-    const QString source = writeFile(QStringLiteral("noisy.png"), encoded(noisy, pngType));
-    auto document = openDocument(source, pngType);
+    const QString source = writeFile(QStringLiteral("noisy.png"), encoded(noisy, TypeRegistry::pngType));
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     auto saveTo = [&](const QString &name, const QVariantMap &options) {
         document->setSaveSettings(options);
@@ -289,9 +288,9 @@ void TLImageDocumentTest::lossyAndTiffOptionsReachTheFile()
                    ? readAll(path)
                    : QByteArray();
     };
-    const QByteArray low = saveTo(QStringLiteral("low.jpg"), settings(jpegType, 0.2, false));
-    const QByteArray high = saveTo(QStringLiteral("high.jpg"), settings(jpegType, 0.95, false));
-    const QByteArray progressive = saveTo(QStringLiteral("progressive.jpg"), settings(jpegType, 0.5, true));
+    const QByteArray low = saveTo(QStringLiteral("low.jpg"), settings(TypeRegistry::jpegType, 0.2, false));
+    const QByteArray high = saveTo(QStringLiteral("high.jpg"), settings(TypeRegistry::jpegType, 0.95, false));
+    const QByteArray progressive = saveTo(QStringLiteral("progressive.jpg"), settings(TypeRegistry::jpegType, 0.5, true));
     QVERIFY(!low.isEmpty() && !high.isEmpty() && !progressive.isEmpty());
     QVERIFY(low.size() * 2 < high.size());
     QVERIFY(!isProgressiveJPEG(low));
@@ -299,7 +298,7 @@ void TLImageDocumentTest::lossyAndTiffOptionsReachTheFile()
 
     for (int compression : {1, 5, 32773}) {
         const QString name = QStringLiteral("compressed-%1.tif").arg(compression);
-        QVERIFY(!saveTo(name, settings(tiffType, 0.9, false, compression)).isEmpty());
+        QVERIFY(!saveTo(name, settings(TypeRegistry::tiffType, 0.9, false, compression)).isEmpty());
         const QVariantMap tiff =
             propertiesOfFile(m_folder.filePath(name)).value(ImageProperties::tiffDictionary).toMap();
         QCOMPARE(tiff.value(QStringLiteral("Compression")).toInt(), compression);
@@ -322,13 +321,13 @@ void TLImageDocumentTest::alphaIsKeptOnlyWhenAskedAndPresent()
     QFETCH(bool, preserve);
     QFETCH(bool, kept);
     const QString source =
-        writeFile(QStringLiteral("alpha.png"), encoded(quadrants(20, 20, transparent), pngType));
-    auto document = openDocument(source, pngType);
+        writeFile(QStringLiteral("alpha.png"), encoded(quadrants(20, 20, transparent), TypeRegistry::pngType));
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     QCOMPARE(document->hasAlpha(), transparent);
-    document->setSaveSettings(settings(pngType, 0.9, false, 1, preserve));
+    document->setSaveSettings(settings(TypeRegistry::pngType, 0.9, false, 1, preserve));
     const QString target = m_folder.filePath(QStringLiteral("alpha-out.png"));
-    QVERIFY(document->saveToURL(QUrl::fromLocalFile(target), pngType, platform::Document::SaveToOperation,
+    QVERIFY(document->saveToURL(QUrl::fromLocalFile(target), TypeRegistry::pngType, platform::Document::SaveToOperation,
                                 nullptr));
     QCOMPARE(propertiesOfFile(target).value(ImageProperties::hasAlpha).toBool(), kept);
     QCOMPARE(decoded(target).hasAlphaChannel() && decoded(target).pixelColor(0, 0).alpha() < 255, kept);
@@ -342,8 +341,8 @@ void TLImageDocumentTest::savePanelCarriesOptionsAndMetadata()
         {ImageProperties::exifDictionary,
          QVariantMap{{QStringLiteral("UserComment"), QStringLiteral("First note")}}}};
     const QString source =
-        writeFile(QStringLiteral("panel.jpg"), encoded(quadrants(40, 30), jpegType, properties));
-    auto document = openDocument(source, jpegType);
+        writeFile(QStringLiteral("panel.jpg"), encoded(quadrants(40, 30), TypeRegistry::jpegType, properties));
+    auto document = openDocument(source, TypeRegistry::jpegType);
     QVERIFY(document);
     const QString folder = m_folder.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(folder));
@@ -359,7 +358,7 @@ void TLImageDocumentTest::savePanelCarriesOptionsAndMetadata()
         commentShown = options->findChild<QLineEdit *>(QStringLiteral("commentField"))->text();
         // The user picks PNG and writes another comment.
         auto *types = options->findChild<QComboBox *>(QStringLiteral("fileTypePopUp"));
-        types->setCurrentIndex(types->findData(pngType));
+        types->setCurrentIndex(types->findData(TypeRegistry::pngType));
         allowedAfterChange = panel.allowedFileTypes;
         QLineEdit *comment = options->findChild<QLineEdit *>(QStringLiteral("commentField"));
         comment->setText(QStringLiteral("Second note"));
@@ -369,18 +368,18 @@ void TLImageDocumentTest::savePanelCarriesOptionsAndMetadata()
     });
     QVERIFY(document->saveDocumentWithOperation(platform::Document::SaveAsOperation));
 
-    QCOMPARE(allowedWhenShown, QStringList{jpegType});
-    QCOMPARE(allowedAfterChange, QStringList{pngType});
+    QCOMPARE(allowedWhenShown, QStringList{TypeRegistry::jpegType});
+    QCOMPARE(allowedAfterChange, QStringList{TypeRegistry::pngType});
     QCOMPARE(commentShown, QStringLiteral("First note"));
     // The panel and its options are gone; what it chose is remembered.
     QVERIFY(!document->savePanel());
     QVERIFY(!document->saveAccessoryView());
     const QString saved = folder + QStringLiteral("/panel.png");
     QCOMPARE(document->filePath(), saved);
-    QCOMPARE(platform::ImageSource::fromFile(saved).type(), pngType);
+    QCOMPARE(platform::ImageSource::fromFile(saved).type(), TypeRegistry::pngType);
     QCOMPARE(
         TLPreferences::objectForKey(SaveImageSettings).toMap().value(TLImageDocument::fileTypeKey).toString(),
-        pngType);
+        TypeRegistry::pngType);
     QVERIFY(!TLPreferences::objectForKey(LastImageDirectory).toByteArray().isEmpty());
 
     // The file's metadata travels along, with the new comment and without the orientation that
@@ -405,41 +404,41 @@ void TLImageDocumentTest::savePanelCarriesOptionsAndMetadata()
         return int(platform::SavePanel::Cancel);
     });
     QVERIFY(!document->saveDocumentWithOperation(platform::Document::SaveAsOperation));
-    QCOMPARE(allowedNext, QStringList{pngType});
+    QCOMPARE(allowedNext, QStringList{TypeRegistry::pngType});
     QCOMPARE(QFileInfo(directoryNext).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     QVERIFY(!document->savePanel());
     TLImageDocument fresh;
     QVERIFY(!fresh.saveDocumentWithOperation(platform::Document::SaveAsOperation));
-    QCOMPARE(allowedNext, QStringList{pngType});
+    QCOMPARE(allowedNext, QStringList{TypeRegistry::pngType});
 }
 
 void TLImageDocumentTest::exportKeepsTheDocumentsFile()
 {
-    const QString source = writeFile(QStringLiteral("export.png"), encoded(quadrants(20, 20), pngType));
-    auto document = openDocument(source, pngType);
+    const QString source = writeFile(QStringLiteral("export.png"), encoded(quadrants(20, 20), TypeRegistry::pngType));
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     const QString target = m_folder.filePath(QStringLiteral("exported.tif"));
     platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
         auto *options = qobject_cast<TLImageSaveAccessoryView *>(panel.accessoryView.data());
         auto *types = options->findChild<QComboBox *>(QStringLiteral("fileTypePopUp"));
-        types->setCurrentIndex(types->findData(tiffType));
+        types->setCurrentIndex(types->findData(TypeRegistry::tiffType));
         panel.choose({target});
         return int(platform::SavePanel::OK);
     });
     QVERIFY(document->performAction(QStringLiteral("exportDocument:"), nullptr));
-    QCOMPARE(platform::ImageSource::fromFile(target).type(), tiffType);
+    QCOMPARE(platform::ImageSource::fromFile(target).type(), TypeRegistry::tiffType);
     QCOMPARE(document->filePath(), source);
-    QCOMPARE(document->fileType(), pngType);
+    QCOMPARE(document->fileType(), TypeRegistry::pngType);
     QCOMPARE(
         TLPreferences::objectForKey(SaveImageSettings).toMap().value(TLImageDocument::fileTypeKey).toString(),
-        tiffType);
+        TypeRegistry::tiffType);
 }
 
 void TLImageDocumentTest::plainSaveNeverWritesAnOpenedFile()
 {
-    const QByteArray original = encoded(quadrants(20, 20), pngType);
+    const QByteArray original = encoded(quadrants(20, 20), TypeRegistry::pngType);
     const QString source = writeFile(QStringLiteral("plain.png"), original);
-    auto document = openDocument(source, pngType);
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     document->addWindowController(new FakeImageWindowController);
     platform::MenuItem save(QStringLiteral("Save"), QStringLiteral("saveDocument:"));
@@ -449,9 +448,9 @@ void TLImageDocumentTest::plainSaveNeverWritesAnOpenedFile()
     QVERIFY(!document->validateMenuItem(&revert));
     QVERIFY(document->validateMenuItem(&saveAs));
 
-    document->setSaveSettings(settings(jpegType));
+    document->setSaveSettings(settings(TypeRegistry::jpegType));
     platform::Error error;
-    QVERIFY(!document->saveToURL(document->fileURL(), pngType, platform::Document::SaveOperation, &error));
+    QVERIFY(!document->saveToURL(document->fileURL(), TypeRegistry::pngType, platform::Document::SaveOperation, &error));
     QCOMPARE(readAll(source), original);
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".saving")),
              QStringList());
@@ -500,7 +499,7 @@ void TLImageDocumentTest::menuFollowsFileEditsAndSlideshow()
     TLImageDocument document;
     document.addWindowController(new FakeImageWindowController);
     if (hasFile)
-        document.setFilePath(writeFile(QStringLiteral("menu.png"), encoded(quadrants(10, 10), pngType)));
+        document.setFilePath(writeFile(QStringLiteral("menu.png"), encoded(quadrants(10, 10), TypeRegistry::pngType)));
     if (edited)
         document.updateChangeCount(platform::Document::ChangeDone);
     platform::MenuItem item(QStringLiteral("Item"), action);
@@ -523,12 +522,12 @@ void TLImageDocumentTest::failedSaveLeavesTheOldFile()
     QFETCH(qint64, code);
     if (lockFolder && ::geteuid() == 0)
         QSKIP("root writes into read-only folders");
-    const QString source = writeFile(QStringLiteral("failing.png"), encoded(quadrants(20, 20), pngType));
+    const QString source = writeFile(QStringLiteral("failing.png"), encoded(quadrants(20, 20), TypeRegistry::pngType));
     // Pixels are read when first needed: a file moved away after opening has none to give.
     // A document outside the recent items renders no thumbnail, which would read them at once.
     auto document = std::make_unique<TLImageDocument>();
     document->setAddToOpenRecentList(false);
-    QVERIFY(document->initWithContentsOfURL(QUrl::fromLocalFile(source), pngType, nullptr));
+    QVERIFY(document->initWithContentsOfURL(QUrl::fromLocalFile(source), TypeRegistry::pngType, nullptr));
     if (!lockFolder)
         QVERIFY(QFile::remove(source));
     const QString folder = m_folder.filePath(QStringLiteral("failing-%1").arg(QTest::currentDataTag()));
@@ -542,9 +541,9 @@ void TLImageDocumentTest::failedSaveLeavesTheOldFile()
     }
     if (lockFolder)
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    document->setSaveSettings(settings(jpegType));
+    document->setSaveSettings(settings(TypeRegistry::jpegType));
     platform::Error error;
-    const bool saved = document->saveToURL(QUrl::fromLocalFile(target), jpegType,
+    const bool saved = document->saveToURL(QUrl::fromLocalFile(target), TypeRegistry::jpegType,
                                            platform::Document::SaveAsOperation, &error);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!saved);
@@ -571,13 +570,13 @@ void TLImageDocumentTest::failedReadAfterSaveStillSaves()
             return file.open(QIODevice::WriteOnly) && file.write("garbage") == 7;
         }
     };
-    const QString source = writeFile(QStringLiteral("reread.png"), encoded(quadrants(20, 20), pngType));
+    const QString source = writeFile(QStringLiteral("reread.png"), encoded(quadrants(20, 20), TypeRegistry::pngType));
     UnreadableWriter document;
-    QVERIFY(document.initWithContentsOfURL(QUrl::fromLocalFile(source), pngType, nullptr));
+    QVERIFY(document.initWithContentsOfURL(QUrl::fromLocalFile(source), TypeRegistry::pngType, nullptr));
     const std::shared_ptr<TLImage> shown = document.image();
     const int logged = TLLogPanelController::sharedInstance()->countOfEntries();
     const QString target = m_folder.filePath(QStringLiteral("reread-out.png"));
-    QVERIFY(document.saveToURL(QUrl::fromLocalFile(target), pngType, platform::Document::SaveAsOperation,
+    QVERIFY(document.saveToURL(QUrl::fromLocalFile(target), TypeRegistry::pngType, platform::Document::SaveAsOperation,
                                nullptr));
     QCOMPARE(document.filePath(), target);
     QCOMPARE(document.image(), shown);
@@ -586,8 +585,8 @@ void TLImageDocumentTest::failedReadAfterSaveStillSaves()
 
 void TLImageDocumentTest::dimensionStringsRoundEachSide()
 {
-    const QString source = writeFile(QStringLiteral("sizes.png"), encoded(quadrants(20, 20), pngType));
-    auto document = openDocument(source, pngType);
+    const QString source = writeFile(QStringLiteral("sizes.png"), encoded(quadrants(20, 20), TypeRegistry::pngType));
+    auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     QCOMPARE(document->originalDimensionsString(), QStringLiteral("Original (20 x 20)"));
     auto *window = new FakeImageWindowController;
@@ -603,16 +602,16 @@ void TLImageDocumentTest::defaultWindowStateTurnsAsTheFileSays()
     const QVariantMap sideways{
         {ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), 6}}}};
     const QString source =
-        writeFile(QStringLiteral("sideways.jpg"), encoded(quadrants(40, 30), jpegType, sideways));
-    auto document = openDocument(source, jpegType);
+        writeFile(QStringLiteral("sideways.jpg"), encoded(quadrants(40, 30), TypeRegistry::jpegType, sideways));
+    auto document = openDocument(source, TypeRegistry::jpegType);
     QVERIFY(document);
     QCOMPARE(document->embeddedOrientation(), std::optional<qint32>(6));
     QCOMPARE(document->defaultWindowState().value(TLWindowStateRotationKey).toInt(), 90);
     document->setPreservesEmbeddedOrientation(false);
     QVERIFY(!document->defaultWindowState().contains(TLWindowStateRotationKey));
 
-    const QString upright = writeFile(QStringLiteral("upright.png"), encoded(quadrants(20, 20), pngType));
-    auto plain = openDocument(upright, pngType);
+    const QString upright = writeFile(QStringLiteral("upright.png"), encoded(quadrants(20, 20), TypeRegistry::pngType));
+    auto plain = openDocument(upright, TypeRegistry::pngType);
     QVERIFY(plain);
     QCOMPARE(plain->embeddedOrientation(), std::optional<qint32>(0));
     QCOMPARE(plain->customRenderedType(), 0);
@@ -623,12 +622,12 @@ void TLImageDocumentTest::documentsFromImageData()
     TLDocumentController *controller = TLDocumentController::sharedDocumentController();
     registerImageDocumentClass();
     auto *document = qobject_cast<TLImageDocument *>(controller->makeImageDocumentWithData(
-        encoded(quadrants(20, 20), pngType), tiffType, QStringLiteral("Pasted Image")));
+        encoded(quadrants(20, 20), TypeRegistry::pngType), TypeRegistry::tiffType, QStringLiteral("Pasted Image")));
     QVERIFY(document);
     QVERIFY(controller->documents().contains(document));
     QVERIFY(document->isDocumentEdited());
     QCOMPARE(document->displayName(), QStringLiteral("Pasted Image"));
-    QCOMPARE(document->fileType(), tiffType);
+    QCOMPARE(document->fileType(), TypeRegistry::tiffType);
     QCOMPARE(document->naturalContentSize(), std::optional<QSizeF>(QSizeF(20, 20)));
     controller->removeDocument(document);
     delete document;
@@ -640,7 +639,7 @@ void TLImageDocumentTest::documentsFromImageData()
     });
     const int documents = controller->documentCount();
     const int logged = TLLogPanelController::sharedInstance()->countOfEntries();
-    QVERIFY(!controller->makeImageDocumentWithData(QByteArray("no image"), tiffType, QString()));
+    QVERIFY(!controller->makeImageDocumentWithData(QByteArray("no image"), TypeRegistry::tiffType, QString()));
     platform::Alert::setTestResponder({});
     QCOMPARE(controller->documentCount(), documents);
     // The error is presented once, in an alert or in the log panel.

@@ -3,6 +3,7 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Screens/Screen.h"
+#include "Platform/Types/TypeRegistry.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
@@ -17,13 +18,11 @@ using platform::AffineTransform;
 using platform::ImageProperties;
 using platform::Rect;
 using platform::Size;
+using platform::TypeRegistry;
 using namespace tl::test;
 
 namespace {
 
-const QString jpegType = QStringLiteral("public.jpeg");
-const QString pngType = QStringLiteral("public.png");
-const QString tiffType = QStringLiteral("public.tiff");
 
 // The whole image as it is stored, on white, as a QImage.
 QImage rendered(TLImage &image, const AffineTransform &transform = {}, Size size = {})
@@ -86,7 +85,7 @@ void TLImageTest::singleImageKeepsNoReference()
     const QString path = folder.filePath(QStringLiteral("one.png"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(encoded(quadrants(40, 30), pngType));
+    file.write(encoded(quadrants(40, 30), TypeRegistry::pngType));
     file.close();
     const std::shared_ptr<TLImage> image = TLImage::imageWithContentsOfURL(path, true);
     QVERIFY(image);
@@ -128,7 +127,7 @@ void TLImageTest::unreadableSourcesGiveNoImage()
 
 void TLImageTest::cropsNestAndReset()
 {
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(200, 150), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(200, 150), TypeRegistry::pngType), false);
     QVERIFY(image);
     image->setCropRect(Rect(10, 10, 100, 100));
     image->setCropRect(Rect(5, 5, 20, 20));
@@ -181,7 +180,7 @@ void TLImageTest::orientationsRenderUpright()
     QFETCH(double, scale);
     QFETCH(QList<QColor>, corners);
     const QVariantMap properties{{ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), orientation}}}};
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(160, 120), jpegType, properties), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(160, 120), TypeRegistry::jpegType, properties), false);
     QVERIFY(image);
     QCOMPARE(image->metadata().value(ImageProperties::orientation).toInt(), orientation);
     const TLTransform transform = TLTransform::transformWithEmbeddedOrientation(orientation);
@@ -218,7 +217,7 @@ void TLImageTest::rendersHonourTransformCropAndFilter()
     QFETCH(bool, flip);
     QFETCH(bool, invert);
     QFETCH(QList<QColor>, corners);
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), TypeRegistry::pngType), false);
     QVERIFY(image);
     if (invert)
         image->setValue(true, QStringLiteral("CIColorInvert"), QStringLiteral("enabled"));
@@ -238,7 +237,7 @@ void TLImageTest::rendersHonourTransformCropAndFilter()
 
 void TLImageTest::copyKeepsItsOwnCropAndFilter()
 {
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(80, 60), TypeRegistry::pngType), false);
     QVERIFY(image);
     image->setValue(0.5, QStringLiteral("CISepiaTone"), QStringLiteral("inputIntensity"));
     const std::shared_ptr<TLImage> copy = image->copy();
@@ -252,7 +251,7 @@ void TLImageTest::copyKeepsItsOwnCropAndFilter()
 
 void TLImageTest::screenRenderFitsTheBackingStore()
 {
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(300, 200), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(300, 200), TypeRegistry::pngType), false);
     QVERIFY(image);
     const platform::Screen screen(Rect(0, 0, 144, 90), Rect(0, 0, 144, 90), 2.0);
     const platform::Bitmap bitmap = image->copyCGImageForScreen(&screen, image->naturalSize(), {}, {});
@@ -273,33 +272,33 @@ void TLImageTest::encodesEachTypeInItsLayout_data()
     QTest::addColumn<QVariant>("hasAlpha");
     // Top-left as seen after decoding: half-transparent red, or the red laid on white.
     QTest::addColumn<QColor>("topLeft");
-    const QByteArray transparent = encoded(quadrants(40, 30, true), pngType);
+    const QByteArray transparent = encoded(quadrants(40, 30, true), TypeRegistry::pngType);
     const QImage grey = quadrants(40, 30).convertToFormat(QImage::Format_Grayscale8);
     const QColor redOnWhite(255, 127, 127);
     const QVariant decoderDecides;
     // Asked for alpha, JPEG still gets none.
     QTest::newRow("transparent PNG as JPEG: on white")
-        << transparent << jpegType << ImageProperties::colorModelRGB << true << QVariant(false) << redOnWhite;
-    QTest::newRow("transparent PNG as PNG: kept") << transparent << pngType << ImageProperties::colorModelRGB << true
+        << transparent << TypeRegistry::jpegType << ImageProperties::colorModelRGB << true << QVariant(false) << redOnWhite;
+    QTest::newRow("transparent PNG as PNG: kept") << transparent << TypeRegistry::pngType << ImageProperties::colorModelRGB << true
                                                   << QVariant(true) << QColor(255, 0, 0, 128);
-    QTest::newRow("CMYK JPEG as TIFF: CMYK") << cmykJpeg(40, 30) << tiffType << ImageProperties::colorModelCMYK << true
+    QTest::newRow("CMYK JPEG as TIFF: CMYK") << cmykJpeg(40, 30) << TypeRegistry::tiffType << ImageProperties::colorModelCMYK << true
                                              << QVariant(false) << QColor();
-    QTest::newRow("CMYK JPEG as PNG: RGB") << cmykJpeg(40, 30) << pngType << ImageProperties::colorModelRGB << false
+    QTest::newRow("CMYK JPEG as PNG: RGB") << cmykJpeg(40, 30) << TypeRegistry::pngType << ImageProperties::colorModelRGB << false
                                            << QVariant(false) << QColor();
-    QTest::newRow("grey as BMP: grey") << encoded(grey, pngType) << QStringLiteral("com.microsoft.bmp")
+    QTest::newRow("grey as BMP: grey") << encoded(grey, TypeRegistry::pngType) << QStringLiteral("com.microsoft.bmp")
                                        << ImageProperties::colorModelGray << true << QVariant(false)
                                        << QColor(grey.pixelColor(1, 1));
-    QTest::newRow("grey as PNG: RGB") << encoded(grey, pngType) << pngType << ImageProperties::colorModelRGB << false
+    QTest::newRow("grey as PNG: RGB") << encoded(grey, TypeRegistry::pngType) << TypeRegistry::pngType << ImageProperties::colorModelRGB << false
                                       << QVariant(false) << QColor(grey.pixelColor(1, 1));
     // An opaque image asked for alpha gets an alpha channel in the formats that keep one.
-    QTest::newRow("opaque as PNG with alpha") << encoded(quadrants(40, 30), pngType) << pngType
+    QTest::newRow("opaque as PNG with alpha") << encoded(quadrants(40, 30), TypeRegistry::pngType) << TypeRegistry::pngType
                                               << ImageProperties::colorModelRGB << true << QVariant(true)
                                               << QColor(Qt::red);
-    QTest::newRow("GIF") << encoded(quadrants(40, 30), pngType) << QStringLiteral("com.compuserve.gif")
+    QTest::newRow("GIF") << encoded(quadrants(40, 30), TypeRegistry::pngType) << QStringLiteral("com.compuserve.gif")
                          << ImageProperties::colorModelRGB << true << decoderDecides << QColor(Qt::red);
-    QTest::newRow("JPEG 2000") << encoded(quadrants(40, 30), pngType) << QStringLiteral("public.jpeg-2000")
+    QTest::newRow("JPEG 2000") << encoded(quadrants(40, 30), TypeRegistry::pngType) << QStringLiteral("public.jpeg-2000")
                                << ImageProperties::colorModelRGB << false << QVariant(false) << QColor(Qt::red);
-    QTest::newRow("PDF") << encoded(quadrants(40, 30), pngType) << QStringLiteral("com.adobe.pdf")
+    QTest::newRow("PDF") << encoded(quadrants(40, 30), TypeRegistry::pngType) << QStringLiteral("com.adobe.pdf")
                          << ImageProperties::colorModelRGB << true << decoderDecides << QColor(Qt::red);
 }
 
@@ -334,17 +333,17 @@ void TLImageTest::encodingCarriesMetadataWithoutOrientation()
         {ImageProperties::gpsDictionary, QVariantMap{{QStringLiteral("Latitude"), 48.5}, {QStringLiteral("LatitudeRef"), QStringLiteral("N")}}},
         {ImageProperties::iptcDictionary, QVariantMap{{QStringLiteral("City"), QStringLiteral("Lyon")}}},
     };
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), jpegType, source), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), TypeRegistry::jpegType, source), false);
     QVERIFY(image);
     QCOMPARE(image->metadata().value(ImageProperties::orientation).toInt(), 6);
-    for (const QString &type : {jpegType, tiffType, pngType}) {
+    for (const QString &type : {TypeRegistry::jpegType, TypeRegistry::tiffType, TypeRegistry::pngType}) {
         const QByteArray data = image->dataWithType(type, Size{30, 40}, {}, 0, 0.8f, false, true, QStringLiteral(""));
         const QVariantMap properties = propertiesOf(data);
         const QVariantMap tiff = properties.value(ImageProperties::tiffDictionary).toMap();
         // The pixels are written upright. The TIFF decoder reports every TIFF as upright (1),
         // with or without a tag; the other types carry none.
         const QVariant orientation = properties.value(ImageProperties::orientation);
-        QVERIFY2(type == tiffType ? orientation.toInt() == 1 : !orientation.isValid(), qPrintable(type));
+        QVERIFY2(type == TypeRegistry::tiffType ? orientation.toInt() == 1 : !orientation.isValid(), qPrintable(type));
         QVERIFY(!tiff.contains(QStringLiteral("Orientation")));
         QCOMPARE(tiff.value(QStringLiteral("Software")).toString(), TLImage::softwareString());
         QVERIFY(TLImage::softwareString().startsWith(QLatin1String("Tessellaray ")));
@@ -355,7 +354,7 @@ void TLImageTest::encodingCarriesMetadataWithoutOrientation()
                  QStringLiteral("Lyon"));
     }
     // Without metadata, and without a comment, nothing travels.
-    const QVariantMap bare = propertiesOf(image->dataWithType(jpegType, Size{30, 40}, {}, 0, 0.8f, false, false, QString()));
+    const QVariantMap bare = propertiesOf(image->dataWithType(TypeRegistry::jpegType, Size{30, 40}, {}, 0, 0.8f, false, false, QString()));
     QVERIFY(!bare.contains(ImageProperties::gpsDictionary));
     QVERIFY(!bare.value(ImageProperties::exifDictionary).toMap().contains(QStringLiteral("UserComment")));
 }
@@ -373,23 +372,23 @@ void TLImageTest::tiffCompressionIsOneOfThree()
 {
     QFETCH(int, asked);
     QFETCH(int, written);
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), TypeRegistry::pngType), false);
     QVERIFY(image);
-    const QByteArray data = image->dataWithType(tiffType, image->naturalSize(), {}, asked, 1.0f, false, true, QString());
+    const QByteArray data = image->dataWithType(TypeRegistry::tiffType, image->naturalSize(), {}, asked, 1.0f, false, true, QString());
     QCOMPARE(propertiesOf(data).value(ImageProperties::tiffDictionary).toMap().value(QStringLiteral("Compression")).toInt(),
              written);
 }
 
 void TLImageTest::thumbnailsComeAtTheAskedSize()
 {
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300, true), pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300, true), TypeRegistry::pngType), false);
     QVERIFY(image);
     TLImageFilter invert;
     invert.setValue(true, QStringLiteral("CIColorInvert"), QStringLiteral("enabled"));
     const QByteArray data = image->thumbnailJPEGDataWithSize(Size{127.6, 96.2}, AffineTransform::scale(0.32, 0.32), &invert, 0.75f);
     const std::shared_ptr<TLImage> thumbnail = TLImage::imageWithData(data, false);
     QVERIFY(thumbnail);
-    QCOMPARE(platform::ImageSource::fromData(data).type(), jpegType);
+    QCOMPARE(platform::ImageSource::fromData(data).type(), TypeRegistry::jpegType);
     QCOMPARE(thumbnail->naturalSize(), (Size{128, 96}));
     // The half-transparent red is inverted, then laid on white.
     QVERIFY(nearlyEqual(cornerColor(rendered(*thumbnail), TopLeft), QColor(127, 255, 255), 30));
@@ -401,17 +400,17 @@ void TLImageTest::thumbnailsComeAtTheAskedSize()
 void TLImageTest::failedRendersGiveNothing()
 {
     // The header reads, the pixels do not: the image exists, its renders fail.
-    const QByteArray whole = encoded(quadrants(200, 150), jpegType);
+    const QByteArray whole = encoded(quadrants(200, 150), TypeRegistry::jpegType);
     const std::shared_ptr<TLImage> truncated = TLImage::imageWithData(whole.left(whole.size() / 2), false);
     QVERIFY(truncated);
     QVERIFY(truncated->thumbnailJPEGDataWithSize(Size{40, 30}, {}, nullptr, 0.75f).isEmpty());
-    QVERIFY(truncated->dataWithType(pngType, Size{200, 150}, {}, 0, 1.0f, false, false, QString()).isEmpty());
+    QVERIFY(truncated->dataWithType(TypeRegistry::pngType, Size{200, 150}, {}, 0, 1.0f, false, false, QString()).isEmpty());
     QVERIFY(truncated->cachedCGImage().isNull());
 
     const std::shared_ptr<TLImage> image = TLImage::imageWithData(whole, false);
     QVERIFY(image);
     QVERIFY(image->thumbnailJPEGDataWithSize(Size{0, 30}, {}, nullptr, 0.75f).isEmpty());
     QVERIFY(image->copyCGImageWithSize(Size{40, 30}, AffineTransform::scale(0, 1), {}, {}, false, 1, 0).isNull());
-    QVERIFY(!image->writeToURL(QString(), pngType, Size{40, 30}, {}, 0, 1.0f, false, false, QString()));
+    QVERIFY(!image->writeToURL(QString(), TypeRegistry::pngType, Size{40, 30}, {}, 0, 1.0f, false, false, QString()));
     QVERIFY(image->dataWithType(QStringLiteral("com.adobe.photoshop-image"), Size{40, 30}, {}, 0, 1.0f, false, false, QString()).isEmpty());
 }
