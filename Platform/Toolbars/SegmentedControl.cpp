@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include <utility>
+
 namespace platform {
 
 SegmentedControl::SegmentedControl(QWidget *parent)
@@ -133,6 +135,8 @@ void SegmentedControl::setSelected(bool selected, int segment)
 
 int SegmentedControl::selectedSegment() const
 {
+    if (m_trackingMode == TrackingMode::Momentary)
+        return m_clickedSegment;
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (m_buttons.at(i)->isChecked())
             return i;
@@ -152,7 +156,10 @@ void SegmentedControl::buttonClicked(int segment)
     // The click already toggled the button; one-of-many keeps exactly the clicked one on.
     if (m_trackingMode == TrackingMode::SelectOne)
         setSelected(true, segment);
+    // Whoever hears of the click asks which segment it was.
+    const int previous = std::exchange(m_clickedSegment, segment);
     Q_EMIT segmentClicked(segment);
+    m_clickedSegment = previous;
 }
 
 } // namespace platform

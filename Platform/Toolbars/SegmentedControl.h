@@ -43,7 +43,8 @@ public:
     void setEnabled(bool enabled, int segment);
     bool isSelectedForSegment(int segment) const;
     void setSelected(bool selected, int segment);
-    // The first selected segment, or -1.
+    // The first selected segment, or -1. A momentary control has its clicked segment selected
+    // while it announces the click, and none otherwise.
     int selectedSegment() const;
 
     QToolButton *buttonForSegment(int segment) const;
@@ -67,6 +68,7 @@ private:
     QList<QToolButton *> m_buttons;
     QList<Segment> m_segments;
     TrackingMode m_trackingMode = TrackingMode::SelectOne;
+    int m_clickedSegment = -1;
 };
 
 } // namespace platform

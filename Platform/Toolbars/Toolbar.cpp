@@ -33,6 +33,17 @@ Window *Toolbar::delegateWindow() const
     return nullptr;
 }
 
+QList<ToolbarItem *> Toolbar::visibleItems() const
+{
+    return m_visible ? m_items : QList<ToolbarItem *>();
+}
+
+void Toolbar::validateVisibleItems()
+{
+    for (ToolbarItem *item : visibleItems())
+        item->validate();
+}
+
 void Toolbar::insertItem(ToolbarItem *item, int index)
 {
     if (!item || m_items.contains(item))

@@ -38,6 +38,10 @@ public:
     Window *delegateWindow() const;
 
     QList<ToolbarItem *> items() const { return m_items; }
+    // The items on show: all of them while the toolbar is visible, none while it is hidden.
+    QList<ToolbarItem *> visibleItems() const;
+    // Asks each visible item to bring its enabled state up to date.
+    void validateVisibleItems();
     // The toolbar takes the item.
     void insertItem(ToolbarItem *item, int index);
     void removeItemAtIndex(int index);

@@ -1,8 +1,10 @@
 #include "Platform/Toolbars/ToolbarItem.h"
 
+#include "Platform/Actions/Responder.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Toolbars/Toolbar.h"
 
 #include <QLabel>
@@ -77,6 +79,8 @@ void ToolbarItem::setView(QWidget *view)
     m_view = view;
     if (view)
         static_cast<QVBoxLayout *>(m_container->layout())->insertWidget(0, view, 0, Qt::AlignHCenter);
+    if (auto *control = qobject_cast<SegmentedControl *>(view))
+        connect(control, &SegmentedControl::segmentClicked, this, [this, control] { sendAction(control); });
     updatePresentation();
 }
 
@@ -94,12 +98,16 @@ void ToolbarItem::setMenuFormRepresentation(MenuItem *item)
     updatePresentation();
 }
 
-void ToolbarItem::sendAction()
+void ToolbarItem::sendAction(QObject *sender)
 {
     if (m_actionName.isEmpty())
         return;
+    if (!sender)
+        sender = this;
     if (auto *app = Application::shared())
-        app->sendAction(m_actionName, m_target, this);
+        app->sendAction(m_actionName, m_target, sender);
+    else if (auto *responder = dynamic_cast<Responder *>(m_target.data()))
+        responder->performAction(m_actionName, sender);
 }
 
 void ToolbarItem::setToolbar(Toolbar *toolbar)

@@ -57,8 +57,14 @@ public:
     MenuItem *menuFormRepresentation() const { return m_menuForm.get(); }
     void setMenuFormRepresentation(MenuItem *item);
 
-    // Sends the item's action, as a click on it does.
-    void sendAction();
+    // Sends the item's action, as a click on it does; the sender is the item unless given.
+    // Without an application object it goes straight to the target. A segmented view sends
+    // it for each click on a segment, with itself as sender.
+    void sendAction(QObject *sender = nullptr);
+
+    // Brings the item's enabled state up to date; the toolbar asks its visible items. The
+    // base item keeps its state.
+    virtual void validate() {}
 
     // What the toolbar shows for the item.
     QWidgetAction *widgetAction() const { return m_widgetAction; }

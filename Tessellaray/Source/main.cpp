@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
+#include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
 
     TLApplication app(argc, argv);
     registerImageDocumentClass();
+    TLPageMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
     // files, made absolute here because the running instance works in another folder.

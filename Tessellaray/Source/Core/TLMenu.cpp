@@ -100,6 +100,29 @@ MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &key, quint32 modifiers)
     });
 }
 
+Menu *TLMenu::copyMenu(const Menu *menu, QWidget *parent)
+{
+    auto *copy = new Menu(menu->title(), parent);
+    copy->setDelegate(menu->delegate());
+    for (MenuItem *item : menu->items()) {
+        if (item->isSeparator()) {
+            copy->addItem(MenuItem::separatorItem(copy));
+            continue;
+        }
+        auto *itemCopy = new MenuItem(item->title(), item->actionName(), copy);
+        itemCopy->setTag(item->tag());
+        itemCopy->setTarget(item->target());
+        itemCopy->setRepresentedObject(item->representedObject());
+        itemCopy->setEnabled(item->isEnabled());
+        itemCopy->setState(item->state());
+        itemCopy->setIcon(item->icon());
+        if (item->submenu())
+            itemCopy->setSubmenu(copyMenu(item->submenu(), copy));
+        copy->addItem(itemCopy);
+    }
+    return copy;
+}
+
 void TLMenu::removeExtraSeparators(Menu *menu)
 {
     if (!menu)

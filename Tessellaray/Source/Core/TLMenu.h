@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QObject;
+class QWidget;
 
 namespace platform {
 class Menu;
@@ -31,6 +32,10 @@ public:
     static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &action, int tag);
     // Compared on the key exactly and on the shortcut modifiers of the mask.
     static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &key, quint32 modifiers);
+
+    // A menu of copies of the items, submenus included, so that the copy shares no item with
+    // the original; it keeps the original's delegate. The parent owns the copy.
+    static platform::Menu *copyMenu(const platform::Menu *menu, QWidget *parent);
 
     // Removes separators at the top and the bottom and doubled ones; one walk from the top, so
     // of two separators at the top the second stays.

@@ -3,35 +3,7 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Toolbars/SegmentedControl.h"
-
-namespace {
-
-// A menu of copies of the items, submenus included, so the menu form never shares items with
-// the segment's own menu.
-platform::Menu *copyMenu(const platform::Menu *menu, QWidget *owner)
-{
-    auto *copy = new platform::Menu(menu->title(), owner);
-    copy->setDelegate(menu->delegate());
-    for (platform::MenuItem *item : menu->items()) {
-        if (item->isSeparator()) {
-            copy->addItem(platform::MenuItem::separatorItem(copy));
-            continue;
-        }
-        auto *itemCopy = new platform::MenuItem(item->title(), item->actionName(), copy);
-        itemCopy->setTag(item->tag());
-        itemCopy->setTarget(item->target());
-        itemCopy->setRepresentedObject(item->representedObject());
-        itemCopy->setEnabled(item->isEnabled());
-        itemCopy->setState(item->state());
-        itemCopy->setIcon(item->icon());
-        if (item->submenu())
-            itemCopy->setSubmenu(copyMenu(item->submenu(), copy));
-        copy->addItem(itemCopy);
-    }
-    return copy;
-}
-
-} // namespace
+#include "Tessellaray/Source/Core/TLMenu.h"
 
 TLToolbarItem::TLToolbarItem(const QString &itemIdentifier, QObject *parent)
     : platform::ToolbarItem(itemIdentifier, parent)
@@ -77,7 +49,7 @@ void TLToolbarItem::setUpMenuFormRepresentation()
         const QString segmentTitle = m_titles && i < m_titles->size() ? m_titles->at(i) : QString("");
         auto *item = new platform::MenuItem(segmentTitle, QString(), submenu);
         if (platform::Menu *segmentMenu = control->menuForSegment(i)) {
-            item->setSubmenu(copyMenu(segmentMenu, owner.get()));
+            item->setSubmenu(TLMenu::copyMenu(segmentMenu, owner.get()));
         } else {
             item->setActionName(actionName());
             item->setTarget(target());

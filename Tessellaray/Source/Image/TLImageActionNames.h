@@ -44,4 +44,10 @@ inline const QString setFileLabel = QStringLiteral("setFileLabel:");
 inline const QString setFileRating = QStringLiteral("setFileRating:");
 inline const QString revealFileInFinder = QStringLiteral("revealFileInFinder:");
 
+// The toolbar's groups; each sends the command of the clicked segment's tag.
+inline const QString handleAdjustmentsGroup = QStringLiteral("handleAdjustmentsGroup:");
+inline const QString handleFlipGroup = QStringLiteral("handleFlipGroup:");
+inline const QString handleRotateGroup = QStringLiteral("handleRotateGroup:");
+inline const QString handleSizeGroup = QStringLiteral("handleSizeGroup:");
+
 } // namespace TLImageAction

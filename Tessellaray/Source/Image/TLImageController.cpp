@@ -5,6 +5,7 @@
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Types/DesktopEntry.h"
@@ -16,6 +17,7 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImage.h"
@@ -26,15 +28,18 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageZoom.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Image/TLZoomSheetController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScrollArea>
+#include <QToolBar>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 using platform::Point;
 using platform::Rect;
@@ -86,6 +91,10 @@ TLImageController::TLImageController(QObject *parent) : TLDocumentWindowControll
         {TLImageAction::flipHorizontal, &TLImageController::flipHorizontal},
         {TLImageAction::flipVertical, &TLImageController::flipVertical},
         {TLImageAction::removeTransformations, &TLImageController::removeTransformations},
+        {TLImageAction::handleAdjustmentsGroup, &TLImageController::handleAdjustmentsGroup},
+        {TLImageAction::handleFlipGroup, &TLImageController::handleFlipGroup},
+        {TLImageAction::handleRotateGroup, &TLImageController::handleRotateGroup},
+        {TLImageAction::handleSizeGroup, &TLImageController::handleSizeGroup},
     };
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
@@ -143,6 +152,7 @@ void TLImageController::loadWindow()
     m_view = imageView;
     m_clipView = TLImageClipView::replaceClipViewInScrollView(scroll);
     imageView->setDelegate(this);
+    makeToolbar(shown);
     // The window is sized around the image before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
@@ -164,13 +174,19 @@ void TLImageController::startObserving()
 {
     if (!m_view)
         return;
-    platform::NotificationCenter::defaultCenter()->addObserver(
-        this, TLImageSizeChanged, m_view, [this](const platform::Notification &) { imageSizeChanged(); });
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, TLImageSizeChanged, m_view,
+                        [this](const platform::Notification &) { imageSizeChanged(); });
+    center->addObserver(this, TLOptionKeyStateChanged, nullptr, [this](const platform::Notification &note) {
+        optionKeyStateChanged(note.userInfo().value(QStringLiteral("state")).toBool());
+    });
 }
 
 void TLImageController::stopObserving()
 {
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLImageSizeChanged);
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->removeObserver(this, TLImageSizeChanged);
+    center->removeObserver(this, TLOptionKeyStateChanged);
 }
 
 void TLImageController::imageSizeChanged()
@@ -206,6 +222,8 @@ void TLImageController::syncWithDocument()
         m_contentSize = shown->croppedImageSize();
     refresh();
     synchronizeWindowTitleWithDocumentName();
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
     if (DocumentConforming *shown = conformingDocument())
         shown->updateThumbnail();
 }
@@ -259,12 +277,13 @@ bool TLImageController::validateMenuItem(platform::MenuItem *item)
     }
     if (action == TLImageAction::saveForWeb)
         return !(isWindowLoaded() && TLCollaborators::shared().isSlideshowWindow(window()));
+    const auto check = [item](bool current) {
+        item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+    };
     if (action == TLImageAction::selectFixedRatio) {
-        const bool current = m_view && item->tag() == m_view->constrainSelection();
-        item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+        check(m_view && item->tag() == m_view->constrainSelection());
     } else if (action == TLImageAction::setPage) {
-        const bool current = shown && quint64(item->tag()) == shown->imageIndex();
-        item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+        check(shown && quint64(item->tag()) == shown->imageIndex());
     } else if (action == TLImageAction::uncrop) {
         return shown && !shown->cropRect().isEmpty();
     }
@@ -301,7 +320,7 @@ void TLImageController::showPage(quint64 index)
     shown->setImageIndex(index);
     // Pages of one file may differ in size (PDF pages do): a page keeps the zoom instead of
     // being stretched into the previous page's frame.
-    const Size pageSize = sideways() ? swapped(shown->croppedImageSize()) : shown->croppedImageSize();
+    const Size pageSize = turnedAsShown(shown->croppedImageSize());
     if (pageSize != m_contentSize) {
         m_contentSize = pageSize;
         setZoomPercent(zoom);
@@ -316,20 +335,22 @@ void TLImageController::setPage(QObject *sender)
 
 void TLImageController::showNextPage(QObject *)
 {
-    const TLImageDocument *shown = imageDocument();
-    if (!shown || shown->imageCount() == 0)
-        return;
-    const quint64 index = shown->imageIndex() + 1;
-    showPage(index >= shown->imageCount() ? 0 : index);
+    stepPage(true);
 }
 
 void TLImageController::showPreviousPage(QObject *)
 {
+    stepPage(false);
+}
+
+void TLImageController::stepPage(bool forward)
+{
     const TLImageDocument *shown = imageDocument();
     if (!shown || shown->imageCount() == 0)
         return;
-    const quint64 index = shown->imageIndex();
-    showPage(index == 0 ? shown->imageCount() - 1 : index - 1);
+    const quint64 count = shown->imageCount();
+    // Past the last page comes the first, and before the first the last.
+    showPage((shown->imageIndex() + (forward ? 1 : count - 1)) % count);
 }
 
 std::shared_ptr<TLImageFilter> TLImageController::filter() const
@@ -398,14 +419,24 @@ Size TLImageController::currentSize() const
 {
     if (!m_view)
         return Size();
-    return sideways() ? swapped(m_view->contentSize()) : m_view->contentSize();
+    return turnedAsShown(m_view->contentSize());
 }
 
 void TLImageController::setCurrentSize(Size size)
 {
+    setViewContentSize(turnedAsShown(size));
+}
+
+Size TLImageController::turnedAsShown(Size size) const
+{
+    return sideways() ? swapped(size) : size;
+}
+
+void TLImageController::setViewContentSize(Size size)
+{
     if (!m_view)
         return;
-    m_view->setContentSize(sideways() ? swapped(size) : size);
+    m_view->setContentSize(size);
     m_view->sizeViewToEnclosingClipView();
 }
 
@@ -416,11 +447,8 @@ float TLImageController::currentZoom() const
 
 void TLImageController::setZoomPercent(float zoom)
 {
-    const std::optional<Size> size = TLImageZoom::viewSizeForZoom(zoom, m_contentSize, sideways());
-    if (!size || !m_view)
-        return;
-    m_view->setContentSize(*size);
-    m_view->sizeViewToEnclosingClipView();
+    if (const std::optional<Size> size = TLImageZoom::viewSizeForZoom(zoom, m_contentSize, sideways()))
+        setViewContentSize(*size);
 }
 
 void TLImageController::setZoom(QObject *sender)
@@ -439,14 +467,18 @@ void TLImageController::makeFullSize(QObject *)
 
 void TLImageController::makeBigger(QObject *)
 {
-    setZoomPercent(
-        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), true));
+    stepZoom(true);
 }
 
 void TLImageController::makeSmaller(QObject *)
 {
+    stepZoom(false);
+}
+
+void TLImageController::stepZoom(bool bigger)
+{
     setZoomPercent(
-        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), false));
+        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), bigger));
 }
 
 void TLImageController::fillScreen(QObject *)
@@ -466,7 +498,8 @@ void TLImageController::fillScreen(QObject *)
 
 void TLImageController::runSetZoomSheet()
 {
-    TLCollaborators::shared().runSetZoomSheet(isWindowLoaded() ? window() : nullptr, this);
+    if (isWindowLoaded())
+        TLZoomSheetController::zoomSheetController()->runForWindow(window(), this);
 }
 
 // MARK: Frames
@@ -489,6 +522,8 @@ TLImageController::Chrome TLImageController::chrome() const
         const int height = menuBar->heightForWidth(shown->width());
         bars.top = height > 0 ? height : menuBar->sizeHint().height();
     }
+    if (const QToolBar *bar = m_toolbar && m_toolbar->isVisible() ? m_toolbar->toolBarWidget() : nullptr)
+        bars.top += bar->sizeHint().height();
     return bars;
 }
 
@@ -563,34 +598,33 @@ Rect TLImageController::idealFrameForScreen(const std::optional<platform::Screen
 {
     if (!isWindowLoaded())
         return Rect();
-    const TLDocumentController *controller = TLDocumentController::sharedDocumentController();
-    const Rect available = controller->availableWindowSpaceOnScreen(screen);
-    const Rect current = window()->frame();
-    Rect content = contentRectForFrameRect(current);
-    content.size = currentSize();
-    Rect frame = frameRectForContentRect(content);
-    const Size minimum = minimumFrameSize();
-    frame.size.width = std::min(std::max(frame.size.width, minimum.width), available.size.width);
-    frame.size.height = std::min(std::max(frame.size.height, minimum.height), available.size.height);
-    frame = PinRectToTopLeft(frame, current);
-    return controller->nudgeFrame(frame, screen);
+    const Rect available = TLDocumentController::sharedDocumentController()->availableWindowSpaceOnScreen(screen);
+    return frameForContentSize(currentSize(), available.size, screen);
 }
 
 Rect TLImageController::windowFrameForContentSize(Size size) const
 {
     if (!isWindowLoaded())
         return Rect();
-    const Rect current = window()->frame();
     if (fullscreen())
-        return current;
+        return window()->frame();
     const std::optional<platform::Screen> screen = window()->screen();
     const Size available = availableContentSpace(screen).size;
+    const Size unlimited{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    return frameForContentSize(Size{std::min(size.width, available.width), std::min(size.height, available.height)},
+                               unlimited, screen);
+}
+
+Rect TLImageController::frameForContentSize(Size size, Size maximum,
+                                            const std::optional<platform::Screen> &screen) const
+{
+    const Rect current = window()->frame();
     Rect content = contentRectForFrameRect(current);
-    content.size = Size{std::min(size.width, available.width), std::min(size.height, available.height)};
+    content.size = size;
     Rect frame = frameRectForContentRect(content);
     const Size minimum = minimumFrameSize();
-    frame.size.width = std::max(frame.size.width, minimum.width);
-    frame.size.height = std::max(frame.size.height, minimum.height);
+    frame.size.width = std::min(std::max(frame.size.width, minimum.width), maximum.width);
+    frame.size.height = std::min(std::max(frame.size.height, minimum.height), maximum.height);
     frame = PinRectToTopLeft(frame, current);
     return TLDocumentController::sharedDocumentController()->nudgeFrame(frame, screen);
 }
@@ -599,7 +633,12 @@ void TLImageController::sizeWindowToContent()
 {
     if (!isWindowLoaded() || fullscreen())
         return;
-    window()->setFrame(idealFrameForScreen(TLScreen::mainMenuScreen()), true);
+    setWindowFrame(idealFrameForScreen(TLScreen::mainMenuScreen()));
+}
+
+void TLImageController::setWindowFrame(const Rect &frame)
+{
+    window()->setFrame(frame, true);
     layoutContent();
 }
 
@@ -623,8 +662,7 @@ void TLImageController::performZoom()
 {
     if (!isWindowLoaded())
         return;
-    window()->setFrame(windowWillUseStandardFrame(), true);
-    layoutContent();
+    setWindowFrame(windowWillUseStandardFrame());
 }
 
 bool TLImageController::isZoomed() const
@@ -646,7 +684,7 @@ Size TLImageController::windowWillResize(Size proposedFrameSize)
         return window()->frame().size;
     if (m_scalesToFit && m_view) {
         const Size content = contentRectForFrameRect(Rect(Point(), proposedFrameSize)).size;
-        m_view->setContentSize(sideways() ? swapped(content) : content);
+        m_view->setContentSize(turnedAsShown(content));
     }
     return proposedFrameSize;
 }
@@ -662,9 +700,7 @@ void TLImageController::setWindowContentSize(Size size)
 {
     Rect content = contentRect();
     content.size = size;
-    const Rect frame = PinRectToTopLeft(frameRectForContentRect(content), window()->frame());
-    window()->setFrame(frame, true);
-    layoutContent();
+    setWindowFrame(PinRectToTopLeft(frameRectForContentRect(content), window()->frame()));
 }
 
 void TLImageController::centerImage()
@@ -701,6 +737,12 @@ QVariantMap TLImageController::windowState() const
             TLWindowStateScrollPositionKey,
             platform::stringFromPoint(Point{clip.minX(), m_view->bounds().size.height - clip.minY()}));
     }
+    const bool toolbarShown = m_toolbar && m_toolbar->isVisible();
+    state.insert(TLWindowStateToolbarVisibleKey, toolbarShown);
+    if (toolbarShown) {
+        state.insert(TLWindowStateToolbarDisplayModeKey, qint64(m_toolbar->displayMode()));
+        state.insert(TLWindowStateToolbarSizeModeKey, qint64(m_toolbar->sizeMode()));
+    }
     if (inFullScreen && openingInPlace() == 0)
         state.insert(TLWindowStateFullScreenKey, true);
     if (m_transform.rotation() != 0)
@@ -712,10 +754,12 @@ QVariantMap TLImageController::windowState() const
     if (const std::shared_ptr<TLImageFilter> shownFilter = filter())
         if (const QByteArray data = shownFilter->serializedData(); !data.isEmpty())
             state.insert(TLWindowStateFilterKey, data);
-    if (const TLImageDocument *shown = imageDocument(); shown && shown->imageIndex() != 0)
-        state.insert(TLWindowStateImageIndexKey, qint64(shown->imageIndex()));
-    if (const TLImageDocument *shown = imageDocument(); shown && !shown->cropRect().isEmpty())
-        state.insert(TLWindowStateCropRectKey, platform::stringFromRect(shown->cropRect()));
+    if (const TLImageDocument *shown = imageDocument()) {
+        if (shown->imageIndex() != 0)
+            state.insert(TLWindowStateImageIndexKey, qint64(shown->imageIndex()));
+        if (!shown->cropRect().isEmpty())
+            state.insert(TLWindowStateCropRectKey, platform::stringFromRect(shown->cropRect()));
+    }
     if (m_view && m_view->hasSelection()) {
         state.insert(TLWindowStateSelectionRectKey, platform::stringFromRect(m_view->selectionNaturalFrame()));
         if (m_view->constrainSelection() != 0)
@@ -746,22 +790,42 @@ void TLImageController::applyWindowState(const QVariantMap &state)
     if (state.isEmpty() || !shown || !m_view)
         return;
     m_view->setSuspendAnimations(true);
+    // Places, sizes and rectangles travel as strings.
+    const auto text = [&state](const QString &key) { return state.value(key).toString(); };
+    const auto pointOf = [&text](const QString &key) { return platform::pointFromString(text(key)); };
+    const auto sizeOf = [&text](const QString &key) { return platform::sizeFromString(text(key)); };
+    const auto rectOf = [&text](const QString &key) { return platform::rectFromString(text(key)); };
 
     std::optional<platform::Screen> target;
     if (state.contains(TLWindowStateTopLeftKey))
-        target = TLScreen::screenWithPoint(
-            platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
+        target = TLScreen::screenWithPoint(pointOf(TLWindowStateTopLeftKey));
     if (!target)
         target = shown->screen();
+
+    if (m_toolbar && !fullscreen()) {
+        if (const std::optional<bool> visible = TLWindowState::boolValue(state, TLWindowStateToolbarVisibleKey)) {
+            m_toolbar->setVisible(*visible);
+            // Modes this program does not know are left as they are.
+            using DisplayMode = platform::Toolbar::DisplayMode;
+            using SizeMode = platform::Toolbar::SizeMode;
+            const std::optional<qint64> display =
+                TLWindowState::integerValue(state, TLWindowStateToolbarDisplayModeKey);
+            if (display && *display >= qint64(DisplayMode::Default) && *display <= qint64(DisplayMode::LabelOnly))
+                m_toolbar->setDisplayMode(DisplayMode(*display));
+            const std::optional<qint64> size = TLWindowState::integerValue(state, TLWindowStateToolbarSizeModeKey);
+            if (size && *size >= qint64(SizeMode::Default) && *size <= qint64(SizeMode::Small))
+                m_toolbar->setSizeMode(SizeMode(*size));
+        }
+    }
 
     if (const std::optional<qint64> index = TLWindowState::integerValue(state, TLWindowStateImageIndexKey);
         index && *index >= 0)
         showPage(quint64(*index));
 
     if (state.contains(TLWindowStateCropRectKey))
-        cropToWholeImageRect(platform::rectFromString(state.value(TLWindowStateCropRectKey).toString()));
+        cropToWholeImageRect(rectOf(TLWindowStateCropRectKey));
     if (state.contains(TLWindowStateOlderCropRectKey)) {
-        Rect older = platform::rectFromString(state.value(TLWindowStateOlderCropRectKey).toString());
+        Rect older = rectOf(TLWindowStateOlderCropRectKey);
         const std::optional<QSizeF> natural = imageDocument() ? imageDocument()->naturalContentSize() : std::nullopt;
         // The older form counts y from the top; one as wide or as high as the image crops nothing.
         if (natural && natural->width() > older.size.width && natural->height() > older.size.height) {
@@ -776,7 +840,7 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         rotateWindowFrameAndContents();
 
     if (state.contains(TLWindowStateImageContentSizeKey)) {
-        setCurrentSize(platform::sizeFromString(state.value(TLWindowStateImageContentSizeKey).toString()));
+        setCurrentSize(sizeOf(TLWindowStateImageContentSizeKey));
     } else if (const std::optional<double> zoom = TLWindowState::floatValue(state, TLWindowStateZoomKey)) {
         const auto z = float(*zoom);
         if (z == TLWindowState::zoomToFillScreen)
@@ -797,15 +861,12 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         const bool hasScrollPoint = state.contains(TLWindowStateScrollPositionKey) ||
                                     state.contains(TLWindowStateOlderScrollPositionKey);
         if (state.contains(TLWindowStateContentSizeKey)) {
-            setWindowContentSize(
-                platform::sizeFromString(state.value(TLWindowStateContentSizeKey).toString()));
+            setWindowContentSize(sizeOf(TLWindowStateContentSizeKey));
             if (state.contains(TLWindowStateScrollPositionKey))
-                m_view->scrollPoint(
-                    platform::pointFromString(state.value(TLWindowStateScrollPositionKey).toString()));
+                m_view->scrollPoint(pointOf(TLWindowStateScrollPositionKey));
             if (state.contains(TLWindowStateOlderScrollPositionKey)) {
                 // The older form counts y from the top.
-                const Point older =
-                    platform::pointFromString(state.value(TLWindowStateOlderScrollPositionKey).toString());
+                const Point older = pointOf(TLWindowStateOlderScrollPositionKey);
                 m_view->scrollPoint(Point{older.x, m_view->bounds().size.height - older.y});
             }
         } else if (!isZoomed()) {
@@ -815,29 +876,25 @@ void TLImageController::applyWindowState(const QVariantMap &state)
             centerImage();
     } else if (!restoresScrolling && !fullscreen()) {
         if (state.contains(TLWindowStateTopLeftKey))
-            shown->setFrameTopLeftPoint(
-                platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
-        shown->setFrame(idealFrameForScreen(target), true);
-        layoutContent();
+            shown->setFrameTopLeftPoint(pointOf(TLWindowStateTopLeftKey));
+        setWindowFrame(idealFrameForScreen(target));
     }
 
     if (state.contains(TLWindowStateTopLeftKey) && !fullscreen())
-        shown->setFrameTopLeftPoint(
-            platform::pointFromString(state.value(TLWindowStateTopLeftKey).toString()));
+        shown->setFrameTopLeftPoint(pointOf(TLWindowStateTopLeftKey));
     if (openingInPlace() != 0 && !fullscreen())
         shown->setFrame(
             TLDocumentController::sharedDocumentController()->nudgeFrame(shown->frame(), shown->screen()),
             true);
 
     if (state.contains(TLWindowStateSelectionRectKey)) {
-        m_view->setSelectionNaturalFrame(
-            platform::rectFromString(state.value(TLWindowStateSelectionRectKey).toString()));
+        m_view->setSelectionNaturalFrame(rectOf(TLWindowStateSelectionRectKey));
         m_view->setConstrainSelection(
             qint32(TLWindowState::integerValue(state, TLWindowStateSelectionAspectRatioKey).value_or(0)));
     }
     if (state.contains(TLWindowStateOlderSelectionRectKey)) {
         // The older form counts y from the top of the view.
-        Rect older = platform::rectFromString(state.value(TLWindowStateOlderSelectionRectKey).toString());
+        Rect older = rectOf(TLWindowStateOlderSelectionRectKey);
         older.origin.y = m_view->frame().size.height - older.origin.y - older.size.height;
         m_view->setSelectionDisplayFrame(older);
     }
@@ -868,41 +925,71 @@ void TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::Graphic
         image->drawInRect(rect, sourceRect, context);
 }
 
+platform::Menu *TLImageController::makeContextMenu() const
+{
+    auto *contextMenu = new platform::Menu;
+    const auto add = [](platform::Menu *to, const QString &title, const QString &action, int tag = 0) {
+        auto *item = new platform::MenuItem(title, action, to);
+        item->setTag(tag);
+        to->addItem(item);
+        return item;
+    };
+    const auto submenu = [](platform::Menu *to, const QString &title) {
+        auto *holder = new platform::MenuItem(title, QString(), to);
+        auto *inner = new platform::Menu(title, to);
+        holder->setSubmenu(inner);
+        to->addItem(holder);
+        return inner;
+    };
+    add(contextMenu, tr("Copy"), TLImageAction::copy);
+    add(contextMenu, tr("Crop to Selection"), TLImageAction::cropSelection);
+    add(contextMenu, tr("Uncrop"), TLImageAction::uncrop);
+    platform::Menu *select = submenu(contextMenu, tr("Select"));
+    add(select, tr("Select All"), TLImageAction::selectAll);
+    add(select, tr("Select None"), TLImageAction::selectNone);
+    select->addItem(platform::MenuItem::separatorItem(select));
+    // The tags name the proportions (see AspectRatioFromTag).
+    const std::pair<QString, int> ratios[] = {
+        {tr("Original Proportions"), 1}, {tr("Screen Proportions"), -1}, {tr("Square"), 11},
+        {tr("2 × 3"), 23},   {tr("3 × 4"), 34},   {tr("4 × 3"), 43},   {tr("4 × 6"), 64},
+        {tr("6 × 4"), 46},   {tr("5 × 7"), 75},   {tr("7 × 5"), 57},   {tr("8 × 10"), 108},
+        {tr("10 × 8"), 810}, {tr("16 × 9"), 169}, {tr("16 × 10"), 1610},
+    };
+    for (const auto &[title, tag] : ratios)
+        add(select, title, TLImageAction::selectFixedRatio, tag);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    add(contextMenu, tr("Rotate Left"), TLImageAction::rotateLeft);
+    add(contextMenu, tr("Rotate Right"), TLImageAction::rotateRight);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    platform::Menu *label = submenu(contextMenu, tr("Label"));
+    add(label, QString(), TLImageAction::setFileLabel);
+    label->setDelegate(&m_labelMenuDelegate);
+    platform::Menu *rating = submenu(contextMenu, tr("Rating"));
+    add(rating, QString(), TLImageAction::setFileRating);
+    rating->setDelegate(&m_ratingMenuDelegate);
+    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
+    add(contextMenu, tr("Show in File Manager"), TLImageAction::revealFileInFinder);
+    return contextMenu;
+}
+
 platform::Menu *TLImageController::menu() const
 {
     // Made afresh from the template on every call: the removals below must not reach the
     // template, and the caller shows the menu once.
     delete m_contextMenu.data();
-    auto *contextMenu = new platform::Menu;
+    platform::Menu *contextMenu = makeContextMenu();
     m_contextMenu = contextMenu;
-    const auto add = [](platform::Menu *to, const QString &title, const QString &action) {
-        auto *item = new platform::MenuItem(title, action, to);
-        to->addItem(item);
-        return item;
+    // The top-level item whose submenu holds the action.
+    const auto holderOf = [contextMenu](const QString &action) -> platform::MenuItem * {
+        platform::Menu *holder = contextMenu;
+        if (TLMenu::indexOfItemWithAction(action, holder) < 0 || holder == contextMenu)
+            return nullptr;
+        for (platform::MenuItem *item : contextMenu->items()) {
+            if (item->submenu() == holder)
+                return item;
+        }
+        return nullptr;
     };
-    const auto submenu = [&add](platform::Menu *to, const QString &title, const QString &action,
-                                platform::MenuDelegate *delegate) {
-        platform::MenuItem *holder = add(to, title, QString());
-        auto *inner = new platform::Menu(title, to);
-        add(inner, QString(), action);
-        inner->setDelegate(delegate);
-        holder->setSubmenu(inner);
-        return holder;
-    };
-    add(contextMenu, tr("Copy"), TLImageAction::copy);
-    add(contextMenu, tr("Crop to Selection"), TLImageAction::cropSelection);
-    add(contextMenu, tr("Uncrop"), TLImageAction::uncrop);
-    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    add(contextMenu, tr("Rotate Left"), TLImageAction::rotateLeft);
-    add(contextMenu, tr("Rotate Right"), TLImageAction::rotateRight);
-    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    platform::MenuItem *label =
-        submenu(contextMenu, tr("Label"), TLImageAction::setFileLabel, &m_labelMenuDelegate);
-    platform::MenuItem *rating =
-        submenu(contextMenu, tr("Rating"), TLImageAction::setFileRating, &m_ratingMenuDelegate);
-    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    platform::MenuItem *reveal =
-        add(contextMenu, tr("Show in File Manager"), TLImageAction::revealFileInFinder);
 
     if (!hasSelection())
         contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::cropSelection, 0));
@@ -910,7 +997,8 @@ platform::Menu *TLImageController::menu() const
     if (!shown || shown->cropRect().isEmpty())
         contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::uncrop, 0));
     if (!shown || shown->fileURL().isEmpty()) {
-        for (platform::MenuItem *item : {label, rating, reveal})
+        for (platform::MenuItem *item : {holderOf(TLImageAction::setFileLabel), holderOf(TLImageAction::setFileRating),
+                                         TLMenu::itemInMenu(contextMenu, TLImageAction::revealFileInFinder, 0)})
             contextMenu->removeItem(item);
     }
     TLMenu::removeExtraSeparators(contextMenu);

@@ -7,6 +7,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
@@ -21,6 +22,10 @@ class QScrollArea;
 class TLImageClipView;
 class TLImageDocument;
 class TLImageFilter;
+
+namespace platform {
+class ToolbarItem;
+}
 
 // The window controller of one still-image window. It builds the window (a scroll area whose
 // viewport is a TLImageClipView holding the TLImageView), draws the image for the view, keeps
@@ -155,6 +160,7 @@ public:
     void showNextPage(QObject *sender);
     void showPreviousPage(QObject *sender);
     void showPage(quint64 index);
+    void stepPage(bool forward);
 
     // Commands that hand the image to other parts of the program.
     void copyMetadata(QObject *sender);
@@ -163,6 +169,22 @@ public:
     void openWithViewer(quint32 index);
     void saveForWeb(QObject *sender);
     void showAdjustmentPanel(QObject *sender);
+
+    // The toolbar (TLImageControllerToolbar.cpp): navigation, transform, size and select
+    // groups and the info button. The controller is its delegate and the target of its groups,
+    // which send the command of the tag of the clicked segment (or of the sender); other tags
+    // do nothing. With the option key held the size group's middle segment asks for a zoom
+    // and its last one fills the screen.
+    TLToolbar *toolbar() const { return m_toolbar; }
+    void handleAdjustmentsGroup(QObject *sender);
+    void handleFlipGroup(QObject *sender);
+    void handleRotateGroup(QObject *sender);
+    void handleSizeGroup(QObject *sender);
+    // While the option key is held the transform group turns right and flips vertically; on
+    // release it turns left and flips horizontally again.
+    void optionKeyStateChanged(bool state);
+    // Gives the select item its menu of fixed ratios, and every item its menu form.
+    void toolbarWillAddItem(platform::ToolbarItem *item);
 
     // TLImageViewDelegate. The menu is the context menu for the window's state now; it stays
     // the controller's until the next call.
@@ -188,9 +210,19 @@ protected:
     void windowDidLoad() override;
 
 private:
+    void makeToolbar(platform::Window *window);
+    // The image's context menu with every item; the caller owns it.
+    platform::Menu *makeContextMenu() const;
     void startObserving();
     void stopObserving();
     void imageSizeChanged();
+    // The size with its sides exchanged while the image is turned a quarter turn: from the
+    // view's unturned size to the size on screen, and back.
+    platform::Size turnedAsShown(platform::Size size) const;
+    // Gives the view its zoomed, unturned size and fits it to the clip view.
+    void setViewContentSize(platform::Size size);
+    // One step of the zoom ladder up or down; the fit to the window is one of its steps.
+    void stepZoom(bool bigger);
     void storeWindowStateInDocument();
     // Mirrors across the screen (left-right) or along it (top-bottom), as seen.
     void mirror(bool acrossTheScreen);
@@ -209,9 +241,15 @@ private:
     // The document controller's available content space on the screen for this window.
     platform::Rect availableContentSpace(const std::optional<platform::Screen> &screen) const;
     platform::Size minimumFrameSize() const;
+    // The window's frame around a content area of the size, at least the minimum frame size
+    // and at most the maximum, its top-left corner kept, nudged onto the screen.
+    platform::Rect frameForContentSize(platform::Size size, platform::Size maximum,
+                                       const std::optional<platform::Screen> &screen) const;
     void layOutWindow() const;
     // Sizes the clip view and the view to the window's frame now, also while it is hidden.
     void layoutContent();
+    // Sets the window's frame, with display, and lays its content out for it.
+    void setWindowFrame(const platform::Rect &frame);
     void setWindowContentSize(platform::Size size);
     void centerImage();
 
@@ -222,6 +260,7 @@ private:
     QPointer<TLImageView> m_view;
     QPointer<QScrollArea> m_scrollView;
     QPointer<TLImageClipView> m_clipView;
+    QPointer<TLToolbar> m_toolbar;
     TLTransform m_transform;
     platform::Size m_contentSize{-1, -1};
     bool m_scalesToFit = false;

@@ -49,6 +49,9 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
     QCOMPARE(state.value(TLWindowStateTopLeftKey).toString(), platform::stringFromPoint(TopLeftOfRect(before)));
     QCOMPARE(state.value(TLWindowStateContentSizeKey).toString(), platform::stringFromSize(contentBefore));
     QCOMPARE(state.value(TLWindowStateZoomKey).toFloat(), 4.5f);
+    // A state applied in full screen leaves the toolbar as it is.
+    controller->applyWindowState({{TLWindowStateToolbarVisibleKey, false}});
+    QVERIFY(controller->toolbar()->isVisible());
     // The window cannot be resized meanwhile.
     QCOMPARE(controller->windowWillResize(Size{200, 200}), shown.window()->frame().size);
     // A picture too large for the window is fitted into it, centred.

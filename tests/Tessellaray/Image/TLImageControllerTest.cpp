@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
@@ -54,14 +55,12 @@ std::unique_ptr<platform::MenuItem> tagged(int tag, const QString &action = QStr
 class RecordingCollaborators : public TLCollaborators
 {
 public:
-    int zoomSheets = 0;
     QString viewer;
     QString externalViewerAtIndex(quint32 index) override { return index == 0 ? viewer : QString(); }
     bool externalViewerCanOpenType(quint32 index, const QString &) override
     {
         return index == 0 && !viewer.isEmpty();
     }
-    void runSetZoomSheet(platform::Window *, QObject *) override { ++zoomSheets; }
     QVariantList documentPropertiesFromMetadata(const QVariantMap &) override
     {
         return {QStringLiteral("row")};
@@ -128,11 +127,12 @@ void TLImageControllerTest::zoomIsCappedAndIgnoresNonsense()
     controller->makeFullSize(nullptr);
     QCOMPARE(controller->currentSize(), (Size{1000, 600}));
 
-    // Tag 0 asks for a zoom instead of setting one.
-    RecordingCollaborators others;
-    TLCollaborators::setShared(&others);
+    // Tag 0 asks for a zoom on a sheet of the window instead of setting one.
     controller->setZoom(tagged(0).get());
-    QCOMPARE(others.zoomSheets, 1);
+    auto *sheet = shown.window()->findChild<TLZoomSheetController *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->delegate(), static_cast<Zooming *>(controller));
+    sheet->cancel(nullptr);
     QCOMPARE(controller->currentZoom(), 1.0f);
 }
 
@@ -259,6 +259,13 @@ void TLImageControllerTest::windowStateRoundTrip_data()
     QTest::newRow("flipped vertically")
         << QVariantMap{{TLWindowStateZoomKey, 1.0}, {TLWindowStateFlippedVerticalKey, true}};
     QTest::newRow("second page") << QVariantMap{{TLWindowStateZoomKey, 1.0}, {TLWindowStateImageIndexKey, 1}};
+    // A hidden toolbar keeps no modes; a shown one keeps how it shows its items.
+    QTest::newRow("toolbar hidden") << QVariantMap{{TLWindowStateZoomKey, 1.0}, {TLWindowStateToolbarVisibleKey, false}};
+    QTest::newRow("toolbar text only, small")
+        << QVariantMap{{TLWindowStateZoomKey, 1.0},
+                       {TLWindowStateToolbarVisibleKey, true},
+                       {TLWindowStateToolbarDisplayModeKey, 3},
+                       {TLWindowStateToolbarSizeModeKey, 2}};
 }
 
 void TLImageControllerTest::windowStateRoundTrip()
@@ -276,6 +283,11 @@ void TLImageControllerTest::windowStateRoundTrip()
                                TLWindowStateFlippedVerticalKey, TLWindowStateImageIndexKey})
         QCOMPARE(written.contains(key), state.contains(key));
     QCOMPARE(written.value(TLWindowStateRestoresScrollingKey), QVariant(true));
+    QCOMPARE(written.value(TLWindowStateToolbarVisibleKey).typeId(), QMetaType::Bool);
+    const bool toolbarShown = written.value(TLWindowStateToolbarVisibleKey).toBool();
+    QCOMPARE(toolbarShown, state.value(TLWindowStateToolbarVisibleKey, true).toBool());
+    QCOMPARE(written.contains(TLWindowStateToolbarDisplayModeKey), toolbarShown);
+    QCOMPARE(written.contains(TLWindowStateToolbarSizeModeKey), toolbarShown);
 
     // A fresh window of the same file given that state shows the same.
     ImageWindow second(path, QStringLiteral("public.tiff"));
@@ -283,7 +295,8 @@ void TLImageControllerTest::windowStateRoundTrip()
     const QVariantMap again = second.controller->windowState();
     for (const QString &key :
          {TLWindowStateZoomKey, TLWindowStateRotationKey, TLWindowStateFlippedHorizontalKey,
-          TLWindowStateFlippedVerticalKey, TLWindowStateImageIndexKey, TLWindowStateContentSizeKey})
+          TLWindowStateFlippedVerticalKey, TLWindowStateImageIndexKey, TLWindowStateContentSizeKey,
+          TLWindowStateToolbarVisibleKey, TLWindowStateToolbarDisplayModeKey, TLWindowStateToolbarSizeModeKey})
         QCOMPARE(again.value(key), written.value(key));
 }
 
@@ -424,7 +437,7 @@ void TLImageControllerTest::contextMenuLeavesOutWhatCannotApply()
     // No selection and no crop: no Crop or Uncrop, and no separator left at the top.
     QCOMPARE(
         actionsOf(withFile.controller->menu()),
-        (QStringList{TLImageAction::copy, QStringLiteral("-"), TLImageAction::rotateLeft,
+        (QStringList{TLImageAction::copy, TLImageAction::selectAll, QStringLiteral("-"), TLImageAction::rotateLeft,
                      TLImageAction::rotateRight, QStringLiteral("-"), TLImageAction::setFileLabel,
                      TLImageAction::setFileRating, QStringLiteral("-"), TLImageAction::revealFileInFinder}));
     withFile.controller->setSelectionFrame(Rect(10, 10, 20, 20));
@@ -436,8 +449,8 @@ void TLImageControllerTest::contextMenuLeavesOutWhatCannotApply()
     auto *controller = new TLImageController;
     untitled.addWindowController(controller);
     QCOMPARE(actionsOf(controller->menu()),
-             (QStringList{TLImageAction::copy, QStringLiteral("-"), TLImageAction::rotateLeft,
-                          TLImageAction::rotateRight}));
+             (QStringList{TLImageAction::copy, TLImageAction::selectAll, QStringLiteral("-"),
+                          TLImageAction::rotateLeft, TLImageAction::rotateRight}));
     // A pasted picture has no file to show in another window.
     const auto newView = tagged(0, TLImageAction::openNewView);
     QVERIFY(!controller->validateMenuItem(newView.get()));

@@ -1,5 +1,7 @@
 #include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
 
+#include "Platform/Application/Application.h"
+#include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImage.h"
@@ -15,9 +17,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QtEndian>
+
+#include <array>
 #include <cmath>
 
 using platform::Rect;
@@ -50,6 +56,81 @@ QString describe(const Rect &rect)
         .arg(rect.minY())
         .arg(rect.size.width)
         .arg(rect.size.height);
+}
+
+// The rectangles, in points from the paper's bottom-left corner, that a PDF written by Qt
+// draws its pictures into: the unit square of each image under the transform in force where
+// the page's content stream shows it.
+QList<Rect> placedPictures(const QByteArray &pdf)
+{
+    QList<Rect> placed;
+    qsizetype from = 0;
+    while ((from = pdf.indexOf("stream", from)) >= 0) {
+        const qsizetype dictionary = pdf.lastIndexOf("<<", from);
+        const QByteArray head = pdf.mid(dictionary, from - dictionary);
+        qsizetype start = from + 6;
+        if (pdf.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (pdf.at(start) == '\n')
+            start += 1;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        from = end + 9;
+        if (head.contains("/Subtype /Image") || head.contains("/Subtype/Image"))
+            continue;
+        QByteArray content = pdf.mid(start, end - start);
+        if (head.contains("FlateDecode")) {
+            // qUncompress wants the inflated size in front; a generous guess serves.
+            QByteArray sized(4, '\0');
+            qToBigEndian(quint32(64 * 1024 * 1024), sized.data());
+            content = qUncompress(sized + content);
+        }
+        if (!content.contains(" Do"))
+            continue;
+        // [a b c d e f] maps (x, y) to (ax + cy + e, bx + dy + f); cm prepends its matrix.
+        using Matrix = std::array<double, 6>;
+        const auto multiply = [](const Matrix &m, const Matrix &n) {
+            return Matrix{m[0] * n[0] + m[1] * n[2],        m[0] * n[1] + m[1] * n[3],
+                          m[2] * n[0] + m[3] * n[2],        m[2] * n[1] + m[3] * n[3],
+                          m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
+        };
+        Matrix current{1, 0, 0, 1, 0, 0};
+        QList<Matrix> saved;
+        QList<double> operands;
+        for (const QByteArray &token : content.simplified().split(' ')) {
+            bool number = false;
+            const double value = token.toDouble(&number);
+            if (number) {
+                operands << value;
+                continue;
+            }
+            if (token == "q") {
+                saved << current;
+            } else if (token == "Q" && !saved.isEmpty()) {
+                current = saved.takeLast();
+            } else if (token == "cm" && operands.size() >= 6) {
+                const qsizetype at = operands.size() - 6;
+                current = multiply(Matrix{operands[at], operands[at + 1], operands[at + 2], operands[at + 3],
+                                          operands[at + 4], operands[at + 5]},
+                                   current);
+            } else if (token == "Do") {
+                double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+                for (const auto &[x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+                    const double px = current[0] * x + current[2] * y + current[4];
+                    const double py = current[1] * x + current[3] * y + current[5];
+                    minX = std::min(minX, px);
+                    maxX = std::max(maxX, px);
+                    minY = std::min(minY, py);
+                    maxY = std::max(maxY, py);
+                }
+                placed << Rect(minX, minY, maxX - minX, maxY - minY);
+            }
+            if (!token.startsWith('/'))
+                operands.clear();
+        }
+    }
+    return placed;
 }
 
 // Prints without a panel, or answers the panel as a user would.
@@ -293,4 +374,65 @@ void TLImagePrintViewTest::optionsSummaryAndPreview()
     accessory.setSetting(TLImagePrintView::printSelectionOnlyKey, false);
     QCOMPARE(preview.count(), 4);
     QCOMPARE(descriptions().last(), QStringLiteral("Automatically crop to fit page=No"));
+}
+
+void TLImagePrintViewTest::printCommandPrintsTheWindowToPdf_data()
+{
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<Rect>("selection");
+    QTest::addColumn<Rect>("placed");
+
+    // A 300 x 200 picture on US Letter with half-inch margins (540 x 720 points to print on).
+    QTest::newRow("fit") << options(false, true, false) << Rect() << Rect(36, 216, 540, 360);
+    QTest::newRow("fit and crop") << options(false, true, true) << Rect() << page;
+    QTest::newRow("selection only") << options(true, true, false) << Rect(100, 50, 100, 100)
+                                    << Rect(36, 126, 540, 540);
+    // With a selection but without the option, the whole picture prints.
+    QTest::newRow("selection, whole picture") << options(false, false, false) << Rect(100, 50, 100, 100)
+                                              << Rect(156, 296, 300, 200);
+}
+
+void TLImagePrintViewTest::printCommandPrintsTheWindowToPdf()
+{
+    QFETCH(QVariantMap, settings);
+    QFETCH(Rect, selection);
+    QFETCH(Rect, placed);
+
+    ImageWindow shown(picture(m_folder, 300, 200), QStringLiteral("public.png"));
+    if (!selection.isEmpty())
+        shown.controller->setSelectionFrame(selection);
+    shown.window()->show();
+    TLPreferences::setObject(settings, ImagePrintSettings);
+    const QString output = m_folder.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    // The panel chose a file and the paper.
+    TLImagePrintOperation::setPanelRunner([output](TLImagePrintOperation *operation) {
+        operation->addPrintSettings({{TLImagePrintOperation::outputFileNameKey, output}});
+        operation->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                        QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+        return true;
+    });
+    const auto restore = qScopeGuard([] { TLImagePrintOperation::setPanelRunner({}); });
+
+    // The window's Print command goes through the responder chain to its document.
+    platform::Application *app = platform::Application::shared();
+    QVERIFY(app);
+    QCOMPARE(app->mainWindow(), shown.window());
+    QVERIFY(app->sendAction(QStringLiteral("printDocument:"), nullptr, nullptr));
+
+    QFile pdf(output);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]")).match(QString::fromLatin1(bytes));
+    QVERIFY(box.hasMatch());
+    const QStringList sides = box.captured(1).simplified().split(QLatin1Char(' '));
+    QCOMPARE(sides.size(), 4);
+    QCOMPARE(qRound(sides[2].toDouble()), 612);
+    QCOMPARE(qRound(sides[3].toDouble()), 792);
+    const QList<Rect> pictures = placedPictures(bytes);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY2(nearly(pictures.first(), placed), qPrintable(describe(pictures.first())));
+    // A successful print keeps the options it was given.
+    QCOMPARE(TLPreferences::objectForKey(ImagePrintSettings).toMap().value(TLImagePrintView::printSelectionOnlyKey),
+             settings.value(TLImagePrintView::printSelectionOnlyKey));
 }

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void cancelledPrintKeepsNothing();
     void damagedPageSetUpFallsBackToTheSharedOne();
     void optionsSummaryAndPreview();
+    void printCommandPrintsTheWindowToPdf_data();
+    void printCommandPrintsTheWindowToPdf();
 
 private:
     QTemporaryDir m_folder;

@@ -14,5 +14,12 @@
 #include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
 #include "tests/Tessellaray/Image/TLImageDocumentThumbnailTest.h"
 #include "tests/Tessellaray/Image/TLZoomSheetControllerTest.h"
+#include "tests/Tessellaray/Image/TLImageToolbarTest.h"
+#include "Platform/Application/Application.h"
 
-TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest)
+// The application object: the Page menu and the Print command go through its main menu and
+// window list.
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<platform::Application, TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLImageToolbarTest>(argc, argv);
+}

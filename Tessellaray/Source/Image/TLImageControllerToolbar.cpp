@@ -1,0 +1,232 @@
+// The image window's toolbar: its items, the commands of its groups and the option key.
+
+#include "Tessellaray/Source/Image/TLImageController.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
+#include "Tessellaray/Source/Image/TLImageActionNames.h"
+#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
+
+#include <memory>
+
+namespace {
+
+const QString imageToolbarIdentifier = QStringLiteral("com.tessellaray.Tessellaray.imageToolbarV2");
+
+// The transform group's first two segments, as the option key sets them: the image and the
+// tag of handleAdjustmentsGroup: each shows.
+struct TransformSegments
+{
+    const char *rotateImage;
+    int rotateTag;
+    const char *flipImage;
+    int flipTag;
+};
+constexpr TransformSegments optionReleased{"RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2};
+constexpr TransformSegments optionHeld{"RotateRightTemplate", -1, "FlipVerticalTemplate", -2};
+
+struct Segment
+{
+    const char *image;
+    int tag;
+};
+
+// A group of momentary segments, each with its template image and tag. The label names the
+// segments, joined by slashes, and the palette label the group.
+TLImageToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
+                              const QString &action, QObject *target, std::initializer_list<Segment> segments)
+{
+    auto *item = new TLImageToolbarItem(identifier);
+    item->setLabel(label);
+    item->setPaletteLabel(paletteLabel);
+    item->setActionName(action);
+    item->setTarget(target);
+    auto *control = new platform::SegmentedControl;
+    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
+    control->setSegmentCount(int(segments.size()));
+    int index = 0;
+    for (const Segment &segment : segments) {
+        control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segment.image)), index);
+        control->setTag(segment.tag, index);
+        ++index;
+    }
+    item->setView(control);
+    return item;
+}
+
+void setTransformSegments(platform::SegmentedControl *control, const TransformSegments &segments)
+{
+    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.rotateImage)), 0);
+    control->setTag(segments.rotateTag, 0);
+    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.flipImage)), 1);
+    control->setTag(segments.flipTag, 1);
+}
+
+// The copied items send their commands to the window they belong to, not to the key window.
+void targetItemsWithAction(platform::Menu *menu, QObject *target)
+{
+    for (platform::MenuItem *item : menu->items()) {
+        if (!item->actionName().isEmpty())
+            item->setTarget(target);
+        if (item->submenu())
+            targetItemsWithAction(item->submenu(), target);
+    }
+}
+
+} // namespace
+
+void TLImageController::makeToolbar(platform::Window *shown)
+{
+    auto *documentWindow = qobject_cast<TLDocumentWindow *>(shown);
+    if (!documentWindow)
+        return;
+    auto *bar = new TLToolbar(imageToolbarIdentifier, shown);
+    bar->setDelegate(this);
+    m_toolbar = bar;
+    connect(bar, &platform::Toolbar::itemAdded, this, &TLImageController::toolbarWillAddItem);
+
+    const QList<platform::ToolbarItem *> items = {
+        makeGroup(TLImageToolbarItem::navigationGroupIdentifier, tr("Previous/Folder/Next"), tr("Navigate"),
+                  TLAction::handleNavigationGroup, this,
+                  {{"PreviousTemplate", 0}, {"FolderTemplate", 1}, {"NextTemplate", 2}}),
+        makeGroup(TLImageToolbarItem::transformGroupIdentifier, tr("Rotate/Flip/Adjust"), tr("Transform"),
+                  TLImageAction::handleAdjustmentsGroup, this,
+                  {{optionReleased.rotateImage, optionReleased.rotateTag},
+                   {optionReleased.flipImage, optionReleased.flipTag},
+                   {"AdjustTemplate", 0}}),
+        makeGroup(TLImageToolbarItem::sizeGroupIdentifier, tr("Smaller/Actual Size/Bigger"), tr("Size"),
+                  TLImageAction::handleSizeGroup, this,
+                  {{"ZoomOutTemplate", 0}, {"ActualSizeTemplate", 1}, {"ZoomInTemplate", 2}}),
+        // Its one segment opens the menu of fixed ratios, which it gets as it joins the toolbar.
+        makeGroup(TLImageToolbarItem::selectIdentifier, tr("Select"), tr("Select"), QString(), this,
+                  {{"SelectTemplate", 0}}),
+    };
+    for (platform::ToolbarItem *item : items)
+        bar->insertItem(item, int(bar->items().size()));
+    auto *info = new TLImageToolbarItem(TLImageToolbarItem::showInfoIdentifier);
+    info->setLabel(tr("Info"));
+    info->setPaletteLabel(tr("Info"));
+    info->setImage(TLImageToolbarItem::templateImage(QStringLiteral("InfoTemplate")));
+    info->setActionName(TLAction::showInfoPopover);
+    info->setTarget(this);
+    bar->insertItem(info, int(bar->items().size()));
+    documentWindow->setToolbar(bar);
+}
+
+void TLImageController::toolbarWillAddItem(platform::ToolbarItem *item)
+{
+    if (!item)
+        return;
+    auto *control = qobject_cast<platform::SegmentedControl *>(item->view());
+    if (item->itemIdentifier() == TLImageToolbarItem::selectIdentifier && control) {
+        const std::unique_ptr<platform::Menu> contextMenu(makeContextMenu());
+        platform::Menu *ratios = contextMenu.get();
+        if (TLMenu::indexOfItemWithAction(TLImageAction::selectFixedRatio, ratios) >= 0 && ratios) {
+            platform::Menu *copy = TLMenu::copyMenu(ratios, control);
+            targetItemsWithAction(copy, this);
+            platform::Menu *previous = control->menuForSegment(0);
+            control->setMenu(copy, 0);
+            delete previous;
+        }
+    }
+    if (auto *shown = qobject_cast<TLToolbarItem *>(item))
+        shown->setUpMenuFormRepresentation();
+}
+
+void TLImageController::optionKeyStateChanged(bool state)
+{
+    if (!m_toolbar)
+        return;
+    for (platform::ToolbarItem *item : m_toolbar->visibleItems()) {
+        if (item->itemIdentifier() != TLImageToolbarItem::transformGroupIdentifier)
+            continue;
+        auto *control = qobject_cast<platform::SegmentedControl *>(item->view());
+        if (!control)
+            return;
+        setTransformSegments(control, state ? optionHeld : optionReleased);
+        if (auto *shown = qobject_cast<TLToolbarItem *>(item))
+            shown->setUpMenuFormRepresentation();
+        return;
+    }
+}
+
+void TLImageController::handleAdjustmentsGroup(QObject *sender)
+{
+    switch (tagOfSender(sender)) {
+    case -2:
+        flipVertical(sender);
+        break;
+    case -1:
+        rotateRight(sender);
+        break;
+    case 0:
+        showAdjustmentPanel(sender);
+        break;
+    case 1:
+        rotateLeft(sender);
+        break;
+    case 2:
+        flipHorizontal(sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLImageController::handleFlipGroup(QObject *sender)
+{
+    switch (tagOfSender(sender)) {
+    case 0:
+        flipHorizontal(sender);
+        break;
+    case 1:
+        flipVertical(sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLImageController::handleRotateGroup(QObject *sender)
+{
+    switch (tagOfSender(sender)) {
+    case 0:
+        rotateLeft(sender);
+        break;
+    case 1:
+        rotateRight(sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLImageController::handleSizeGroup(QObject *sender)
+{
+    switch (tagOfSender(sender)) {
+    case 0:
+        makeSmaller(sender);
+        break;
+    case 1:
+        if (IsOptionKeyDown())
+            runSetZoomSheet();
+        else
+            makeFullSize(sender);
+        break;
+    case 2:
+        if (IsOptionKeyDown())
+            fillScreen(sender);
+        else
+            makeBigger(sender);
+        break;
+    default:
+        break;
+    }
+}
