@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class TLImageClipView;
@@ -187,6 +188,8 @@ private:
     void attachToClipView();
     void postSizeChanged();
     float zoom() const;
+    // The size with its sides exchanged while the delegate is sideways.
+    platform::Size turned(platform::Size size) const;
     platform::AffineTransform selectionTransform() const;
     // The content at zoom 1, unrotated: what the delegate's source rectangles measure.
     platform::Size sourceSize() const;
@@ -199,7 +202,11 @@ private:
     // The same into the widget's y-down coordinates.
     QTransform contentToWidget(platform::Size size) const;
     platform::Rect viewRectToContent(platform::Rect rect) const;
+    // The visible rectangle in unrotated content coordinates.
+    platform::Rect visibleContentRect() const;
     TileRange tilesMeeting(platform::Rect contentRect) const;
+    // Whether a tile of the range passes the test (given null for a tile never made).
+    bool anyTile(const TileRange &range, const std::function<bool(const TLImageTiles::Tile *tile)> &test) const;
     QImage drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const;
     void dropBitmaps(bool keepCoarse);
     void followBackingScale();
