@@ -56,6 +56,10 @@ platform::Rect bitmapRect(platform::Rect bounds, const QImage &image, double pix
 TLImageView::TLImageView(QWidget *parent) : QWidget(parent), m_selection(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Files dropped on the view open; hovering sets the cursors; the keys scroll.
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     attachToClipView();
 }
 
@@ -258,12 +262,15 @@ void TLImageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setNeedsLayout();
+    updateTrackingAreas();
 }
 
 bool TLImageView::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange)
         attachToClipView();
+    else if (event->type() == QEvent::WindowDeactivate)
+        hideSelectionInfo();
     return QWidget::event(event);
 }
 
@@ -283,6 +290,7 @@ void TLImageView::clipViewBoundsDidChange()
 {
     sizeSelectionLayerToClipView();
     setTiledLayersNeedDisplayInRect(visibleRect());
+    updateTrackingAreas();
 }
 
 // MARK: Transform and redisplay
@@ -534,6 +542,7 @@ void TLImageView::paintEvent(QPaintEvent *event)
     painter.setClipRegion(event->region());
     paintImage(painter);
     paintSelection(painter);
+    paintSelectionInfo(painter);
     painter.end();
 
     if (!isDisplayComplete())
@@ -631,7 +640,10 @@ void TLImageView::setSelectionNaturalFrame(platform::Rect rect)
 void TLImageView::selectionDidChange(platform::Rect rect)
 {
     m_selectionHidden = rect == platform::Rect();
+    if (m_selectionHidden)
+        hideSelectionInfo();
     update();
+    updateTrackingAreas();
     platform::NotificationCenter::defaultCenter()->post(TLImageSelectionChanged, this);
 }
 
