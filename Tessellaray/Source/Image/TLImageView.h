@@ -84,6 +84,9 @@ public:
 // responsive a paint draws tiles for at most kTileTimeBudgetMs (at least one tile), paints the
 // coarse bitmap where tiles are still missing, and asks for another paint for the rest. A tile
 // is painted only once it is complete.
+//
+// Its input side (scrolling keys, selection drags, cursors, the size read-out and dropped
+// files) is in TLImageViewInput.cpp.
 class TLImageView : public QWidget
 {
     Q_OBJECT
