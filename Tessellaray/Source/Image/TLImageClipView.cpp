@@ -93,6 +93,18 @@ void TLImageClipView::scrollToPoint(platform::Point point)
     Q_EMIT boundsChanged();
 }
 
+bool TLImageClipView::autoscroll(platform::Point point)
+{
+    auto beyond = [](double p, int side) { return p < 0 ? p : (p > side ? p - side : 0.0); };
+    const double dx = beyond(point.x, width());
+    const double dy = beyond(point.y, height());
+    if (dx == 0 && dy == 0)
+        return false;
+    const platform::Point before = m_origin;
+    scrollToPoint({m_origin.x + dx, m_origin.y + dy});
+    return m_origin != before;
+}
+
 void TLImageClipView::recenter()
 {
     // Keeps the scroll position in a direction where the document is larger, and centres it

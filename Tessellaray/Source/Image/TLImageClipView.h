@@ -41,6 +41,11 @@ public:
     // Scrolls to the point, kept in range: a position past the edges would show nothing.
     void scrollToPoint(platform::Point point);
 
+    // Drag-scrolling: for a pointer outside the visible area (in this view's own coordinates,
+    // y down from its top-left corner) scrolls towards it by how far outside it is. Answers
+    // whether the scroll position changed.
+    bool autoscroll(platform::Point point);
+
     // Re-centres after the document view's frame changed (it is not resized here).
     void viewFrameChanged();
 

@@ -30,6 +30,19 @@ void paintBitmap(QPainter &painter, const QTransform &toWidget, platform::Rect r
     painter.drawImage(rect.toQRectF(), image, sourcePixels);
 }
 
+// Pixels needed to cover a length; a hair over a whole pixel does not cost another one.
+int pixelsFor(double points, double pixelsPerPoint)
+{
+    return static_cast<int>(std::ceil(points * pixelsPerPoint - 1e-6));
+}
+
+// The point moved onto the nearest backing pixel.
+platform::Point alignedToBacking(platform::Point point, double pixelsPerPoint)
+{
+    return platform::Point{std::round(point.x * pixelsPerPoint) / pixelsPerPoint,
+                           std::round(point.y * pixelsPerPoint) / pixelsPerPoint};
+}
+
 // The logical rectangle a bitmap drawn for `bounds` covers: whole pixels, from the top.
 platform::Rect bitmapRect(platform::Rect bounds, const QImage &image, double pixelsPerPoint)
 {
@@ -43,6 +56,10 @@ platform::Rect bitmapRect(platform::Rect bounds, const QImage &image, double pix
 TLImageView::TLImageView(QWidget *parent) : QWidget(parent), m_selection(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Files dropped on the view open; hovering sets the cursors; the keys scroll.
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     attachToClipView();
 }
 
@@ -57,9 +74,14 @@ void TLImageView::setDelegate(TLImageViewDelegate *delegate)
 
 // MARK: Sizes
 
+platform::Size TLImageView::turned(platform::Size size) const
+{
+    return m_delegate && m_delegate->sideways() ? swapped(size) : size;
+}
+
 platform::Size TLImageView::contentDisplaySize() const
 {
-    return m_delegate && m_delegate->sideways() ? swapped(m_contentSize) : m_contentSize;
+    return turned(m_contentSize);
 }
 
 platform::Rect TLImageView::contentFrame() const
@@ -69,10 +91,7 @@ platform::Rect TLImageView::contentFrame() const
 
 platform::Size TLImageView::sourceSize() const
 {
-    if (!m_delegate)
-        return platform::Size();
-    const platform::Size size = m_delegate->contentSize();
-    return m_delegate->sideways() ? swapped(size) : size;
+    return m_delegate ? turned(m_delegate->contentSize()) : platform::Size();
 }
 
 float TLImageView::zoom() const
@@ -204,7 +223,7 @@ void TLImageView::layoutSublayers()
                 const double x1 = std::ceil(r.maxX() * scale) / scale, y1 = std::ceil(r.maxY() * scale) / scale;
                 r = platform::Rect(x0, y0, x1 - x0, y1 - y0);
             } else {
-                r.origin = platform::Point{std::round(r.minX() * scale) / scale, std::round(r.minY() * scale) / scale};
+                r.origin = alignedToBacking(r.origin, scale);
             }
         }
         m_singleFrame = r;
@@ -212,10 +231,9 @@ void TLImageView::layoutSublayers()
             m_selectionFrame = r;
         else
             sizeSelectionLayerToClipView();
-        if (m_delegate && m_delegate->sideways())
-            r = SwapWidthAndHeight(r);
-        if (r.size != m_contentSize && m_scalesToFit)
-            m_contentSize = r.size;
+        const platform::Size unrotated = turned(r.size);
+        if (unrotated != m_contentSize && m_scalesToFit)
+            m_contentSize = unrotated;
     }
     update();
     postSizeChanged();
@@ -244,12 +262,15 @@ void TLImageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setNeedsLayout();
+    updateTrackingAreas();
 }
 
 bool TLImageView::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange)
         attachToClipView();
+    else if (event->type() == QEvent::WindowDeactivate)
+        hideSelectionInfo();
     return QWidget::event(event);
 }
 
@@ -269,6 +290,7 @@ void TLImageView::clipViewBoundsDidChange()
 {
     sizeSelectionLayerToClipView();
     setTiledLayersNeedDisplayInRect(visibleRect());
+    updateTrackingAreas();
 }
 
 // MARK: Transform and redisplay
@@ -327,7 +349,7 @@ platform::Rect TLImageView::displayFrame() const
         return m_singleFrame;
     platform::Rect frame = contentFrame();
     const double scale = devicePixelRatioF();
-    frame.origin = platform::Point{std::round(frame.minX() * scale) / scale, std::round(frame.minY() * scale) / scale};
+    frame.origin = alignedToBacking(frame.origin, scale);
     return frame;
 }
 
@@ -338,6 +360,11 @@ platform::Rect TLImageView::viewRectToContent(platform::Rect rect) const
     if (!invertible)
         return platform::Rect();
     return platform::Rect::fromQRectF(inverse.mapRect(rect.toQRectF()));
+}
+
+platform::Rect TLImageView::visibleContentRect() const
+{
+    return viewRectToContent(visibleRect());
 }
 
 TLImageView::TileRange TLImageView::tilesMeeting(platform::Rect contentRect) const
@@ -384,8 +411,8 @@ void TLImageView::setTiledLayersNeedDisplayInRect(platform::Rect rect)
 
 QImage TLImageView::drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const
 {
-    const int w = static_cast<int>(std::ceil(bounds.size.width * pixelsPerPoint - 1e-6));
-    const int h = static_cast<int>(std::ceil(bounds.size.height * pixelsPerPoint - 1e-6));
+    const int w = pixelsFor(bounds.size.width, pixelsPerPoint);
+    const int h = pixelsFor(bounds.size.height, pixelsPerPoint);
     if (!m_delegate || w <= 0 || h <= 0)
         return QImage();
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -406,11 +433,9 @@ QImage TLImageView::drawContent(platform::Rect bounds, platform::Rect source, do
 
 void TLImageView::drawSingleLayerIfNeeded()
 {
-    const platform::Rect frame = m_singleFrame;
-    const platform::Size boundsSize = m_delegate && m_delegate->sideways() ? swapped(frame.size) : frame.size;
+    const platform::Size boundsSize = turned(m_singleFrame.size);
     const double scale = devicePixelRatioF();
-    const QSize wanted(static_cast<int>(std::ceil(boundsSize.width * scale - 1e-6)),
-                       static_cast<int>(std::ceil(boundsSize.height * scale - 1e-6)));
+    const QSize wanted(pixelsFor(boundsSize.width, scale), pixelsFor(boundsSize.height, scale));
     const bool current = !m_single.isNull() && !m_singleNeedsDisplay && m_single.size() == wanted;
     // While the window is being resized the old bitmap is stretched instead.
     if (current || (m_inLiveResize && !m_single.isNull()))
@@ -441,7 +466,7 @@ void TLImageView::drawPendingTiles(bool budgeted)
     if (!(z > 0))
         return;
     const double scale = devicePixelRatioF();
-    const platform::Rect visible = viewRectToContent(visibleRect());
+    const platform::Rect visible = visibleContentRect();
     const TileRange range = tilesMeeting(visible);
     QElapsedTimer timer;
     timer.start();
@@ -482,16 +507,19 @@ bool TLImageView::isDisplayComplete() const
     // A bitmap that could not be drawn counts as done: asking again would not help.
     if (!m_tiled)
         return m_singleFrame.isEmpty() || !m_singleNeedsDisplay;
-    const platform::Rect visible = viewRectToContent(visibleRect());
-    const TileRange range = tilesMeeting(visible);
-    for (qint32 r = range.firstRow; r <= range.lastRow; ++r) {
-        for (qint32 c = range.firstCol; c <= range.lastCol; ++c) {
-            const TLImageTiles::Tile *tile = m_tiles.existingTile(r, c);
-            if (!tile || tile->unrendered || tile->needsDisplay)
-                return false;
-        }
-    }
-    return true;
+    return !anyTile(tilesMeeting(visibleContentRect()), [](const TLImageTiles::Tile *tile) {
+        return !tile || tile->unrendered || tile->needsDisplay;
+    });
+}
+
+bool TLImageView::anyTile(const TileRange &range,
+                          const std::function<bool(const TLImageTiles::Tile *tile)> &test) const
+{
+    for (qint32 r = range.firstRow; r <= range.lastRow; ++r)
+        for (qint32 c = range.firstCol; c <= range.lastCol; ++c)
+            if (test(m_tiles.existingTile(r, c)))
+                return true;
+    return false;
 }
 
 void TLImageView::followBackingScale()
@@ -514,6 +542,7 @@ void TLImageView::paintEvent(QPaintEvent *event)
     painter.setClipRegion(event->region());
     paintImage(painter);
     paintSelection(painter);
+    paintSelectionInfo(painter);
     painter.end();
 
     if (!isDisplayComplete())
@@ -533,8 +562,7 @@ void TLImageView::paintImage(QPainter &painter)
         drawSingleLayerIfNeeded();
         if (!m_single.isNull()) {
             // The bitmap's unrotated bounds, which the transform turns into the frame.
-            const platform::Size boundsSize =
-                m_delegate->sideways() ? swapped(m_singleFrame.size) : m_singleFrame.size;
+            const platform::Size boundsSize = turned(m_singleFrame.size);
             const QTransform toWidget = contentToWidget(boundsSize);
             const platform::Rect target(platform::Point(), boundsSize);
             // Stretched over the frame while a live resize keeps an older bitmap.
@@ -547,17 +575,10 @@ void TLImageView::paintImage(QPainter &painter)
     }
 
     setTiledLayersNeedDisplayInRect(visibleRect());
-    const platform::Rect visible = viewRectToContent(visibleRect());
+    const platform::Rect visible = visibleContentRect();
     const TileRange range = tilesMeeting(visible);
-    bool missing = false;
-    for (qint32 r = range.firstRow; r <= range.lastRow && !missing; ++r) {
-        for (qint32 c = range.firstCol; c <= range.lastCol; ++c) {
-            const TLImageTiles::Tile *tile = m_tiles.existingTile(r, c);
-            missing = missing || !tile || tile->image.isNull();
-        }
-    }
     // The coarse picture first: it is what shows while tiles are still being drawn.
-    if (missing)
+    if (anyTile(range, [](const TLImageTiles::Tile *tile) { return !tile || tile->image.isNull(); }))
         drawCoarseIfNeeded();
     drawPendingTiles(true);
 
@@ -619,7 +640,10 @@ void TLImageView::setSelectionNaturalFrame(platform::Rect rect)
 void TLImageView::selectionDidChange(platform::Rect rect)
 {
     m_selectionHidden = rect == platform::Rect();
+    if (m_selectionHidden)
+        hideSelectionInfo();
     update();
+    updateTrackingAreas();
     platform::NotificationCenter::defaultCenter()->post(TLImageSelectionChanged, this);
 }
 

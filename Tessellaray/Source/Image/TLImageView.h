@@ -7,16 +7,23 @@
 #include "Tessellaray/Source/Image/TLImageSelection.h"
 #include "Tessellaray/Source/Image/TLImageTiles.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QMimeData;
+class QTimer;
 class TLImageClipView;
 
 namespace platform {
@@ -77,6 +84,9 @@ public:
 // responsive a paint draws tiles for at most kTileTimeBudgetMs (at least one tile), paints the
 // coarse bitmap where tiles are still missing, and asks for another paint for the rest. A tile
 // is painted only once it is complete.
+//
+// Its input side (scrolling keys, selection drags, cursors, the size read-out and dropped
+// files) is in TLImageViewInput.cpp.
 class TLImageView : public QWidget
 {
     Q_OBJECT
@@ -165,6 +175,66 @@ public:
     QList<TLSelectionHandle> selectionControlPointRects() const;
     bool selectionLayerHidden() const { return m_selectionHidden; }
 
+    // MARK: Mouse, keys, cursors and drops
+
+    // A part of the view with the cursor the pointer takes over it. Handle areas (controlPoint)
+    // also show the selection's size while the pointer is over them. Rectangles are in view
+    // coordinates.
+    struct TrackingArea
+    {
+        platform::Rect rect;
+        qint32 part = 0;
+        QCursor cursor;
+        bool controlPoint = false;
+        // Whether the pointer was inside at the last move; a new area assumes it is.
+        bool inside = true;
+    };
+    const QList<TrackingArea> &cursorTrackingAreas() const { return m_cursorTrackingAreas; }
+    // The areas for the pointer's state: one over the visible rectangle while a part is
+    // dragged; otherwise the crosshair, the selection's body and its handles.
+    void updateTrackingAreas();
+
+    // The anchor of a drag (content-relative) and when the button went down (Clock seconds);
+    // both unset between drags.
+    std::optional<platform::Point> downPoint() const { return m_downPoint; }
+    std::optional<double> downTime() const { return m_downTime; }
+    // Repeats every 0.1 s while the button is down, scrolling towards a pointer outside the
+    // visible area; null between drags.
+    QTimer *dragTimer() const { return m_dragTimer; }
+    // The timer's action.
+    void dragTimer(QTimer *timer);
+
+    // The rectangle (content-relative) a drag to the point gives. It may change the dragged
+    // part (crossing the fixed corner or edge) and, while moving, the anchor.
+    platform::Rect currentDragRect(platform::Point point);
+
+    // The selection's size on screen, in points, beside the handle of the part.
+    void showSelectionInfoForPart(qint32 part);
+    void hideSelectionInfo();
+    bool selectionInfoHidden() const { return m_selectionInfoHidden; }
+    QString selectionInfoText() const { return m_selectionInfoText; }
+    // In view coordinates, whole points.
+    platform::Rect selectionInfoFrame() const { return m_selectionInfoFrame; }
+
+    // Where dropped files go: by default the application object; tests put a stand-in here.
+    struct FileOpener
+    {
+        std::function<bool(const QStringList &paths)> canOpen;
+        std::function<void(const QStringList &paths)> open;
+    };
+    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+
+    // A drag over the view: refused when its source is in this program (source non-null),
+    // otherwise the open bezel follows it (screenPoint: y-up screen coordinates).
+    bool draggingEntered(const QObject *source, platform::Point screenPoint);
+    bool draggingUpdated(const QObject *source, platform::Point screenPoint);
+    void draggingExited();
+    // Whether the drop holds files that some document type opens; hides the bezel when not.
+    bool prepareForDragOperation(const QMimeData *mimeData);
+    // Opens the dropped files; always answers true, as the drop has been taken.
+    bool performDragOperation(const QMimeData *mimeData);
+    void concludeDragOperation();
+
 Q_SIGNALS:
     // After a paint that left nothing in view to draw later.
     void displayCompleted();
@@ -173,6 +243,16 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct TileRange
@@ -187,6 +267,8 @@ private:
     void attachToClipView();
     void postSizeChanged();
     float zoom() const;
+    // The size with its sides exchanged while the delegate is sideways.
+    platform::Size turned(platform::Size size) const;
     platform::AffineTransform selectionTransform() const;
     // The content at zoom 1, unrotated: what the delegate's source rectangles measure.
     platform::Size sourceSize() const;
@@ -199,7 +281,11 @@ private:
     // The same into the widget's y-down coordinates.
     QTransform contentToWidget(platform::Size size) const;
     platform::Rect viewRectToContent(platform::Rect rect) const;
+    // The visible rectangle in unrotated content coordinates.
+    platform::Rect visibleContentRect() const;
     TileRange tilesMeeting(platform::Rect contentRect) const;
+    // Whether a tile of the range passes the test (given null for a tile never made).
+    bool anyTile(const TileRange &range, const std::function<bool(const TLImageTiles::Tile *tile)> &test) const;
     QImage drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const;
     void dropBitmaps(bool keepCoarse);
     void followBackingScale();
@@ -208,6 +294,19 @@ private:
     void drawPendingTiles(bool budgeted);
     void paintImage(QPainter &painter);
     void paintSelection(QPainter &painter);
+    void paintSelectionInfo(QPainter &painter);
+
+    // Widget (y down) to view coordinates (y up).
+    platform::Point viewPoint(QPointF widgetPoint) const;
+    // A mouse location clamped into the content and made content-relative.
+    platform::Point eventPoint(QPointF widgetPoint) const;
+    void mouseDragged(platform::Point point);
+    void endDrag();
+    // Enter and exit of the tracking areas and the cursor for a pointer at the view point.
+    void pointerMoved(std::optional<platform::Point> point);
+    void cursorUpdate(platform::Point point);
+    std::optional<platform::Rect> screenFrame() const;
+    static QStringList filePaths(const QMimeData *mimeData);
 
     TLImageViewDelegate *m_delegate = nullptr;
     TLImageSelection m_selection;
@@ -243,4 +342,18 @@ private:
 
     QPointer<TLImageClipView> m_clipView;
     QMetaObject::Connection m_clipConnection;
+
+    QList<TrackingArea> m_cursorTrackingAreas;
+    std::optional<platform::Point> m_downPoint;
+    std::optional<double> m_downTime;
+    QTimer *m_dragTimer = nullptr;
+    // Where the last mouse event of a drag was, in the window's coordinates: the timer scrolls
+    // towards it, as the pointer stays there while the content moves under it.
+    QPointF m_dragWindowPoint;
+    // The pointer's last place over the view (view coordinates), while it is over it.
+    std::optional<platform::Point> m_pointer;
+    bool m_selectionInfoHidden = true;
+    QString m_selectionInfoText;
+    platform::Rect m_selectionInfoFrame;
+    FileOpener m_fileOpener;
 };

@@ -27,7 +27,7 @@ public:
 
     platform::AffineTransform affineTransform() const override { return {}; }
     void drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) override;
-    platform::Menu *menu() const override { return nullptr; }
+    platform::Menu *menu() const override { return contextMenu; }
     bool sideways() const override { return m_transform.sideways(); }
     platform::Size contentSize() const override;
     platform::Size currentSize() const override;
@@ -35,6 +35,8 @@ public:
 
     // Every source rectangle asked for, in order.
     QList<platform::Rect> sources;
+    // What menu() answers; not owned.
+    platform::Menu *contextMenu = nullptr;
 
 private:
     double m_width;
