@@ -149,11 +149,10 @@ public:
     // The info popover shows its controller's metadata afresh.
     virtual void reloadInfoPopover(QObject * /*popover*/) {}
 
-    // Image windows: the zoom sheet, save for web, the image-adjustment panel, the metadata
+    // Image windows: the zoom sheet, the image-adjustment panel, the metadata
     // views and the external viewers, which come with later parts of the program. Until then
     // no sheet or panel shows, a file has no properties to list and there is no viewer.
     virtual void runSetZoomSheet(platform::Window * /*window*/, QObject * /*imageController*/) {}
-    virtual void runSaveForWeb(QObject * /*imageController*/) {}
     // Opens the shared image-adjustment panel with its top-right corner at the point (y-up
     // screen coordinates).
     virtual void showImageAdjustmentPanelAtPoint(double /*x*/, double /*y*/) {}

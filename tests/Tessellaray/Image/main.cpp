@@ -14,5 +14,6 @@
 #include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
 #include "tests/Tessellaray/Image/TLImageDocumentThumbnailTest.h"
 #include "tests/Tessellaray/Image/TLZoomSheetControllerTest.h"
+#include "tests/Tessellaray/Image/TLImageSaveForWebSheetControllerTest.h"
 
-TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest)
+TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLImageSaveForWebSheetControllerTest)
