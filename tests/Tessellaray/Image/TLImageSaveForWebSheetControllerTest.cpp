@@ -283,8 +283,6 @@ void TLImageSaveForWebSheetControllerTest::sizeFieldsKeepToTheLimit()
     QString offered;
     QCOMPARE(sheet->isPartialStringValid(text, &offered, nullptr, field), accepted);
     QCOMPARE(offered, replacement);
-    // Other fields are not the sheet's to judge.
-    QVERIFY(sheet->isPartialStringValid(text, nullptr, nullptr, nullptr));
     sheet->cancel(nullptr);
 }
 
@@ -313,6 +311,8 @@ void TLImageSaveForWebSheetControllerTest::aSideSetsTheSize()
     // Set directly, a side is still kept to the limit.
     sheet->setHeight(5000);
     QCOMPARE(sheet->options().value(Sheet::sizeKey).toFloat(), 1.5f);
+    // A field that is not a size field has no limit.
+    QVERIFY(sheet->isPartialStringValid(QStringLiteral("5000"), nullptr, nullptr, nullptr));
     sheet->cancel(nullptr);
 }
 
