@@ -149,10 +149,9 @@ public:
     // The info popover shows its controller's metadata afresh.
     virtual void reloadInfoPopover(QObject * /*popover*/) {}
 
-    // Image windows: save for web, the image-adjustment panel, the metadata views and the
-    // external viewers, which come with later parts of the program. Until then no sheet or
-    // panel shows, a file has no properties to list and there is no viewer.
-    virtual void runSaveForWeb(QObject * /*imageController*/) {}
+    // Image windows: the image-adjustment panel, the metadata views and the external viewers,
+    // which come with later parts of the program. Until then no panel shows, a file has no
+    // properties to list and there is no viewer.
     // Opens the shared image-adjustment panel with its top-right corner at the point (y-up
     // screen coordinates).
     virtual void showImageAdjustmentPanelAtPoint(double /*x*/, double /*y*/) {}

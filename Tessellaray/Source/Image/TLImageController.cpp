@@ -26,6 +26,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
+#include "Tessellaray/Source/Image/TLImageSaveForWebSheetController.h"
 #include "Tessellaray/Source/Image/TLImageZoom.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
@@ -1047,7 +1048,7 @@ void TLImageController::openWithViewer(quint32 index)
 
 void TLImageController::saveForWeb(QObject *)
 {
-    TLCollaborators::shared().runSaveForWeb(this);
+    TLImageSaveForWebSheetController::imageSaveForWebSheetController()->runForImageController(this);
 }
 
 void TLImageController::showAdjustmentPanel(QObject *)

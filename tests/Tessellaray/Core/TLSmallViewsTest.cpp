@@ -1,10 +1,14 @@
 #include "tests/Tessellaray/Core/TLSmallViewsTest.h"
 
 #include "Tessellaray/Source/Core/TLActionTextField.h"
+#include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLCountedSet.h"
 #include "Tessellaray/Source/Core/TLGuideView.h"
 #include "tests/Tessellaray/Core/ActionRecorder.h"
 
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 void TLSmallViewsTest::guideBubble_data()
@@ -91,4 +95,35 @@ void TLSmallViewsTest::countedSetTotal()
     set.remove(QStringLiteral("b"));
     QCOMPARE(set.count(), 1);
     QCOMPARE(set.totalCount(), quint64(3));
+}
+
+void TLSmallViewsTest::centeredViewCentresASmallerDocument()
+{
+    QScrollArea scroll;
+    scroll.setFrameShape(QFrame::NoFrame);
+    auto *document = new QLabel;
+    document->resize(50, 40);
+    scroll.setWidget(document);
+    TLCenteredView *centered = TLCenteredView::replaceContentViewInScrollView(&scroll);
+    QCOMPARE(centered->documentView(), document);
+    QCOMPARE(scroll.widget(), centered);
+    scroll.resize(200, 100);
+    scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+
+    // Smaller both ways: centred, nothing to scroll.
+    QCOMPARE(document->pos(), QPoint(75, 30));
+    QCOMPARE(scroll.horizontalScrollBar()->maximum(), 0);
+
+    // Wider than the visible area: it starts at the left and scrolls across, still centred
+    // from top to bottom.
+    document->resize(300, 40);
+    QTRY_VERIFY(scroll.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(centered->width(), 300);
+    QCOMPARE(document->pos(), QPoint(0, (scroll.viewport()->height() - 40) / 2));
+
+    // Back to small: centred again, and the scrolling goes.
+    document->resize(20, 20);
+    QTRY_COMPARE(scroll.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(document->pos(), QPoint((scroll.viewport()->width() - 20) / 2, (scroll.viewport()->height() - 20) / 2));
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// The guide bubble, the link-like text field and the counted set.
+// The guide bubble, the link-like text field, the counted set and the centred scroll content.
 class TLSmallViewsTest : public QObject
 {
     Q_OBJECT
@@ -13,4 +13,5 @@ private Q_SLOTS:
     void actionTextFieldClicks_data();
     void actionTextFieldClicks();
     void countedSetTotal();
+    void centeredViewCentresASmallerDocument();
 };
