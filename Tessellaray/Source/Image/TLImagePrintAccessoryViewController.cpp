@@ -28,7 +28,9 @@ TLImagePrintAccessoryViewController::TLImagePrintAccessoryViewController(QWidget
     m_scaleFactor->setSuffix(QStringLiteral(" %"));
     layout->addRow(tr("Scale:"), m_scaleFactor);
     connect(m_scaleFactor, &QDoubleSpinBox::valueChanged, this,
-            [this](double percent) { setSetting(TLImagePrintView::scaleFactorKey, float(percent / 100.0)); });
+            // Kept in single precision, but stored as a double: the settings go into the
+            // preferences, whose files hold no single-precision numbers.
+            [this](double percent) { setSetting(TLImagePrintView::scaleFactorKey, double(float(percent / 100.0))); });
     m_scaleToFit = checkBox(TLImagePrintView::scaleToFitMediaKey, tr("Scale to fit page"));
     m_cropToFit = checkBox(TLImagePrintView::cropToFitMediaKey, tr("Automatically crop to fit page"));
     updateControls();

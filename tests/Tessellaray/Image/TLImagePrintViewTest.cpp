@@ -1,6 +1,7 @@
 #include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -12,6 +13,7 @@
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -34,7 +36,7 @@ namespace {
 // A portrait printable area of 540 x 720 points with half-inch margins on US Letter.
 const Rect page(36, 36, 540, 720);
 
-QVariantMap options(bool selectionOnly, bool fit, bool crop, float scale = 1.0f)
+QVariantMap options(bool selectionOnly, bool fit, bool crop, double scale = 1.0)
 {
     return {{TLImagePrintView::printSelectionOnlyKey, selectionOnly},
             {TLImagePrintView::scaleToFitMediaKey, fit},
@@ -367,7 +369,10 @@ void TLImagePrintViewTest::optionsSummaryAndPreview()
     QSignalSpy preview(&accessory, &TLImagePrintAccessoryViewController::previewChanged);
     accessory.findChild<QCheckBox *>(TLImagePrintView::scaleToFitMediaKey)->setChecked(true);
     QCOMPARE(settings->value(TLImagePrintView::scaleToFitMediaKey), QVariant(true));
-    accessory.setSetting(TLImagePrintView::scaleFactorKey, 0.5f);
+    accessory.findChild<QDoubleSpinBox *>(TLImagePrintView::scaleFactorKey)->setValue(50);
+    QCOMPARE(settings->value(TLImagePrintView::scaleFactorKey).toDouble(), 0.5);
+    // The settings are stored in the preferences after printing: they must stay writable.
+    QVERIFY(!platform::PropertyList::write(*settings, platform::PropertyList::Format::Binary).isEmpty());
     accessory.setSetting(TLImagePrintView::cropToFitMediaKey, false);
     accessory.setSetting(TLImagePrintView::printSelectionOnlyKey, false);
     QCOMPARE(preview.count(), 4);
