@@ -7,6 +7,7 @@
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Transformers/FormatterValidator.h"
+#include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
@@ -51,7 +52,6 @@ const QString TLImageSaveForWebSheetController::preserveAlphaKey = QStringLitera
 
 namespace {
 
-const QString JPEGType = QStringLiteral("public.jpeg");
 // The sheet sits on its window, so only its size is worth keeping.
 const QString FrameKey = QStringLiteral("Window Frame ImageSaveForWebSheet");
 
@@ -83,9 +83,9 @@ const QList<QVariantMap> &TLImageSaveForWebSheetController::fileTypes()
         const auto add = [&list](const QString &identifier, const QString &title) {
             list.append({{QStringLiteral("identifier"), identifier}, {QStringLiteral("title"), title}});
         };
-        add(JPEGType, QStringLiteral("JPEG"));
-        add(QStringLiteral("public.png"), QStringLiteral("PNG"));
-        add(QStringLiteral("com.compuserve.gif"), QStringLiteral("GIF"));
+        add(platform::TypeRegistry::jpegType, QStringLiteral("JPEG"));
+        add(platform::TypeRegistry::pngType, QStringLiteral("PNG"));
+        add(platform::TypeRegistry::gifType, QStringLiteral("GIF"));
         return list;
     }();
     return types;
@@ -313,7 +313,7 @@ void TLImageSaveForWebSheetController::updateControls()
         return;
     m_updatingControls = true;
     const QString type = m_options.value(fileTypeKey).toString();
-    const bool jpeg = type == JPEGType;
+    const bool jpeg = type == platform::TypeRegistry::jpegType;
     m_fileTypePopUp->setCurrentIndex(m_fileTypePopUp->findData(type));
     m_qualitySlider->setValue(int(std::lround(m_options.value(qualityKey).toDouble() * 100.0)));
     m_qualitySlider->setEnabled(jpeg);

@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 
+#include "Platform/Transformers/FormatterValidator.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
 
 #include <QDialogButtonBox>
@@ -7,29 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QValidator>
 
 #include <cmath>
 
 namespace {
-
-// Lets a field take only what its formatter accepts while it is typed.
-class FormatterValidator : public QValidator
-{
-public:
-    FormatterValidator(const platform::Formatter *formatter, QObject *parent)
-        : QValidator(parent), m_formatter(formatter)
-    {
-    }
-
-    State validate(QString &input, int & /*position*/) const override
-    {
-        return m_formatter->isPartialStringValid(input, nullptr, nullptr) ? Acceptable : Invalid;
-    }
-
-private:
-    const platform::Formatter *m_formatter;
-};
 
 // A side of the content at a zoom, as the fields show it: the float product, halves to even.
 qint32 sideAtZoom(float zoom, double side)
@@ -81,7 +63,7 @@ void TLZoomSheetController::awakeFromNib()
     for (int i = 0; i < 3; ++i) {
         m_formatters[i] = std::make_unique<TLValidatingFormatter>(this, true, i == 0 ? QStringLiteral("%") : QString(),
                                                                   fields[i]);
-        fields[i]->setValidator(new FormatterValidator(m_formatters[i].get(), fields[i]));
+        fields[i]->setValidator(new platform::FormatterValidator(m_formatters[i].get(), fields[i]));
     }
     connect(m_zoomText, &QLineEdit::textEdited, this,
             [this](const QString &text) { setZoom(text.toFloat() / 100.0f); });
