@@ -44,4 +44,12 @@ inline const QString setFileLabel = QStringLiteral("setFileLabel:");
 inline const QString setFileRating = QStringLiteral("setFileRating:");
 inline const QString revealFileInFinder = QStringLiteral("revealFileInFinder:");
 
+// The adjustments panel: its controls (by their tags), resets and presets (by the sender's tag).
+inline const QString setValue = QStringLiteral("setValue:");
+inline const QString restoreIdentityValue = QStringLiteral("restoreIdentityValue:");
+inline const QString restoreAllIdentityValues = QStringLiteral("restoreAllIdentityValues:");
+inline const QString savePreset = QStringLiteral("savePreset:");
+inline const QString applyPreset = QStringLiteral("applyPreset:");
+inline const QString managePresets = QStringLiteral("managePresets:");
+
 } // namespace TLImageAction

@@ -14,5 +14,9 @@
 #include "tests/Tessellaray/Image/TLImagePrintViewTest.h"
 #include "tests/Tessellaray/Image/TLImageDocumentThumbnailTest.h"
 #include "tests/Tessellaray/Image/TLZoomSheetControllerTest.h"
+#include "tests/Tessellaray/Image/TLBracketViewTest.h"
+#include "tests/Tessellaray/Image/TLImageAdjustmentPanelControllerTest.h"
+#include "tests/Tessellaray/Image/TLManagePresetsPanelControllerTest.h"
+#include "tests/Tessellaray/Image/TLSavePresetPanelControllerTest.h"
 
-TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest)
+TL_TEST_MAIN(TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLBracketViewTest, TLImageAdjustmentPanelControllerTest, TLManagePresetsPanelControllerTest, TLSavePresetPanelControllerTest)
