@@ -266,7 +266,6 @@ void TLImageAdjustmentPanelController::buildInterface()
     panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
     panel->setTitle(tr("Adjustments & Effects"));
     panel->setExcludedFromWindowsMenu(true);
-    panel->setBecomesKeyOnlyIfNeeded(true);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("contentView"));
