@@ -107,7 +107,7 @@ const RowSpec Rows[TLImageAdjustmentPanelController::RowCount - 1] = {
 };
 
 // The interface's geometry, in points (Qt's y-down coordinates of each page).
-constexpr int PageWidth = 330;
+constexpr int PageWidth = 350;
 constexpr int RowHeight = 26;
 constexpr int TopMargin = 8;
 constexpr int EffectRows = 16;
@@ -282,7 +282,7 @@ void TLImageAdjustmentPanelController::buildInterface()
     auto *invert = new QCheckBox(tr("Invert Colors"), m_adjustments);
     invert->setObjectName(QStringLiteral("invert"));
     invert->setProperty(TagProperty, InvertTag);
-    invert->setGeometry(106, TopMargin + 7 * RowHeight, 180, RowHeight);
+    invert->setGeometry(126, TopMargin + 7 * RowHeight, 180, RowHeight);
     connect(invert, &QCheckBox::clicked, this, [this, invert] { setValue(invert); });
 
     m_effects = new QWidget(pages);
@@ -351,18 +351,18 @@ QWidget *TLImageAdjustmentPanelController::addRow(QWidget *page, int row, const 
                                                   bool withReset)
 {
     auto *label = new QLabel(title, page);
-    label->setGeometry(8, y, 96, RowHeight);
+    label->setGeometry(4, y, 120, RowHeight);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *slider = new TLAdjustmentSlider(page);
     slider->setObjectName(QStringLiteral("slider%1").arg(row));
     slider->setProperty(TagProperty, row * 100 + SliderTag);
-    slider->setGeometry(108, y, 126, RowHeight);
+    slider->setGeometry(128, y, 120, RowHeight);
 
     auto *field = new QLineEdit(page);
     field->setObjectName(QStringLiteral("field%1").arg(row));
     field->setProperty(TagProperty, row * 100 + FieldTag);
-    field->setGeometry(236, y + 2, 44, RowHeight - 4);
+    field->setGeometry(252, y + 2, 44, RowHeight - 4);
     field->setValidator(new QDoubleValidator(field));
 
     connect(slider, &TLAdjustmentSlider::valueEdited, this, [this, slider, field](double value) {
@@ -384,7 +384,7 @@ QWidget *TLImageAdjustmentPanelController::addRow(QWidget *page, int row, const 
         reset->setText(QStringLiteral("\u21ba"));
         reset->setToolTip(tr("Reset"));
         reset->setAutoRaise(true);
-        reset->setGeometry(290, y + 3, 20, RowHeight - 6);
+        reset->setGeometry(310, y + 3, 20, RowHeight - 6);
         connect(reset, &QToolButton::clicked, this, [this, reset] { restoreIdentityValue(reset); });
     }
     return slider;
@@ -394,7 +394,7 @@ void TLImageAdjustmentPanelController::addBracket(QWidget *page, int firstRow, i
 {
     auto *bracket = new TLBracketView(page);
     bracket->setObjectName(QStringLiteral("bracket%1").arg(firstRow));
-    bracket->setGeometry(268, y, 44, 2 * RowHeight);
+    bracket->setGeometry(288, y, 44, 2 * RowHeight);
     // In the gap of the bracket's right edge.
     auto *reset = new QToolButton(bracket);
     reset->setObjectName(QStringLiteral("reset%1").arg(firstRow));
