@@ -55,10 +55,12 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (!m_delegate || !m_launched)
             return;
-        if (state == Qt::ApplicationActive)
+        if (state == Qt::ApplicationActive) {
             m_delegate->applicationDidBecomeActive();
-        else
+            NotificationCenter::defaultCenter()->post(ApplicationDidBecomeActiveNotification, this);
+        } else {
             m_delegate->applicationDidResignActive();
+        }
     });
     addActionHandler(QStringLiteral("terminate:"), [this](QObject *sender) { terminate(sender); });
 }
@@ -459,6 +461,8 @@ void Application::noteMainWindowChange(Window *previousMain)
     m_lastMain = main;
     if (previousMain && previousMain != main)
         NotificationCenter::defaultCenter()->post(WindowDidResignMainNotification, previousMain);
+    if (main && main != previousMain)
+        NotificationCenter::defaultCenter()->post(WindowDidBecomeMainNotification, main);
 }
 
 bool Application::performKeyEquivalent(const QKeyEvent &event)

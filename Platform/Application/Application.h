@@ -24,7 +24,9 @@ class MenuItem;
 class Window;
 
 // Notifications the application posts on the default notification centre.
+inline const QString WindowDidBecomeMainNotification = QStringLiteral("WindowDidBecomeMainNotification");
 inline const QString WindowDidResignMainNotification = QStringLiteral("WindowDidResignMainNotification");
+inline const QString ApplicationDidBecomeActiveNotification = QStringLiteral("ApplicationDidBecomeActiveNotification");
 inline const QString MenuDidBeginTrackingNotification = QStringLiteral("MenuDidBeginTrackingNotification");
 inline const QString MenuDidEndTrackingNotification = QStringLiteral("MenuDidEndTrackingNotification");
 inline const QString ApplicationDidFinishRestoringWindowsNotification =

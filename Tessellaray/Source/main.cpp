@@ -1,6 +1,7 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     TLApplication app(argc, argv);
     registerImageDocumentClass();
+    registerImageAdjustmentPanel();
     TLPageMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the

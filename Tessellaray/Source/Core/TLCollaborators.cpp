@@ -5,12 +5,20 @@
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
+#include <QHash>
+
 namespace {
 
 TLCollaborators *&installed()
 {
     static TLCollaborators *collaborators = nullptr;
     return collaborators;
+}
+
+QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> &registeredPanels()
+{
+    static QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> panels;
+    return panels;
 }
 
 } // namespace
@@ -44,8 +52,19 @@ void TLCollaborators::hideBezel()
     TLBezel::hideShared();
 }
 
+void TLCollaborators::registerPanel(Panel panel, PanelAccess access)
+{
+    if (access.window || access.isVisible || access.show)
+        registeredPanels().insert(panel, std::move(access));
+    else
+        registeredPanels().remove(panel);
+}
+
 bool TLCollaborators::isPanelVisible(Panel panel) const
 {
+    if (const auto registered = registeredPanels().constFind(panel);
+        registered != registeredPanels().constEnd() && registered->isVisible)
+        return registered->isVisible();
     const platform::Window *window = const_cast<TLCollaborators *>(this)->panelWindow(panel);
     return window && window->isVisible();
 }
@@ -54,10 +73,17 @@ void TLCollaborators::showPanel(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         TLAboutPanelController::sharedInstance()->showWindow();
+    else if (const auto registered = registeredPanels().constFind(panel);
+             registered != registeredPanels().constEnd() && registered->show)
+        registered->show();
 }
 
 void TLCollaborators::closePanel(Panel panel)
 {
+    // A registered panel that does not exist yet has nothing to close: don't make it.
+    if (const auto registered = registeredPanels().constFind(panel);
+        registered != registeredPanels().constEnd() && registered->isVisible && !registered->isVisible())
+        return;
     if (platform::Window *window = panelWindow(panel))
         window->close();
 }
@@ -66,5 +92,8 @@ platform::Window *TLCollaborators::panelWindow(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         return TLAboutPanelController::sharedInstance()->window();
+    if (const auto registered = registeredPanels().constFind(panel);
+        registered != registeredPanels().constEnd() && registered->window)
+        return registered->window();
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QUrl;
@@ -75,7 +76,18 @@ public:
     virtual void closeLightbox() {}
 
     // The shared panels: made through their shared instance on first use.
-    // The core answers for its own About panel; the other panels come with their subsystems.
+    // The core answers for its own About panel; the other panels come with their subsystems,
+    // which register how to reach them, so that the core need not link them.
+    struct PanelAccess
+    {
+        // The panel's window, made on first use.
+        std::function<platform::Window *()> window;
+        // Whether the window is visible; false while there is no panel yet (none is made).
+        std::function<bool()> isVisible;
+        std::function<void()> show;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerPanel(Panel panel, PanelAccess access);
     virtual bool isPanelVisible(Panel panel) const;
     virtual void showPanel(Panel panel);
     virtual void closePanel(Panel panel);
@@ -149,12 +161,8 @@ public:
     // The info popover shows its controller's metadata afresh.
     virtual void reloadInfoPopover(QObject * /*popover*/) {}
 
-    // Image windows: the image-adjustment panel, the metadata views and the external viewers,
-    // which come with later parts of the program. Until then no panel shows, a file has no
-    // properties to list and there is no viewer.
-    // Opens the shared image-adjustment panel with its top-right corner at the point (y-up
-    // screen coordinates).
-    virtual void showImageAdjustmentPanelAtPoint(double /*x*/, double /*y*/) {}
+    // Image windows: the metadata views and the external viewers, which come with later parts
+    // of the program. Until then a file has no properties to list and there is no viewer.
     // The rows of the info views for an image's properties, and those rows as plain text.
     virtual QVariantList documentPropertiesFromMetadata(const QVariantMap & /*metadata*/) { return {}; }
     virtual QString stringWithDocumentProperties(const QVariantList & /*properties*/) { return {}; }

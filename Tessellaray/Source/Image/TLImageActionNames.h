@@ -49,5 +49,12 @@ inline const QString handleAdjustmentsGroup = QStringLiteral("handleAdjustmentsG
 inline const QString handleFlipGroup = QStringLiteral("handleFlipGroup:");
 inline const QString handleRotateGroup = QStringLiteral("handleRotateGroup:");
 inline const QString handleSizeGroup = QStringLiteral("handleSizeGroup:");
+// The adjustments panel: its controls (by their tags), resets and presets (by the sender's tag).
+inline const QString setValue = QStringLiteral("setValue:");
+inline const QString restoreIdentityValue = QStringLiteral("restoreIdentityValue:");
+inline const QString restoreAllIdentityValues = QStringLiteral("restoreAllIdentityValues:");
+inline const QString savePreset = QStringLiteral("savePreset:");
+inline const QString applyPreset = QStringLiteral("applyPreset:");
+inline const QString managePresets = QStringLiteral("managePresets:");
 
 } // namespace TLImageAction

@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
+#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageClipView.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
@@ -1055,6 +1056,6 @@ void TLImageController::showAdjustmentPanel(QObject *)
 {
     if (!isWindowLoaded())
         return;
-    const Point corner = TopRightOfRect(window()->contentRectForFrameRect(window()->frame()));
-    TLCollaborators::shared().showImageAdjustmentPanelAtPoint(corner.x, corner.y);
+    TLImageAdjustmentPanelController::sharedInstance()->showWindowAtPoint(
+        TopRightOfRect(window()->contentRectForFrameRect(window()->frame())));
 }

@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Core/TLDocumentWindowTest.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screen.h"
@@ -138,4 +139,26 @@ void TLDocumentWindowTest::toggleFullScreenAnnouncesFirst()
     QVERIFY(!window.isFullScreen());
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     QCOMPARE(fullScreenWhenAnnounced, (QList<bool>{false, true}));
+}
+
+void TLDocumentWindowTest::bringingAWindowForwardAnnouncesTheMainWindowChange()
+{
+    TLDocumentWindow first;
+    TLDocumentWindow second;
+    first.makeKeyAndOrderFront();
+    QStringList announced;
+    const auto record = [&](const QString &what) {
+        return [&announced, what, &first](const platform::Notification &notification) {
+            announced << what + (notification.sender() == &first ? QStringLiteral(" first") : QStringLiteral(" second"));
+        };
+    };
+    auto *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, platform::WindowDidBecomeMainNotification, nullptr, record(QStringLiteral("main")));
+    center->addObserver(this, platform::WindowDidResignMainNotification, nullptr, record(QStringLiteral("resign")));
+    second.makeKeyAndOrderFront();
+    // Already main: nothing changes.
+    second.makeKeyAndOrderFront();
+    first.makeKeyAndOrderFront();
+    center->removeObserver(this);
+    QCOMPARE(announced, (QStringList{"resign first", "main second", "resign second", "main first"}));
 }

@@ -13,4 +13,5 @@ private Q_SLOTS:
     void constrainFrameRect_data();
     void constrainFrameRect();
     void toggleFullScreenAnnouncesFirst();
+    void bringingAWindowForwardAnnouncesTheMainWindowChange();
 };

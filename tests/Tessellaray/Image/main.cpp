@@ -17,11 +17,15 @@
 #include "tests/Tessellaray/Image/TLImageToolbarTest.h"
 #include "tests/Tessellaray/Image/TLImageViewInputTest.h"
 #include "tests/Tessellaray/Image/TLImageSaveForWebSheetControllerTest.h"
+#include "tests/Tessellaray/Image/TLBracketViewTest.h"
+#include "tests/Tessellaray/Image/TLImageAdjustmentPanelControllerTest.h"
+#include "tests/Tessellaray/Image/TLManagePresetsPanelControllerTest.h"
+#include "tests/Tessellaray/Image/TLSavePresetPanelControllerTest.h"
 #include "Platform/Application/Application.h"
 
 // The application object: the Page menu and the Print command go through its main menu and
 // window list.
 int main(int argc, char **argv)
 {
-    return tl::test::runTests<platform::Application, TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLImageToolbarTest, TLImageViewInputTest, TLImageSaveForWebSheetControllerTest>(argc, argv);
+    return tl::test::runTests<platform::Application, TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLImageToolbarTest, TLImageViewInputTest, TLImageSaveForWebSheetControllerTest, TLBracketViewTest, TLImageAdjustmentPanelControllerTest, TLManagePresetsPanelControllerTest, TLSavePresetPanelControllerTest>(argc, argv);
 }

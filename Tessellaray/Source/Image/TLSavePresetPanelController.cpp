@@ -1,0 +1,114 @@
+#include "Tessellaray/Source/Image/TLSavePresetPanelController.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Time/Clock.h"
+#include "Platform/Windows/Panel.h"
+#include "Shared/TLDate.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimeZone>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSavePreset, "tl.image.savepreset")
+
+TLSavePresetPanelController::PanelRunner &panelRunner()
+{
+    static TLSavePresetPanelController::PanelRunner runner;
+    return runner;
+}
+
+QDateTime currentDate()
+{
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return reference.addMSecs(qint64(platform::Clock::now() * 1000.0)).toLocalTime();
+}
+
+} // namespace
+
+TLSavePresetPanelController *TLSavePresetPanelController::savePresetPanelController()
+{
+    return new TLSavePresetPanelController;
+}
+
+void TLSavePresetPanelController::setPanelRunner(PanelRunner runner)
+{
+    panelRunner() = std::move(runner);
+}
+
+TLSavePresetPanelController::TLSavePresetPanelController() : platform::WindowController(new platform::Panel)
+{
+    platform::Window *panel = window();
+    panel->setObjectName(QStringLiteral("SavePresetPanel"));
+    panel->setTitle(tr("Save Preset"));
+    panel->setExcludedFromWindowsMenu(true);
+
+    auto *content = new QWidget;
+    auto *layout = new QFormLayout(content);
+    m_nameField = new QLineEdit;
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_nameField->setMinimumWidth(260);
+    layout->addRow(tr("Preset Name:"), m_nameField);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
+    m_okButton->setObjectName(QStringLiteral("ok"));
+    m_okButton->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(m_okButton); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
+    layout->addRow(buttons);
+    panel->setCentralWidget(content);
+
+    connect(m_nameField, &QLineEdit::textEdited, this, &TLSavePresetPanelController::setName);
+    connect(this, &TLSavePresetPanelController::nameChanged, m_okButton,
+            [this] { m_okButton->setEnabled(canSave()); });
+    m_okButton->setEnabled(canSave());
+}
+
+TLSavePresetPanelController::~TLSavePresetPanelController() = default;
+
+void TLSavePresetPanelController::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    if (m_nameField && m_nameField->text() != name)
+        m_nameField->setText(name);
+    Q_EMIT nameChanged(m_name);
+}
+
+std::optional<QString> TLSavePresetPanelController::run()
+{
+    setName(tr("Untitled Preset %1").arg(TLDate::descriptionWithShortFormat(currentDate())));
+    m_nameField->selectAll();
+    int code = 0;
+    if (panelRunner()) {
+        code = panelRunner()(this);
+    } else if (platform::Application *app = platform::Application::shared(); app && !app->modalWindow()) {
+        code = app->runModalForWindow(window());
+    } else {
+        qCWarning(lcSavePreset, "run: the panel cannot run modally now");
+    }
+    window()->orderOut();
+    if (code != 1)
+        return std::nullopt;
+    return m_name;
+}
+
+void TLSavePresetPanelController::ok(QObject *)
+{
+    if (!canSave())
+        return;
+    if (platform::Application *app = platform::Application::shared())
+        app->stopModalWithCode(1);
+}
+
+void TLSavePresetPanelController::cancel(QObject *)
+{
+    if (platform::Application *app = platform::Application::shared())
+        app->stopModalWithCode(0);
+}

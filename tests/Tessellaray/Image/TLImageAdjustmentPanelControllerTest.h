@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLImageAdjustmentPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void withoutAnImageTheControlsAreDisabledAtIdentity();
+    void controlsChangeTheFrontImageLive();
+    void rowResetRemovesTheWholeFilter();
+    void syncReadsTheControlsBackAndResetAllClears();
+    void aBrowserInFrontTakesPresetsForItsSelection();
+    void menuItemsFollowTheFrontWindow_data();
+    void menuItemsFollowTheFrontWindow();
+    void switchingPagesTwiceChangesNothingTheSecondTime();
+    void mainWindowChangesSyncOnALaterPass();
+    void showWindowAtPointPlacesAndRemembersThePanel();
+    void theCoreShowsAndHidesTheRegisteredPanel();
+
+    void savingAPresetAsksForANameAndWritesTheFile();
+    void savingWithoutAdjustmentsOrTwiceSavesNothing();
+    void applyingAPresetReplacesTheFilter();
+    void managingPresetsRewritesTheFileOnlyWhenConfirmed();
+    void presetsMenuListsThePresetsAfterItsFixedItems();
+    void anUnreadablePresetsFileIsMovedAsideNotOverwritten();
+    void aFailedWriteIsReported();
+
+private:
+    QTemporaryDir m_folder;
+};
