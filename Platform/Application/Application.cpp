@@ -262,6 +262,16 @@ int Application::runModalForWindow(Window *window)
     return code;
 }
 
+int Application::runModalPanel(Window *window)
+{
+    Application *app = shared();
+    if (!app || app->m_modalLoop) {
+        qCWarning(lcPlatformApplication, "A panel cannot run modally now");
+        return 0;
+    }
+    return app->runModalForWindow(window);
+}
+
 Window *Application::modalWindow() const
 {
     return m_modalWindow;

@@ -94,6 +94,9 @@ public:
     // An application-modal session: runs until stopModalWithCode(); answers that code.
     // stopModalWithCode() stops the innermost ModalSession when one is running.
     int runModalForWindow(Window *window);
+    // runModalForWindow() on the shared application; 0, with a warning in the log, when there is
+    // none or a modal session runs already.
+    static int runModalPanel(Window *window);
     void stopModalWithCode(int code);
     Window *modalWindow() const;
 

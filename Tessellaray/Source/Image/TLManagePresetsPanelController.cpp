@@ -167,14 +167,7 @@ std::optional<QVariantList> TLManagePresetsPanelController::runWithItems(const Q
     }
     m_itemController->setContent(copy);
 
-    int code = 0;
-    if (panelRunner()) {
-        code = panelRunner()(this);
-    } else if (platform::Application *app = platform::Application::shared(); app && !app->modalWindow()) {
-        code = app->runModalForWindow(window());
-    } else {
-        qCWarning(lcManagePresets, "runWithItems: the panel cannot run modally now");
-    }
+    const int code = panelRunner() ? panelRunner()(this) : platform::Application::runModalPanel(window());
     // A name still being typed counts as made.
     if (QWidget *editor = QApplication::focusWidget();
         code == 1 && editor && editor != m_tableView && m_tableView->isAncestorOf(editor))

@@ -8,13 +8,10 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimeZone>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSavePreset, "tl.image.savepreset")
 
 TLSavePresetPanelController::PanelRunner &panelRunner()
 {
@@ -85,14 +82,7 @@ std::optional<QString> TLSavePresetPanelController::run()
 {
     setName(tr("Untitled Preset %1").arg(TLDate::descriptionWithShortFormat(currentDate())));
     m_nameField->selectAll();
-    int code = 0;
-    if (panelRunner()) {
-        code = panelRunner()(this);
-    } else if (platform::Application *app = platform::Application::shared(); app && !app->modalWindow()) {
-        code = app->runModalForWindow(window());
-    } else {
-        qCWarning(lcSavePreset, "run: the panel cannot run modally now");
-    }
+    const int code = panelRunner() ? panelRunner()(this) : platform::Application::runModalPanel(window());
     window()->orderOut();
     if (code != 1)
         return std::nullopt;
