@@ -1,15 +1,14 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 
 #include "Platform/Collections/IndexSet.h"
-#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Menus/MenuItem.h"
-#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Time/Clock.h"
 #include "Shared/TLDate.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLogEntriesModel.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
+#include "Tessellaray/Source/Core/TLWindow.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -34,7 +33,7 @@ const QString CopyAction = QStringLiteral("copy:");
 const QString SelectNoneAction = QStringLiteral("selectNone:");
 const QString ClearAction = QStringLiteral("clear:");
 // The panel's frame is kept in the preferences under this name.
-const QString FrameKey = QStringLiteral("Window Frame LogPanel");
+const QString FrameName = QStringLiteral("LogPanel");
 
 TLLogPanelController *g_shared = nullptr;
 
@@ -148,10 +147,8 @@ void TLLogPanelController::showWindow(QObject *)
     if (!panel)
         return;
     if (!panel->isVisible()) {
-        const QString saved = platform::UserDefaults::standard().stringForKey(FrameKey);
-        const platform::Rect frame = saved.isEmpty() ? platform::Rect() : platform::rectFromString(saved);
-        if (frame.size.width > 0 && frame.size.height > 0) {
-            panel->setFrame(frame, true);
+        if (const std::optional<platform::Rect> frame = TLWindow::frameUsingName(FrameName)) {
+            panel->setFrame(*frame, true);
         } else if (auto *documents = TLDocumentController::sharedDocumentController()) {
             const platform::Rect space = documents->availableWindowSpaceOnScreen(TLScreen::mainMenuScreen());
             const platform::Rect current = panel->frame();
@@ -337,5 +334,5 @@ void TLLogPanelController::scrollToEntry(const QVariantMap &entry)
 void TLLogPanelController::saveFrame()
 {
     if (window() && window()->isVisible())
-        platform::UserDefaults::standard().setObject(platform::stringFromRect(window()->frame()), FrameKey);
+        TLWindow::saveFrameUsingName(window()->frame(), FrameName);
 }

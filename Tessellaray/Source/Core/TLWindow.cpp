@@ -12,6 +12,11 @@ QString positionKey(const QString &name)
     return QStringLiteral("TLWindowPosition %1").arg(name);
 }
 
+QString frameKey(const QString &name)
+{
+    return QStringLiteral("Window Frame %1").arg(name);
+}
+
 } // namespace
 
 void TLWindow::saveTopLeftUsingName(const platform::Window *window, const QString &name)
@@ -28,4 +33,20 @@ bool TLWindow::setTopLeftUsingName(platform::Window *window, const QString &name
         return false;
     window->setFrameTopLeftPoint(platform::pointFromString(stored.toString()));
     return true;
+}
+
+void TLWindow::saveFrameUsingName(const platform::Rect &frame, const QString &name)
+{
+    TLPreferences::setObject(platform::stringFromRect(frame), frameKey(name));
+}
+
+std::optional<platform::Rect> TLWindow::frameUsingName(const QString &name)
+{
+    const QVariant stored = TLPreferences::objectForKey(frameKey(name));
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const platform::Rect frame = platform::rectFromString(stored.toString());
+    if (frame.isEmpty())
+        return std::nullopt;
+    return frame;
 }

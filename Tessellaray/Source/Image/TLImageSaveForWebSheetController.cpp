@@ -2,9 +2,7 @@
 
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
-#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Transformers/FormatterValidator.h"
 #include "Platform/Types/TypeRegistry.h"
@@ -16,6 +14,7 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -53,7 +52,7 @@ const QString TLImageSaveForWebSheetController::preserveAlphaKey = QStringLitera
 namespace {
 
 // The sheet sits on its window, so only its size is worth keeping.
-const QString FrameKey = QStringLiteral("Window Frame ImageSaveForWebSheet");
+const QString FrameName = QStringLiteral("ImageSaveForWebSheet");
 
 // A single change waits this long before it is encoded; a change while a preview is pending
 // moves the preview this far after itself.
@@ -238,10 +237,8 @@ void TLImageSaveForWebSheetController::runForImageController(TLImageController *
     m_parentController = controller;
     setOptions(TLPreferences::objectForKey(ImageSaveForWebSettings).toMap());
 
-    const QString saved = platform::UserDefaults::standard().stringForKey(FrameKey);
-    const platform::Rect frame = saved.isEmpty() ? platform::Rect() : platform::rectFromString(saved);
-    if (frame.size.width > 0 && frame.size.height > 0)
-        resize(int(frame.size.width), int(frame.size.height));
+    if (const std::optional<platform::Rect> frame = TLWindow::frameUsingName(FrameName))
+        resize(int(frame->size.width), int(frame->size.height));
 
     updatePreview(nullptr);
 
@@ -271,8 +268,7 @@ void TLImageSaveForWebSheetController::cancel(QObject * /*sender*/)
 void TLImageSaveForWebSheetController::sheetDidEnd(int returnCode)
 {
     platform::NotificationCenter::defaultCenter()->removeObserver(this, TLThumbnailChanged);
-    platform::UserDefaults::standard().setObject(
-        platform::stringFromRect(platform::Rect(0, 0, QDialog::width(), QDialog::height())), FrameKey);
+    TLWindow::saveFrameUsingName(platform::Rect(0, 0, QDialog::width(), QDialog::height()), FrameName);
     hide();
     // A preview still pending when the sheet is confirmed holds the latest settings: the save
     // makes it before writing, so the timer may only go once the save is done.

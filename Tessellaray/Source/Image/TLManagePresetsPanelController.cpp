@@ -5,10 +5,9 @@
 #include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Geometry/AffineTransform.h"
-#include "Platform/Geometry/GeometryStrings.h"
-#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Panel.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLPresetItemController.h"
@@ -39,11 +38,6 @@ TLManagePresetsPanelController::PanelRunner &panelRunner()
 {
     static TLManagePresetsPanelController::PanelRunner runner;
     return runner;
-}
-
-QString frameKey()
-{
-    return QStringLiteral("NSWindow Frame %1").arg(TLManagePresetsPanelController::FrameName);
 }
 
 // The sample picture's encoded data, read once.
@@ -120,10 +114,8 @@ TLManagePresetsPanelController::~TLManagePresetsPanelController() = default;
 
 void TLManagePresetsPanelController::awakeFromNib()
 {
-    const QVariant stored = platform::UserDefaults::standard().objectForKey(frameKey());
-    const platform::Rect frame = platform::rectFromString(stored.toString());
-    if (stored.typeId() == QMetaType::QString && !frame.isEmpty()) {
-        window()->setFrame(frame, false);
+    if (const std::optional<platform::Rect> frame = TLWindow::frameUsingName(FrameName)) {
+        window()->setFrame(*frame, false);
     } else if (auto *documents = TLDocumentController::sharedDocumentController()) {
         documents->centerWindow(window(), window()->screen());
     }
@@ -131,7 +123,7 @@ void TLManagePresetsPanelController::awakeFromNib()
 
 void TLManagePresetsPanelController::saveFrame() const
 {
-    platform::UserDefaults::standard().setObject(platform::stringFromRect(window()->frame()), frameKey());
+    TLWindow::saveFrameUsingName(window()->frame(), FrameName);
 }
 
 QImage TLManagePresetsPanelController::previewForPreset(const QVariantMap &preset)

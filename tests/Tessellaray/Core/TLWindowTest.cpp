@@ -27,6 +27,22 @@ void TLWindowTest::topLeftIsRememberedByName()
     platform::Screen::setFakeScreens({platform::Screen(1.0)});
 }
 
+void TLWindowTest::frameIsRememberedByName()
+{
+    const QString key = QStringLiteral("Window Frame Sheet");
+    QVERIFY(!TLWindow::frameUsingName(QStringLiteral("Sheet")));
+    TLWindow::saveFrameUsingName(Rect(10, 20, 300, 200), QStringLiteral("Sheet"));
+    QCOMPARE(TLPreferences::objectForKey(key).toString(), QStringLiteral("{{10, 20}, {300, 200}}"));
+    QCOMPARE(TLWindow::frameUsingName(QStringLiteral("Sheet")), std::optional<Rect>(Rect(10, 20, 300, 200)));
+
+    // Nothing to restore from a frame without area or from a value of another kind.
+    TLWindow::saveFrameUsingName(Rect(10, 20, 0, 200), QStringLiteral("Sheet"));
+    QVERIFY(!TLWindow::frameUsingName(QStringLiteral("Sheet")));
+    TLPreferences::setObject(42, key);
+    QVERIFY(!TLWindow::frameUsingName(QStringLiteral("Sheet")));
+    TLPreferences::restoreDefaultValueForKey(key);
+}
+
 void TLWindowTest::escapeClosesACancelableWindow()
 {
     TLCancelableWindow window;

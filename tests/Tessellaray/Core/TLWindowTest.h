@@ -8,5 +8,6 @@ class TLWindowTest : public QObject
 
 private Q_SLOTS:
     void topLeftIsRememberedByName();
+    void frameIsRememberedByName();
     void escapeClosesACancelableWindow();
 };
