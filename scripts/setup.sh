@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git python3 ccache
   # Qt 6 (Core, Gui, Widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
   # images, metadata, movies, playback
   libvips-dev libvips-tools libexiv2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg

@@ -254,10 +254,14 @@ int Application::runModalForWindow(Window *window)
     QEventLoop loop;
     m_modalLoop = &loop;
     m_modalWindow = window;
-    window->setWindowModality(Qt::ApplicationModal);
+    window->setModality(Qt::ApplicationModal);
     window->makeKeyAndOrderFront();
     const int code = loop.exec();
-    window->setWindowModality(Qt::NonModal);
+    // Out of sight before the modality goes back, so the panel does not show again for it.
+    if (Window *ended = m_modalWindow) {
+        ended->orderOut();
+        ended->setModality(Qt::NonModal);
+    }
     m_modalWindow = nullptr;
     return code;
 }

@@ -91,7 +91,8 @@ public:
     void terminate(QObject *sender);
     bool isTerminating() const { return m_terminated; }
 
-    // An application-modal session: runs until stopModalWithCode(); answers that code.
+    // An application-modal session: runs until stopModalWithCode(); answers that code. The
+    // window is ordered out as the session ends, and blocks no window from then on.
     // stopModalWithCode() stops the innermost ModalSession when one is running.
     int runModalForWindow(Window *window);
     // runModalForWindow() on the shared application; 0, with a warning in the log, when there is

@@ -16,10 +16,7 @@ ModalSession::ModalSession(Window *window)
 {
     g_current = this;
     if (m_window) {
-        // Modality takes effect only when set before the window is shown.
-        if (m_window->isVisible())
-            m_window->hide();
-        m_window->setWindowModality(Qt::ApplicationModal);
+        m_window->setModality(Qt::ApplicationModal);
         m_window->makeKeyAndOrderFront();
     }
 }
@@ -63,14 +60,8 @@ void ModalSession::end()
             }
         }
     }
-    if (m_window && m_window->windowModality() != Qt::NonModal) {
-        const bool visible = m_window->isVisible();
-        if (visible)
-            m_window->hide();
-        m_window->setWindowModality(Qt::NonModal);
-        if (visible)
-            m_window->show();
-    }
+    if (m_window)
+        m_window->setModality(Qt::NonModal);
 }
 
 ModalSession *ModalSession::current()

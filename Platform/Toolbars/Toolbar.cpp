@@ -77,14 +77,17 @@ Toolbar::DisplayMode Toolbar::effectiveDisplayMode() const
 template <typename Change>
 void Toolbar::keepingContentSize(Change change)
 {
-    const auto shownHeight = [this] { return m_toolBar && m_visible ? m_toolBar->sizeHint().height() : 0; };
+    const auto shownHeight = [this] {
+        return m_toolBar && m_visible && !m_autohidden ? m_toolBar->sizeHint().height() : 0;
+    };
     const int before = shownHeight();
     change();
     if (m_toolBar)
-        m_toolBar->setVisible(m_visible);
+        m_toolBar->setVisible(m_visible && !m_autohidden);
     const int after = shownHeight();
-    // The content keeps its size and the window its top edge, as the toolbar grows or shrinks.
-    if (m_window && after != before)
+    // The content keeps its size and the window its top edge, as the toolbar grows or shrinks;
+    // a window in full screen keeps the screen.
+    if (m_window && after != before && !m_window->isFullScreen())
         m_window->resize(m_window->width(), std::max(1, m_window->height() + after - before));
 }
 
@@ -109,6 +112,13 @@ void Toolbar::setSizeMode(SizeMode mode)
 void Toolbar::setVisible(bool visible)
 {
     keepingContentSize([&] { m_visible = visible; });
+}
+
+void Toolbar::setAutohidden(bool hidden)
+{
+    m_autohidden = hidden;
+    if (m_toolBar)
+        m_toolBar->setVisible(m_visible && !m_autohidden);
 }
 
 void Toolbar::runCustomizationPalette(QObject *)
@@ -163,7 +173,7 @@ void Toolbar::attachToWindow(Window *window)
     window->addToolBar(Qt::TopToolBarArea, bar);
     m_toolBar = bar;
     keepingContentSize([] {});
-    bar->setVisible(m_visible);
+    bar->setVisible(m_visible && !m_autohidden);
 }
 
 QToolBar *Toolbar::toolBarWidget() const

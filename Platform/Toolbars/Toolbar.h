@@ -52,6 +52,10 @@ public:
     virtual void setSizeMode(SizeMode mode);
     bool isVisible() const { return m_visible; }
     virtual void setVisible(bool visible);
+    // Hidden for the moment although visible as a setting, as full screen hides it; the window
+    // keeps its size meanwhile.
+    bool isAutohidden() const { return m_autohidden; }
+    void setAutohidden(bool hidden);
     // The display modes as the user may choose them, in a small non-modal dialog.
     virtual void runCustomizationPalette(QObject *sender);
 
@@ -75,6 +79,7 @@ private:
     DisplayMode m_displayMode = DisplayMode::Default;
     SizeMode m_sizeMode = SizeMode::Default;
     bool m_visible = true;
+    bool m_autohidden = false;
     QPointer<QToolBar> m_toolBar;
     QPointer<Window> m_window;
     QPointer<QDialog> m_palette;

@@ -3,11 +3,21 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/WindowDelegate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QToolBar>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cmath>
 
 namespace platform {
 
@@ -18,6 +28,13 @@ Window::Window(QWidget *parent) : QMainWindow(parent, Qt::Window)
     addActionHandler(QStringLiteral("makeKeyAndOrderFront:"), [this](QObject *) { makeKeyAndOrderFront(); });
     if (auto *app = Application::shared())
         app->windowWasCreated(this);
+    // Often enough that the bars come as the pointer reaches the edge, seldom enough to cost
+    // nothing; it runs only in full screen.
+    m_pointerTimer.setInterval(100);
+    connect(&m_pointerTimer, &QTimer::timeout, this, [this] { trackPointerForFullScreenBars(QCursor::pos()); });
+    m_liveResizeQuiet.setSingleShot(true);
+    m_liveResizeQuiet.setInterval(liveResizeQuietMilliseconds);
+    connect(&m_liveResizeQuiet, &QTimer::timeout, this, &Window::endLiveResize);
 }
 
 Window::~Window()
@@ -181,6 +198,18 @@ void Window::orderOut()
         app->windowDidOrderOut(this);
 }
 
+void Window::setModality(Qt::WindowModality modality)
+{
+    if (windowModality() == modality)
+        return;
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    setWindowModality(modality);
+    if (shown)
+        show();
+}
+
 void Window::performClose(QObject *)
 {
     if (m_delegate) {
@@ -225,9 +254,151 @@ void Window::closeEvent(QCloseEvent *event)
         controller->windowDidClose();
 }
 
+Toolbar *Window::toolbar() const
+{
+    return m_toolbar;
+}
+
+void Window::setToolbar(Toolbar *toolbar)
+{
+    m_toolbar = toolbar;
+    if (toolbar) {
+        toolbar->attachToWindow(this);
+        toolbar->setAutohidden(m_barsHidden && (m_presentationOptions & AutoHideToolbarPresentation));
+    }
+}
+
+void Window::setFullScreenPresentationOptions(quint64 options)
+{
+    m_presentationOptions = options;
+    if (m_barsHidden)
+        setFullScreenBarsHidden(true);
+}
+
+void Window::updateFullScreenBars()
+{
+    const bool fullScreen = isFullScreen() && isVisible();
+    if (fullScreen == m_fullScreenPresentation)
+        return;
+    m_fullScreenPresentation = fullScreen;
+    setFullScreenBarsHidden(fullScreen);
+    if (fullScreen)
+        m_pointerTimer.start();
+    else
+        m_pointerTimer.stop();
+}
+
+void Window::setFullScreenBarsHidden(bool hidden)
+{
+    m_barsHidden = hidden;
+    if (QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget()))
+        bar->setVisible(!(hidden && (m_presentationOptions & AutoHideMenuBarPresentation)));
+    if (m_toolbar)
+        m_toolbar->setAutohidden(hidden && (m_presentationOptions & AutoHideToolbarPresentation));
+}
+
+void Window::trackPointerForFullScreenBars(QPoint pointer)
+{
+    if (!m_fullScreenPresentation)
+        return;
+    const QRect area = geometry();
+    const bool across = pointer.x() >= area.left() && pointer.x() <= area.right();
+    if (m_barsHidden) {
+        // The top edge: the pointer cannot go higher on the screen the window fills.
+        if (across && pointer.y() <= area.top())
+            setFullScreenBarsHidden(false);
+        return;
+    }
+    int barsBottom = area.top();
+    if (QWidget *bar = menuWidget(); bar && bar->isVisible())
+        barsBottom = std::max(barsBottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
+    if (QToolBar *bar = m_toolbar ? m_toolbar->toolBarWidget() : nullptr; bar && bar->isVisible())
+        barsBottom = std::max(barsBottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
+    // A menu open from the bars keeps them.
+    if ((!across || pointer.y() >= barsBottom) && !QApplication::activePopupWidget())
+        setFullScreenBarsHidden(true);
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Only the window system's resizes are the person's; full screen and maximising are none.
+    if (!event->spontaneous() || isFullScreen() || isMaximized() || !isVisible())
+        return;
+    if (!m_inLiveResize) {
+        m_inLiveResize = true;
+        Q_EMIT windowWillStartLiveResize();
+    }
+    m_liveResizeQuiet.start();
+    Q_EMIT windowDidLiveResize();
+}
+
+void Window::setContentAspectRatio(Size ratio)
+{
+    m_contentAspectRatio = ratio;
+    applyContentAspectRatio();
+}
+
+void Window::applyContentAspectRatio()
+{
+    // Qt has no call for the proportions: they go into the window's size hints directly, with
+    // the bars above the content as the base size that the window manager leaves out.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto id = xcb_window_t(winId());
+    // The fields of WM_NORMAL_HINTS, and the flags of those that are set.
+    enum : std::size_t { Flags = 0, MinAspectX = 11, MinAspectY, MaxAspectX, MaxAspectY, BaseWidth, BaseHeight };
+    constexpr quint32 aspectFlag = 1U << 7;
+    constexpr quint32 baseSizeFlag = 1U << 8;
+    std::array<quint32, 18> hints{};
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, quint32(hints.size()));
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->format == 32) {
+            const auto count = std::min<std::size_t>(std::size_t(xcb_get_property_value_length(reply)) / 4, hints.size());
+            std::copy_n(static_cast<const quint32 *>(xcb_get_property_value(reply)), count, hints.begin());
+        }
+        free(reply);
+    }
+    const Size ratio = m_contentAspectRatio;
+    if (ratio.width > 0 && ratio.height > 0) {
+        // Whole numbers in the ratio, precise to a thousandth.
+        const auto across = quint32(std::lround(ratio.width * 1000));
+        const auto down = quint32(std::lround(ratio.height * 1000));
+        int bars = 0;
+        if (QWidget *bar = menuWidget(); bar && bar->isVisible())
+            bars += bar->height();
+        if (QToolBar *bar = m_toolbar ? m_toolbar->toolBarWidget() : nullptr; bar && bar->isVisible())
+            bars += bar->height();
+        const qreal scale = devicePixelRatioF();
+        hints[Flags] |= aspectFlag | baseSizeFlag;
+        hints[MinAspectX] = hints[MaxAspectX] = across;
+        hints[MinAspectY] = hints[MaxAspectY] = down;
+        hints[BaseWidth] = 0;
+        hints[BaseHeight] = quint32(std::lround(bars * scale));
+    } else {
+        hints[Flags] &= ~aspectFlag;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        quint32(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+void Window::endLiveResize()
+{
+    if (!m_inLiveResize)
+        return;
+    m_inLiveResize = false;
+    Q_EMIT windowDidEndLiveResize();
+}
+
 void Window::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateFullScreenBars();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (auto *app = Application::shared())
             app->windowDidBecomeKey(this);
@@ -237,6 +408,7 @@ void Window::changeEvent(QEvent *event)
 void Window::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    updateFullScreenBars();
     m_closed = false;
     if (auto *app = Application::shared())
         app->windowDidOrderIn(this);

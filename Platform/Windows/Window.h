@@ -6,12 +6,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 namespace platform {
 
+class Toolbar;
 class WindowController;
 class WindowDelegate;
 
@@ -24,6 +26,16 @@ class Window : public QMainWindow, public Responder
 
 public:
     enum Level { NormalLevel = 0, FloatingLevel = 3 };
+    // Presentation options of full screen, with the platform's values.
+    enum PresentationOption : quint64 {
+        AutoHideMenuBarPresentation = 1U << 2,
+        FullScreenPresentation = 1U << 10,
+        AutoHideToolbarPresentation = 1U << 11,
+    };
+    static constexpr quint64 defaultFullScreenPresentationOptions =
+        FullScreenPresentation | AutoHideMenuBarPresentation;
+    // Without word from the window manager, a live resize ends after this long without a resize.
+    static constexpr int liveResizeQuietMilliseconds = 300;
 
     explicit Window(QWidget *parent = nullptr);
     ~Window() override;
@@ -68,6 +80,11 @@ public:
 
     void makeKeyAndOrderFront();
     void orderOut();
+    // Sets how the window blocks the others, also while it is shown. Qt registers a window's
+    // modality as the window shows or hides: changed while shown, the window would keep
+    // blocking every window that existed then (or never block them). A shown window is hidden
+    // for the change and shown again.
+    void setModality(Qt::WindowModality modality);
     // Asks the delegate (or the window) and the document, then closes.
     void performClose(QObject *sender);
     // Closes at once without asking.
@@ -80,6 +97,31 @@ public:
     QString restorationClass() const { return m_restorationClass; }
     void setRestorationClass(const QString &name) { m_restorationClass = name; }
 
+    // The window's toolbar, shown at its top; nullptr without one. The window does not own it.
+    Toolbar *toolbar() const;
+    void setToolbar(Toolbar *toolbar);
+
+    // In full screen the menu bar hides, and with AutoHideToolbarPresentation the toolbar too
+    // (it stays visible as a setting); both come back while the pointer is at the top edge of
+    // the window and over them, and hide again when it leaves them.
+    quint64 fullScreenPresentationOptions() const { return m_presentationOptions; }
+    void setFullScreenPresentationOptions(quint64 options);
+    bool areFullScreenBarsHidden() const { return m_barsHidden; }
+    // Shows or hides the bars for the pointer at that place (Qt's global coordinates); while
+    // the window is in full screen a timer hands it the pointer's place.
+    void trackPointerForFullScreenBars(QPoint pointer);
+
+    // Live resize. The window manager resizes windows by their frame without telling the
+    // program when the drag begins or ends, and the program sees no button press meanwhile: a
+    // resize that the window system makes starts a live resize unless one is under way, and
+    // one ends when no such resize came for liveResizeQuietMilliseconds. Resizes the program
+    // asks for, and full screen, are none.
+    bool inLiveResize() const { return m_inLiveResize; }
+    // The proportions the window's content (below its menu bar and toolbar) keeps while the
+    // person resizes it, as a hint to the window manager; an empty size keeps none.
+    Size contentAspectRatio() const { return m_contentAspectRatio; }
+    void setContentAspectRatio(Size ratio);
+
     // A sheet is a window-modal dialog over this window; endSheet() hands its code back.
     void beginSheet(Window *sheet, std::function<void(int)> completion);
     void endSheet(Window *sheet, int returnCode);
@@ -87,13 +129,23 @@ public:
 
 Q_SIGNALS:
     void windowWillClose();
+    void windowWillStartLiveResize();
+    // A resize by the window manager during a live resize; the frame has its new size.
+    void windowDidLiveResize();
+    void windowDidEndLiveResize();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateFullScreenBars();
+    void setFullScreenBarsHidden(bool hidden);
+    void endLiveResize();
+    void applyContentAspectRatio();
+
     QPointer<QObject> m_controller;
     WindowDelegate *m_delegate = nullptr;
     int m_level = NormalLevel;
@@ -106,6 +158,14 @@ private:
     QString m_restorationClass;
     QPointer<Window> m_sheet;
     std::function<void(int)> m_sheetCompletion;
+    QPointer<Toolbar> m_toolbar;
+    quint64 m_presentationOptions = defaultFullScreenPresentationOptions;
+    bool m_fullScreenPresentation = false;
+    bool m_barsHidden = false;
+    QTimer m_pointerTimer;
+    bool m_inLiveResize = false;
+    QTimer m_liveResizeQuiet;
+    Size m_contentAspectRatio;
 };
 
 } // namespace platform

@@ -5,7 +5,6 @@
 // The actions of the application core, as menus, shortcuts and speech commands name them.
 namespace TLAction {
 
-inline const QString checkForUpdates = QStringLiteral("checkForUpdates:");
 inline const QString cycleWindows = QStringLiteral("_cycleWindows:");
 inline const QString cycleWindowsReversed = QStringLiteral("_cycleWindowsReversed:");
 inline const QString duplicateDocument = QStringLiteral("duplicateDocument:");
@@ -24,6 +23,7 @@ inline const QString selectPreviousWindow = QStringLiteral("selectPreviousWindow
 inline const QString selectWindowMenuWindow = QStringLiteral("selectWindowMenuWindow:");
 inline const QString setFileLabel = QStringLiteral("setFileLabel:");
 inline const QString setFileRating = QStringLiteral("setFileRating:");
+inline const QString showLogPanel = QStringLiteral("showLogPanel:");
 inline const QString showKeyboardShortcutsPanel = QStringLiteral("showKeyboardShortcutsPanel:");
 inline const QString showPreferencesPanel = QStringLiteral("showPreferencesPanel:");
 inline const QString takeSnapshot = QStringLiteral("takeSnapshot:");

@@ -35,6 +35,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
@@ -136,10 +137,11 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
         {TLAction::cycleWindows, [this](QObject *sender) { cycleWindows(sender); }},
         {TLAction::cycleWindowsReversed, [this](QObject *sender) { cycleWindowsReversed(sender); }},
         {TLAction::performCloseAll, [this](QObject *sender) { performCloseAll(sender); }},
-        {TLAction::checkForUpdates, [this](QObject *sender) { checkForUpdates(sender); }},
         {TLAction::orderFrontStandardAboutPanel, [this](QObject *sender) { orderFrontStandardAboutPanel(sender); }},
         {TLAction::runStartSlideshowPanel, [this](QObject *sender) { runStartSlideshowPanel(sender); }},
         {TLAction::showKeyboardShortcutsPanel, [this](QObject *sender) { showKeyboardShortcutsPanel(sender); }},
+        // The log panel shows itself for new problems; this brings back one the person closed.
+        {TLAction::showLogPanel, [](QObject *sender) { TLLogPanelController::sharedInstance()->showWindow(sender); }},
         {TLAction::showPreferencesPanel, [this](QObject *sender) { showPreferencesPanel(sender); }},
         {TLAction::takeSnapshot, [this](QObject *sender) { takeSnapshot(sender); }},
         {TLAction::toggleImageAdjustmentPanel, [this](QObject *sender) { toggleImageAdjustmentPanel(sender); }},
@@ -711,11 +713,25 @@ void TLApplication::selectPreviousWindow(QObject *)
     selectAdjacentWindow(-1);
 }
 
+namespace {
+
+// Shift turns the cycling round only when held beyond the keys of the command's own shortcut:
+// the backwards key, Command-Shift-~, holds it already.
+bool shiftReversesCycling(QObject *sender)
+{
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier))
+        return false;
+    const auto *item = qobject_cast<const MenuItem *>(sender);
+    return !(item && (item->keyEquivalentModifierMask() & platform::ModifierShift));
+}
+
+} // namespace
+
 void TLApplication::cycleWindows(QObject *sender)
 {
     if (!TLPreferences::boolForKey(UseSystemWindowCyclingHotKey))
         return;
-    if (keyboardModifiers() & Qt::ShiftModifier)
+    if (shiftReversesCycling(sender))
         selectPreviousWindow(sender);
     else
         selectNextWindow(sender);
@@ -725,7 +741,7 @@ void TLApplication::cycleWindowsReversed(QObject *sender)
 {
     if (!TLPreferences::boolForKey(UseSystemWindowCyclingHotKey))
         return;
-    if (keyboardModifiers() & Qt::ShiftModifier)
+    if (shiftReversesCycling(sender))
         selectNextWindow(sender);
     else
         selectPreviousWindow(sender);
@@ -788,11 +804,6 @@ void TLApplication::windowDidResignMain()
     TLCollaborators::shared().hideBezel();
 }
 
-void TLApplication::checkForUpdates(QObject *)
-{
-    TLCollaborators::shared().checkForUpdates();
-}
-
 void TLApplication::orderFrontStandardAboutPanel(QObject *)
 {
     TLCollaborators::shared().showPanel(Panel::AboutPanel);
@@ -848,7 +859,12 @@ bool TLApplication::validateMenuItem(MenuItem *item)
         return count >= 2 || (count == 1 && !collaborators.isSlideshowRunning());
     }
     if (action == TLAction::runStartSlideshowPanel)
-        return !collaborators.isSlideshowRunning();
+        return collaborators.hasSlideshows() && !collaborators.isSlideshowRunning();
+    // Until their subsystems are there, these panels do not exist.
+    if (action == TLAction::showPreferencesPanel)
+        return collaborators.hasPanel(Panel::PreferencesPanel);
+    if (action == TLAction::showKeyboardShortcutsPanel)
+        return collaborators.hasPanel(Panel::KeyboardShortcutsPanel);
     if (action == TLAction::selectNextWindow || action == TLAction::selectPreviousWindow)
         return windowCount() > 0;
     if (action == TLAction::takeSnapshot)

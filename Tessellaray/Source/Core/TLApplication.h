@@ -121,7 +121,6 @@ public:
     void windowDidResignMain();
 
     // Application commands.
-    void checkForUpdates(QObject *sender);
     void orderFrontStandardAboutPanel(QObject *sender);
     void runStartSlideshowPanel(QObject *sender);
     void showKeyboardShortcutsPanel(QObject *sender);

@@ -18,6 +18,12 @@ TLBorderlessButton::TLBorderlessButton(QWidget *parent) : QAbstractButton(parent
 {
     m_cell.setActionSender([this](const QString &action) { sendAction(action); });
     connect(&m_periodicTimer, &QTimer::timeout, this, &TLBorderlessButton::periodicEvent);
+    // A button that does not tell clicks from long presses is an ordinary one: a click sends
+    // its action.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!tracksPresses())
+            sendAction(m_action);
+    });
 }
 
 TLBorderlessButton::~TLBorderlessButton() = default;

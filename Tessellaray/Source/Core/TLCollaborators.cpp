@@ -60,6 +60,11 @@ void TLCollaborators::registerPanel(Panel panel, PanelAccess access)
         registeredPanels().remove(panel);
 }
 
+bool TLCollaborators::hasPanel(Panel panel) const
+{
+    return panel == Panel::AboutPanel || registeredPanels().contains(panel);
+}
+
 bool TLCollaborators::isPanelVisible(Panel panel) const
 {
     if (const auto registered = registeredPanels().constFind(panel);

@@ -70,6 +70,8 @@ public:
     virtual bool isSlideshowWindow(const platform::Window *) const { return false; }
     // The running slideshow's window: tool panels hand it the keys they do not take.
     virtual platform::Window *slideshowWindow() const { return nullptr; }
+    // Whether the slideshow subsystem is there to start one.
+    virtual bool hasSlideshows() const { return false; }
     virtual void runStartSlideshowPanel() {}
     virtual bool isLightboxVisible() const { return false; }
     virtual void showLightbox() {}
@@ -88,12 +90,12 @@ public:
     };
     // Replaces an earlier registration; empty access removes it.
     static void registerPanel(Panel panel, PanelAccess access);
+    // Whether the panel can be shown: the core's own, or one that its subsystem registered.
+    virtual bool hasPanel(Panel panel) const;
     virtual bool isPanelVisible(Panel panel) const;
     virtual void showPanel(Panel panel);
     virtual void closePanel(Panel panel);
     virtual platform::Window *panelWindow(Panel panel);
-
-    virtual void checkForUpdates() {}
 
     // Opening files: the browse-folders panel, browser documents, the slideshow and the
     // recent items, which later parts of the program bring. Until then folders and browsers
@@ -144,6 +146,7 @@ public:
     virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
+    virtual bool canShowInfoPopover() const { return false; }
     virtual QObject *showInfoPopover(TLDocumentWindowController * /*source*/, QWidget * /*anchor*/,
                                      const QRect & /*anchorRect*/)
     {

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/WindowDelegate.h"
@@ -95,13 +96,6 @@ Rect TLDocumentWindow::constrainFrameRect(const Rect &proposed, const std::optio
     return constrainedToVisibleFrame(proposed, screen->visibleFrame(), titleBar);
 }
 
-void TLDocumentWindow::setToolbar(platform::Toolbar *toolbar)
-{
-    m_toolbar = toolbar;
-    if (toolbar)
-        toolbar->attachToWindow(this);
-}
-
 void TLDocumentWindow::toggleFullScreen(QObject *)
 {
     platform::NotificationCenter::defaultCenter()->post(TLWindowWillToggleFullScreen, this);
@@ -109,6 +103,8 @@ void TLDocumentWindow::toggleFullScreen(QObject *)
     TLFullScreenObserving *observer = fullScreenObserver();
     if (observer)
         entering ? observer->windowWillEnterFullScreen() : observer->windowWillExitFullScreen();
+    if (entering)
+        takePresentationOptions(observer);
     m_togglingFullScreen = true;
     if (entering)
         showFullScreen();
@@ -122,6 +118,20 @@ void TLDocumentWindow::toggleFullScreen(QObject *)
         else
             entering ? observer->windowDidEnterFullScreen() : observer->windowDidExitFullScreen();
     }
+}
+
+void TLDocumentWindow::takePresentationOptions(TLFullScreenObserving *observer)
+{
+    const quint64 proposed = defaultFullScreenPresentationOptions;
+    setFullScreenPresentationOptions(observer ? observer->windowWillUseFullScreenPresentationOptions(proposed)
+                                              : proposed);
+}
+
+bool TLDocumentWindow::validateMenuItem(platform::MenuItem *item)
+{
+    if (item->actionName() == TLAction::toggleFullScreen)
+        item->setTitle(isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
+    return platform::Window::validateMenuItem(item);
 }
 
 TLFullScreenObserving *TLDocumentWindow::fullScreenObserver() const
@@ -173,6 +183,7 @@ void TLDocumentWindow::changeEvent(QEvent *event)
             if (TLFullScreenObserving *observer = fullScreenObserver()) {
                 if (isFullScreen()) {
                     observer->windowWillEnterFullScreen();
+                    takePresentationOptions(observer);
                     observer->windowDidEnterFullScreen();
                 } else {
                     observer->windowWillExitFullScreen();

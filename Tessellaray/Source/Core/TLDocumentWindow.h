@@ -50,18 +50,17 @@ public:
     // (and shortened when taller than the screen) so the title bar is on the screen.
     platform::Rect constrainFrameRect(const platform::Rect &proposed, const std::optional<platform::Screen> &screen) const;
 
-    // The window's toolbar, shown at its top; nullptr without one. The window does not own it.
-    platform::Toolbar *toolbar() const { return m_toolbar; }
-    void setToolbar(platform::Toolbar *toolbar);
-
     // Posts TLWindowWillToggleFullScreen, then enters or leaves full screen. The delegate, or
-    // else the window controller, is told as TLFullScreenObserving says; so it is when the
-    // window manager changes the window's full screen, though only once it has changed.
+    // else the window controller, is told as TLFullScreenObserving says, and gives the
+    // presentation options; so it is when the window manager changes the window's full screen,
+    // though only once it has changed.
     void toggleFullScreen(QObject *sender);
     // Escape: leaves full screen.
     virtual void cancelOperation(QObject *sender);
 
     void setVisible(bool visible) override;
+    // The full-screen command reads "Exit Full Screen" while the window is in full screen.
+    bool validateMenuItem(platform::MenuItem *item) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,10 +71,10 @@ protected:
 private:
     void noteOrderedFront();
     TLFullScreenObserving *fullScreenObserver() const;
+    void takePresentationOptions(TLFullScreenObserving *observer);
 
     bool m_suspendConstrainingToScreen = false;
     QPointer<QObject> m_closeButtonTarget;
     QString m_closeButtonAction;
-    QPointer<platform::Toolbar> m_toolbar;
     bool m_togglingFullScreen = false;
 };

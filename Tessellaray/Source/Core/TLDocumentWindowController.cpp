@@ -321,6 +321,8 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
     }
     if (action == TLAction::slideshowWithParentFolder)
         return hasFile && !collaborators.isSlideshowRunning();
+    if (action == TLAction::showInfoPopover)
+        return collaborators.canShowInfoPopover();
     return true;
 }
 

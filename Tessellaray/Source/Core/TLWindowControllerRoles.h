@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QtGlobal>
 
 // What a window controller may answer beyond the basics: the application and the Window menu
 // ask a controller whether it takes one of these roles before they use it.
@@ -59,4 +60,9 @@ public:
     virtual void windowDidExitFullScreen() = 0;
     virtual void windowDidFailToEnterFullScreen() = 0;
     virtual void windowDidFailToExitFullScreen() = 0;
+    // The presentation options of the full screen about to begin (platform::Window's).
+    virtual quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const
+    {
+        return proposedOptions;
+    }
 };

@@ -170,6 +170,20 @@ void TLImageController::windowDidLoad()
     }
     sizeWindowToContent();
     startObserving();
+    // The window tells of the live resizes that it derives from the window manager's.
+    platform::Window *shown = window();
+    connect(shown, &platform::Window::windowWillStartLiveResize, this, [this] {
+        if (m_view)
+            m_view->viewWillStartLiveResize();
+        // Asked of the window system: the keyboard went to the window manager during the drag.
+        windowWillStartLiveResize(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    });
+    connect(shown, &platform::Window::windowDidLiveResize, this, [this] { windowWillResize(window()->frame().size); });
+    connect(shown, &platform::Window::windowDidEndLiveResize, this, [this] {
+        if (m_view)
+            m_view->viewDidEndLiveResize();
+        windowDidEndLiveResize();
+    });
 }
 
 void TLImageController::startObserving()
@@ -678,6 +692,9 @@ void TLImageController::windowWillStartLiveResize(bool shiftKeyDown)
         return;
     m_view->setScalesToFit(true);
     m_scalesToFit = true;
+    // The window keeps the picture's proportions while the picture scales with it.
+    if (isWindowLoaded())
+        window()->setContentAspectRatio(m_contentSize);
 }
 
 Size TLImageController::windowWillResize(Size proposedFrameSize)
@@ -693,9 +710,20 @@ Size TLImageController::windowWillResize(Size proposedFrameSize)
 
 void TLImageController::windowDidEndLiveResize()
 {
+    if (isWindowLoaded()) {
+        platform::Window *shown = window();
+        const Rect frame = shown->frame();
+        if (const auto *constraining = qobject_cast<const TLDocumentWindow *>(shown)) {
+            const Rect constrained = constraining->constrainFrameRect(frame, shown->screen());
+            if (constrained != frame)
+                setWindowFrame(constrained);
+        }
+    }
     if (m_view)
         m_view->setScalesToFit(false);
     m_scalesToFit = false;
+    if (isWindowLoaded())
+        window()->setContentAspectRatio(Size());
 }
 
 void TLImageController::setWindowContentSize(Size size)

@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Screens/Screen.h"
+#include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
@@ -129,10 +130,9 @@ public:
     void windowDidFailToExitFullScreen() override;
     static platform::Size windowWillUseFullScreenContentSize(platform::Size proposedSize) { return proposedSize; }
     // The toolbar hides with the menu bar in full screen.
-    static constexpr quint64 autoHideToolbarPresentationOption = 1U << 11;
-    static quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions)
+    quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override
     {
-        return proposedOptions | autoHideToolbarPresentationOption;
+        return proposedOptions | platform::Window::AutoHideToolbarPresentation;
     }
     // In full screen: the size fitted (never enlarged) and centred in the window's content
     // view, rounded; otherwise the size at the origin.

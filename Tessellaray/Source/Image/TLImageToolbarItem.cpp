@@ -5,6 +5,7 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Toolbars/Toolbar.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -23,18 +24,24 @@ const QString TLImageToolbarItem::showInfoIdentifier =
 
 void TLImageToolbarItem::validate()
 {
-    if (itemIdentifier() != navigationGroupIdentifier)
+    bool enabled = false;
+    if (itemIdentifier() == navigationGroupIdentifier) {
+        const platform::Toolbar *owner = toolbar();
+        const auto *controller =
+            qobject_cast<const platform::WindowController *>(owner ? owner->delegate() : nullptr);
+        const platform::Document *document = controller ? controller->document() : nullptr;
+        enabled = document && !document->fileURL().isEmpty();
+    } else if (itemIdentifier() == showInfoIdentifier) {
+        // The info popover comes with the metadata views; until they are there it cannot show.
+        enabled = TLCollaborators::shared().canShowInfoPopover();
+    } else {
         return;
-    const platform::Toolbar *owner = toolbar();
-    const auto *controller =
-        qobject_cast<const platform::WindowController *>(owner ? owner->delegate() : nullptr);
-    const platform::Document *document = controller ? controller->document() : nullptr;
-    const bool hasFile = document && !document->fileURL().isEmpty();
-    setEnabled(hasFile);
+    }
+    setEnabled(enabled);
     if (QWidget *shown = view())
-        shown->setEnabled(hasFile);
+        shown->setEnabled(enabled);
     if (platform::MenuItem *form = menuFormRepresentation())
-        form->setEnabled(hasFile);
+        form->setEnabled(enabled);
 }
 
 QIcon TLImageToolbarItem::templateImage(const QString &name)

@@ -1,5 +1,7 @@
 #include "tests/Tessellaray/Core/TLApplicationTest.h"
 
+#include "Platform/Actions/ModifierFlags.h"
+
 #include "Platform/Events/IdleTimer.h"
 
 #include "Platform/Bundle/Bundle.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 using platform::MenuItem;
 using platform::Screen;
@@ -296,6 +299,42 @@ void TLApplicationTest::windowListKeepsFirstShowOrder()
     QCOMPARE(app->windowCount(), 0);
 }
 
+void TLApplicationTest::windowCyclingKeysGoBothWays()
+{
+    TLPreferences::setBool(true, UseSystemWindowCyclingHotKey);
+    const QList<DocumentWindow> windows{makeDocumentWindow(QStringLiteral("one")),
+                                        makeDocumentWindow(QStringLiteral("two")),
+                                        makeDocumentWindow(QStringLiteral("three"))};
+    TLApplication *app = TLApplication::sharedApplication();
+    windows.at(1).window->makeKeyAndOrderFront();
+    // The commands behind Command-` and Command-Shift-~, with the keys held that each needs.
+    platform::Menu *hidden = app->hiddenCommandsMenu();
+    MenuItem *forward = TLMenu::itemInMenu(hidden, TLAction::cycleWindows, 0);
+    MenuItem *backward = TLMenu::itemInMenu(hidden, TLAction::cycleWindowsReversed, 0);
+    QVERIFY(forward && backward);
+    QVERIFY(backward->keyEquivalentModifierMask() & platform::ModifierShift);
+    const auto choose = [app](MenuItem *item) {
+        QWindow *handle = app->keyWindow()->windowHandle();
+        const bool shift = item->keyEquivalentModifierMask() & platform::ModifierShift;
+        if (shift)
+            QTest::keyPress(handle, Qt::Key_Shift, Qt::ShiftModifier);
+        app->sendAction(item->actionName(), nullptr, item);
+        if (shift)
+            QTest::keyRelease(handle, Qt::Key_Shift, Qt::NoModifier);
+        return app->mainWindow()->title();
+    };
+    QCOMPARE(choose(forward), QStringLiteral("three"));
+    QCOMPARE(choose(backward), QStringLiteral("two"));
+    QCOMPARE(choose(backward), QStringLiteral("one"));
+    QCOMPARE(choose(forward), QStringLiteral("two"));
+
+    // Off, the keys do nothing in the program.
+    TLPreferences::setBool(false, UseSystemWindowCyclingHotKey);
+    QCOMPARE(choose(forward), QStringLiteral("two"));
+    TLPreferences::restoreDefaultValueForKey(UseSystemWindowCyclingHotKey);
+    closeDocuments(windows);
+}
+
 void TLApplicationTest::closeAllAsksOnlyForEditedDocuments_data()
 {
     QTest::addColumn<int>("answer");
@@ -348,6 +387,7 @@ void TLApplicationTest::menuValidation_data()
     QTest::newRow("close all, two windows, slideshow") << TLAction::performCloseAll << 2 << true << false << true << QString();
     QTest::newRow("next window, none") << TLAction::selectNextWindow << 0 << false << false << false << QString();
     QTest::newRow("start slideshow while one runs") << TLAction::runStartSlideshowPanel << 0 << true << false << false << QString();
+    QTest::newRow("start slideshow") << TLAction::runStartSlideshowPanel << 0 << false << false << true << QString();
     QTest::newRow("lightbox, no document") << TLAction::toggleLightbox << 0 << false << false << false << QStringLiteral("Show Lightbox");
     QTest::newRow("lightbox shown") << TLAction::toggleLightbox << 1 << false << true << true << QStringLiteral("Hide Lightbox");
     QTest::newRow("snapshot unavailable") << TLAction::takeSnapshot << 1 << false << false << false << QString();
@@ -394,6 +434,32 @@ void TLApplicationTest::menuItemReachesResponderChain()
     QVERIFY(!windows.at(1).window->isClosed());
     QCOMPARE(app->targetForAction(TLAction::performClose), windows.at(1).window);
     closeDocuments(windows);
+}
+
+void TLApplicationTest::commandsOfMissingSubsystemsAreDisabled()
+{
+    // The core on its own: no slideshows, no preferences or keyboard-shortcuts panels yet.
+    for (const QString &action : {TLAction::runStartSlideshowPanel, TLAction::showPreferencesPanel,
+                                  TLAction::showKeyboardShortcutsPanel}) {
+        MenuItem *item = mainMenuItem(action);
+        QVERIFY2(item, qPrintable(action));
+        item->parentMenu()->update();
+        QVERIFY2(!item->isEnabled(), qPrintable(action));
+    }
+    MenuItem *about = mainMenuItem(TLAction::orderFrontStandardAboutPanel);
+    about->parentMenu()->update();
+    QVERIFY(about->isEnabled());
+    // Updates come through the system's package manager: there is no command for them.
+    QVERIFY(!mainMenuItem(QStringLiteral("checkForUpdates:")));
+
+    // A panel its subsystem registers can be shown.
+    TLCollaborators::PanelAccess access;
+    access.show = [] {};
+    TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, access);
+    MenuItem *preferences = mainMenuItem(TLAction::showPreferencesPanel);
+    preferences->parentMenu()->update();
+    QVERIFY(preferences->isEnabled());
+    TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, {});
 }
 
 void TLApplicationTest::quitQuestionWithActiveTasks_data()

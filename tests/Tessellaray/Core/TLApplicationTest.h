@@ -19,11 +19,13 @@ private Q_SLOTS:
     void nextAndPreviousWindowSkipMinimized();
     void untitledWindowSortsByDocumentName();
     void windowListKeepsFirstShowOrder();
+    void windowCyclingKeysGoBothWays();
     void closeAllAsksOnlyForEditedDocuments_data();
     void closeAllAsksOnlyForEditedDocuments();
     void menuValidation_data();
     void menuValidation();
     void menuItemReachesResponderChain();
+    void commandsOfMissingSubsystemsAreDisabled();
     void quitQuestionWithActiveTasks_data();
     void quitQuestionWithActiveTasks();
     void willTerminateRemembersOpenPanels();

@@ -92,6 +92,36 @@ void TLBorderlessButtonTest::withoutEndActionPressIsGivenUpOutside()
     QCOMPARE(fixture.target.received, QStringList());
 }
 
+void TLBorderlessButtonTest::withOnlyAnActionAClickSendsIt_data()
+{
+    QTest::addColumn<double>("held");
+    QTest::addColumn<bool>("releasedInside");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("click") << 0.1 << true << QStringList{trackingAction};
+    QTest::newRow("held, then released inside") << 1.0 << true << QStringList{trackingAction};
+    QTest::newRow("released outside") << 0.1 << false << QStringList();
+}
+
+void TLBorderlessButtonTest::withOnlyAnActionAClickSendsIt()
+{
+    QFETCH(double, held);
+    QFETCH(bool, releasedInside);
+    QFETCH(QStringList, expected);
+
+    FakeClock clock;
+    ActionRecorder target{{trackingAction}};
+    TLBorderlessButton button;
+    button.resize(20, 20);
+    button.setTarget(&target);
+    button.setAction(trackingAction);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    clock.advance(held);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, releasedInside ? QPoint(10, 10) : QPoint(40, 10));
+    QCOMPARE(target.received, expected);
+    if (!target.senders.isEmpty())
+        QCOMPARE(target.senders.first(), &button);
+}
+
 void TLBorderlessButtonTest::darkPanelImages_data()
 {
     QTest::addColumn<bool>("checked");

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void clickVersusLongPress();
     void holdingSendsTrackingActionThenEnd();
     void withoutEndActionPressIsGivenUpOutside();
+    void withOnlyAnActionAClickSendsIt_data();
+    void withOnlyAnActionAClickSendsIt();
     void darkPanelImages_data();
     void darkPanelImages();
     void desktopWithItsOwnDarkLookKeepsStyle();

@@ -4,7 +4,12 @@
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screen.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
 #include <QKeyEvent>
@@ -139,6 +144,34 @@ void TLDocumentWindowTest::toggleFullScreenAnnouncesFirst()
     QVERIFY(!window.isFullScreen());
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     QCOMPARE(fullScreenWhenAnnounced, (QList<bool>{false, true}));
+}
+
+void TLDocumentWindowTest::fullScreenKeysAndMenuTitle()
+{
+    const Windows made = threeDocumentWindows();
+    TLDocumentWindow *window = made.windows.last();
+    platform::MenuItem *item =
+        TLMenu::itemInMenu(TLApplication::sharedApplication()->mainMenu(), TLAction::toggleFullScreen, 0);
+    QVERIFY(item);
+    const auto title = [item] {
+        item->parentMenu()->update();
+        return item->title();
+    };
+    QCOMPARE(title(), QStringLiteral("Enter Full Screen"));
+    // The desktop's full-screen key is a command of its own beside the menu's.
+    TLApplication *app = TLApplication::sharedApplication();
+    platform::MenuItem *key = TLMenu::itemInMenu(app->hiddenCommandsMenu(), TLAction::toggleFullScreen, 0);
+    QVERIFY(key);
+    QCOMPARE(key->shortcut(), QKeySequence(Qt::Key_F11));
+    QVERIFY(app->sendAction(key->actionName(), nullptr, key));
+    QVERIFY(window->isFullScreen());
+    QCOMPARE(title(), QStringLiteral("Exit Full Screen"));
+    QVERIFY(app->sendAction(key->actionName(), nullptr, key));
+    QVERIFY(!window->isFullScreen());
+    QCOMPARE(title(), QStringLiteral("Enter Full Screen"));
+    QVERIFY(app->sendAction(item->actionName(), nullptr, item));
+    QVERIFY(window->isFullScreen());
+    window->toggleFullScreen(nullptr);
 }
 
 void TLDocumentWindowTest::bringingAWindowForwardAnnouncesTheMainWindowChange()

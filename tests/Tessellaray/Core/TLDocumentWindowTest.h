@@ -13,5 +13,6 @@ private Q_SLOTS:
     void constrainFrameRect_data();
     void constrainFrameRect();
     void toggleFullScreenAnnouncesFirst();
+    void fullScreenKeysAndMenuTitle();
     void bringingAWindowForwardAnnouncesTheMainWindowChange();
 };

@@ -1,11 +1,15 @@
 #include "tests/Tessellaray/Core/TLLogPanelControllerTest.h"
 
+#include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "tests/Tessellaray/Core/FakeClock.h"
 
@@ -197,6 +201,27 @@ void TLLogPanelControllerTest::closingDemotesEverything()
     log.showWindow();
     QCOMPARE(newFlags(log), QList<bool>({false, false}));
     log.window()->close();
+}
+
+void TLLogPanelControllerTest::windowMenuShowsTheClosedPanelAgain()
+{
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->clear();
+    log->addEntry(QStringLiteral("The file could not be opened."), true);
+    QTRY_VERIFY(log->window()->isVisible());
+    log->window()->performClose(nullptr);
+    QVERIFY(!log->window()->isVisible());
+
+    platform::MenuItem *item = TLMenu::itemInMenu(TLApplication::sharedApplication()->mainMenu(), TLAction::showLogPanel, 0);
+    QVERIFY(item);
+    QCOMPARE(item->parentMenu()->title(), QStringLiteral("Window"));
+    item->parentMenu()->update();
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QVERIFY(log->window()->isVisible());
+    QCOMPARE(messages(*log), QStringList{QStringLiteral("The file could not be opened.")});
+    log->clear();
+    TLLogPanelController::hide();
 }
 
 void TLLogPanelControllerTest::copyTakesSelectedTooltips()

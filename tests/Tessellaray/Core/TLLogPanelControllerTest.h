@@ -18,6 +18,7 @@ private Q_SLOTS:
     void nestedGroupsPublishAtOutermostEnd();
     void unmatchedEndKeepsLaterGroupsWorking();
     void closingDemotesEverything();
+    void windowMenuShowsTheClosedPanelAgain();
     void copyTakesSelectedTooltips();
     void firstShowingPlacesTopRight();
     void clearAndValidation();

@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
+#include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
 #include <QCheckBox>
@@ -300,4 +301,38 @@ void TLPasswordPanelControllerTest::sheetEndsWhenItsWindowCloses()
     QVERIFY(controller.window());
     QVERIFY(!controller.window()->isVisible());
     QCOMPARE(controller.password1(), QString());
+}
+
+void TLPasswordPanelControllerTest::windowsTakeInputAfterAModalRun_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OK") << QStringLiteral("ok");
+    QTest::newRow("Cancel") << QStringLiteral("cancel");
+}
+
+void TLPasswordPanelControllerTest::windowsTakeInputAfterAModalRun()
+{
+    QFETCH(QString, button);
+    const DocumentWindow before = makeDocumentWindow(QStringLiteral("before"));
+    QVERIFY(tl::test::windowTakesClicksAndKeys(before.window));
+    {
+        TLPasswordPanelController controller;
+        bool blockedMeanwhile = false;
+        QTimer::singleShot(0, &controller, [&] {
+            blockedMeanwhile = !tl::test::windowTakesClicksAndKeys(before.window);
+            child<QLineEdit>(controller, "password1")->setText(QStringLiteral("secret"));
+            tl::test::clickAsAPerson(child<QPushButton>(controller, button.toLatin1().constData()));
+        });
+        const std::optional<QStringList> result =
+            controller.runWithText(QStringLiteral("Enter the password"), 1, 0, nullptr, nullptr);
+        QCOMPARE(result.has_value(), button == QLatin1String("ok"));
+        QVERIFY(blockedMeanwhile);
+        QVERIFY(!controller.window()->isVisible());
+        QVERIFY(tl::test::windowTakesClicksAndKeys(before.window));
+    }
+    // Also once the panel is gone, and for a window made since.
+    QVERIFY(tl::test::windowTakesClicksAndKeys(before.window));
+    const DocumentWindow after = makeDocumentWindow(QStringLiteral("after"));
+    QVERIFY(tl::test::windowTakesClicksAndKeys(after.window));
+    closeDocuments({before, after});
 }

@@ -17,4 +17,6 @@ private Q_SLOTS:
     void keychainChoice();
     void fieldCountResizesWindow();
     void sheetEndsWhenItsWindowCloses();
+    void windowsTakeInputAfterAModalRun_data();
+    void windowsTakeInputAfterAModalRun();
 };

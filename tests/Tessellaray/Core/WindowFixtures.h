@@ -75,6 +75,7 @@ public:
     void registerServices() override { calls << QStringLiteral("registerServices"); }
     bool hasActiveTasks() const override { return activeTasks; }
     void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
+    bool hasSlideshows() const override { return true; }
     bool isSlideshowRunning() const override { return slideshowRunning; }
     void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
     void playPauseAllMovies() override { calls << QStringLiteral("playPauseAllMovies"); }

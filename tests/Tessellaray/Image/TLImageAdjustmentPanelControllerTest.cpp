@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Image/TLSavePresetPanelController.h"
 #include "Tessellaray/Source/Image/TLSelectionFiltering.h"
 #include "tests/Support/GeometryTestStrings.h"
+#include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -665,4 +668,63 @@ void TLImageAdjustmentPanelControllerTest::aFailedWriteIsReported()
     QCOMPARE(logMessages().size(), 1);
     QVERIFY(logMessages().at(0).startsWith(QStringLiteral("The adjustment presets could not be saved")));
     QVERIFY(QFileInfo(Panel::presetsFilePath()).isDir());
+}
+
+void TLImageAdjustmentPanelControllerTest::menusAndWindowsTakeInputAfterAPresetPanel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("presetsAfter");
+    QTest::newRow("Save Preset, OK") << TLImageAction::savePreset << QStringLiteral("ok") << 2;
+    QTest::newRow("Save Preset, Cancel") << TLImageAction::savePreset << QStringLiteral("cancel") << 1;
+    QTest::newRow("Manage Presets, OK") << TLImageAction::managePresets << QStringLiteral("ok") << 1;
+    QTest::newRow("Manage Presets, Cancel") << TLImageAction::managePresets << QStringLiteral("cancel") << 1;
+}
+
+void TLImageAdjustmentPanelControllerTest::menusAndWindowsTakeInputAfterAPresetPanel()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, button);
+    QFETCH(int, presetsAfter);
+    ImageWindow shown(picture(m_folder, 32, 32), QStringLiteral("public.png"));
+    shown.controller->setValue(0.5, Sepia, QStringLiteral("inputIntensity"));
+    shown.window()->show();
+    front() = shown.controller;
+    CountingPanel panel;
+    panel.setPresets({preset(QStringLiteral("Old photo"), storedForm(Sepia, QStringLiteral("inputIntensity"), 0.3))});
+    panel.window()->show();
+    auto *presetsButton = panel.window()->findChild<QAbstractButton *>(QStringLiteral("presetsButton"));
+    QVERIFY(presetsButton);
+    platform::Menu *menu = panel.presetsMenu();
+    platform::MenuItem *item = nullptr;
+    for (platform::MenuItem *candidate : menu->items())
+        item = candidate->actionName() == command ? candidate : item;
+    QVERIFY(item);
+
+    // The command is chosen from the open menu, and the panel is answered with its button.
+    tl::test::clickAsAPerson(presetsButton);
+    QTRY_VERIFY(menu->isVisible());
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        platform::Window *modal = platform::Application::shared()->modalWindow();
+        if (answered || !modal || !modal->isVisible())
+            return;
+        answered = true;
+        tl::test::clickAsAPerson(modal->findChild<QPushButton *>(button));
+    });
+    answer.start(10);
+    tl::test::clickAsAPerson(menu, menu->actionGeometry(item).center());
+    QTRY_VERIFY(answered);
+    QTRY_VERIFY(!platform::Application::shared()->modalWindow());
+    answer.stop();
+    QCOMPARE(panel.presets().size(), presetsAfter);
+
+    QVERIFY(!menu->isVisible());
+    tl::test::clickAsAPerson(presetsButton);
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    QVERIFY(tl::test::windowTakesClicksAndKeys(panel.window()));
+    QVERIFY(tl::test::windowTakesClicksAndKeys(shown.window()));
+    QCOMPARE(panel.beeps, 0);
 }

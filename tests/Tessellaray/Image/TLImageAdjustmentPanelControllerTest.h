@@ -30,6 +30,8 @@ private Q_SLOTS:
     void presetsMenuListsThePresetsAfterItsFixedItems();
     void anUnreadablePresetsFileIsMovedAsideNotOverwritten();
     void aFailedWriteIsReported();
+    void menusAndWindowsTakeInputAfterAPresetPanel_data();
+    void menusAndWindowsTakeInputAfterAPresetPanel();
 
 private:
     QTemporaryDir m_folder;

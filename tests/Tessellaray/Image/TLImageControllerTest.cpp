@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 #include <QTransform>
 
 #include <memory>
@@ -245,6 +246,86 @@ void TLImageControllerTest::fillScreenEnlargesASmallImage()
     QVERIFY(controller->currentZoom() <= 7.2f);
     QCOMPARE(controller->currentSize().width,
              controller->contentRectForFrameRect(shown.window()->frame()).size.width);
+}
+
+namespace {
+
+// Resizes the window as the window manager does when the person drags its frame: Qt hears of
+// it from the window system, not from the program.
+void dragFrameTo(platform::Window *window, QSize size)
+{
+    window->windowHandle()->resize(size);
+    QTRY_COMPARE(window->size(), size);
+}
+
+} // namespace
+
+void TLImageControllerTest::liveResize_data()
+{
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("plain: the picture keeps its zoom") << false;
+    QTest::newRow("Shift: the picture scales with the window") << true;
+}
+
+void TLImageControllerTest::liveResize()
+{
+    QFETCH(bool, shift);
+    Screen::clearFakeScreens();
+    ImageWindow shown(picture(m_folder, 400, 200), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    platform::Window *window = shown.window();
+    controller->setZoomPercent(0.5f);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!window->inLiveResize());
+    QWindow *handle = window->windowHandle();
+    if (shift)
+        QTest::keyPress(handle, Qt::Key_Shift, Qt::ShiftModifier);
+
+    const QSize first = window->size() + QSize(100, 50);
+    dragFrameTo(window, first);
+    QVERIFY(window->inLiveResize());
+    QCOMPARE(controller->scalesToFit(), shift);
+    QCOMPARE(controller->view()->scalesToFit(), shift);
+    QCOMPARE(window->contentAspectRatio(), (shift ? Size{400, 200} : Size()));
+    const Size area = controller->contentRectForFrameRect(window->frame()).size;
+    QCOMPARE(controller->currentZoom(), shift ? float(std::min(area.width / 400, area.height / 200)) : 0.5f);
+    // Further drags belong to the same resize.
+    dragFrameTo(window, first + QSize(20, 10));
+    QVERIFY(window->inLiveResize());
+    if (shift)
+        QTest::keyRelease(handle, Qt::Key_Shift, Qt::NoModifier);
+
+    // A short quiet time ends it: free resizing again, the picture at the zoom it reached.
+    QTRY_VERIFY(!window->inLiveResize());
+    QVERIFY(!controller->scalesToFit());
+    QVERIFY(!controller->view()->scalesToFit());
+    QCOMPARE(window->contentAspectRatio(), Size());
+    const Size reached = controller->contentRectForFrameRect(window->frame()).size;
+    if (shift)
+        QCOMPARE(controller->currentZoom(), float(std::min(reached.width / 400, reached.height / 200)));
+    else
+        QCOMPARE(controller->currentZoom(), 0.5f);
+
+    // A resize the program makes is none.
+    window->resize(window->size() + QSize(10, 10));
+    QVERIFY(!window->inLiveResize());
+}
+
+void TLImageControllerTest::theEndOfALiveResizeKeepsTheTitleBarOnTheScreen()
+{
+    Screen::clearFakeScreens();
+    ImageWindow shown(picture(m_folder, 400, 200), QStringLiteral("public.png"));
+    platform::Window *window = shown.window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const Rect visible = window->screen()->visibleFrame();
+    // The title bar above the screen's top, as a drag by the top edge can leave it.
+    window->move(window->x(), -40);
+    QVERIFY(window->frame().maxY() > visible.maxY());
+    dragFrameTo(window, window->size() + QSize(0, 20));
+    QTRY_VERIFY(!window->inLiveResize());
+    QVERIFY(window->frame().maxY() <= visible.maxY());
 }
 
 void TLImageControllerTest::windowStateRoundTrip_data()

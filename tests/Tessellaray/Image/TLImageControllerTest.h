@@ -20,6 +20,9 @@ private Q_SLOTS:
     void newWindowFitsTheImageToTheScreen();
     void newWindowShowsTheFileUpright();
     void fillScreenEnlargesASmallImage();
+    void liveResize_data();
+    void liveResize();
+    void theEndOfALiveResizeKeepsTheTitleBarOnTheScreen();
     void windowStateRoundTrip_data();
     void windowStateRoundTrip();
     void windowStateKeepsWindowPlaceAndScroll();

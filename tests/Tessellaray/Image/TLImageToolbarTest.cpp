@@ -10,6 +10,8 @@
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
@@ -290,6 +292,27 @@ void TLImageToolbarTest::navigationGroupNeedsAFile()
     QVERIFY(!navigation->menuFormRepresentation()->isEnabled());
     // The other items keep their state.
     QVERIFY(itemOf(controller, TLImageToolbarItem::sizeGroupIdentifier)->isEnabled());
+}
+
+void TLImageToolbarTest::infoItemWaitsForTheInfoPopover()
+{
+    ImageWindow shown(picture(m_folder, 100, 80), QStringLiteral("public.png"));
+    platform::ToolbarItem *info = itemOf(shown.controller, TLImageToolbarItem::showInfoIdentifier);
+    platform::MenuItem command(QStringLiteral("Info"), TLAction::showInfoPopover);
+    shown.controller->toolbar()->validateVisibleItems();
+    QVERIFY(!info->isEnabled());
+    QVERIFY(!shown.controller->validateMenuItem(&command));
+
+    // Once the metadata views bring the popover, the item and the command work.
+    struct WithPopover : TLCollaborators
+    {
+        bool canShowInfoPopover() const override { return true; }
+    } withPopover;
+    TLCollaborators::setShared(&withPopover);
+    const auto restore = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+    shown.controller->toolbar()->validateVisibleItems();
+    QVERIFY(info->isEnabled());
+    QVERIFY(shown.controller->validateMenuItem(&command));
 }
 
 void TLImageToolbarTest::selectItemOffersTheFixedRatios()

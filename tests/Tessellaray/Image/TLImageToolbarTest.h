@@ -17,6 +17,7 @@ private Q_SLOTS:
     void optionKeyAsksForAZoomOrFillsTheScreen();
     void optionKeySwapsTheTransformGroup();
     void navigationGroupNeedsAFile();
+    void infoItemWaitsForTheInfoPopover();
     void selectItemOffersTheFixedRatios();
     void pageMenuListsThePagesOfTheMainWindow_data();
     void pageMenuListsThePagesOfTheMainWindow();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+namespace tl::test {
+
+// Clicks the widget (at its centre unless given a point) as a person does: through the window
+// system, where Qt drops the click when a modal window blocks the widget's window. (Qt Test's
+// clicks on widgets are handed to them directly and would get through.)
+inline void clickAsAPerson(QWidget *widget, QPoint point = QPoint(-1, -1))
+{
+    QWidget *top = widget->window();
+    const QPoint inside = point == QPoint(-1, -1) ? widget->rect().center() : point;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, inside));
+}
+
+// Whether the shown window takes a click and a typed key through the window system: a probe
+// field put on top of it is clicked and typed into.
+inline bool windowTakesClicksAndKeys(QWidget *window)
+{
+    auto probe = std::make_unique<QLineEdit>(window);
+    probe->setGeometry(0, 0, 60, 20);
+    probe->show();
+    probe->raise();
+    clickAsAPerson(probe.get());
+    QTest::keyClick(window->windowHandle(), Qt::Key_X);
+    // The key goes to the field only when the click gave it the window's focus.
+    return probe->text() == QLatin1String("x");
+}
+
+} // namespace tl::test
