@@ -27,5 +27,7 @@ private Q_SLOTS:
     void tiffCompressionIsOneOfThree_data();
     void tiffCompressionIsOneOfThree();
     void thumbnailsComeAtTheAskedSize();
+    void damagedFilesGiveNoImage_data();
+    void damagedFilesGiveNoImage();
     void failedRendersGiveNothing();
 };
