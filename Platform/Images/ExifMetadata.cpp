@@ -438,6 +438,23 @@ void fillExif(Exiv2::ExifData &data, const QVariantMap &properties)
     }
 }
 
+// Readers take the resolution from the Exif block before the file's own fields (and fill in
+// 72 dpi when the block has none), so the block states what the encoder wrote.
+void fillResolution(Exiv2::ExifData &data, const QVariantMap &properties)
+{
+    const auto dpi = [&properties](const QString &key) {
+        const double value = properties.value(key).toDouble();
+        return std::isfinite(value) && value > 0 ? value : 0.0;
+    };
+    const double horizontal = dpi(ImageProperties::dpiWidth);
+    const double vertical = dpi(ImageProperties::dpiHeight);
+    if (horizontal <= 0 || vertical <= 0)
+        return;
+    addExif(data, "Exif.Image.XResolution", rationalText(horizontal));
+    addExif(data, "Exif.Image.YResolution", rationalText(vertical));
+    addExif(data, "Exif.Image.ResolutionUnit", QStringLiteral("2")); // inches
+}
+
 void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
 {
     const QVariantMap iptc = properties.value(ImageProperties::iptcDictionary).toMap();
@@ -518,6 +535,7 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
             Exiv2::ExifData exif;
             Exiv2::IptcData iptc;
             fillExif(exif, properties);
+            fillResolution(exif, properties);
             fillIptc(iptc, properties);
             image->setExifData(exif);
             image->setIptcData(iptc);

@@ -195,6 +195,12 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     const qint64 height = properties.value(ImageProperties::pixelHeight).toLongLong();
     if (width <= 0 || height <= 0)
         return false;
+    // An image whose header reads but whose pixels never will (cut short, damaged, or too
+    // large to decode) is no image: it would only ever draw as an empty window.
+    if (!source.validate(int(index), &error)) {
+        qCDebug(lcImageModel) << "The image does not decode:" << error.localizedDescription();
+        return false;
+    }
 
     m_cachedCGImage = Bitmap();
     m_cachedImage = Bitmap();

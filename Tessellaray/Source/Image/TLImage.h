@@ -38,7 +38,8 @@ struct TLImageDataReference
 // One still image of a file (a page of a TIFF or PDF, a frame of a GIF) with its properties,
 // an optional crop and filter, rendered and encoded for documents, thumbnails and slideshows.
 //
-// Pixels are decoded when first needed: loading reads the header and properties only. A render
+// Pixels are decoded when first needed: loading reads the header and properties and makes sure
+// the pixels decode (a check that keeps nothing: see ImageSource::validate). A render
 // smaller than the image is drawn from a reduced decode (shrink-on-load), the largest made so
 // far being kept for the next ones (at most kReducedSide on its longer side); a render at or
 // above the image's size, or one that needs more than that, reads only the part of the image
@@ -67,7 +68,8 @@ public:
     // opaque white, or every component zero.
     enum Fill : qint32 { FillClear = 0, FillWhite = 1, FillZero = 2 };
 
-    // Null when nothing in the file or data is an image we can read.
+    // Null when nothing in the file or data is an image we can read, and when the first
+    // image's pixels do not decode (damaged or cut-short data, too many pixels).
     static std::shared_ptr<TLImage> imageWithContentsOfURL(const QString &path, bool shouldCache);
     static std::shared_ptr<TLImage> imageWithData(const QByteArray &data, bool shouldCache);
     static std::shared_ptr<TLImage> imageWithDataReference(const TLImageDataReference &reference, bool shouldCache);
@@ -82,7 +84,7 @@ public:
     static QString softwareString();
 
     // Reads image `index` of the reference; false, leaving everything as it was, when the
-    // source or that image cannot be read.
+    // source or that image cannot be read or its pixels do not decode.
     bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference);
     quint64 imageIndex() const { return m_imageIndex; }
     // Shows another image of a file of several; an index beyond the count, or one whose image

@@ -409,16 +409,44 @@ void TLImageTest::thumbnailsComeAtTheAskedSize()
     QVERIFY(!image->filter());
 }
 
+void TLImageTest::damagedFilesGiveNoImage_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray jpeg = encoded(quadrants(200, 150), TypeRegistry::jpegType);
+    const QByteArray png = encoded(quadrants(200, 150), TypeRegistry::pngType);
+    // Their headers read; their pixels never would.
+    QTest::newRow("JPEG cut in half") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("PNG cut short") << png.left(png.size() * 3 / 4);
+    QTest::newRow("PNG data with a wrong checksum") << pngWithBadChecksum();
+    QTest::newRow("PNG data that does not inflate") << pngWithBrokenDeflate();
+    QTest::newRow("PNG claiming 100,000 x 100,000") << pngClaiming(100000, 100000);
+    QTest::newRow("26-byte GIF claiming 24,000 x 25,000") << gifClaiming(24000, 25000);
+}
+
+void TLImageTest::damagedFilesGiveNoImage()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(!platform::ImageSource::fromData(contents).properties(0).isEmpty());
+    QVERIFY(!TLImage::imageWithData(contents, false));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("damaged"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+    QVERIFY(!TLImage::imageWithContentsOfURL(path, true));
+
+    // Loading it into an image that shows another leaves that image as it was.
+    const std::shared_ptr<TLImage> pages = TLImage::imageWithData(multiPageTiff(3, 30, 20), false);
+    QVERIFY(pages);
+    QVERIFY(pages->loadImageAtIndex(1, pages->dataRef()));
+    QVERIFY(!pages->loadImageAtIndex(0, TLImageDataReference::dataReferenceWithReferenceToData(contents)));
+    QCOMPARE(pages->naturalSize(), (Size{30, 20}));
+}
+
 void TLImageTest::failedRendersGiveNothing()
 {
-    // The header reads, the pixels do not: the image exists, its renders fail.
     const QByteArray whole = encoded(quadrants(200, 150), TypeRegistry::jpegType);
-    const std::shared_ptr<TLImage> truncated = TLImage::imageWithData(whole.left(whole.size() / 2), false);
-    QVERIFY(truncated);
-    QVERIFY(truncated->thumbnailJPEGDataWithSize(Size{40, 30}, {}, nullptr, 0.75f).isEmpty());
-    QVERIFY(truncated->dataWithType(TypeRegistry::pngType, Size{200, 150}, {}, 0, 1.0f, false, false, QString()).isEmpty());
-    QVERIFY(truncated->cachedCGImage().isNull());
-
     const std::shared_ptr<TLImage> image = TLImage::imageWithData(whole, false);
     QVERIFY(image);
     QVERIFY(image->thumbnailJPEGDataWithSize(Size{0, 30}, {}, nullptr, 0.75f).isEmpty());
