@@ -19,7 +19,7 @@ struct LabelEntry
 
 // The familiar seven, with the names other systems write into tags, so tags keep their
 // colour when files travel.
-constexpr LabelEntry labels[] = {
+constexpr LabelEntry labelEntries[] = {
     {QT_TRANSLATE_NOOP("TLLabel", "None"), 0x00000000},
     {QT_TRANSLATE_NOOP("TLLabel", "Gray"), 0xffa8a8ad},
     {QT_TRANSLATE_NOOP("TLLabel", "Green"), 0xff5fc94e},
@@ -86,12 +86,12 @@ qint8 TLLabel::labelForFileAtPath(const QString &path)
 
 QString TLLabel::nameForLabel(int label)
 {
-    return isLabel(label) ? QCoreApplication::translate("TLLabel", labels[label].name) : QString();
+    return isLabel(label) ? QCoreApplication::translate("TLLabel", labelEntries[label].name) : QString();
 }
 
 QColor TLLabel::colorForLabel(int label)
 {
-    return isLabel(label) ? QColor::fromRgba(labels[label].color) : QColor();
+    return isLabel(label) ? QColor::fromRgba(labelEntries[label].color) : QColor();
 }
 
 bool TLLabel::setLabel(int label, const QString &path)
