@@ -35,6 +35,17 @@ bool isLabel(int label)
     return label >= 0 && label <= 7;
 }
 
+// The colour of the last coloured tag.
+qint8 labelOfEntries(const QList<TLTagEntry> &entries)
+{
+    qint8 label = 0;
+    for (const TLTagEntry &entry : entries) {
+        if (entry.number >= 1 && entry.number <= 7)
+            label = qint8(entry.number);
+    }
+    return label;
+}
+
 // The outline of a dot: the colour at 0.8 of its brightness.
 QColor outlineColor(const QColor &color)
 {
@@ -74,14 +85,12 @@ const DotImages &dotImages()
 
 qint8 TLLabel::labelForFileAtPath(const QString &path)
 {
-    if (path.isEmpty())
-        return 0;
-    qint8 label = 0;
-    for (const TLTagEntry &entry : TLTagCollection::tagEntriesForFileAtPath(path)) {
-        if (entry.number >= 1 && entry.number <= 7)
-            label = qint8(entry.number);
-    }
-    return label;
+    return path.isEmpty() ? 0 : labelOfEntries(TLTagCollection::tagEntriesForFileAtPath(path));
+}
+
+qint8 TLLabel::labelForTagAttribute(const std::optional<QByteArray> &value)
+{
+    return labelOfEntries(TLTagCollection::tagEntriesOfAttribute(value));
 }
 
 QString TLLabel::nameForLabel(int label)
