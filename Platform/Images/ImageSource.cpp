@@ -372,4 +372,29 @@ Bitmap ImageSource::thumbnail(int index, int maxPixelSize, bool applyOrientation
     return image(index, options, error);
 }
 
+ImageRegionReader ImageSource::regionReader(int index, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return {};
+    }
+    if (m_type == bmpType) {
+        // Qt reads a BMP whole: that decode is the one regions come from.
+        const Bitmap whole = image(index, error);
+        return whole.isNull() ? ImageRegionReader() : ImageRegionReader(whole.newVipsReference(), m_path, {}, true);
+    }
+    const QByteArray options = loaderOptions(m_type, index) + ",access=random";
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    if (!header) {
+        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
+        return {};
+    }
+    if (tooLarge(header->Xsize, header->Ysize)) {
+        setError(error, ImageError::make(ImageError::TooLarge, QStringLiteral("The image has too many pixels."), m_path));
+        return {};
+    }
+    return ImageRegionReader(header.release(), m_path, m_data, false);
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Platform/Errors/Error.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageRegionReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +54,9 @@ public:
     Bitmap image(int index, Error *error = nullptr) const { return image(index, DecodeOptions(), error); }
     // A reduced image whose longest side is at most maxPixelSize.
     Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
+    // Image `index` opened for reading parts of it at full size; reads its header only. Null,
+    // with the reason in error, when that fails or the image is over the pixel limit.
+    ImageRegionReader regionReader(int index, Error *error = nullptr) const;
 
 private:
     // Finds the decoder for the file or bytes; head is their first bytes.

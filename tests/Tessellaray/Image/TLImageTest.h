@@ -28,4 +28,8 @@ private Q_SLOTS:
     void tiffCompressionIsOneOfThree();
     void thumbnailsComeAtTheAskedSize();
     void failedRendersGiveNothing();
+    void fullSizeRendersKeepNoWholeCopy();
+    void smallerRendersReduceWhileDecoding();
+    void largePicturesDecodeOnAWorker_data();
+    void largePicturesDecodeOnAWorker();
 };
