@@ -391,7 +391,8 @@ void addExif(Exiv2::ExifData &data, const std::string &key, const QString &text)
     if (text.isEmpty())
         return;
     const Exiv2::ExifKey exifKey(key);
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(exifKey.defaultTypeId());
+    // exiv2 0.27 hands out std::auto_ptr: its deprecated AutoPtr types are never named here.
+    auto value = Exiv2::Value::create(exifKey.defaultTypeId());
     if (value->read(text.toStdString()) == 0)
         data.add(exifKey, value.get());
 }
@@ -473,7 +474,7 @@ void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
             else if (type == Exiv2::time && text.size() >= 6 && !text.contains(QLatin1Char(':')))
                 text = text.left(2) + QLatin1Char(':') + text.mid(2, 2) + QLatin1Char(':') + text.mid(4, 2)
                     + (text.size() == 11 ? text.mid(6, 3) + QLatin1Char(':') + text.mid(9) : QString());
-            Exiv2::Value::AutoPtr exivValue = Exiv2::Value::create(type);
+            auto exivValue = Exiv2::Value::create(type);
             if (exivValue->read(text.toStdString()) == 0)
                 data.add(key, exivValue.get());
             if (!field.repeatable)
@@ -504,7 +505,7 @@ QVariantMap ExifMetadata::readFile(const QString &path)
 {
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.toStdString());
+            auto image = Exiv2::ImageFactory::open(path.toStdString());
             return image.get() ? dictionaries(*image) : QVariantMap();
         },
         QVariantMap());
@@ -516,8 +517,8 @@ QVariantMap ExifMetadata::readData(const QByteArray &data)
         return {};
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
-                                                                    long(data.size()));
+            auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
+                                                   long(data.size()));
             return image.get() ? dictionaries(*image) : QVariantMap();
         },
         QVariantMap());
@@ -527,7 +528,7 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
 {
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            auto image = Exiv2::ImageFactory::open(
                 reinterpret_cast<const Exiv2::byte *>(encoded.constData()), long(encoded.size()));
             if (!image.get())
                 return false;

@@ -113,8 +113,9 @@ TLImageController::TLImageController(QObject *parent) : TLDocumentWindowControll
         {TLImageAction::handleRotateGroup, &TLImageController::handleRotateGroup},
         {TLImageAction::handleSizeGroup, &TLImageController::handleSizeGroup},
     };
+    // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
-        addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
+        addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
 }
 
 TLImageController::~TLImageController()
