@@ -39,8 +39,8 @@ public:
     static QByteArray updatedBookmark(const QByteArray &bookmark);
 
     // Looks for the file of a bookmark that no longer resolves on the volumes (root paths; by
-    // default every mounted volume but the kernel's own and those under /proc, /sys, /dev and
-    // /run): the first regular file whose size and modification date equal the stored ones,
+    // default every mounted volume that is a disk by its file-system type, wherever it is
+    // mounted: not the kernel's own, memory or the document portal): the first regular file whose size and modification date equal the stored ones,
     // whatever its name now; on the file system the bookmark was made on, the creation date
     // must match too (elsewhere it cannot: copies get a new one). Never follows symbolic links nor leaves a volume's
     // file system; hidden files are skipped. progress, when given, gets a turn after every

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Tessellaray need.
 # Only what is missing is installed; works as root or through sudo.
+# With --fuzz it also installs what the fuzz targets need (fuzz/run.sh asks for that; CI never
+# does): clang and its runtime libraries, libFuzzer among them.
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,9 @@ packages=(
   # running tests headless and with a real session bus and keyring
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,51 +45,6 @@ bool peerIsSameUser(const QLocalSocket *socket)
 const QString PathsKey = QStringLiteral("paths");
 const QString ActionKey = QStringLiteral("action");
 
-QByteArray messageForPaths(const QStringList &paths, const QString &action)
-{
-    QVariantList list;
-    for (const QString &path : paths)
-        list.append(path);
-    const QByteArray body =
-        PropertyList::write(QVariantMap{{PathsKey, list}, {ActionKey, action}}, PropertyList::Format::Binary);
-    if (body.isEmpty() || body.size() > SingleInstance::MaximumMessageSize)
-        return QByteArray();
-    QByteArray message(4, '\0');
-    qToBigEndian(quint32(body.size()), message.data());
-    return message + body;
-}
-
-struct Request
-{
-    QStringList paths;
-    QString action;
-};
-
-// The paths and action of a message body; nullopt unless it is exactly the form above.
-std::optional<Request> requestOfMessage(const QByteArray &body)
-{
-    const QVariant value = PropertyList::read(body);
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    const QVariantMap message = value.toMap();
-    const QVariant list = message.value(PathsKey);
-    if (list.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    Request request{{}, SingleInstance::openAction};
-    if (message.contains(ActionKey)) {
-        const QVariant action = message.value(ActionKey);
-        if (action.typeId() != QMetaType::QString || !SingleInstance::isKnownAction(action.toString()))
-            return std::nullopt;
-        request.action = action.toString();
-    }
-    for (const QVariant &entry : list.toList()) {
-        if (entry.typeId() != QMetaType::QString)
-            return std::nullopt;
-        request.paths.append(entry.toString());
-    }
-    return request;
-}
-
 } // namespace
 
 const QString SingleInstance::openAction = QStringLiteral("open");
@@ -99,6 +54,43 @@ const QString SingleInstance::slideshowAction = QStringLiteral("slideshow");
 bool SingleInstance::isKnownAction(const QString &action)
 {
     return action == openAction || action == browseAction || action == slideshowAction;
+}
+
+QByteArray SingleInstance::messageBody(const QStringList &paths, const QString &action)
+{
+    QVariantList list;
+    for (const QString &path : paths)
+        list.append(path);
+    const QByteArray body =
+        PropertyList::write(QVariantMap{{PathsKey, list}, {ActionKey, action}}, PropertyList::Format::Binary);
+    return body.size() > MaximumMessageSize ? QByteArray() : body;
+}
+
+bool SingleInstance::readMessageBody(const QByteArray &body, QStringList *paths, QString *action)
+{
+    const QVariant value = PropertyList::read(body);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap message = value.toMap();
+    const QVariant list = message.value(PathsKey);
+    if (list.typeId() != QMetaType::QVariantList)
+        return false;
+    QString requested = openAction;
+    if (message.contains(ActionKey)) {
+        const QVariant given = message.value(ActionKey);
+        if (given.typeId() != QMetaType::QString || !isKnownAction(given.toString()))
+            return false;
+        requested = given.toString();
+    }
+    QStringList entries;
+    for (const QVariant &entry : list.toList()) {
+        if (entry.typeId() != QMetaType::QString)
+            return false;
+        entries.append(entry.toString());
+    }
+    *paths = entries;
+    *action = requested;
+    return true;
 }
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
@@ -138,7 +130,13 @@ bool SingleInstance::handOver(const QStringList &paths, const QString &action)
     const QString path = socketPath();
     if (path.isEmpty())
         return false;
-    const QByteArray message = messageForPaths(paths, action);
+    const QByteArray body = messageBody(paths, action);
+    QByteArray message;
+    if (!body.isEmpty()) {
+        message = QByteArray(4, '\0');
+        qToBigEndian(quint32(body.size()), message.data());
+        message += body;
+    }
     if (message.isEmpty()) {
         qCWarning(lcSingleInstance, "Too many paths to hand to the running instance");
         return false;
@@ -219,8 +217,9 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     if (socket->bytesAvailable() < qint64(length) + 4)
         return;
     socket->skip(4);
-    const std::optional<Request> request = requestOfMessage(socket->read(length));
-    if (!request) {
+    QStringList paths;
+    QString action;
+    if (!readMessageBody(socket->read(length), &paths, &action)) {
         qCWarning(lcSingleInstance, "Refused a hand-over that is not a list of paths with a known action");
         socket->abort();
         return;
@@ -228,7 +227,7 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     socket->write(QByteArray(1, Acknowledgement));
     socket->flush();
     socket->disconnectFromServer();
-    Q_EMIT pathsReceived(request->paths, request->action);
+    Q_EMIT pathsReceived(paths, action);
 }
 
 } // namespace platform

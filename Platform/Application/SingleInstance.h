@@ -28,6 +28,13 @@ public:
     static const QString slideshowAction;
     static bool isKnownAction(const QString &action);
 
+    // The body of a message (after its length): empty when the paths do not fit in
+    // MaximumMessageSize.
+    static QByteArray messageBody(const QStringList &paths, const QString &action);
+    // Reads a body as the running instance does; false, leaving paths and action alone, unless
+    // it is exactly the form above.
+    static bool readMessageBody(const QByteArray &body, QStringList *paths, QString *action);
+
     // name: the socket's file name inside the folder.
     explicit SingleInstance(const QString &name = QStringLiteral("instance"), QObject *parent = nullptr);
     ~SingleInstance() override;

@@ -18,6 +18,7 @@ const QString rangeCountKey = QStringLiteral("NSRangeCount");
 const QString locationKey = QStringLiteral("NSLocation");
 const QString lengthKey = QStringLiteral("NSLength");
 const QString rangeDataKey = QStringLiteral("NSRangeData");
+const QString timeKey = QStringLiteral("NS.time");
 
 // Arrays and dictionaries of the platform cannot hold "no object".
 bool holdsNoObject(const QVariantList &objects)
@@ -89,6 +90,29 @@ std::optional<QVariant> decodeDictionary(KeyedUnarchiver &unarchiver)
         dictionary.insert(keys->at(i).toString(), objects->at(i));
     }
     return dictionary;
+}
+
+// --- dates: the seconds since 2001-01-01 00:00:00 UTC, a real
+
+bool handlesDate(const QVariant &value)
+{
+    return PropertyListValue::kind(value) == PropertyListValue::Kind::Date;
+}
+
+void encodeDate(const QVariant &value, KeyedArchiver &archiver)
+{
+    archiver.encodeValue(timeKey, PropertyListValue::referenceSeconds(value.toDateTime()));
+}
+
+std::optional<QVariant> decodeDate(KeyedUnarchiver &unarchiver)
+{
+    const std::optional<double> seconds = unarchiver.decodeReal(timeKey);
+    if (!seconds)
+        return std::nullopt;
+    const QDateTime date = PropertyListValue::dateFromReferenceSeconds(*seconds);
+    if (!date.isValid())
+        return unarchiver.fail(QStringLiteral("a date out of range"));
+    return date;
 }
 
 // --- index sets: the number of ranges, then the one range as location and length, or all
@@ -182,13 +206,15 @@ std::optional<QVariant> decodeIndexSet(KeyedUnarchiver &unarchiver)
     return QVariant::fromValue(set);
 }
 
-const std::array<ArchivedClass, 3> &table()
+const std::array<ArchivedClass, 4> &table()
 {
-    static const std::array<ArchivedClass, 3> classes{{
+    static const std::array<ArchivedClass, 4> classes{{
         {QStringLiteral("NSArray"), {QStringLiteral("NSArray"), QStringLiteral("NSObject")},
          {QStringLiteral("NSMutableArray")}, handlesArray, encodeArray, decodeArray},
         {QStringLiteral("NSDictionary"), {QStringLiteral("NSDictionary"), QStringLiteral("NSObject")},
          {QStringLiteral("NSMutableDictionary")}, handlesDictionary, encodeDictionary, decodeDictionary},
+        {QStringLiteral("NSDate"), {QStringLiteral("NSDate"), QStringLiteral("NSObject")}, {}, handlesDate,
+         encodeDate, decodeDate},
         {QStringLiteral("NSIndexSet"), {QStringLiteral("NSIndexSet"), QStringLiteral("NSObject")},
          {QStringLiteral("NSMutableIndexSet")}, handlesIndexSet, encodeIndexSet, decodeIndexSet},
     }};

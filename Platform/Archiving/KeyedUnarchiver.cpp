@@ -26,6 +26,7 @@ QVariant KeyedUnarchiver::unarchivedObject(const QByteArray &data, const QString
 {
     KeyedUnarchiver unarchiver;
     unarchiver.m_allowed = allowedClasses;
+    unarchiver.m_sizeLimit = PropertyListValue::unfoldedSizeLimit(data.size());
 
     QString readError;
     const QVariant archive = PropertyList::read(data, &readError);
@@ -80,6 +81,12 @@ std::optional<qint64> KeyedUnarchiver::decodeInteger(const QString &key)
     return value ? std::optional<qint64>(value->toLongLong()) : std::nullopt;
 }
 
+std::optional<double> KeyedUnarchiver::decodeReal(const QString &key)
+{
+    const std::optional<QVariant> value = fieldOfKind(key, Kind::Real, "a real");
+    return value ? std::optional<double>(value->toDouble()) : std::nullopt;
+}
+
 std::optional<QByteArray> KeyedUnarchiver::decodeData(const QString &key)
 {
     const std::optional<QVariant> value = fieldOfKind(key, Kind::Data, "data");
@@ -119,15 +126,21 @@ std::optional<QVariant> KeyedUnarchiver::objectAt(const QVariant &reference)
     if (!uid)
         return fail(QStringLiteral("a %1 stands where a reference belongs").arg(PropertyListValue::typeName(reference)));
     if (*uid == 0)
-        return QVariant();
+        return countUnfolded(1) ? std::optional<QVariant>(QVariant()) : std::nullopt;
     if (*uid >= quint64(m_objects.size()))
         return fail(QStringLiteral("reference %1 lies beyond the %2 objects").arg(*uid).arg(m_objects.size()));
-    if (const auto decoded = m_decoded.constFind(*uid); decoded != m_decoded.cend())
-        return *decoded;
+    if (const auto decoded = m_decoded.constFind(*uid); decoded != m_decoded.cend()) {
+        if (!countUnfolded(decoded->unfoldedSize))
+            return std::nullopt;
+        return decoded->object;
+    }
 
     const QVariant &entry = m_objects.at(qsizetype(*uid));
-    if (ArchivedClasses::isStoredInPlace(entry))
+    if (ArchivedClasses::isStoredInPlace(entry)) {
+        if (!countUnfolded(PropertyListValue::unfoldedSize(entry)))
+            return std::nullopt;
         return entry;
+    }
     if (entry.typeId() != QMetaType::QVariantMap)
         return fail(QStringLiteral("object %1 is a %2").arg(*uid).arg(PropertyListValue::typeName(entry)));
     if (m_inProgress.contains(*uid))
@@ -136,11 +149,26 @@ std::optional<QVariant> KeyedUnarchiver::objectAt(const QVariant &reference)
         return fail(QStringLiteral("objects are nested more than %1 deep").arg(PropertyList::maximumDepth));
 
     m_inProgress.insert(*uid);
+    const quint64 outer = std::exchange(m_unfolded, 1);
     const std::optional<QVariant> object = decodeClassObject(entry.toMap());
+    const quint64 unfolded = std::exchange(m_unfolded, outer);
     m_inProgress.remove(*uid);
-    if (object)
-        m_decoded.insert(*uid, *object);
+    if (!object || !countUnfolded(unfolded))
+        return std::nullopt;
+    m_decoded.insert(*uid, {*object, unfolded});
     return object;
+}
+
+// Adds an object's unfolded size to the object being decoded, which stays within the limit.
+bool KeyedUnarchiver::countUnfolded(quint64 size)
+{
+    if (size > m_sizeLimit - m_unfolded) {
+        fail(QStringLiteral("shared objects unfold to more than %1 times the size of the archive")
+                 .arg(PropertyListValue::unfoldingFactor));
+        return false;
+    }
+    m_unfolded += size;
+    return true;
 }
 
 std::optional<QVariant> KeyedUnarchiver::decodeClassObject(const QVariantMap &fields)

@@ -19,14 +19,16 @@ namespace platform {
 // Archives are outside data, so reading trusts nothing: only the classes the caller allows
 // are decoded (strings, numbers, booleans and data need no permission), every reference is
 // checked against "$objects", an object that refers back to itself through any chain is
-// refused, and so is nesting deeper than PropertyList::maximumDepth. Runs on any thread;
-// keeps no state between calls.
+// refused, and so is nesting deeper than PropertyList::maximumDepth. An object referenced from
+// many places is decoded once and shared; an archive whose unfolded tree passes
+// PropertyListValue::unfoldedSizeLimit() of its size is refused. Runs on any thread; keeps no
+// state between calls.
 class KeyedUnarchiver
 {
 public:
     // The root object, or an invalid QVariant when the archive holds none or cannot be read
     // (then *error says why). allowedClasses are class names as in the ArchivedClasses table
-    // ("NSIndexSet", "NSArray", "NSDictionary").
+    // ("NSIndexSet", "NSArray", "NSDictionary", "NSDate").
     static QVariant unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
                                      QString *error = nullptr);
 
@@ -35,6 +37,7 @@ public:
     bool containsKey(const QString &key) const;
     std::optional<QVariantList> decodeObjects(const QString &key);
     std::optional<qint64> decodeInteger(const QString &key);
+    std::optional<double> decodeReal(const QString &key);
     std::optional<QByteArray> decodeData(const QString &key);
 
     // Fails the whole archive with this message; the first failure is the one reported.
@@ -46,10 +49,18 @@ private:
     std::optional<QVariant> decodeClassObject(const QVariantMap &fields);
     std::optional<QVariant> field(const QString &key);
     std::optional<QVariant> fieldOfKind(const QString &key, PropertyListValue::Kind kind, const char *kindName);
+    bool countUnfolded(quint64 size);
 
     QVariantList m_objects;
     QStringList m_allowed;
-    QHash<quint64, QVariant> m_decoded;
+    struct Decoded
+    {
+        QVariant object;
+        quint64 unfoldedSize = 0;
+    };
+    QHash<quint64, Decoded> m_decoded;
+    quint64 m_sizeLimit = 0;
+    quint64 m_unfolded = 0; // of the object being decoded, so far
     QSet<quint64> m_inProgress;
     const QVariantMap *m_fields = nullptr;
     QString m_error;

@@ -158,9 +158,9 @@ std::optional<QString> FileBookmark::search() const
         start = QFileInfo(start).absolutePath();
     QString root = start;
     for (int level = 0; level <= maximumLevelsUp; ++level, root = QFileInfo(root).absolutePath()) {
-        // The root folder and the folders right below it (/home, /tmp, /usr ...) hold
-        // everybody's files: too wide to search.
-        if (root.count(QLatin1Char('/')) < 2 || root == QLatin1String("/"))
+        // The root folder holds the whole system: too wide to search. The folders right below
+        // it (/data, /home ...) are searched, within the budget.
+        if (root == QLatin1String("/"))
             break;
         const std::optional<FileFacts> rootFacts = factsOf(root, false);
         if (rootFacts && rootFacts->device == m_device) {

@@ -39,8 +39,8 @@ public:
     QByteArray data() const;
 
     // Finds the file: at its stored path when it is still there, else by its identity in the
-    // stored folder and then in up to maximumLevelsUp folders above it (never the volume's
-    // top beyond, nor "/" or a folder right below it), never leaving the volume nor
+    // stored folder and then in up to maximumLevelsUp folders above it (never beyond the
+    // volume's top, nor "/" itself), never leaving the volume nor
     // following symbolic links. A volume that is not mounted is not
     // looked at at all (nothing is mounted). nullopt when the file is not found.
     std::optional<Resolution> resolve() const;

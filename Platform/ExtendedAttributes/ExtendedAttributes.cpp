@@ -47,13 +47,9 @@ bool report(bool ok, Failure *failure)
     return ok;
 }
 
-} // namespace
-
-std::optional<QByteArray> ExtendedAttributes::read(const QString &path, const QString &name,
-                                                   Failure *failure)
+// The value of one attribute of the file (names as the system spells them).
+std::optional<QByteArray> readValue(const QByteArray &file, const QByteArray &key, Failure *failure)
 {
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray key = systemName(name);
     // The value may change between asking its length and reading it: a second read that
     // does not fit fails with ERANGE, and we try again with the new length.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -62,7 +58,7 @@ std::optional<QByteArray> ExtendedAttributes::read(const QString &path, const QS
             report(false, failure);
             return std::nullopt;
         }
-        if (length > maximumValueLength) {
+        if (length > ExtendedAttributes::maximumValueLength) {
             if (failure)
                 *failure = Failure::Other;
             return std::nullopt;
@@ -81,6 +77,60 @@ std::optional<QByteArray> ExtendedAttributes::read(const QString &path, const QS
     if (failure && *failure == Failure::TooLarge)
         *failure = Failure::Other;
     return std::nullopt;
+}
+
+// The names of every attribute of the file, as the system spells them, each ended by a zero
+// byte; nullopt when they cannot be listed.
+std::optional<QByteArray> listNames(const QByteArray &file, Failure *failure)
+{
+    QByteArray list;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t length = ::listxattr(file.constData(), nullptr, 0);
+        if (length < 0) {
+            report(false, failure);
+            return std::nullopt;
+        }
+        // Most files have no attributes: one call tells.
+        if (length == 0) {
+            report(true, failure);
+            return QByteArray("");
+        }
+        list.resize(qsizetype(length));
+        const ssize_t read = ::listxattr(file.constData(), list.data(), size_t(length));
+        if (read >= 0) {
+            list.truncate(qsizetype(read));
+            report(true, failure);
+            return list;
+        }
+        if (errno != ERANGE)
+            break;
+    }
+    report(false, failure);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> ExtendedAttributes::read(const QString &path, const QString &name,
+                                                   Failure *failure)
+{
+    return readValue(QFile::encodeName(path), systemName(name), failure);
+}
+
+QList<std::optional<QByteArray>> ExtendedAttributes::readEach(const QString &path, const QStringList &names)
+{
+    QList<std::optional<QByteArray>> values(names.size());
+    const QByteArray file = QFile::encodeName(path);
+    const std::optional<QByteArray> list = listNames(file, nullptr);
+    if (!list || list->isEmpty())
+        return values;
+    const QList<QByteArray> present = list->split('\0');
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const QByteArray key = systemName(names.at(index));
+        if (present.contains(key))
+            values[index] = readValue(file, key, nullptr);
+    }
+    return values;
 }
 
 bool ExtendedAttributes::write(const QString &path, const QString &name, const QByteArray &value,
@@ -102,31 +152,14 @@ bool ExtendedAttributes::remove(const QString &path, const QString &name, Failur
 
 QStringList ExtendedAttributes::names(const QString &path, Failure *failure)
 {
-    const QByteArray file = QFile::encodeName(path);
-    QByteArray list;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t length = ::listxattr(file.constData(), nullptr, 0);
-        if (length < 0) {
-            report(false, failure);
-            return {};
-        }
-        list.resize(qsizetype(length));
-        const ssize_t read = ::listxattr(file.constData(), list.data(), size_t(length));
-        if (read >= 0) {
-            list.truncate(qsizetype(read));
-            break;
-        }
-        if (errno != ERANGE || attempt == 2) {
-            report(false, failure);
-            return {};
-        }
-    }
+    const std::optional<QByteArray> list = listNames(QFile::encodeName(path), failure);
+    if (!list)
+        return {};
     QStringList result;
-    for (const QByteArray &entry : list.split('\0')) {
+    for (const QByteArray &entry : list->split('\0')) {
         if (entry.startsWith(userPrefix))
             result.append(QString::fromUtf8(entry.mid(userPrefix.size())));
     }
-    report(true, failure);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +33,10 @@ public:
     // An empty value is an empty (non-null) QByteArray; nullopt when it cannot be read.
     static std::optional<QByteArray> read(const QString &path, const QString &name,
                                           Failure *failure = nullptr);
+    // Several attributes with one look at the file's list of names, so that a file without
+    // them (most files) costs one call: one value per name, in order, nullopt for one the file
+    // does not have or that cannot be read.
+    static QList<std::optional<QByteArray>> readEach(const QString &path, const QStringList &names);
     // Creates the attribute or replaces its whole value.
     static bool write(const QString &path, const QString &name, const QByteArray &value,
                       Failure *failure = nullptr);

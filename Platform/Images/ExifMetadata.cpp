@@ -391,7 +391,8 @@ void addExif(Exiv2::ExifData &data, const std::string &key, const QString &text)
     if (text.isEmpty())
         return;
     const Exiv2::ExifKey exifKey(key);
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(exifKey.defaultTypeId());
+    // exiv2 0.27 hands out std::auto_ptr: its deprecated AutoPtr types are never named here.
+    auto value = Exiv2::Value::create(exifKey.defaultTypeId());
     if (value->read(text.toStdString()) == 0)
         data.add(exifKey, value.get());
 }
@@ -438,6 +439,23 @@ void fillExif(Exiv2::ExifData &data, const QVariantMap &properties)
     }
 }
 
+// Readers take the resolution from the Exif block before the file's own fields (and fill in
+// 72 dpi when the block has none), so the block states what the encoder wrote.
+void fillResolution(Exiv2::ExifData &data, const QVariantMap &properties)
+{
+    const auto dpi = [&properties](const QString &key) {
+        const double value = properties.value(key).toDouble();
+        return std::isfinite(value) && value > 0 ? value : 0.0;
+    };
+    const double horizontal = dpi(ImageProperties::dpiWidth);
+    const double vertical = dpi(ImageProperties::dpiHeight);
+    if (horizontal <= 0 || vertical <= 0)
+        return;
+    addExif(data, "Exif.Image.XResolution", rationalText(horizontal));
+    addExif(data, "Exif.Image.YResolution", rationalText(vertical));
+    addExif(data, "Exif.Image.ResolutionUnit", QStringLiteral("2")); // inches
+}
+
 void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
 {
     const QVariantMap iptc = properties.value(ImageProperties::iptcDictionary).toMap();
@@ -456,7 +474,7 @@ void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
             else if (type == Exiv2::time && text.size() >= 6 && !text.contains(QLatin1Char(':')))
                 text = text.left(2) + QLatin1Char(':') + text.mid(2, 2) + QLatin1Char(':') + text.mid(4, 2)
                     + (text.size() == 11 ? text.mid(6, 3) + QLatin1Char(':') + text.mid(9) : QString());
-            Exiv2::Value::AutoPtr exivValue = Exiv2::Value::create(type);
+            auto exivValue = Exiv2::Value::create(type);
             if (exivValue->read(text.toStdString()) == 0)
                 data.add(key, exivValue.get());
             if (!field.repeatable)
@@ -487,7 +505,7 @@ QVariantMap ExifMetadata::readFile(const QString &path)
 {
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.toStdString());
+            auto image = Exiv2::ImageFactory::open(path.toStdString());
             return image.get() ? dictionaries(*image) : QVariantMap();
         },
         QVariantMap());
@@ -499,8 +517,8 @@ QVariantMap ExifMetadata::readData(const QByteArray &data)
         return {};
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
-                                                                    long(data.size()));
+            auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
+                                                   long(data.size()));
             return image.get() ? dictionaries(*image) : QVariantMap();
         },
         QVariantMap());
@@ -510,7 +528,7 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
 {
     return guarded(
         [&] {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            auto image = Exiv2::ImageFactory::open(
                 reinterpret_cast<const Exiv2::byte *>(encoded.constData()), long(encoded.size()));
             if (!image.get())
                 return false;
@@ -518,6 +536,7 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
             Exiv2::ExifData exif;
             Exiv2::IptcData iptc;
             fillExif(exif, properties);
+            fillResolution(exif, properties);
             fillIptc(iptc, properties);
             image->setExifData(exif);
             image->setIptcData(iptc);

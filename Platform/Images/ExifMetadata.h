@@ -21,7 +21,8 @@ public:
 
     // Replaces the Exif, IPTC and GPS metadata of encoded JPEG, TIFF, PNG or JPEG 2000 bytes with
     // the dictionaries found in properties (keys that have no place in these blocks are left
-    // out). False, with the reason, when exiv2 cannot write them; the bytes are then unchanged.
+    // out), and with the resolution of "DPIWidth" and "DPIHeight" when both are given. False,
+    // with the reason, when exiv2 cannot write them; the bytes are then unchanged.
     static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
 };
 

@@ -4,6 +4,7 @@
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/Jpeg2000Resolution.h"
 #include "Platform/Images/VipsObjects.h"
 #include "Platform/Types/TypeRegistry.h"
 
@@ -196,8 +197,19 @@ QByteArray ImageDestination::data(const Bitmap &bitmap, Error *error) const
                                                                    : encodeWithVips(bitmap, &message);
     if (encoded.isEmpty())
         return fail(ImageError::EncodeFailed, message);
-    if (canStoreMetadata(m_type) && hasMetadata(m_properties) && !ExifMetadata::write(encoded, m_properties, &message))
-        return fail(ImageError::EncodeFailed, message);
+    if (canStoreMetadata(m_type) && hasMetadata(m_properties)) {
+        // The metadata states the resolution the encoder wrote.
+        QVariantMap properties = m_properties;
+        properties.insert(ImageProperties::dpiWidth, resolution(m_properties, ImageProperties::dpiWidth));
+        properties.insert(ImageProperties::dpiHeight, resolution(m_properties, ImageProperties::dpiHeight));
+        if (!ExifMetadata::write(encoded, properties, &message))
+            return fail(ImageError::EncodeFailed, message);
+    }
+    // libvips writes no resolution into JPEG 2000 files: it goes into the header's box.
+    if (m_type == TypeRegistry::jpeg2000Type
+        && !Jpeg2000Resolution::write(encoded, resolution(m_properties, ImageProperties::dpiWidth),
+                                      resolution(m_properties, ImageProperties::dpiHeight)))
+        return fail(ImageError::EncodeFailed, QStringLiteral("The JPEG 2000 header could not be written."));
     return encoded;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcImages, "tl.platform.images")
@@ -17,20 +18,21 @@ struct Loader
     const char *vipsType; // the loader's base class; its file, buffer and source forms derive from it
     const char *identifier;
     bool pages;
+    int canvases; // full-size frames the decoder keeps besides the image it hands over
 };
 
 // The decoders we let libvips use, and the type each one reports.
 constexpr Loader loaders[] = {
-    {"VipsForeignLoadJpeg", "public.jpeg", false},
-    {"VipsForeignLoadPng", "public.png", false},
-    {"VipsForeignLoadNsgif", "com.compuserve.gif", true},
-    {"VipsForeignLoadTiff", "public.tiff", true},
-    {"VipsForeignLoadWebp", "org.webmproject.webp", true},
-    {"VipsForeignLoadHeif", "public.heic", true},
-    {"VipsForeignLoadJp2k", "public.jpeg-2000", false},
-    {"VipsForeignLoadJxl", "public.jpeg-xl", false},
-    {"VipsForeignLoadPdf", "com.adobe.pdf", true},
-    {"VipsForeignLoadSvg", "public.svg-image", false},
+    {"VipsForeignLoadJpeg", "public.jpeg", false, 0},
+    {"VipsForeignLoadPng", "public.png", false, 0},
+    {"VipsForeignLoadNsgif", "com.compuserve.gif", true, 1},
+    {"VipsForeignLoadTiff", "public.tiff", true, 0},
+    {"VipsForeignLoadWebp", "org.webmproject.webp", true, 0},
+    {"VipsForeignLoadHeif", "public.heic", true, 0},
+    {"VipsForeignLoadJp2k", "public.jpeg-2000", false, 0},
+    {"VipsForeignLoadJxl", "public.jpeg-xl", false, 0},
+    {"VipsForeignLoadPdf", "com.adobe.pdf", true, 0},
+    {"VipsForeignLoadSvg", "public.svg-image", false, 0},
 };
 
 } // namespace
@@ -90,6 +92,18 @@ bool ImageLibrary::typeHasPages(const QString &identifier)
             return loader.pages;
     }
     return false;
+}
+
+qint64 ImageLibrary::pixelsHeldWhileDecoding(const QString &identifier, qint64 width, qint64 height)
+{
+    // Sides come from headers of up to 32 bits each: their product fits, a further factor of
+    // a few does too.
+    const qint64 pixels = std::max<qint64>(width, 0) * std::max<qint64>(height, 0);
+    for (const Loader &loader : loaders) {
+        if (identifier == QLatin1String(loader.identifier))
+            return pixels * (1 + loader.canvases);
+    }
+    return pixels;
 }
 
 QString ImageLibrary::takeError()

@@ -15,7 +15,8 @@ class ImageLibrary
 public:
     ImageLibrary() = delete;
 
-    // Images with more pixels than this are refused before any pixel is decoded.
+    // Images with more pixels than this are refused before any pixel is decoded. The count is
+    // of every pixel a decode holds at once (pixelsHeldWhileDecoding).
     static constexpr qint64 maximumPixels = 1'000'000'000;
 
     static constexpr const char *bmpType = "com.microsoft.bmp";
@@ -29,6 +30,11 @@ public:
 
     // Whether the loader of this type takes a page index (its files may hold several images).
     static bool typeHasPages(const QString &identifier);
+
+    // The pixels a decode of one width x height image of this type holds at once: the image
+    // itself, and the full-size frames its decoder keeps beside it (the GIF decoder draws
+    // every frame on a canvas of its own, so a GIF holds two).
+    static qint64 pixelsHeldWhileDecoding(const QString &identifier, qint64 width, qint64 height);
 
     // libvips' pending error text, cleared as it is read. Call it right at the failing call.
     static QString takeError();

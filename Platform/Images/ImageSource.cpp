@@ -4,7 +4,10 @@
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/Jpeg2000Resolution.h"
+#include "Platform/Images/JpegStructure.h"
 #include "Platform/Images/VipsObjects.h"
+#include "Platform/Types/TypeRegistry.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -58,9 +61,31 @@ std::unique_ptr<QImageReader> bmpReader(const QString &path, const QByteArray &d
     return std::make_unique<QImageReader>(&buffer, "bmp");
 }
 
-bool tooLarge(qint64 width, qint64 height)
+bool tooLarge(const QString &type, qint64 width, qint64 height)
 {
-    return width * height > ImageLibrary::maximumPixels;
+    return ImageLibrary::pixelsHeldWhileDecoding(type, width, height) > ImageLibrary::maximumPixels;
+}
+
+const QString tooLargeMessage = QStringLiteral("The image has too many pixels.");
+
+// The longest side of the decode that tells whether an image decodes: small enough that JPEG
+// and WebP decode at an eighth and PDF and SVG render tiny, and that no decode is kept.
+constexpr int validationSide = 64;
+
+// The file or the bytes, open for reading; null when the file cannot be opened.
+std::unique_ptr<QIODevice> openedDevice(const QString &path, const QByteArray &data)
+{
+    std::unique_ptr<QIODevice> device;
+    if (path.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(data);
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<QFile>(path);
+    }
+    if (!device->open(QIODevice::ReadOnly))
+        return nullptr;
+    return device;
 }
 
 // What a BMP's header promises, checked before Qt reads it: Qt's reader fills the rows of a
@@ -94,7 +119,7 @@ ImageError::Code bmpProblem(const QString &path, const QByteArray &data)
     }
     if (width <= 0 || height <= 0)
         return ImageError::DecodeFailed;
-    if (tooLarge(width, height))
+    if (tooLarge(bmpType, width, height))
         return ImageError::TooLarge;
     // Uncompressed rows (plain or with bit fields) have a known length.
     if ((compression == 0 || compression == 3) && bitsPerPixel > 0) {
@@ -103,6 +128,12 @@ ImageError::Code bmpProblem(const QString &path, const QByteArray &data)
             return ImageError::DecodeFailed;
     }
     return ImageError::Code(0);
+}
+
+Error bmpError(ImageError::Code problem, const QString &path)
+{
+    return ImageError::make(problem, problem == ImageError::TooLarge ? tooLargeMessage : QStringLiteral("The image data is damaged."),
+                            path);
 }
 
 // The description of an ICC profile ('desc' tag, in its old text form or as the first record
@@ -296,6 +327,15 @@ QVariantMap ImageSource::properties(int index) const
         return {};
     }
     QVariantMap result = headerProperties(header.get(), m_type);
+    // libvips reads no resolution from JPEG 2000 files: a box of their header holds it.
+    if (m_type == TypeRegistry::jpeg2000Type && !result.contains(ImageProperties::dpiWidth)) {
+        if (const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data)) {
+            if (const std::optional<Size> dpi = Jpeg2000Resolution::read(*device)) {
+                result.insert(ImageProperties::dpiWidth, dpi->width);
+                result.insert(ImageProperties::dpiHeight, dpi->height);
+            }
+        }
+    }
     // Exif, IPTC and GPS describe the first image of a file.
     if (index == 0)
         result.insert(m_path.isEmpty() ? ExifMetadata::readData(m_data) : ExifMetadata::readFile(m_path));
@@ -310,9 +350,7 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
     }
     if (m_type == bmpType) {
         if (const ImageError::Code problem = bmpProblem(m_path, m_data); problem != 0) {
-            setError(error, ImageError::make(problem, problem == ImageError::TooLarge ? QStringLiteral("The image has too many pixels.")
-                                                                                      : QStringLiteral("The image data is damaged."),
-                                             m_path));
+            setError(error, bmpError(problem, m_path));
             return {};
         }
         QBuffer buffer;
@@ -335,8 +373,8 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
         setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
         return {};
     }
-    if (tooLarge(header->Xsize, header->Ysize)) {
-        setError(error, ImageError::make(ImageError::TooLarge, QStringLiteral("The image has too many pixels."), m_path));
+    if (tooLarge(m_type, header->Xsize, header->Ysize)) {
+        setError(error, ImageError::make(ImageError::TooLarge, tooLargeMessage, m_path));
         return {};
     }
 
@@ -364,12 +402,68 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
     return bitmap;
 }
 
+bool ImageSource::validate(int index, Error *error) const
+{
+    if (m_type == bmpType && !isNull() && index == 0) {
+        // Qt's reader makes a picture of every BMP whose header it accepts; what it does not
+        // notice is a file shorter than its header promises, or one too large.
+        const ImageError::Code problem = bmpProblem(m_path, m_data);
+        if (problem != 0)
+            setError(error, bmpError(problem, m_path));
+        return problem == 0;
+    }
+    // A JPEG of one sequential scan that reaches its end decodes once its header reads (and
+    // most JPEGs are such files): a pass over its bytes tells, at a small part of the cost of
+    // even the smallest decode. The header is read for its size.
+    if (m_type == TypeRegistry::jpegType && index == 0) {
+        VipsSourcePtr vipsSource(newSource(m_path, m_data));
+        VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptions(m_type, index).constData(), nullptr)
+                                       : nullptr);
+        ImageLibrary::takeError();
+        if (header && !tooLarge(m_type, header->Xsize, header->Ysize)) {
+            const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
+            if (device && JpegStructure::isCompleteSingleScan(*device))
+                return true;
+        }
+    }
+    // Otherwise a reduced decode reads all of the image's data, so every damage a full decode
+    // would stumble on shows here too; its few pixels are dropped at once.
+    DecodeOptions options;
+    options.maxPixelSize = validationSide;
+    return !image(index, options, error).isNull();
+}
+
 Bitmap ImageSource::thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error) const
 {
     DecodeOptions options;
     options.maxPixelSize = std::max(1, maxPixelSize);
     options.applyOrientation = applyOrientation;
     return image(index, options, error);
+}
+
+ImageRegionReader ImageSource::regionReader(int index, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return {};
+    }
+    if (m_type == bmpType) {
+        // Qt reads a BMP whole: that decode is the one regions come from.
+        const Bitmap whole = image(index, error);
+        return whole.isNull() ? ImageRegionReader() : ImageRegionReader(whole.newVipsReference(), m_path, {}, true);
+    }
+    const QByteArray options = loaderOptions(m_type, index) + ",access=random";
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    if (!header) {
+        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
+        return {};
+    }
+    if (tooLarge(header->Xsize, header->Ysize)) {
+        setError(error, ImageError::make(ImageError::TooLarge, QStringLiteral("The image has too many pixels."), m_path));
+        return {};
+    }
+    return ImageRegionReader(header.release(), m_path, m_data, false);
 }
 
 } // namespace platform

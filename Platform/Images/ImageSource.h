@@ -2,6 +2,7 @@
 
 #include "Platform/Errors/Error.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageRegionReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,9 +14,9 @@ namespace platform {
 // (pages of a TIFF or PDF, frames of an animated GIF), its type identifier, the properties of
 // each image (shape in ImageProperties.h) and their pixels, at full size or reduced.
 //
-// Decoding goes through the allow-list of ImageLibrary; BMP is read through Qt. Images of more
-// than ImageLibrary::maximumPixels pixels are refused with ImageError::TooLarge before any pixel
-// is decoded, and a reduced decode never decodes more than the request needs (JPEG, WebP,
+// Decoding goes through the allow-list of ImageLibrary; BMP is read through Qt. Images that
+// would hold more than ImageLibrary::maximumPixels pixels while they decode are refused with
+// ImageError::TooLarge before any pixel is decoded, and a reduced decode never decodes more than the request needs (JPEG, WebP,
 // HEIF, PDF and SVG shrink while they load). A file stays open only while a call runs.
 //
 // A source may be used from any thread; one source is not meant for two threads at once.
@@ -51,8 +52,19 @@ public:
     // The pixels of image `index`; null, with the reason in error, when it cannot be decoded.
     Bitmap image(int index, const DecodeOptions &options, Error *error = nullptr) const;
     Bitmap image(int index, Error *error = nullptr) const { return image(index, DecodeOptions(), error); }
+    // Whether image `index` can be decoded: false, with the reason in error, when it has too
+    // many pixels (ImageError::TooLarge, found before any pixel is decoded) or its data is
+    // damaged or cut short (ImageError::DecodeFailed). Nothing decoded is kept. A JPEG of one
+    // sequential scan (what cameras write) is told by one pass over its markers and bytes;
+    // every other image by a small reduced decode of all its data: other JPEGs and WebP
+    // decode at an eighth of their size, PDF and SVG render tiny, formats without reduced
+    // decoding (PNG, GIF, TIFF) decode in full, row by row, in little memory.
+    bool validate(int index, Error *error = nullptr) const;
     // A reduced image whose longest side is at most maxPixelSize.
     Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
+    // Image `index` opened for reading parts of it at full size; reads its header only. Null,
+    // with the reason in error, when that fails or the image is over the pixel limit.
+    ImageRegionReader regionReader(int index, Error *error = nullptr) const;
 
 private:
     // Finds the decoder for the file or bytes; head is their first bytes.

@@ -1,5 +1,7 @@
 #include "Platform/Operations/OperationQueue.h"
 
+#include "Platform/Operations/AlternateSignalStack.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThread>
@@ -49,6 +51,8 @@ public:
     // Runs on a pool thread; the queue's destructor waits for it, so `this` outlives it.
     void run(const OperationPtr &operation)
     {
+        // So that a body that overflows its stack is still reported by the crash hook.
+        AlternateSignalStack::ensureForCurrentThread();
         if (!operation->isCancelled()) {
             operation->m_state = Operation::State::Executing;
             runningQueue = this;

@@ -1,6 +1,7 @@
 #include "Platform/Preferences/UserDefaults.h"
 
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Errors/Precondition.h"
 #include "Platform/Values/PropertyList.h"
 
 #include <QCoreApplication>
@@ -151,8 +152,21 @@ QString UserDefaults::stringForKey(const QString &key) const
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
+// Whether the persistent file can hold the value; a value it cannot hold would make every later
+// save fail, losing every other change too.
+bool UserDefaults::isStorable(const QVariant &value, const QString &what)
+{
+    QString error;
+    if (!PropertyList::write(value, PropertyList::Format::Xml, &error).isEmpty())
+        return true;
+    Precondition::fail(lcDefaults(), QStringLiteral("%1 is refused, the preferences cannot hold it: %2").arg(what, error));
+    return false;
+}
+
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
+    if (value.isValid() && !isStorable(value, QStringLiteral("The value for %1").arg(key)))
+        return;
     change({key}, [&] {
         if (value.isValid())
             m_persistent.insert(key, value);
@@ -180,6 +194,8 @@ void UserDefaults::setPersistentDomain(const QVariantMap &domain, const QString 
         qCWarning(lcDefaults, "No preferences domain %s here", qUtf8Printable(name));
         return;
     }
+    if (!isStorable(domain, QStringLiteral("The preferences domain %1").arg(name)))
+        return;
     change({}, [&] {
         m_persistent = domain;
         m_dirty = true;

@@ -51,12 +51,14 @@ public:
     double doubleForKey(const QString &key) const;
     QString stringForKey(const QString &key) const;
 
-    // Stores the value in the persistent domain; an invalid QVariant removes the key.
+    // Stores the value in the persistent domain; an invalid QVariant removes the key. A value
+    // the preferences file cannot hold (see PropertyList::write) is a broken precondition: it
+    // is refused and logged, and the key keeps its value.
     void setObject(const QVariant &value, const QString &key);
     void removeObjectForKey(const QString &key);
 
     // The persistent domain as a whole. Only this object's own domain is kept; other names
-    // have no domain here.
+    // have no domain here. A domain the file cannot hold is refused as setObject() refuses.
     QVariantMap persistentDomainForName(const QString &name) const;
     void setPersistentDomain(const QVariantMap &domain, const QString &name);
 
@@ -78,6 +80,7 @@ private:
     };
 
     void load();
+    static bool isStorable(const QVariant &value, const QString &what);
     void scheduleWrite();
     QVariant effectiveValue(const QString &key) const; // caller holds m_mutex
     // Runs the change, then calls the observers of the given keys (all observed keys when

@@ -16,21 +16,21 @@ namespace platform {
 using namespace bplist;
 
 BinaryPropertyListReader::BinaryPropertyListReader(const QByteArray &data)
-    : bytes_(reinterpret_cast<const uchar *>(data.constData())), size_(quint64(data.size()))
+    : bytes_(reinterpret_cast<const uchar *>(data.constData())), size_(quint64(data.size())),
+      sizeLimit_(PropertyListValue::unfoldedSizeLimit(data.size()))
 {
 }
 
 QVariant BinaryPropertyListReader::read(const QByteArray &data, QString *error)
 {
     BinaryPropertyListReader reader(data);
-    QVariant value;
-    int height = 0;
-    if (!reader.readTrailer() || !reader.object(reader.topObject_, 0, value, height)) {
+    Child top;
+    if (!reader.readTrailer() || !reader.object(reader.topObject_, 0, top)) {
         if (error)
             *error = reader.error_;
         return {};
     }
-    return value;
+    return top.value;
 }
 
 bool BinaryPropertyListReader::readTrailer()
@@ -57,7 +57,7 @@ bool BinaryPropertyListReader::readTrailer()
     return true;
 }
 
-bool BinaryPropertyListReader::object(quint64 index, int level, QVariant &value, int &height)
+bool BinaryPropertyListReader::object(quint64 index, int level, Child &child)
 {
     Entry &entry = entries_[index];
     switch (entry.state) {
@@ -67,6 +67,8 @@ bool BinaryPropertyListReader::object(quint64 index, int level, QVariant &value,
         entry.state = Entry::State::Reading;
         if (!decode(index, level, entry))
             return false;
+        if (entry.height == 0)
+            entry.size = PropertyListValue::unfoldedSize(entry.value);
         entry.state = Entry::State::Done;
         break;
     case Entry::State::Done:
@@ -75,8 +77,9 @@ bool BinaryPropertyListReader::object(quint64 index, int level, QVariant &value,
             return failAt(index, QStringLiteral("nested too deep"));
         break;
     }
-    value = entry.value;
-    height = entry.height;
+    child.value = entry.value;
+    child.height = entry.height;
+    child.size = entry.size;
     return true;
 }
 
@@ -198,19 +201,16 @@ bool BinaryPropertyListReader::decodeArray(quint64 pos, quint64 count, int level
         return fail(QStringLiteral("containers nested too deep"));
     QVariantList list;
     list.reserve(qsizetype(count));
-    int height = 0;
+    entry.height = 1;
     for (quint64 i = 0; i < count; ++i) {
         quint64 reference = 0;
-        QVariant child;
-        int childHeight = 0;
+        Child child;
         if (!readReference(pos + i * quint64(referenceSize_), i, reference) ||
-            !object(reference, level + 1, child, childHeight))
+            !object(reference, level + 1, child) || !addChild(entry, child))
             return false;
-        height = std::max(height, childHeight);
-        list.append(std::move(child));
+        list.append(std::move(child.value));
     }
     entry.value = std::move(list);
-    entry.height = height + 1;
     return true;
 }
 
@@ -221,28 +221,24 @@ bool BinaryPropertyListReader::decodeDictionary(quint64 pos, quint64 count, int 
     if (level >= PropertyList::maximumDepth)
         return fail(QStringLiteral("containers nested too deep"));
     QVariantMap map;
-    int height = 0;
+    entry.height = 1;
     const quint64 valuesPos = pos + count * quint64(referenceSize_);
     for (quint64 i = 0; i < count; ++i) {
         quint64 keyReference = 0;
         quint64 valueReference = 0;
-        QVariant key;
-        QVariant value;
-        int keyHeight = 0;
-        int valueHeight = 0;
+        Child key;
+        Child value;
         if (!readReference(pos + i * quint64(referenceSize_), i, keyReference) ||
             !readReference(valuesPos + i * quint64(referenceSize_), i, valueReference) ||
-            !object(keyReference, level + 1, key, keyHeight))
+            !object(keyReference, level + 1, key))
             return false;
-        if (key.typeId() != QMetaType::QString)
+        if (key.value.typeId() != QMetaType::QString)
             return failAt(keyReference, QStringLiteral("is a dictionary key but not a string"));
-        if (!object(valueReference, level + 1, value, valueHeight))
+        if (!addChild(entry, key) || !object(valueReference, level + 1, value) || !addChild(entry, value))
             return false;
-        height = std::max(height, valueHeight);
-        map.insert(key.toString(), std::move(value));
+        map.insert(key.value.toString(), std::move(value.value));
     }
     entry.value = std::move(map);
-    entry.height = height + 1;
     return true;
 }
 
@@ -269,6 +265,17 @@ bool BinaryPropertyListReader::readReference(quint64 pos, quint64 index, quint64
     reference = readUnsigned(pos, referenceSize_);
     if (reference >= objectCount_)
         return fail(QStringLiteral("reference %1 of a container points to no object").arg(index));
+    return true;
+}
+
+// Counts a child into its container's height and unfolded size.
+bool BinaryPropertyListReader::addChild(Entry &entry, const Child &child)
+{
+    entry.height = std::max(entry.height, child.height + 1);
+    if (child.size > sizeLimit_ - entry.size)
+        return fail(QStringLiteral("shared objects unfold to more than %1 times the size of the file").arg(
+            PropertyListValue::unfoldingFactor));
+    entry.size += child.size;
     return true;
 }
 

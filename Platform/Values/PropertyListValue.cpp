@@ -2,6 +2,7 @@
 
 #include "Platform/Values/PropertyList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,25 @@ int PropertyListValue::hexDigitValue(QChar c)
     if (u >= 'A' && u <= 'F')
         return u - 'A' + 10;
     return -1;
+}
+
+quint64 PropertyListValue::unfoldedSizeLimit(qsizetype inputSize)
+{
+    const auto size = quint64(std::max<qsizetype>(inputSize, 0));
+    constexpr quint64 largest = std::numeric_limits<quint64>::max();
+    return size > largest / unfoldingFactor ? largest : size * unfoldingFactor;
+}
+
+quint64 PropertyListValue::unfoldedSize(const QVariant &scalar)
+{
+    switch (scalar.typeId()) {
+    case QMetaType::QString:
+        return 1 + quint64(scalar.toString().size()) * 2 / 16;
+    case QMetaType::QByteArray:
+        return 1 + quint64(scalar.toByteArray().size()) / 16;
+    default:
+        return 1;
+    }
 }
 
 QString PropertyListValue::typeName(const QVariant &value)

@@ -38,6 +38,16 @@ public:
     // 0 to 15 for an ASCII hex digit, -1 for anything else.
     static int hexDigitValue(QChar c);
 
+    // Objects of the binary form and of keyed archives may be referenced from many places, so
+    // a small input can stand for a value tree far larger than itself, which every writer and
+    // every walk of the tree then copies in full. Readers add up the unfolded tree and refuse
+    // it past unfoldedSizeLimit(): one for each value, and one more for each whole 16 bytes of a
+    // string or data (a long text shared many times costs as much as many values).
+    static constexpr quint64 unfoldingFactor = 64;
+    static quint64 unfoldedSizeLimit(qsizetype inputSize);
+    // What one value that is not a container adds to the unfolded size.
+    static quint64 unfoldedSize(const QVariant &scalar);
+
     // The name of the value's type for error messages.
     static QString typeName(const QVariant &value);
 };

@@ -51,6 +51,8 @@ bool Volume::isNetwork() const
 
 bool Volume::isPseudo() const
 {
+    // Decided by type alone: disks are mounted in all sorts of places, /run/media and
+    // /media among them.
     static const QStringList types = {
         QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"),
         QStringLiteral("devpts"), QStringLiteral("cgroup"), QStringLiteral("cgroup2"),
@@ -58,16 +60,12 @@ bool Volume::isPseudo() const
         QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("mqueue"),
         QStringLiteral("hugetlbfs"), QStringLiteral("configfs"), QStringLiteral("fusectl"),
         QStringLiteral("binfmt_misc"), QStringLiteral("autofs"), QStringLiteral("efivarfs"),
-        QStringLiteral("rpc_pipefs"), QStringLiteral("nsfs")};
-    static const QStringList folders = {QStringLiteral("/proc"), QStringLiteral("/sys"),
-                                        QStringLiteral("/dev"), QStringLiteral("/run")};
-    if (types.contains(fileSystemType))
-        return true;
-    for (const QString &folder : folders) {
-        if (isUnder(mountPoint, folder))
-            return true;
-    }
-    return false;
+        QStringLiteral("rpc_pipefs"), QStringLiteral("nsfs"),
+        // Memory, gone at the next start: /run, /dev/shm, /run/user/<uid> ...
+        QStringLiteral("tmpfs"), QStringLiteral("ramfs"),
+        // The document portal shows files of other volumes again, under other paths.
+        QStringLiteral("fuse.portal")};
+    return types.contains(fileSystemType);
 }
 
 QString Volume::host() const

@@ -17,7 +17,8 @@ struct Volume
     bool isValid() const { return mountId != 0; }
     // nfs, cifs/smb and sshfs mounts.
     bool isNetwork() const;
-    // /proc, /sys, /dev, /run and the kernel's own file systems (proc, sysfs, cgroup, ...).
+    // No disk, by its file-system type wherever it is mounted: the kernel's own file systems
+    // (proc, sysfs, cgroup, ...), memory file systems (tmpfs, ramfs) and the document portal.
     bool isPseudo() const;
     // The server of a network volume, without user name, port or share; null otherwise.
     QString host() const;

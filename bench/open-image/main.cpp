@@ -7,10 +7,12 @@
 
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Images/ImageDestination.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "bench/support/ChildProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,9 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -107,6 +106,8 @@ int openAndPaint(int argc, char **argv, const QString &path)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // As the program does at start: the factory preferences (the thumbnail size among them).
+    TLApplication::initializeClass();
     registerImageDocumentClass();
     QElapsedTimer timer;
     FirstPaintWatcher watcher(timer);
@@ -134,43 +135,12 @@ struct Run
     long peakKiB = 0;
 };
 
-Run runChild(const std::vector<QByteArray> &arguments)
+Run measured(const std::vector<QByteArray> &arguments)
 {
-    std::vector<char *> argv;
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    int output[2];
-    if (pipe(output) != 0)
-        return {};
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        close(output[1]);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(output[1]);
-    QByteArray printed;
-    char buffer[256];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, n);
-    close(output[0]);
-    Run run;
-    int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        bool own = false;
-        const double reported = printed.trimmed().toDouble(&own);
-        run.wallSeconds = wall.nsecsElapsed() / 1e9;
-        run.seconds = own ? reported : run.wallSeconds;
-        run.peakKiB = usage.ru_maxrss;
-    }
-    return run;
+    const ChildRun child = runChild(arguments);
+    bool own = false;
+    const double reported = child.printed.trimmed().toDouble(&own);
+    return Run{child.ok, own ? reported : child.wallSeconds, child.wallSeconds, child.peakKiB};
 }
 
 Run median(std::vector<Run> runs)
@@ -216,8 +186,8 @@ int main(int argc, char *argv[])
         const QByteArray output = QFile::encodeName(work.filePath(QStringLiteral("vips/%s.jpg")));
         std::vector<Run> ours, theirs;
         for (int i = 0; i < runs; ++i) {
-            ours.push_back(runChild({self, "--open", file}));
-            theirs.push_back(runChild({"vipsthumbnail", "-s", "2000", "-o", output, file}));
+            ours.push_back(measured({self, "--open", file}));
+            theirs.push_back(measured({"vipsthumbnail", "-s", "2000", "-o", output, file}));
             if (!ours.back().ok || !theirs.back().ok) {
                 std::fprintf(stderr, "a run failed for %s (Tessellaray %s, vipsthumbnail %s)\n", picture.name,
                              ours.back().ok ? "ok" : "failed", theirs.back().ok ? "ok" : "failed");

@@ -10,11 +10,11 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
+#include "bench/support/ChildProcess.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -22,9 +22,6 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,40 +77,6 @@ int makeThumbnails(const QString &output, const QStringList &files)
     return 0;
 }
 
-struct Run
-{
-    bool ok = false;
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// One libvips worker thread when asked, as the image layer runs it.
-Run runChild(const std::vector<QByteArray> &arguments, bool oneThread = false)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (oneThread)
-            setenv("VIPS_CONCURRENCY", "1", 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    Run run;
-    int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
-        run.seconds = timer.nsecsElapsed() / 1e9;
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.peakKiB = usage.ru_maxrss;
-    }
-    return run;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -151,20 +114,21 @@ int main(int argc, char *argv[])
         model.push_back(QFile::encodeName(file));
         reference.push_back(QFile::encodeName(file));
     }
-    const Run ours = runChild(model);
-    const Run theirs = runChild(reference);
-    const Run theirsOneThread = runChild(reference, true);
+    const ChildRun ours = runChild(model);
+    const ChildRun theirs = runChild(reference);
+    // One libvips worker thread, as the image layer runs it.
+    const ChildRun theirsOneThread = runChild(reference, {{"VIPS_CONCURRENCY", "1"}});
     if (!ours.ok || !theirs.ok || !theirsOneThread.ok) {
         std::fprintf(stderr, "a run failed (model %s, vipsthumbnail %s)\n", ours.ok ? "ok" : "failed",
                      theirs.ok ? "ok" : "failed");
         return 1;
     }
     std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels\n", count, thumbnailSide);
-    std::printf("image model:    %7.3f s  peak %7.1f MiB\n", ours.seconds, ours.peakKiB / 1024.0);
-    std::printf("vipsthumbnail:  %7.3f s  peak %7.1f MiB\n", theirs.seconds, theirs.peakKiB / 1024.0);
+    std::printf("image model:    %7.3f s  peak %7.1f MiB\n", ours.wallSeconds, ours.peakKiB / 1024.0);
+    std::printf("vipsthumbnail:  %7.3f s  peak %7.1f MiB\n", theirs.wallSeconds, theirs.peakKiB / 1024.0);
     std::printf("vipsthumbnail, one libvips thread (as the image layer runs): %7.3f s  peak %7.1f MiB\n",
-                theirsOneThread.seconds, theirsOneThread.peakKiB / 1024.0);
-    std::printf("ratio (model / vipsthumbnail): time %.2f, memory %.2f\n", ours.seconds / theirs.seconds,
+                theirsOneThread.wallSeconds, theirsOneThread.peakKiB / 1024.0);
+    std::printf("ratio (model / vipsthumbnail): time %.2f, memory %.2f\n", ours.wallSeconds / theirs.wallSeconds,
                 double(ours.peakKiB) / double(theirs.peakKiB));
     return 0;
 }

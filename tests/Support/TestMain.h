@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Support/PreconditionFailures.h"
 #include "tests/Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ template <typename App, typename... Tests>
 int runTests(int argc, char **argv)
 {
     isolateEnvironment();
+    failOnBrokenPreconditions();
     App app(argc, argv);
     int failures = 0;
     (runOne<Tests>(argc, argv, failures), ...);

@@ -5,6 +5,7 @@
 #include "Platform/Desktop/ScreenSaverInhibitor.h"
 #include "Platform/Desktop/SessionMonitor.h"
 #include "Platform/Desktop/UserNotificationCenter.h"
+#include "Platform/Errors/Precondition.h"
 #include "Platform/Events/EventMonitor.h"
 #include "Platform/Events/IdleTimer.h"
 #include "Platform/Remote/RemoteControl.h"
@@ -898,9 +899,9 @@ void TLApplication::addIdleTaskWithSelector(const char *selector, QObject *targe
         return;
     const QByteArray signature = QByteArray(selector) + "()";
     if (target->metaObject()->indexOfMethod(signature.constData()) < 0) {
-        qCWarning(lcApplication, "addIdleTaskWithSelector: %s has no method %s", target->metaObject()->className(),
-                  signature.constData());
-        Q_ASSERT_X(false, "addIdleTaskWithSelector", "the target does not answer the selector");
+        platform::Precondition::fail(lcApplication(), QStringLiteral("addIdleTaskWithSelector: %1 has no method %2")
+                                                          .arg(QLatin1String(target->metaObject()->className()),
+                                                               QLatin1String(signature)));
         return;
     }
     m_idleTasks.append(std::make_shared<IdleTask>(IdleTask{selector, target, target}));

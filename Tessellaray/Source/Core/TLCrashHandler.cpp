@@ -1,5 +1,7 @@
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 
+#include "Platform/Operations/AlternateSignalStack.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +26,6 @@ struct PreparedPaths
     char reporter[4096];
 };
 PreparedPaths prepared;
-// A stack of its own, so that a stack overflow can still be reported.
-alignas(16) char alternateStack[64 * 1024];
 
 bool copyPath(const QString &path, char (&target)[4096])
 {
@@ -81,10 +81,9 @@ void InstallCrashHandler()
     void *warmUp[1];
     backtrace(warmUp, 1);
 
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    // So that a stack overflow can still be reported. The operation queues give their threads
+    // one each as well.
+    platform::AlternateSignalStack::ensureForCurrentThread();
 
     struct sigaction action {};
     action.sa_handler = CrashSignalHandler;

@@ -13,8 +13,9 @@ QString CrashBacktracePath();
 QString CrashReporterPath();
 bool CrashReporterIsPresent();
 // Installs the handler for the crash signals when the crash reporter is present. Everything the
-// handler needs (paths, the reporter's arguments, a stack of its own) is made here, because
-// in the handler only async-signal-safe calls are allowed.
+// handler needs (paths, the reporter's arguments, the calling thread's stack for it) is made
+// here, because in the handler only async-signal-safe calls are allowed. Other threads get their
+// stack for the handler where they start (platform::AlternateSignalStack).
 void InstallCrashHandler();
 // Writes the backtrace, starts the reporter and ends the process with status 255.
 [[noreturn]] void CrashSignalHandler(int signal);

@@ -181,10 +181,18 @@ qint32 TLDestinationFoldersPanelController::moveFile(const QString &filePath, co
     const QString file = QDir::cleanPath(filePath);
     const QString folder = QDir::cleanPath(folderPath);
     const QFileInfo info(file);
+    const QByteArray fileBytes = QFile::encodeName(file);
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    // A file or a folder that is gone is a failure, not a success nor a folder to be made
+    // writable: the caller beeps. lstat: a link is moved as the link.
+    struct stat source;
+    struct stat target;
+    if (::lstat(fileBytes.constData(), &source) != 0 || ::stat(folderBytes.constData(), &target) != 0
+        || !S_ISDIR(target.st_mode))
+        return MoveFailed;
     if (info.absolutePath() == folder)
         return MoveDone;
 
-    const QByteArray folderBytes = QFile::encodeName(folder);
     if (::access(folderBytes.constData(), W_OK) != 0)
         return FolderNotWritable;
     const QString destination = folder + QLatin1Char('/') + info.fileName();
@@ -194,11 +202,6 @@ qint32 TLDestinationFoldersPanelController::moveFile(const QString &filePath, co
     if (::lstat(destinationBytes.constData(), &existing) == 0)
         return NameExists;
 
-    const QByteArray fileBytes = QFile::encodeName(file);
-    struct stat source;
-    struct stat target;
-    if (::lstat(fileBytes.constData(), &source) != 0 || ::stat(folderBytes.constData(), &target) != 0)
-        return MoveFailed;
     const quint64 size = S_ISREG(source.st_mode) ? quint64(source.st_size) : 0;
     const bool mustCopy = source.st_dev != target.st_dev || isImmutable(fileBytes)
                           || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0;

@@ -10,7 +10,7 @@ class TLDestinationFoldersPanelController
 public:
     // Results of moveFile().
     enum MoveResult : qint32 {
-        MoveFailed = 0,           // no file or no folder given, or the move or copy failed
+        MoveFailed = 0,           // no file or no folder given or there, or the move or copy failed
         MoveDone = 1,             // moved or copied, or the file already lies in that folder
         FolderNotWritable = -44,
         NameExists = -48,         // something of the file's name is in the folder already

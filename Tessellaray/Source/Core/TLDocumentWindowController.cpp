@@ -121,8 +121,9 @@ TLDocumentWindowController::TLDocumentWindowController(platform::Window *window,
         {TLAction::remoteButtonMenuDown, &TLDocumentWindowController::remoteButtonMenuDown},
         {TLAction::handleNavigationGroup, &TLDocumentWindowController::handleNavigationGroup},
     };
+    // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
-        addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
+        addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
 }
 
 TLDocumentWindowController::~TLDocumentWindowController() = default;

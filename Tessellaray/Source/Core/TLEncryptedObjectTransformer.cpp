@@ -1,16 +1,33 @@
 #include "Tessellaray/Source/Core/TLEncryptedObjectTransformer.h"
 
-#include "Platform/Values/PropertyList.h"
+#include "Platform/Archiving/KeyedArchiver.h"
+#include "Platform/Archiving/KeyedUnarchiver.h"
 
-using platform::PropertyList;
+#include <QLoggingCategory>
+
+using platform::KeyedArchiver;
+using platform::KeyedUnarchiver;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcEncryptedObjects, "tl.core.encryptedobjects")
+
+// The classes a stored attribute may hold.
+const QStringList storedClasses{QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSDate"),
+                                QStringLiteral("NSIndexSet")};
+
+} // namespace
 
 QVariant TLEncryptedObjectTransformer::transformedValue(const QVariant &value) const
 {
     if (!value.isValid())
         return {};
-    const QByteArray archive = PropertyList::write(value, PropertyList::Format::Binary);
-    if (archive.isEmpty())
+    QString error;
+    const QByteArray archive = KeyedArchiver::archivedData(value, &error);
+    if (archive.isEmpty()) {
+        qCWarning(lcEncryptedObjects, "A value could not be stored: %s", qUtf8Printable(error));
         return {};
+    }
     return dataValue(encrypted(archive));
 }
 
@@ -21,8 +38,5 @@ QVariant TLEncryptedObjectTransformer::reverseTransformedValue(const QVariant &v
     const QByteArray archive = decrypted(value.toByteArray());
     if (archive.isNull())
         return {};
-    // Only the form this transformer writes is accepted.
-    PropertyList::Format format = PropertyList::Format::Xml;
-    const QVariant object = PropertyList::read(archive, nullptr, &format);
-    return format == PropertyList::Format::Binary ? object : QVariant();
+    return KeyedUnarchiver::unarchivedObject(archive, storedClasses);
 }

@@ -2,9 +2,10 @@
 
 #include "Tessellaray/Source/Core/TLEncryptedDataTransformer.h"
 
-// Keeps object attributes of a store encrypted: the value (any property-list value) is
-// archived as a binary property list, then encrypted like a data attribute. Without a key
-// the archive is stored as it is. A wrong key or damaged bytes give no value.
+// Keeps object attributes of a store encrypted: the value (a property-list value, an index
+// set, or arrays and dictionaries of them) is stored as a keyed archive, encrypted like a data
+// attribute. Without a key the archive is stored as it is. A wrong key, damaged bytes or bytes
+// that are not such an archive give no value.
 class TLEncryptedObjectTransformer : public TLEncryptedDataTransformer
 {
 public:

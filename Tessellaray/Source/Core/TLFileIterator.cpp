@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 
+#include "Platform/ExtendedAttributes/ExtendedAttributes.h"
 #include "Platform/Files/FileFacts.h"
 #include "Platform/Files/FolderWalker.h"
 #include "Platform/Types/TypeRegistry.h"
@@ -14,6 +15,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
 #include "Tessellaray/Source/Core/TLRating.h"
+#include "Tessellaray/Source/Core/TLTagCollection.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -60,19 +62,34 @@ QString identifierForEntry(const QString &path, const QString &extension)
     return identifier.isNull() ? TypeRegistry::identifierForFile(path) : identifier;
 }
 
+struct LabelAndRating
+{
+    int label = 0;
+    int rating = 0;
+};
+
+// Both with one look at the file's attribute names: most files have neither, and then that
+// is all it costs.
+LabelAndRating labelAndRatingOfFile(const QString &path)
+{
+    static const QStringList names = {TLTagCollection::attributeName, TLRating::attributeName};
+    const QList<std::optional<QByteArray>> values = platform::ExtendedAttributes::readEach(path, names);
+    return {TLLabel::labelForTagAttribute(values.at(0)), TLRating::ratingForAttribute(values.at(1))};
+}
+
 class RecordMaker
 {
 public:
     RecordMaker(bool extended, bool spotlight) : m_extended(extended), m_spotlight(spotlight) {}
 
     QVariantMap record(const QString &path, const QString &extension, const std::optional<FileFacts> &facts,
-                       int label, int rating, const Place &place) const
+                       LabelAndRating marks, const Place &place) const
     {
         QVariantMap record;
         record.insert(PathKey, path);
         record.insert(ModificationDateKey, facts ? facts->modificationDate : TLFileInfo::unknownDate());
-        record.insert(LabelKey, qint64(label));
-        record.insert(RatingKey, qint64(rating));
+        record.insert(LabelKey, qint64(marks.label));
+        record.insert(RatingKey, qint64(marks.rating));
         if (!extension.isEmpty())
             record.insert(TypeKey, extension);
         if (!m_extended)
@@ -279,10 +296,10 @@ void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, b
         const bool opened = FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
             if (!entry.facts.isDirectory) {
                 const QString extension = TLString::pathExtensionOrType(entry.path);
-                const int label = TLLabel::labelForFileAtPath(entry.path);
-                const int rating = TLRating::ratingForFileAtPath(entry.path);
-                if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension), label, rating)) {
-                    files.append(maker.record(entry.path, extension, entry.facts, label, rating, place));
+                const LabelAndRating marks = labelAndRatingOfFile(entry.path);
+                if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension),
+                                                          marks.label, marks.rating)) {
+                    files.append(maker.record(entry.path, extension, entry.facts, marks, place));
                     matched = true;
                 }
             }
@@ -303,8 +320,8 @@ void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, b
     if (!*cancelled) {
         for (const QString &path : mixInFiles) {
             const QString extension = TLString::pathExtensionOrType(path);
-            files.append(maker.record(path, extension, FileFacts::atPath(path), TLLabel::labelForFileAtPath(path),
-                                      TLRating::ratingForFileAtPath(path), placeOfPath(path)));
+            files.append(maker.record(path, extension, FileFacts::atPath(path), labelAndRatingOfFile(path),
+                                      placeOfPath(path)));
             if (progress->idleWithPercentCompleted(0.0)) {
                 *cancelled = true;
                 break;

@@ -19,7 +19,7 @@ struct LabelEntry
 
 // The familiar seven, with the names other systems write into tags, so tags keep their
 // colour when files travel.
-constexpr LabelEntry labels[] = {
+constexpr LabelEntry labelEntries[] = {
     {QT_TRANSLATE_NOOP("TLLabel", "None"), 0x00000000},
     {QT_TRANSLATE_NOOP("TLLabel", "Gray"), 0xffa8a8ad},
     {QT_TRANSLATE_NOOP("TLLabel", "Green"), 0xff5fc94e},
@@ -33,6 +33,17 @@ constexpr LabelEntry labels[] = {
 bool isLabel(int label)
 {
     return label >= 0 && label <= 7;
+}
+
+// The colour of the last coloured tag.
+qint8 labelOfEntries(const QList<TLTagEntry> &entries)
+{
+    qint8 label = 0;
+    for (const TLTagEntry &entry : entries) {
+        if (entry.number >= 1 && entry.number <= 7)
+            label = qint8(entry.number);
+    }
+    return label;
 }
 
 // The outline of a dot: the colour at 0.8 of its brightness.
@@ -74,24 +85,22 @@ const DotImages &dotImages()
 
 qint8 TLLabel::labelForFileAtPath(const QString &path)
 {
-    if (path.isEmpty())
-        return 0;
-    qint8 label = 0;
-    for (const TLTagEntry &entry : TLTagCollection::tagEntriesForFileAtPath(path)) {
-        if (entry.number >= 1 && entry.number <= 7)
-            label = qint8(entry.number);
-    }
-    return label;
+    return path.isEmpty() ? 0 : labelOfEntries(TLTagCollection::tagEntriesForFileAtPath(path));
+}
+
+qint8 TLLabel::labelForTagAttribute(const std::optional<QByteArray> &value)
+{
+    return labelOfEntries(TLTagCollection::tagEntriesOfAttribute(value));
 }
 
 QString TLLabel::nameForLabel(int label)
 {
-    return isLabel(label) ? QCoreApplication::translate("TLLabel", labels[label].name) : QString();
+    return isLabel(label) ? QCoreApplication::translate("TLLabel", labelEntries[label].name) : QString();
 }
 
 QColor TLLabel::colorForLabel(int label)
 {
-    return isLabel(label) ? QColor::fromRgba(labels[label].color) : QColor();
+    return isLabel(label) ? QColor::fromRgba(labelEntries[label].color) : QColor();
 }
 
 bool TLLabel::setLabel(int label, const QString &path)

@@ -2,6 +2,7 @@
 
 #include "Shared/TLImageExtensions.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -24,6 +25,8 @@ public:
 
     // 0 without a path, without coloured tags or when the tags cannot be read.
     static qint8 labelForFileAtPath(const QString &path);
+    // The same of the tag attribute's value, read already (nullopt: no attribute).
+    static qint8 labelForTagAttribute(const std::optional<QByteArray> &value);
     // Makes the label the file's label: the tags named after labels are replaced by the
     // label's own tag (none for 0); other tags stay. false without a path or when the tags
     // cannot be read or written.

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Panel.h"
 #include "Shared/TLGeometry.h"
@@ -12,6 +13,8 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 namespace {
 
@@ -48,7 +51,9 @@ std::unique_ptr<TLPasswordPanelController> TLPasswordPanelController::passwordPa
 }
 
 TLPasswordPanelController::TLPasswordPanelController()
+    : m_validationQueue(std::make_unique<platform::OperationQueue>())
 {
+    m_validationQueue->setMaxConcurrentOperationCount(1);
     auto *panel = new platform::Panel;
     panel->setObjectName(QStringLiteral("PasswordPanel"));
     panel->setTitle(tr("Password"));
@@ -127,6 +132,8 @@ TLPasswordPanelController::TLPasswordPanelController()
 
 TLPasswordPanelController::~TLPasswordPanelController()
 {
+    // Waits for a handler still running, and drops its answer.
+    m_validationQueue.reset();
     if (platform::Window *panel = window())
         panel->setDelegate(nullptr);
     clearPasswords();
@@ -177,6 +184,7 @@ std::optional<QStringList> TLPasswordPanelController::runWithText(const QString 
     setUp(prompt, fields, keychain, std::move(validationHandler), nullptr);
     m_run = Run::Modal;
     const int code = app->runModalForWindow(window());
+    stopValidating();
     window()->orderOut();
     m_observing = false;
     std::optional<QStringList> entries;
@@ -192,6 +200,7 @@ std::optional<QStringList> TLPasswordPanelController::runWithText(const QString 
 
 void TLPasswordPanelController::finish(int code)
 {
+    stopValidating();
     disconnect(m_parentClosing);
     platform::Window *panel = window();
     panel->orderOut();
@@ -215,7 +224,7 @@ void TLPasswordPanelController::finish(int code)
 
 void TLPasswordPanelController::ok(QObject *)
 {
-    if ((m_run != Run::Sheet && m_run != Run::Modal) || !canValidate())
+    if ((m_run != Run::Sheet && m_run != Run::Modal) || !canValidate() || isValidating())
         return;
     if (requiresVerification() && verificationPassword1() != verificationPassword2()) {
         platform::Alert mismatch;
@@ -225,15 +234,52 @@ void TLPasswordPanelController::ok(QObject *)
         mismatch.beginSheetModalForWindow(window(), nullptr);
         return;
     }
-    if (m_validationHandler && !m_validationHandler(validationPassword())) {
-        setFailedValidation(true);
+    if (m_validationHandler)
+        validate();
+    else
+        end(1);
+}
+
+void TLPasswordPanelController::validate()
+{
+    auto valid = std::make_shared<std::atomic<bool>>(false);
+    m_validation = std::make_shared<platform::Operation>(
+        [handler = m_validationHandler, password = validationPassword(), valid](platform::Operation &) {
+            valid->store(handler(password));
+        });
+    platform::Operation *operation = m_validation.get();
+    m_validation->setCompletion([this, operation, valid] {
+        // A run that ended, or a check that was dropped, has no one to answer.
+        if (m_validation.get() != operation || operation->isCancelled())
+            return;
+        stopValidating();
+        if (valid->load())
+            end(1);
+        else
+            setFailedValidation(true);
+    });
+    for (QLineEdit *field : {m_field1, m_field2, m_field3})
+        field->setReadOnly(true);
+    m_okButton->setEnabled(false);
+    window()->setCursor(Qt::BusyCursor);
+    m_validationQueue->addOperation(m_validation);
+}
+
+void TLPasswordPanelController::stopValidating()
+{
+    if (!m_validation)
         return;
-    }
-    end(1);
+    m_validation->cancel();
+    m_validation.reset();
+    for (QLineEdit *field : {m_field1, m_field2, m_field3})
+        field->setReadOnly(false);
+    m_okButton->setEnabled(canValidate());
+    window()->unsetCursor();
 }
 
 void TLPasswordPanelController::cancel(QObject *)
 {
+    stopValidating();
     end(0);
 }
 
@@ -359,7 +405,7 @@ bool TLPasswordPanelController::canValidate() const
 
 void TLPasswordPanelController::passwordDidChange()
 {
-    m_okButton->setEnabled(canValidate());
+    m_okButton->setEnabled(canValidate() && !isValidating());
     if (m_observing)
         setFailedValidation(false);
 }

@@ -18,6 +18,8 @@ class QPushButton;
 class QWidget;
 
 namespace platform {
+class Operation;
+class OperationQueue;
 class Window;
 }
 
@@ -26,6 +28,11 @@ class Window;
 // or as an application-modal panel. A successful run answers [validation password, completion
 // password]. The entries live only in the panel's fields and are cleared when a run ends.
 // Main thread only. A controller serves one run at a time and must outlive a sheet it runs.
+//
+// The validation handler runs off the main thread: checking a password derives a key, which
+// may take seconds, and the windows keep working meanwhile. It may use only what it captured
+// (a stored verifier, say), never the panel or other windows. While it runs, the fields and OK
+// wait; Cancel ends the run at once and its answer is dropped.
 class TLPasswordPanelController : public platform::WindowController, public platform::WindowDelegate
 {
     Q_OBJECT
@@ -54,6 +61,8 @@ public:
     void cancel(QObject *sender);
 
     bool failedValidation() const { return m_failedValidation; }
+    // OK was pressed and the validation handler has not answered yet.
+    bool isValidating() const { return m_validation != nullptr; }
     void setFailedValidation(bool failed);
     bool saveInKeychain() const;
     void setSaveInKeychain(bool save);
@@ -92,6 +101,8 @@ private:
     void setUp(const QString &prompt, int fields, int keychain, ValidationHandler validationHandler,
                CompletionHandler completionHandler);
     void passwordDidChange();
+    void validate();
+    void stopValidating();
     void updateRows();
     void end(int code);
     void finish(int code);
@@ -103,6 +114,8 @@ private:
     bool m_failedValidation = false;
     int m_fieldCount = 3;
     ValidationHandler m_validationHandler;
+    std::unique_ptr<platform::OperationQueue> m_validationQueue;
+    std::shared_ptr<platform::Operation> m_validation;
     CompletionHandler m_completionHandler;
     QPointer<platform::Window> m_sheetParent;
     QMetaObject::Connection m_parentClosing;

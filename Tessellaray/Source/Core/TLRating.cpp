@@ -65,7 +65,11 @@ const QString TLRating::attributeName = QStringLiteral("com.tessellaray.Tessella
 
 qint8 TLRating::ratingForFileAtPath(const QString &path)
 {
-    const std::optional<QByteArray> value = TLMetadata::metadataForKey(attributeName, path);
+    return ratingForAttribute(TLMetadata::metadataForKey(attributeName, path));
+}
+
+qint8 TLRating::ratingForAttribute(const std::optional<QByteArray> &value)
+{
     return value ? qint8(TLNumberValue::leadingIntValue(QString::fromUtf8(*value))) : 0;
 }
 

@@ -2,8 +2,11 @@
 
 #include "Shared/TLImageExtensions.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 class Menu;
@@ -23,6 +26,8 @@ public:
     // The attribute's text read as a whole number and kept as a signed 8-bit value (values
     // outside 0 to 5 are not clamped); 0 without the attribute.
     static qint8 ratingForFileAtPath(const QString &path);
+    // The same of the attribute's value, read already (nullopt: no attribute).
+    static qint8 ratingForAttribute(const std::optional<QByteArray> &value);
     // Writes the rating (removes the attribute for 0). false without a path, for a file the
     // user may not write, and when the file system refuses the attribute.
     static bool setRating(int rating, const QString &path);

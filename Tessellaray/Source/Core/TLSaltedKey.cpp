@@ -2,11 +2,14 @@
 
 #include "Platform/Crypto/Crypto.h"
 
+#include <QLoggingCategory>
 #include <QtEndian>
 
 using platform::Crypto;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSaltedKey, "tl.core.saltedkey")
 
 constexpr char version = 1;
 constexpr qsizetype roundsOffset = 5;
@@ -34,7 +37,10 @@ QByteArray TLSaltedKey::keyForHeader(const QByteArray &data, const char (&magic)
     if (data.size() < headerSize || !data.startsWith(QByteArray(magic, 4) + version))
         return {};
     const quint32 rounds = qFromBigEndian<quint32>(data.constData() + roundsOffset);
-    if (!roundsInRange(rounds))
+    if (!roundsInRange(rounds)) {
+        qCWarning(lcSaltedKey, "Stored data asks for %u key-derivation rounds, outside 1 to %d: refused", rounds,
+                  maximumRounds);
         return {};
+    }
     return Crypto::pbkdf2HmacSha256(password.toUtf8(), data.mid(roundsOffset + 4, saltSize), int(rounds), keySize);
 }

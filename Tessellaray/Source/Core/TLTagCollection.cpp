@@ -20,6 +20,15 @@ const QString TLTagCollection::attributeName = QStringLiteral("com.apple.metadat
 
 namespace {
 
+// The array an attribute value holds; nullopt when it is not one.
+std::optional<QVariantList> decodedEntries(const QByteArray &bytes)
+{
+    const QVariant value = PropertyList::read(bytes);
+    if (value.metaType() != QMetaType::fromType<QVariantList>())
+        return std::nullopt;
+    return value.toList();
+}
+
 // The stored array; an empty one without the attribute; nullopt when it is unreadable or is
 // not an array.
 std::optional<QVariantList> storedEntries(const QString &path)
@@ -30,10 +39,7 @@ std::optional<QVariantList> storedEntries(const QString &path)
     const std::optional<QByteArray> bytes = ExtendedAttributes::read(path, TLTagCollection::attributeName, &failure);
     if (!bytes)
         return failure == ExtendedAttributes::Failure::Absent ? std::optional<QVariantList>(QVariantList()) : std::nullopt;
-    const QVariant value = PropertyList::read(*bytes);
-    if (value.metaType() != QMetaType::fromType<QVariantList>())
-        return std::nullopt;
-    return value.toList();
+    return decodedEntries(*bytes);
 }
 
 QString nameOf(const QVariant &entry)
@@ -60,6 +66,16 @@ std::optional<TLTagEntry> colouredEntry(const QVariant &entry)
     return TLTagEntry{parts.at(0), number};
 }
 
+QList<TLTagEntry> colouredEntries(const std::optional<QVariantList> &entries)
+{
+    QList<TLTagEntry> result;
+    for (const QVariant &entry : entries.value_or(QVariantList())) {
+        if (const std::optional<TLTagEntry> coloured = colouredEntry(entry))
+            result.append(*coloured);
+    }
+    return result;
+}
+
 } // namespace
 
 TLTagCollection::TLTagCollection(const QString &path)
@@ -79,12 +95,12 @@ void TLTagCollection::updateWithFileAtPath(const QString &path)
 
 QList<TLTagEntry> TLTagCollection::tagEntriesForFileAtPath(const QString &path)
 {
-    QList<TLTagEntry> result;
-    for (const QVariant &entry : storedEntries(path).value_or(QVariantList())) {
-        if (const std::optional<TLTagEntry> coloured = colouredEntry(entry))
-            result.append(*coloured);
-    }
-    return result;
+    return colouredEntries(storedEntries(path));
+}
+
+QList<TLTagEntry> TLTagCollection::tagEntriesOfAttribute(const std::optional<QByteArray> &value)
+{
+    return value ? colouredEntries(decodedEntries(*value)) : QList<TLTagEntry>();
 }
 
 QList<TLTagGroup> TLTagCollection::tagsForFileAtPath(const QString &path)

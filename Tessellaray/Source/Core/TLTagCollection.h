@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ public:
     static QList<TLTagGroup> tagsForFileAtPath(const QString &path);
     // The coloured tags (colours 0 to 7) in stored order; empty when unreadable.
     static QList<TLTagEntry> tagEntriesForFileAtPath(const QString &path);
+    // The same of the attribute's value, read already (nullopt: no attribute).
+    static QList<TLTagEntry> tagEntriesOfAttribute(const std::optional<QByteArray> &value);
     // Every tag's name, in stored order; empty without the attribute, nullopt when the
     // attribute cannot be read or does not decode.
     static std::optional<QStringList> tagNamesForFileAtPath(const QString &path);

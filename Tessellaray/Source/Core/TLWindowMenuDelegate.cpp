@@ -42,6 +42,9 @@ int digitOfKey(const QKeyEvent &event)
 {
     if (event.key() >= Qt::Key_1 && event.key() <= Qt::Key_9)
         return event.key() - Qt::Key_0;
+    // Keys such as Control and the arrows lie beyond the characters: no digit.
+    if (event.key() < 0 || event.key() > 0xffff)
+        return 0;
     static const QString shiftedDigits = QStringLiteral("!@#$%^&*(");
     const int shifted = int(shiftedDigits.indexOf(QChar(event.key())));
     return shifted >= 0 && (event.modifiers() & Qt::ShiftModifier) ? shifted + 1 : 0;

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +88,53 @@ Bitmap applyFilter(const TLImageFilter &filter, const Bitmap &bitmap, double sca
     return scaled.imageWithInputImage(bitmap);
 }
 
+std::atomic<qint64> &promptPixels()
+{
+    // About 0.2 s of decoding: 16 megapixels.
+    static std::atomic<qint64> pixels{4096ll * 4096};
+    return pixels;
+}
+
+// How many bitmap pixels one image pixel becomes along the image's longer stretch: below one,
+// a reduced decode holds every pixel the bitmap needs.
+double reductionOf(const AffineTransform &imageToBitmap)
+{
+    return std::max(std::hypot(imageToBitmap.a, imageToBitmap.b), std::hypot(imageToBitmap.c, imageToBitmap.d));
+}
+
+// The longer side a reduced decode needs for that reduction.
+int reducedSideFor(Size natural, double reduction)
+{
+    return int(std::ceil(std::max(natural.width, natural.height) * reduction - 1e-6));
+}
+
+bool covers(const Bitmap &reduced, int side)
+{
+    return !reduced.isNull() && std::max(reduced.width(), reduced.height()) >= side;
+}
+
+// The whole image pixels a bitmap of `width` x `height` shows through the map, with a pixel
+// more on each side for the resampler, inside the image.
+Rect neededPixels(const AffineTransform &imageToBitmap, int width, int height, Size natural)
+{
+    const double a = imageToBitmap.a, b = imageToBitmap.b, c = imageToBitmap.c, d = imageToBitmap.d;
+    const double determinant = a * d - b * c;
+    if (!std::isfinite(determinant) || std::abs(determinant) < 1e-12)
+        return {};
+    const AffineTransform inverse{d / determinant,
+                                  -b / determinant,
+                                  -c / determinant,
+                                  a / determinant,
+                                  (c * imageToBitmap.ty - d * imageToBitmap.tx) / determinant,
+                                  (b * imageToBitmap.tx - a * imageToBitmap.ty) / determinant};
+    const Rect shown = boundingBox(Rect(0, 0, width, height), inverse);
+    const double left = std::max(0.0, std::floor(shown.minX()) - 1);
+    const double bottom = std::max(0.0, std::floor(shown.minY()) - 1);
+    const double right = std::min(natural.width, std::ceil(shown.maxX()) + 1);
+    const double top = std::min(natural.height, std::ceil(shown.maxY()) + 1);
+    return right > left && top > bottom ? Rect(left, bottom, right - left, top - bottom) : Rect();
+}
+
 } // namespace
 
 TLImage::TLImage() = default;
@@ -147,9 +195,19 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     const qint64 height = properties.value(ImageProperties::pixelHeight).toLongLong();
     if (width <= 0 || height <= 0)
         return false;
+    // An image whose header reads but whose pixels never will (cut short, damaged, or too
+    // large to decode) is no image: it would only ever draw as an empty window.
+    if (!source.validate(int(index), &error)) {
+        qCDebug(lcImageModel) << "The image does not decode:" << error.localizedDescription();
+        return false;
+    }
 
     m_cachedCGImage = Bitmap();
     m_cachedImage = Bitmap();
+    m_regions = platform::ImageRegionReader();
+    m_reduced = Bitmap();
+    m_preparationFailed = false;
+    ++m_loadGeneration;
     m_source = source;
     m_sourceIndex = int(index);
     m_imageCount = quint64(source.count());
@@ -210,6 +268,149 @@ void TLImage::setCachedCGImage(const Bitmap &bitmap)
     m_cachedImage = Bitmap();
 }
 
+qint64 TLImage::promptDecodePixels()
+{
+    return promptPixels();
+}
+
+void TLImage::setPromptDecodePixels(qint64 pixels)
+{
+    promptPixels() = pixels;
+}
+
+TLImage::Pixels TLImage::pixelsFor(double reduction) const
+{
+    if (!m_cachedCGImage.isNull())
+        return Pixels::Cached;
+    if (m_source.isNull())
+        return Pixels::None;
+    if (reduction < 1) {
+        const int side = reducedSideFor(m_naturalSize, reduction);
+        if (side <= kReducedSide)
+            return covers(m_reduced, side) ? Pixels::Reduced : Pixels::ReducedDecode;
+    }
+    return Pixels::Regions;
+}
+
+const platform::ImageRegionReader &TLImage::regions(QString *message)
+{
+    if (m_regions.isNull() && !m_source.isNull()) {
+        platform::Error error;
+        m_regions = m_source.regionReader(m_sourceIndex, &error);
+        if (m_regions.isNull() && message)
+            *message = error.localizedDescription();
+    }
+    return m_regions;
+}
+
+void TLImage::keepReduced(const Bitmap &bitmap)
+{
+    if (!bitmap.isNull() && bitmap.width() <= kReducedSide && bitmap.height() <= kReducedSide
+        && !covers(m_reduced, std::max(bitmap.width(), bitmap.height())))
+        m_reduced = bitmap;
+}
+
+Bitmap TLImage::sourcePixels(double reduction, Rect needed, AffineTransform *toImage, QString *message)
+{
+    const auto scaledFrom = [this, toImage](const Bitmap &bitmap) {
+        *toImage = AffineTransform::scale(m_naturalSize.width / bitmap.width(), m_naturalSize.height / bitmap.height());
+        return bitmap;
+    };
+    switch (pixelsFor(reduction)) {
+    case Pixels::Cached:
+        *toImage = AffineTransform();
+        return m_cachedCGImage;
+    case Pixels::Reduced:
+        return scaledFrom(m_reduced);
+    case Pixels::ReducedDecode: {
+        platform::Error error;
+        const Bitmap reduced = m_source.thumbnail(m_sourceIndex, reducedSideFor(m_naturalSize, reduction), false, &error);
+        if (reduced.isNull()) {
+            *message = error.localizedDescription();
+            return {};
+        }
+        keepReduced(reduced);
+        return scaledFrom(reduced);
+    }
+    case Pixels::Regions: {
+        const platform::ImageRegionReader &reader = regions(message);
+        if (reader.isNull())
+            return {};
+        // Nothing of the image lands in the bitmap: a pixel stands in, and the bitmap keeps
+        // its background.
+        if (needed.isEmpty())
+            needed = Rect(0, 0, 1, 1);
+        platform::Error error;
+        const Bitmap region = reader.region(needed, &error);
+        if (region.isNull())
+            *message = error.localizedDescription();
+        *toImage = AffineTransform::translation(needed.minX(), needed.minY());
+        return region;
+    }
+    case Pixels::None:
+        break;
+    }
+    return {};
+}
+
+bool TLImage::drawWouldWait(Rect destination, Rect source) const
+{
+    if (m_preparationFailed || destination.isEmpty() || source.isEmpty()
+        || m_naturalSize.width * m_naturalSize.height <= double(promptPixels()))
+        return false;
+    const double reduction = std::max(destination.size.width / source.size.width, destination.size.height / source.size.height);
+    switch (pixelsFor(reduction)) {
+    case Pixels::ReducedDecode:
+        return true;
+    case Pixels::Regions:
+        return !m_regions.isPrepared() && !m_regions.prepareFailed();
+    default:
+        return false;
+    }
+}
+
+platform::OperationPtr TLImage::preparationToDraw(Rect destination, Rect source, std::function<void()> done)
+{
+    if (!drawWouldWait(destination, source))
+        return nullptr;
+    const double reduction = std::max(destination.size.width / source.size.width, destination.size.height / source.size.height);
+    const auto made = std::make_shared<Bitmap>();
+    const auto failed = std::make_shared<bool>(false);
+    platform::OperationPtr operation;
+    if (pixelsFor(reduction) == Pixels::ReducedDecode) {
+        const int side = reducedSideFor(m_naturalSize, reduction);
+        operation = std::make_shared<platform::Operation>(
+            [imageSource = m_source, index = m_sourceIndex, side, made, failed](platform::Operation &) {
+                *made = imageSource.thumbnail(index, side, false);
+                *failed = made->isNull();
+            });
+    } else {
+        QString message;
+        const platform::ImageRegionReader reader = regions(&message);
+        if (reader.isNull()) {
+            logFailure(renderMethod, message);
+            m_preparationFailed = true;
+            return nullptr;
+        }
+        const bool wantsReduced = !covers(m_reduced, kPreparedReducedSide);
+        operation = std::make_shared<platform::Operation>([reader, wantsReduced, made, failed](platform::Operation &self) {
+            *failed = !reader.prepare();
+            if (!*failed && wantsReduced && !self.isCancelled())
+                *made = reader.reduced(kPreparedReducedSide);
+        });
+    }
+    operation->setCompletion([weak = weak_from_this(), generation = m_loadGeneration, made, failed, done = std::move(done)] {
+        if (const std::shared_ptr<TLImage> image = weak.lock(); image && image->m_loadGeneration == generation) {
+            image->keepReduced(*made);
+            if (*failed)
+                image->m_preparationFailed = true;
+        }
+        if (done)
+            done();
+    });
+    return operation;
+}
+
 void TLImage::setValue(const QVariant &value, const QString &filterName, const QString &property)
 {
     if (!m_filter)
@@ -228,8 +429,9 @@ Bitmap TLImage::unfilteredImageWithTransform(const AffineTransform &transform)
     if (!m_cachedImage.isNull() && m_cachedTransform == transform)
         return m_cachedImage;
     const Bitmap whole = cachedCGImage();
-    if (whole.isNull())
-        return {};
+    // Nothing to turn: a second copy of the same pixels would only cost memory.
+    if (whole.isNull() || transform == AffineTransform())
+        return whole;
     const Rect extent = boundingBox(Rect(0, 0, whole.width(), whole.height()), transform);
     platform::BitmapRenderRequest request;
     request.width = int(std::lround(extent.size.width));
@@ -323,29 +525,13 @@ Bitmap TLImage::render(Size size, const AffineTransform &transform, Rect cropRec
     if (filter && filter->isFiltered())
         request.effect = [filter, filterScale](const Bitmap &mapped) { return applyFilter(*filter, mapped, filterScale); };
 
-    // How many bitmap pixels one image pixel becomes along each image axis: below one, a
-    // reduced decode holds every pixel the bitmap needs.
-    const double reduction = std::max(std::hypot(imageToBitmap.a, imageToBitmap.b), std::hypot(imageToBitmap.c, imageToBitmap.d));
-    Bitmap source;
-    AffineTransform sourceToBitmap;
+    // Only the pixels that land in the bitmap are decoded, reduced when the bitmap is smaller.
+    const double reduction = reductionOf(imageToBitmap);
     QString message;
-    if (reduction < 1 && m_cachedCGImage.isNull() && !m_source.isNull()) {
-        const double longSide = std::max(m_naturalSize.width, m_naturalSize.height);
-        platform::Error error;
-        source = m_source.thumbnail(m_sourceIndex, int(std::ceil(longSide * reduction)), false, &error);
-        message = error.localizedDescription();
-        if (!source.isNull())
-            sourceToBitmap = AffineTransform::scale(m_naturalSize.width / source.width(), m_naturalSize.height / source.height())
-                                 .followedBy(imageToBitmap);
-    } else if (reduction < 1) {
-        source = cachedCGImage();
-        sourceToBitmap = imageToBitmap;
-    } else {
-        // The image of this transform is cached, so that redraws under it do not rebuild it.
-        source = unfilteredImageWithTransform(transform);
-        const Rect extent = boundingBox(whole, transform);
-        sourceToBitmap = AffineTransform::translation(extent.minX(), extent.minY()).followedBy(toBitmap);
-    }
+    AffineTransform sourceToImage;
+    const Bitmap source = sourcePixels(reduction, neededPixels(imageToBitmap, request.width, request.height, m_naturalSize),
+                                       &sourceToImage, &message);
+    const AffineTransform sourceToBitmap = sourceToImage.followedBy(imageToBitmap);
     if (source.isNull()) {
         logFailure(renderMethod, message.isEmpty() ? QStringLiteral("Unable to decode the image.") : message);
         return {};

@@ -5,12 +5,15 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageRegionReader.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Operations/Operation.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QImage;
@@ -35,22 +38,38 @@ struct TLImageDataReference
 // One still image of a file (a page of a TIFF or PDF, a frame of a GIF) with its properties,
 // an optional crop and filter, rendered and encoded for documents, thumbnails and slideshows.
 //
-// Pixels are decoded when first needed: loading reads the header and properties only, and a
-// render smaller than the image decodes a reduced copy (shrink-on-load) instead of the whole
-// image. Crop rectangles are in the image's pixels with y growing upwards. Every render maps
-// the image through the caller's transform, then applies the filter, then cuts the crop.
+// Pixels are decoded when first needed: loading reads the header and properties and makes sure
+// the pixels decode (a check that keeps nothing: see ImageSource::validate). A render
+// smaller than the image is drawn from a reduced decode (shrink-on-load), the largest made so
+// far being kept for the next ones (at most kReducedSide on its longer side); a render at or
+// above the image's size, or one that needs more than that, reads only the part of the image
+// it shows through a region reader, which decodes the picture once and keeps large decodes on
+// disk (ImageRegionReader). So no render keeps a whole decoded copy in memory, and no
+// untransformed copy is kept beside the decode. Crop rectangles are in the image's pixels with
+// y growing upwards. Every render maps the image through the caller's transform, then applies
+// the filter, then cuts the crop.
+//
+// A decode of a large picture takes seconds. A window asks drawWouldWait() before it draws and
+// has preparationToDraw() run on a worker instead, drawing once it completed.
 //
 // Internal failures are log lines ("%@: %@" with the method and the message) and empty
 // results. One image is used by one thread at a time; different images may render on
 // different threads.
-class TLImage
+class TLImage : public std::enable_shared_from_this<TLImage>
 {
 public:
+    // Reduced decodes are kept up to this longer side; larger renders read regions.
+    static constexpr int kReducedSide = 4096;
+    // What a preparation of regions also keeps for drawing below full size (a window's coarse
+    // picture), from the same decode.
+    static constexpr int kPreparedReducedSide = 2048;
+
     // Background of a rendered bitmap: cleared (transparent with alpha, white without),
     // opaque white, or every component zero.
     enum Fill : qint32 { FillClear = 0, FillWhite = 1, FillZero = 2 };
 
-    // Null when nothing in the file or data is an image we can read.
+    // Null when nothing in the file or data is an image we can read, and when the first
+    // image's pixels do not decode (damaged or cut-short data, too many pixels).
     static std::shared_ptr<TLImage> imageWithContentsOfURL(const QString &path, bool shouldCache);
     static std::shared_ptr<TLImage> imageWithData(const QByteArray &data, bool shouldCache);
     static std::shared_ptr<TLImage> imageWithDataReference(const TLImageDataReference &reference, bool shouldCache);
@@ -65,7 +84,7 @@ public:
     static QString softwareString();
 
     // Reads image `index` of the reference; false, leaving everything as it was, when the
-    // source or that image cannot be read.
+    // source or that image cannot be read or its pixels do not decode.
     bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference);
     quint64 imageIndex() const { return m_imageIndex; }
     // Shows another image of a file of several; an index beyond the count, or one whose image
@@ -102,8 +121,8 @@ public:
     TLImageDataReference dataRef() const { return m_dataRef; }
     void setDataRef(const TLImageDataReference &reference) { m_dataRef = reference; }
 
-    // The whole current image as stored (orientation not applied), decoded on first use; null
-    // when it cannot be decoded.
+    // The whole current image as stored (orientation not applied), decoded on first use and
+    // kept (renders never call it); null when it cannot be decoded.
     platform::Bitmap cachedCGImage();
     void setCachedCGImage(const platform::Bitmap &bitmap);
     // The last transform's image before the filter, and that transform.
@@ -115,9 +134,27 @@ public:
     // Sets one input of one filter, giving the image an empty filter first when it has none.
     void setValue(const QVariant &value, const QString &filterName, const QString &property);
 
-    // The whole image under the transform (cached for the last transform), filtered. Its
-    // pixels cover the transformed image's bounding box.
+    // The whole image under the transform (cached for the last transform that is not the
+    // identity: the identity's image is cachedCGImage itself), filtered. Its pixels cover the
+    // transformed image's bounding box.
     platform::Bitmap cachedImageWithTransform(const platform::AffineTransform &transform);
+
+    // Whether drawing `source` (pixels of the cropped image, y up) into `destination` would
+    // first decode for long: the picture has more than promptDecodePixels() pixels and no
+    // decode made so far covers the drawing. Main thread.
+    bool drawWouldWait(platform::Rect destination, platform::Rect source) const;
+    // The work drawWouldWait() stands for, as an operation for the caller's queue: it decodes
+    // on a worker and, on completion (main thread), keeps what it made and calls `done`. Null
+    // when nothing is left to do.
+    platform::OperationPtr preparationToDraw(platform::Rect destination, platform::Rect source,
+                                             std::function<void()> done);
+    // Pictures up to this many pixels are decoded while drawing, as that is quick.
+    static qint64 promptDecodePixels();
+    static void setPromptDecodePixels(qint64 pixels);
+    // What the renders have decoded and kept: the reduced copy (null when none) and whether
+    // the region reader holds its decode.
+    platform::Bitmap reducedDecode() const { return m_reduced; }
+    bool regionsArePrepared() const { return m_regions.isPrepared(); }
     // Draws `source` (pixels of the cropped image, y up) of the filtered image into
     // `destination`.
     void drawInRect(platform::Rect destination, platform::Rect source, platform::GraphicsContext *context);
@@ -160,6 +197,17 @@ public:
                                          const TLImageFilter *filter, float quality);
 
 private:
+    // Where a render's pixels come from.
+    enum class Pixels { Cached, Reduced, ReducedDecode, Regions, None };
+    Pixels pixelsFor(double reduction) const;
+    // Pixels for a render whose image-to-bitmap map reduces by `reduction`, covering at least
+    // `needed` (image pixels, y up), with the map from them to the image's pixels.
+    platform::Bitmap sourcePixels(double reduction, platform::Rect needed, platform::AffineTransform *toImage,
+                                  QString *message);
+    // Opens the region reader on first need.
+    const platform::ImageRegionReader &regions(QString *message);
+    // Keeps a reduced decode when it is larger than the one kept.
+    void keepReduced(const platform::Bitmap &bitmap);
     platform::Bitmap render(platform::Size size, const platform::AffineTransform &transform, platform::Rect cropRect,
                             const platform::ColorSpace &colorSpace, bool alpha, qint32 fill, qint32 allowTypes,
                             const TLImageFilter *filter);
@@ -182,4 +230,11 @@ private:
     // The opened file or data and the image of it that is shown, for decoding on demand.
     platform::ImageSource m_source;
     int m_sourceIndex = 0;
+    // Parts at full size (opened on first need) and the largest reduced decode; copies share
+    // both. A preparation made for an earlier load is dropped by its generation.
+    platform::ImageRegionReader m_regions;
+    platform::Bitmap m_reduced;
+    quint64 m_loadGeneration = 0;
+    // A background decode failed: drawing decodes while drawing again (and fails visibly).
+    bool m_preparationFailed = false;
 };

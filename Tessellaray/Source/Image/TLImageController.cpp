@@ -8,6 +8,7 @@
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Types/DesktopEntry.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
@@ -36,6 +37,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -62,6 +64,19 @@ qint32 openingInPlace()
 {
     const TLApplication *app = TLApplication::sharedApplication();
     return app ? app->openingInPlace() : 0;
+}
+
+// Where image windows decode large pictures, one at a time: each decode can take much of the
+// memory and the disk's speed. The queue lives as long as the program, so closing a window
+// never waits for a decode under way; its completion finds the window gone and does nothing.
+platform::OperationQueue &pictureDecodeQueue()
+{
+    static auto *queue = [] {
+        auto *made = new platform::OperationQueue;
+        made->setMaxConcurrentOperationCount(1);
+        return made;
+    }();
+    return *queue;
 }
 
 } // namespace
@@ -98,8 +113,9 @@ TLImageController::TLImageController(QObject *parent) : TLDocumentWindowControll
         {TLImageAction::handleRotateGroup, &TLImageController::handleRotateGroup},
         {TLImageAction::handleSizeGroup, &TLImageController::handleSizeGroup},
     };
+    // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
-        addActionHandler(action, [this, handler](QObject *sender) { (this->*handler)(sender); });
+        addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
 }
 
 TLImageController::~TLImageController()
@@ -154,6 +170,7 @@ void TLImageController::loadWindow()
     m_view = imageView;
     m_clipView = TLImageClipView::replaceClipViewInScrollView(scroll);
     imageView->setDelegate(this);
+    connect(imageView, &TLImageView::displayCompleted, this, &TLImageController::viewDidCompleteDisplay);
     makeToolbar(shown);
     // The window is sized around the image before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
@@ -948,11 +965,51 @@ platform::AffineTransform TLImageController::affineTransform() const
     return m_transform.affineTransformWithSize(image->croppedSize(), image->dpi());
 }
 
-void TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::GraphicsContext *context)
+bool TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::GraphicsContext *context)
 {
     const TLImageDocument *shown = imageDocument();
-    if (const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr)
-        image->drawInRect(rect, sourceRect, context);
+    const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr;
+    if (!image)
+        return true;
+    if (image->drawWouldWait(rect, sourceRect)) {
+        prepareToDraw(*image, rect, sourceRect);
+        return false;
+    }
+    image->drawInRect(rect, sourceRect, context);
+    return true;
+}
+
+void TLImageController::prepareToDraw(TLImage &image, Rect rect, Rect sourceRect)
+{
+    if (m_preparingToDraw)
+        return;
+    const QPointer<TLImageController> self(this);
+    const platform::OperationPtr preparation = image.preparationToDraw(rect, sourceRect, [self] {
+        if (!self)
+            return;
+        self->m_preparingToDraw = false;
+        if (self->m_view)
+            self->m_view->contentBecameReady();
+    });
+    if (!preparation) {
+        // Nothing to wait for after all: the view asks again and draws.
+        QTimer::singleShot(0, this, [this] {
+            if (m_view)
+                m_view->contentBecameReady();
+        });
+        return;
+    }
+    m_preparingToDraw = true;
+    pictureDecodeQueue().addOperation(preparation);
+}
+
+void TLImageController::viewDidCompleteDisplay()
+{
+    // Queued, so that whoever else waits for the first paint hears of it first.
+    QTimer::singleShot(0, this, [this] {
+        if (TLImageDocument *shown = imageDocument())
+            shown->windowDidPaint();
+    });
 }
 
 platform::Menu *TLImageController::makeContextMenu() const

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QScrollArea;
+class TLImage;
 class TLImageClipView;
 class TLImageDocument;
 class TLImageFilter;
@@ -189,7 +190,9 @@ public:
     // TLImageViewDelegate. The menu is the context menu for the window's state now; it stays
     // the controller's until the next call.
     platform::AffineTransform affineTransform() const override;
-    void drawInRect(platform::Rect rect, platform::Rect sourceRect,
+    // A drawing that needs a long decode first is left to a worker; the view is told when it
+    // is done.
+    bool drawInRect(platform::Rect rect, platform::Rect sourceRect,
                     platform::GraphicsContext *context) override;
     platform::Menu *menu() const override;
 
@@ -252,6 +255,11 @@ private:
     void setWindowFrame(const platform::Rect &frame);
     void setWindowContentSize(platform::Size size);
     void centerImage();
+    // Decodes in the background what drawing the source rectangle into the rectangle needs,
+    // unless a decode is already under way.
+    void prepareToDraw(TLImage &image, platform::Rect rect, platform::Rect sourceRect);
+    // After the view's first complete paint of the document's picture: its thumbnail.
+    void viewDidCompleteDisplay();
 
     // The context menu last handed out, and the delegates that fill its Label and Rating menus.
     mutable QPointer<platform::Menu> m_contextMenu;
@@ -270,4 +278,5 @@ private:
     float m_savedFSZoom = 0;
     // Hides the mouse pointer in full screen until the mouse moves.
     QPointer<QObject> m_cursorHider;
+    bool m_preparingToDraw = false;
 };

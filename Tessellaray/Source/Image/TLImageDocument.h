@@ -143,8 +143,16 @@ public:
     QVariantMap printInfo() const;
     void setPrintInfo(const QVariantMap &info);
 
-    // Renders the thumbnail of the cropped image, unturned and unfiltered.
+    // Renders the thumbnail of the cropped image, unturned and unfiltered, fitted to the
+    // "ThumbnailSize" square (its factory value when the preference reads 0 or less). Opening
+    // a picture shows it first: while the document opens, the thumbnail is held back (and made
+    // once, however often it was asked for) until a window of the document has painted the
+    // picture, or until the next turn of the event loop when no window is on screen to paint.
     void updateThumbnail() override;
+    // A window of the document painted its picture: the opening is over, and a thumbnail held
+    // back renders now.
+    void windowDidPaint();
+    bool isThumbnailPending() const { return m_thumbnailPending; }
     bool shouldDisplayInSlideshow() const override { return true; }
     // The cropped image fitted to the slideshow's screen.
     platform::Bitmap copyImageForSlideshow();
@@ -164,6 +172,11 @@ private:
     void currentDimensionsChanged();
     void savePanelDidEnd();
     void setExtensionRestriction(platform::SavePanel *panel) const;
+    // Not for documents outside the recent items, nor for the slideshow's.
+    bool keepsThumbnail() const;
+    // Whether a window of the document is on screen and has not painted the picture yet.
+    bool awaitsFirstPaint() const;
+    void renderThumbnail();
 
     bool m_preservesEmbeddedOrientation = true;
     qint32 m_saveDimensions = 0;
@@ -183,6 +196,9 @@ private:
     // Where the last panel left off, kept until it ends.
     mutable QString m_panelDirectory;
     mutable bool m_panelExtensionHidden = false;
+    // A thumbnail asked for while opening, and whether the opening is over.
+    bool m_thumbnailPending = false;
+    bool m_opened = false;
 };
 
 // Makes the shared document controller open every image type we read as a TLImageDocument.

@@ -6,6 +6,7 @@
 #include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -15,6 +16,10 @@
 #include "Tessellaray/Source/Image/TLImagePrintAccessoryViewController.h"
 #include "Tessellaray/Source/Image/TLImagePrintOperation.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 using platform::Rect;
 using platform::Size;
@@ -85,16 +90,67 @@ void TLImageDocument::setPrintInfo(const QVariantMap &info)
     TLImagePrintOperation::setSharedPrintInfo(info);
 }
 
-void TLImageDocument::updateThumbnail()
+bool TLImageDocument::keepsThumbnail() const
 {
     if (!addToOpenRecentList() || !m_image || !thumbnail())
-        return;
+        return false;
     platform::WindowController *controller = lastWindowController();
-    if (controller && controller->isWindowLoaded() &&
-        TLCollaborators::shared().isSlideshowWindow(controller->window()))
+    return !controller || !controller->isWindowLoaded()
+        || !TLCollaborators::shared().isSlideshowWindow(controller->window());
+}
+
+void TLImageDocument::updateThumbnail()
+{
+    if (!keepsThumbnail())
         return;
-    const double side = TLPreferences::intForKey(ThumbnailSize);
-    const Size size = ScaleSizeUp(m_image->croppedSize(), Size{side, side});
+    if (m_opened) {
+        renderThumbnail();
+        return;
+    }
+    // While the document opens, its window's first paint comes first and the thumbnail then
+    // reduces what that paint decoded. Without a window on screen to paint, the next turn of
+    // the event loop ends the opening.
+    if (!m_thumbnailPending)
+        QTimer::singleShot(0, this, [this] {
+            if (!awaitsFirstPaint())
+                windowDidPaint();
+        });
+    m_thumbnailPending = true;
+}
+
+void TLImageDocument::windowDidPaint()
+{
+    m_opened = true;
+    if (m_thumbnailPending)
+        renderThumbnail();
+}
+
+bool TLImageDocument::awaitsFirstPaint() const
+{
+    if (m_opened)
+        return false;
+    const QList<platform::WindowController *> controllers = windowControllers();
+    return std::any_of(controllers.begin(), controllers.end(), [](platform::WindowController *controller) {
+        return qobject_cast<TLImageController *>(controller) && controller->isWindowLoaded()
+            && controller->window()->isVisible();
+    });
+}
+
+void TLImageDocument::renderThumbnail()
+{
+    m_thumbnailPending = false;
+    if (!keepsThumbnail())
+        return;
+    qint32 side = TLPreferences::intForKey(ThumbnailSize);
+    if (side <= 0) {
+        // The factory size, also where the factory defaults were never registered: never the
+        // picture's own size.
+        QVariantMap factory = TLApplication::factoryDefaults();
+        if (factory.isEmpty())
+            factory = TLApplication::loadFactoryDefaults();
+        side = factory.value(ThumbnailSize).toInt();
+    }
+    const Size size = ScaleSizeUp(m_image->croppedSize(), Size{double(side), double(side)});
     thumbnail()->setSourceData(m_image->thumbnailJPEGDataWithSize(size, platform::AffineTransform(), nullptr,
                                                                   TLPreferences::floatForKey(ThumbnailQuality)));
 }

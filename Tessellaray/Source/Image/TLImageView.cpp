@@ -409,7 +409,7 @@ void TLImageView::setTiledLayersNeedDisplayInRect(platform::Rect rect)
 
 // MARK: Drawing
 
-QImage TLImageView::drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const
+QImage TLImageView::drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint)
 {
     const int w = pixelsFor(bounds.size.width, pixelsPerPoint);
     const int h = pixelsFor(bounds.size.height, pixelsPerPoint);
@@ -427,8 +427,17 @@ QImage TLImageView::drawContent(platform::Rect bounds, platform::Rect source, do
     platform::GraphicsContext context(painter, h / pixelsPerPoint);
     painter.translate(-bounds.minX(), h / pixelsPerPoint - bounds.maxY());
     painter.setClipRect(bounds.toQRectF());
-    m_delegate->drawInRect(bounds, source, &context);
+    if (!m_delegate->drawInRect(bounds, source, &context)) {
+        m_waitingForContent = true;
+        return QImage();
+    }
     return image;
+}
+
+void TLImageView::contentBecameReady()
+{
+    m_waitingForContent = false;
+    update();
 }
 
 void TLImageView::drawSingleLayerIfNeeded()
@@ -440,8 +449,12 @@ void TLImageView::drawSingleLayerIfNeeded()
     // While the window is being resized the old bitmap is stretched instead.
     if (current || (m_inLiveResize && !m_single.isNull()))
         return;
-    m_single = drawContent(platform::Rect(platform::Point(), boundsSize),
-                           platform::Rect(platform::Point(), sourceSize()), scale);
+    QImage drawn = drawContent(platform::Rect(platform::Point(), boundsSize), platform::Rect(platform::Point(), sourceSize()),
+                               scale);
+    // Not drawn yet: an older bitmap goes on showing until it is.
+    if (drawn.isNull() && m_waitingForContent)
+        return;
+    m_single = std::move(drawn);
     m_singleNeedsDisplay = false;
 }
 
@@ -454,9 +467,12 @@ void TLImageView::drawCoarseIfNeeded()
     if (longer <= 0)
         return;
     const double scale = std::min(devicePixelRatioF(), kCoarseSide / longer);
+    QImage drawn = drawContent(platform::Rect(platform::Point(), m_contentSize), platform::Rect(platform::Point(), source),
+                               scale);
+    if (drawn.isNull() && m_waitingForContent)
+        return;
     m_coarseScale = scale;
-    m_coarse = drawContent(platform::Rect(platform::Point(), m_contentSize), platform::Rect(platform::Point(), source),
-                           scale);
+    m_coarse = std::move(drawn);
     m_coarseSourceSize = source;
 }
 
@@ -479,7 +495,11 @@ void TLImageView::drawPendingTiles(bool budgeted)
                 return;
             const platform::Rect b = tile.bounds;
             const platform::Rect source(b.minX() / z, b.minY() / z, b.size.width / z, b.size.height / z);
-            m_tiles.store(tile, drawContent(b, source, scale), visible);
+            QImage drawn = drawContent(b, source, scale);
+            // The rest waits for the same decode.
+            if (drawn.isNull() && m_waitingForContent)
+                return;
+            m_tiles.store(tile, std::move(drawn), visible);
         }
     }
 }
@@ -488,6 +508,7 @@ void TLImageView::displayIfNeeded()
 {
     layoutIfNeeded();
     followBackingScale();
+    m_waitingForContent = false;
     if (!m_delegate)
         return;
     if (m_tiled) {
@@ -537,6 +558,8 @@ void TLImageView::paintEvent(QPaintEvent *event)
 {
     layoutIfNeeded();
     followBackingScale();
+    // Each paint asks the delegate afresh; an answer that it is still decoding sets this again.
+    m_waitingForContent = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     painter.setClipRegion(event->region());
@@ -545,10 +568,11 @@ void TLImageView::paintEvent(QPaintEvent *event)
     paintSelectionInfo(painter);
     painter.end();
 
-    if (!isDisplayComplete())
-        QTimer::singleShot(0, this, qOverload<>(&QWidget::update));
-    else
+    // While the delegate decodes, the next paint comes with contentBecameReady().
+    if (isDisplayComplete())
         Q_EMIT displayCompleted();
+    else if (!m_waitingForContent)
+        QTimer::singleShot(0, this, qOverload<>(&QWidget::update));
 }
 
 void TLImageView::paintImage(QPainter &painter)
@@ -577,10 +601,11 @@ void TLImageView::paintImage(QPainter &painter)
     setTiledLayersNeedDisplayInRect(visibleRect());
     const platform::Rect visible = visibleContentRect();
     const TileRange range = tilesMeeting(visible);
-    // The coarse picture first: it is what shows while tiles are still being drawn.
+    // The tiles first, then the coarse picture for those still missing: what shows while they
+    // are drawn. In this order a delegate that has to decode first decodes once for both.
+    drawPendingTiles(true);
     if (anyTile(range, [](const TLImageTiles::Tile *tile) { return !tile || tile->image.isNull(); }))
         drawCoarseIfNeeded();
-    drawPendingTiles(true);
 
     const QTransform toWidget = contentToWidget(m_contentSize);
     const double coarseScale = m_coarse.isNull() ? 0 : m_coarseScale;

@@ -40,7 +40,9 @@ inline const QString TLImageSelectionChanged = QStringLiteral("TLImageSelectionC
 //
 // Every call comes on the main thread. drawInRect() is called while the view paints, for
 // each bitmap the first time it is needed; it must draw synchronously into the context and
-// keep no reference to it.
+// keep no reference to it. When the pixels for it need a long decode first, it draws nothing
+// and answers false instead, decodes in the background, and calls the view's
+// contentBecameReady() when done: the view then asks again.
 class TLImageViewDelegate
 {
 public:
@@ -49,8 +51,9 @@ public:
     // Maps the selection's image-pixel rectangle into content coordinates at zoom 1.
     virtual platform::AffineTransform affineTransform() const = 0;
     // Draws the part `sourceRect` of the content (unrotated, y up, at zoom 1) into `rect` of
-    // the context (y up). The context is already clipped to the bitmap being drawn.
-    virtual void drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) = 0;
+    // the context (y up). The context is already clipped to the bitmap being drawn. False when
+    // nothing was drawn because the pixels are still being decoded.
+    virtual bool drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) = 0;
     // The view's context menu; may be null.
     virtual platform::Menu *menu() const = 0;
     // The content is turned a quarter turn (rotation 90 or -90).
@@ -77,13 +80,14 @@ public:
 //   first comes into the visible rectangle; scrolling and transform changes draw only tiles not
 //   drawn before. Tiles live in a cache bounded in bytes: the least recently shown tiles that
 //   are out of view are dropped when it overflows, so memory stays bounded at every zoom.
-//   A coarse bitmap of the whole content (at most kCoarseSide pixels on its longer side) is
-//   drawn first and stands in for tiles not drawn yet; it survives zoom changes.
+//   A coarse bitmap of the whole content (at most kCoarseSide pixels on its longer side)
+//   stands in for tiles not drawn yet; it survives zoom changes.
 // All drawing happens on the main thread, inside paint events: the delegate's image model is
 // used by one thread at a time and the window controller owns it. To keep the window
 // responsive a paint draws tiles for at most kTileTimeBudgetMs (at least one tile), paints the
 // coarse bitmap where tiles are still missing, and asks for another paint for the rest. A tile
-// is painted only once it is complete.
+// is painted only once it is complete. While the delegate decodes in the background (it
+// answered false) the view shows what it has and paints again when told the content is ready.
 //
 // Its input side (scrolling keys, selection drags, cursors, the size read-out and dropped
 // files) is in TLImageViewInput.cpp.
@@ -154,6 +158,10 @@ public:
     void displayIfNeeded();
     // True when what is in view is painted from its final bitmaps, no coarse stand-ins.
     bool isDisplayComplete() const;
+    // The delegate finished a background decode: what it could not draw is asked for again.
+    void contentBecameReady();
+    // The delegate answered that it is decoding, and has not said it is done.
+    bool isWaitingForContent() const { return m_waitingForContent; }
     // Between these the single bitmap is not redrawn; it is redrawn once at the end.
     void viewWillStartLiveResize();
     void viewDidEndLiveResize();
@@ -286,7 +294,8 @@ private:
     TileRange tilesMeeting(platform::Rect contentRect) const;
     // Whether a tile of the range passes the test (given null for a tile never made).
     bool anyTile(const TileRange &range, const std::function<bool(const TLImageTiles::Tile *tile)> &test) const;
-    QImage drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint) const;
+    // Null, and the view waiting, when the delegate could not draw yet.
+    QImage drawContent(platform::Rect bounds, platform::Rect source, double pixelsPerPoint);
     void dropBitmaps(bool keepCoarse);
     void followBackingScale();
     void drawSingleLayerIfNeeded();
@@ -322,6 +331,7 @@ private:
     bool m_needsLayout = false;
     bool m_layoutQueued = false;
     bool m_inLiveResize = false;
+    bool m_waitingForContent = false;
     qint32 m_constrainSelection = 0;
     qint32 m_selectionPart = 0;
 

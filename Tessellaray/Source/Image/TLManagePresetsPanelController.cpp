@@ -138,7 +138,7 @@ QImage TLManagePresetsPanelController::previewForPreset(const QVariantMap &prese
         return {};
     }
     sample->setFilter(filter);
-    return sample->NSImageWithSize(platform::Size(PreviewSide, PreviewSide), platform::AffineTransform(),
+    return sample->NSImageWithSize(platform::Size{PreviewSide, PreviewSide}, platform::AffineTransform(),
                                    platform::Rect());
 }
 

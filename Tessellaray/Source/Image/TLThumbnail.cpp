@@ -108,12 +108,13 @@ QByteArray TLThumbnail::dataToShow()
     const QByteArray prerendered = prerenderedThumbnailData();
     if (!prerendered.isNull())
         return prerendered;
-    const std::shared_ptr<TLImage> picture = image();
-    if (!picture)
-        return {};
-    const platform::AffineTransform transform = m_transform.affineTransformWithSize(picture->naturalSize(), picture->dpi());
-    QByteArray rendered = picture->thumbnailJPEGDataWithSize(size(), transform, filter().get(), renderedQuality);
-    // A failed render is remembered as tried (empty, not null) until the next change.
+    QByteArray rendered;
+    if (const std::shared_ptr<TLImage> picture = image()) {
+        const platform::AffineTransform transform = m_transform.affineTransformWithSize(picture->naturalSize(), picture->dpi());
+        rendered = picture->thumbnailJPEGDataWithSize(size(), transform, filter().get(), renderedQuality);
+    }
+    // A picture that does not load or render is remembered as tried (empty, not null) until
+    // the next change.
     if (rendered.isNull())
         rendered = QByteArray("");
     setPrerenderedThumbnailData(rendered);

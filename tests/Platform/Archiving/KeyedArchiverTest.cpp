@@ -6,6 +6,7 @@
 #include "Platform/Values/PropertyList.h"
 
 #include <QDateTime>
+#include <QSize>
 #include <QTest>
 
 using platform::IndexSet;
@@ -15,7 +16,8 @@ using platform::PropertyListUid;
 
 namespace {
 
-const QStringList everyClass{QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSIndexSet")};
+const QStringList everyClass{QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSIndexSet"),
+                             QStringLiteral("NSDate")};
 
 IndexSet indexSet(std::initializer_list<std::pair<quint64, quint64>> ranges)
 {
@@ -46,6 +48,9 @@ void KeyedArchiverTest::roundTrip_data()
         << QVariant(QVariantList{QStringLiteral("text"), qint64(-7), 2.5, true, QByteArray("\0\1", 2),
                                  QVariantMap{{QStringLiteral("set"), QVariant::fromValue(indexSet({{2, 3}, {9, 1}}))},
                                              {QStringLiteral("empty"), QVariantList()}}});
+    QTest::newRow("dates before and after 2001")
+        << QVariant(QVariantList{QDateTime::fromMSecsSinceEpoch(-2208988800123, Qt::UTC),
+                                 QDateTime::fromMSecsSinceEpoch(1765779600500, Qt::UTC)});
     QTest::newRow("no object") << QVariant();
 }
 
@@ -99,7 +104,7 @@ void KeyedArchiverTest::refusesWhatItCannotArchive_data()
 {
     QTest::addColumn<QVariant>("object");
 
-    QTest::newRow("a value without a class") << QVariant(QDateTime::currentDateTimeUtc());
+    QTest::newRow("a value without a class") << QVariant(QSize(2, 3));
     QTest::newRow("an array holding no object") << QVariant(QVariantList{qint64(1), QVariant()});
     QTest::newRow("a dictionary holding no object") << QVariant(QVariantMap{{QStringLiteral("k"), QVariant()}});
     QVariant deep = QVariantList();

@@ -6,6 +6,7 @@
 #include "Platform/Values/PropertyList.h"
 #include "tests/Support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,7 +18,8 @@ using platform::PropertyListUid;
 
 namespace {
 
-const QStringList everyClass{QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSIndexSet")};
+const QStringList everyClass{QStringLiteral("NSArray"), QStringLiteral("NSDictionary"), QStringLiteral("NSIndexSet"),
+                             QStringLiteral("NSDate")};
 
 QVariant ref(quint64 value)
 {
@@ -53,6 +55,19 @@ QVariantMap arrayOf(const QVariantList &references, quint64 classUid)
     return {{QStringLiteral("$class"), ref(classUid)}, {QStringLiteral("NS.objects"), references}};
 }
 
+// Objects 1 to levels are arrays that each hold the next object twice; the last is a string:
+// 2^levels strings from levels + 2 objects.
+QByteArray doublingArchive(int levels)
+{
+    QVariantList objects;
+    const quint64 arrayClass = quint64(levels) + 2;
+    for (int i = 1; i <= levels; ++i)
+        objects.append(arrayOf({ref(quint64(i) + 1), ref(quint64(i) + 1)}, arrayClass));
+    objects.append(QStringLiteral("leaf"));
+    objects.append(classEntry(QStringLiteral("NSArray")));
+    return archive(objects);
+}
+
 } // namespace
 
 void KeyedUnarchiverTest::readsArchivesWrittenElsewhere()
@@ -73,6 +88,11 @@ void KeyedUnarchiverTest::readsArchivesWrittenElsewhere()
     QCOMPARE(root[1].value<IndexSet>(), one);
     QVERIFY(root[2].canConvert<IndexSet>() && root[2].value<IndexSet>().isEmpty());
     QCOMPARE(root[3].toMap(), (QVariantMap{{QStringLiteral("name"), qint64(42)}}));
+
+    // A date as the platform archives it: seconds since 2001 in "NS.time".
+    const QVariantMap date{{QStringLiteral("$class"), ref(2)}, {QStringLiteral("NS.time"), 86400.25}};
+    QCOMPARE(KeyedUnarchiver::unarchivedObject(archive({date, classEntry(QStringLiteral("NSDate"))}), everyClass),
+             QVariant(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 250), Qt::UTC)));
 }
 
 void KeyedUnarchiverTest::decodesOnlyAllowedClasses()
@@ -118,6 +138,10 @@ void KeyedUnarchiverTest::refusesDamagedArchives_data()
                                 {QStringLiteral("NS.objects"), QVariantList{ref(3)}}},
                     classEntry(QStringLiteral("NSDictionary")), qint64(5)})
         << "key";
+    QTest::newRow("date without a time")
+        << archive({QVariantMap{{QStringLiteral("$class"), ref(2)}, {QStringLiteral("NS.time"), QStringLiteral("now")}},
+                    classEntry(QStringLiteral("NSDate"))})
+        << "NS.time";
     QTest::newRow("index set without a count") << indexSetArchive({}) << "NSRangeCount";
     QTest::newRow("index set with a negative count")
         << indexSetArchive({{QStringLiteral("NSRangeCount"), qint64(-1)}}) << "damaged";
@@ -146,6 +170,9 @@ void KeyedUnarchiverTest::refusesDamagedArchives_data()
         chain.append(arrayOf(i < length ? QVariantList{ref(quint64(i) + 1)} : QVariantList{}, quint64(length) + 1));
     chain.append(arrayClass);
     QTest::newRow("nesting too deep") << archive(chain) << "deep";
+
+    QTest::newRow("shared arrays unfolding to 2^30 strings")
+        << doublingArchive(30) << "unfold to more than 64 times the size of the archive";
 }
 
 void KeyedUnarchiverTest::refusesDamagedArchives()
@@ -156,6 +183,18 @@ void KeyedUnarchiverTest::refusesDamagedArchives()
     QString error;
     QVERIFY(!KeyedUnarchiver::unarchivedObject(data, everyClass, &error).isValid());
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void KeyedUnarchiverTest::decodesSharedObjectsOnce()
+{
+    QString error;
+    QVariant value = KeyedUnarchiver::unarchivedObject(doublingArchive(5), everyClass, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (int level = 0; level < 5; ++level) {
+        QCOMPARE(value.toList().size(), 2);
+        value = value.toList().first();
+    }
+    QCOMPARE(value, QVariant(QStringLiteral("leaf")));
 }
 
 void KeyedUnarchiverTest::survivesMutatedArchives()

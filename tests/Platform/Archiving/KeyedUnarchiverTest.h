@@ -11,5 +11,6 @@ private Q_SLOTS:
     void decodesOnlyAllowedClasses();
     void refusesDamagedArchives_data();
     void refusesDamagedArchives();
+    void decodesSharedObjectsOnce();
     void survivesMutatedArchives();
 };

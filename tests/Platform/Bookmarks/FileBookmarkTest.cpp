@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 using platform::FileBookmark;
@@ -87,6 +88,27 @@ void FileBookmarkTest::followsAMovedFile()
     const std::optional<FileBookmark::Resolution> resolved = FileBookmark::fromData(data)->resolve();
     QVERIFY(resolved.has_value());
     QCOMPARE(resolved->path, folder.filePath(to));
+    QVERIFY(resolved->stale);
+}
+
+// /data/a.jpg moved to /data/new/a.jpg: a folder right below "/" is searched too. /tmp is the one
+// such folder a test may write into.
+void FileBookmarkTest::followsAFileMovedBelowAFolderOfTheRoot()
+{
+    QTemporaryFile file(QStringLiteral("/tmp/tl-bookmark-XXXXXX.jpg"));
+    QVERIFY(file.open());
+    file.write("moved");
+    file.close();
+    const QByteArray data = FileBookmark::fromFile(file.fileName())->data();
+    QTemporaryDir folder(QStringLiteral("/tmp/tl-bookmark-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QString moved = folder.filePath(QStringLiteral("new/") + QFileInfo(file.fileName()).fileName());
+    QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    QVERIFY(QFile::rename(file.fileName(), moved));
+
+    const std::optional<FileBookmark::Resolution> resolved = FileBookmark::fromData(data)->resolve();
+    QVERIFY(resolved.has_value());
+    QCOMPARE(resolved->path, moved);
     QVERIFY(resolved->stale);
 }
 

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void resolvesInPlace();
     void followsAMovedFile_data();
     void followsAMovedFile();
+    void followsAFileMovedBelowAFolderOfTheRoot();
     void anotherFileAtThePathIsStale();
     void keepsATargetThatIsGone();
     void volumesThatAreGoneAreNotTouched();

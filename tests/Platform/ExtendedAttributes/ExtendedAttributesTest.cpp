@@ -92,3 +92,19 @@ void ExtendedAttributesTest::removeOfAMissingAttributeFails()
     QVERIFY(!ExtendedAttributes::remove(file(), QStringLiteral("never.set"), &found));
     QCOMPARE(found, Failure::Absent);
 }
+
+void ExtendedAttributesTest::readsSeveralInOnePass()
+{
+    using Values = QList<std::optional<QByteArray>>;
+    const QStringList names = {QStringLiteral("tags"), QStringLiteral("rating"), QStringLiteral("note")};
+    QCOMPARE(ExtendedAttributes::readEach(file(), names), Values(3));
+    QCOMPARE(ExtendedAttributes::readEach(m_folder.filePath(QStringLiteral("missing")), names), Values(3));
+
+    // A name that only begins like one asked for is another attribute.
+    QVERIFY(ExtendedAttributes::write(file(), QStringLiteral("ratings"), "9"));
+    QVERIFY(ExtendedAttributes::write(file(), QStringLiteral("tags"), QByteArray("\0red", 4)));
+    QVERIFY(ExtendedAttributes::write(file(), QStringLiteral("note"), ""));
+    const Values values = ExtendedAttributes::readEach(file(), names);
+    QCOMPARE(values, (Values{QByteArray("\0red", 4), std::nullopt, QByteArray("")}));
+    QVERIFY(!values.at(2)->isNull());
+}

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void tellsFailuresApart_data();
     void tellsFailuresApart();
     void removeOfAMissingAttributeFails();
+    void readsSeveralInOnePass();
 
 private:
     QString file() const;

@@ -2,43 +2,22 @@
 
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Images/JpegStructure.h"
 #include "tests/Platform/Images/TestImages.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 
-#include <zlib.h>
 
 using platform::ImageError;
 using platform::ImageSource;
 using namespace tl::test;
 
 namespace {
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
-{
-    QByteArray chunk(4, 0);
-    qToBigEndian(quint32(body.size()), chunk.data());
-    chunk += type + body;
-    const QByteArray crcInput = type + body;
-    QByteArray crc(4, 0);
-    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(crcInput.constData()), uInt(crcInput.size()))), crc.data());
-    return chunk + crc;
-}
-
-// A well-formed PNG header claiming width x height RGB pixels, followed by a few bytes of data.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray header(13, 0);
-    qToBigEndian(width, header.data());
-    qToBigEndian(height, header.data() + 4);
-    header[8] = 8; // bits per component
-    header[9] = 2; // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray::fromHex("789c030000000001"))
-        + pngChunk("IEND", {});
-}
 
 QByteArray bmpClaiming(qint32 width, qint32 height)
 {
@@ -67,6 +46,8 @@ void exercise(const QByteArray &data)
     QVERIFY(source.count() >= 1);
     for (int index = 0; index < std::min(source.count(), 2); ++index)
         source.properties(index);
+    // What passes validation decodes: an image that opens can be drawn.
+    const bool valid = source.validate(0);
     for (const bool reduced : {false, true}) {
         platform::Error decodeError;
         const platform::Bitmap bitmap = reduced ? source.thumbnail(0, 16, true, &decodeError) : source.image(0, &decodeError);
@@ -74,6 +55,8 @@ void exercise(const QByteArray &data)
             QCOMPARE(decodeError.domain(), ImageError::domain);
         else
             QVERIFY(bitmap.width() > 0 && bitmap.height() > 0);
+        if (valid)
+            QVERIFY2(!bitmap.isNull(), qPrintable(decodeError.localizedDescription()));
     }
 }
 
@@ -124,6 +107,79 @@ void HostileImageTest::hugeImagesAreRefusedBeforeDecoding()
     }
     // Just within the limit the header is accepted; the missing pixels then fail the decode.
     QVERIFY(!ImageSource::fromData(pngClaiming(40000, 25000)).properties(0).isEmpty());
+}
+
+void HostileImageTest::validationFindsWhatWouldNotDecode_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("code"); // 0: the image decodes
+    // Large enough that half of each file is past its header.
+    const QByteArray jpeg = encoded(quadrants(400, 300), QStringLiteral("public.jpeg"));
+    const QByteArray png = encoded(quadrants(400, 300), QStringLiteral("public.png"));
+    platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
+    progressiveJpeg.setProgressive(true);
+    const QByteArray progressive = progressiveJpeg.data(platform::Bitmap::fromImage(quadrants(400, 300)));
+    QTest::newRow("JPEG") << jpeg << 0;
+    QTest::newRow("PNG") << png << 0;
+    QTest::newRow("BMP") << encoded(quadrants(64, 48), QStringLiteral("com.microsoft.bmp")) << 0;
+    QTest::newRow("GIF") << animatedGif(2, 30, 20) << 0;
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2) << int(ImageError::DecodeFailed);
+    QTest::newRow("JPEG without its last byte") << jpeg.chopped(1) << int(ImageError::DecodeFailed);
+    QTest::newRow("progressive JPEG") << progressive << 0;
+    QTest::newRow("truncated progressive JPEG") << progressive.left(progressive.size() * 2 / 3) << int(ImageError::DecodeFailed);
+    QTest::newRow("truncated PNG") << png.left(png.size() * 3 / 4) << int(ImageError::DecodeFailed);
+    QTest::newRow("PNG data with a wrong checksum") << pngWithBadChecksum() << int(ImageError::DecodeFailed);
+    QTest::newRow("PNG data that does not inflate") << pngWithBrokenDeflate() << int(ImageError::DecodeFailed);
+    QTest::newRow("PNG claiming 100,000 x 100,000") << pngClaiming(100000, 100000) << int(ImageError::TooLarge);
+    // 600 million pixels: within the limit as one image, beyond it with the decoder's canvas.
+    QTest::newRow("26-byte GIF claiming 24,000 x 25,000") << gifClaiming(24000, 25000) << int(ImageError::TooLarge);
+}
+
+void HostileImageTest::validationFindsWhatWouldNotDecode()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, code);
+    const ImageSource source = ImageSource::fromData(data);
+    QVERIFY(!source.isNull());
+    QVERIFY(source.properties(0).value(platform::ImageProperties::pixelWidth).toLongLong() > 0);
+    platform::Error error;
+    QCOMPARE(source.validate(0, &error), code == 0);
+    if (code != 0) {
+        QCOMPARE(error.domain(), ImageError::domain);
+        QCOMPARE(error.code(), qint64(code));
+        // A decode says the same, and the GIF is refused before its canvas is made.
+        QVERIFY(source.image(0).isNull());
+    }
+}
+
+void HostileImageTest::jpegStructure_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("completeSingleScan");
+    const QByteArray jpeg = encoded(quadrants(64, 48), QStringLiteral("public.jpeg"));
+    platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
+    progressiveJpeg.setProgressive(true);
+    QByteArray garbled = jpeg;
+    garbled[garbled.size() - 40] = char(0x5a); // inside the scan: garbles pixels, decodes
+    QTest::newRow("baseline") << jpeg << true;
+    QTest::newRow("baseline with its scan garbled") << garbled << true;
+    QTest::newRow("baseline with bytes after its end") << jpeg + QByteArray(10, 'x') << true;
+    QTest::newRow("baseline without its end") << jpeg.chopped(2) << false;
+    QTest::newRow("baseline cut in its header") << jpeg.left(100) << false;
+    QTest::newRow("progressive") << progressiveJpeg.data(platform::Bitmap::fromImage(quadrants(64, 48))) << false;
+    QTest::newRow("PNG") << encoded(quadrants(8, 8), QStringLiteral("public.png")) << false;
+}
+
+void HostileImageTest::jpegStructure()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, completeSingleScan);
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(platform::JpegStructure::isCompleteSingleScan(buffer), completeSingleScan);
+    // What it passes, the decoder decodes.
+    if (completeSingleScan)
+        QVERIFY(!ImageSource::fromData(data).image(0).isNull());
 }
 
 void HostileImageTest::mutatedFiles()

@@ -10,5 +10,9 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void hugeImagesAreRefusedBeforeDecoding();
+    void validationFindsWhatWouldNotDecode_data();
+    void validationFindsWhatWouldNotDecode();
+    void jpegStructure_data();
+    void jpegStructure();
     void mutatedFiles();
 };

@@ -4,8 +4,10 @@
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Images/Jpeg2000Resolution.h"
 #include "tests/Platform/Images/TestImages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +180,66 @@ void ImageDestinationTest::metadata()
     const QVariantMap written = sampleMetadata();
     const QVariantMap read = ImageSource::fromData(encoded(quadrants(16, 16), type, written)).properties(0);
     compareMaps(read, written, type);
+}
+
+void ImageDestinationTest::resolutionSurvives_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("withMetadata");
+    for (const QString &type : {jpeg, png, tiff, jpeg2000}) {
+        QTest::addRow("%s", qPrintable(type)) << type << false;
+        QTest::addRow("%s with metadata", qPrintable(type)) << type << true;
+    }
+    QTest::newRow("BMP") << QStringLiteral("com.microsoft.bmp") << false;
+}
+
+void ImageDestinationTest::resolutionSurvives()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, withMetadata);
+    // Different on each axis, so that a swap shows.
+    QVariantMap properties{{ImageProperties::dpiWidth, 300.0}, {ImageProperties::dpiHeight, 150.0}};
+    if (withMetadata)
+        properties.insert(sampleMetadata());
+    const QByteArray data = encoded(quadrants(16, 16), type, properties);
+    const QVariantMap read = ImageSource::fromData(data).properties(0);
+    // BMP keeps whole dots per metre.
+    QVERIFY2(std::abs(read.value(ImageProperties::dpiWidth).toDouble() - 300) < 0.05,
+             qPrintable(read.value(ImageProperties::dpiWidth).toString()));
+    QVERIFY2(std::abs(read.value(ImageProperties::dpiHeight).toDouble() - 150) < 0.05,
+             qPrintable(read.value(ImageProperties::dpiHeight).toString()));
+    // The Exif block (a TIFF file's own tags), where there is one, says the same.
+    if (withMetadata) {
+        const QVariantMap tiffTags = read.value(ImageProperties::tiffDictionary).toMap();
+        const double perInch = tiffTags.value(QStringLiteral("ResolutionUnit")).toLongLong() == 3 ? 2.54 : 1.0;
+        QVERIFY(std::abs(tiffTags.value(QStringLiteral("XResolution")).toDouble() * perInch - 300) < 0.05);
+        QVERIFY(std::abs(tiffTags.value(QStringLiteral("YResolution")).toDouble() * perInch - 150) < 0.05);
+    }
+}
+
+void ImageDestinationTest::jpeg2000ResolutionBox()
+{
+    // Written once more, the box is replaced, not repeated; resolutions that need other
+    // exponents come back too.
+    QByteArray data = encoded(quadrants(16, 16), jpeg2000, {{ImageProperties::dpiWidth, 72.0}, {ImageProperties::dpiHeight, 72.0}});
+    QVERIFY(platform::Jpeg2000Resolution::write(data, 2400, 0.5));
+    QCOMPARE(data.count("res "), 1);
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const std::optional<platform::Size> dpi = platform::Jpeg2000Resolution::read(buffer);
+    QVERIFY(dpi);
+    QVERIFY2(std::abs(dpi->width - 2400) < 1e-6 && std::abs(dpi->height - 0.5) < 1e-6, qPrintable(QString::number(dpi->width)));
+    QVERIFY(!ImageSource::fromData(data).image(0).isNull());
+
+    // What is not a JP2 file is left alone; a JP2 file cut inside its header reads as none.
+    QByteArray notJp2 = encoded(quadrants(8, 8), png);
+    const QByteArray unchanged = notJp2;
+    QVERIFY(!platform::Jpeg2000Resolution::write(notJp2, 300, 300));
+    QCOMPARE(notJp2, unchanged);
+    QByteArray cut = data.left(data.indexOf("res ") + 2);
+    QBuffer cutBuffer(&cut);
+    QVERIFY(cutBuffer.open(QIODevice::ReadOnly));
+    QVERIFY(!platform::Jpeg2000Resolution::read(cutBuffer));
 }
 
 void ImageDestinationTest::writingFiles()

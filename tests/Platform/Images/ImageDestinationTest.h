@@ -16,5 +16,8 @@ private Q_SLOTS:
     void cmykStaysWhereTheTypeHasIt();
     void metadata_data();
     void metadata();
+    void resolutionSurvives_data();
+    void resolutionSurvives();
+    void jpeg2000ResolutionBox();
     void writingFiles();
 };

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace tl::test {
 
@@ -139,6 +142,70 @@ QByteArray multiPagePdf(int pages)
     }
     painter.end();
     return data;
+}
+
+namespace {
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
+{
+    QByteArray chunk(4, 0);
+    qToBigEndian(quint32(body.size()), chunk.data());
+    chunk += type + body;
+    const QByteArray crcInput = type + body;
+    QByteArray crc(4, 0);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(crcInput.constData()), uInt(crcInput.size()))), crc.data());
+    return chunk + crc;
+}
+
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A well-formed PNG of width x height RGB pixels around the given image data.
+QByteArray pngAround(quint32 width, quint32 height, const QByteArray &idat)
+{
+    QByteArray header(13, 0);
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // bits per component
+    header[9] = 2; // RGB
+    return pngSignature + pngChunk("IHDR", header) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    return pngAround(width, height, QByteArray::fromHex("789c030000000001"));
+}
+
+QByteArray gifClaiming(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    gif += QByteArray::fromHex("0100010000 0000"); // a 1 x 1 screen, no colour table
+    gif += ',';
+    QByteArray frame(9, 0);
+    qToLittleEndian(width, frame.data() + 4);
+    qToLittleEndian(height, frame.data() + 6);
+    gif += frame;
+    gif += QByteArray::fromHex("0200"); // code size 2, then no data at all
+    gif += ';';
+    return gif;
+}
+
+QByteArray pngWithBadChecksum()
+{
+    QByteArray png = encoded(quadrants(40, 30), QStringLiteral("public.png"));
+    const qsizetype idat = png.indexOf("IDAT");
+    if (idat < 0)
+        return {};
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + idat - 4);
+    png[idat + 4 + length / 2] = char(png[idat + 4 + length / 2] ^ 0x5a);
+    return png;
+}
+
+QByteArray pngWithBrokenDeflate()
+{
+    // A zlib header, then a final deflate block of the reserved type 3.
+    return pngAround(40, 30, QByteArray::fromHex("789c07") + QByteArray(16, char(0xff)));
 }
 
 } // namespace tl::test

@@ -31,4 +31,13 @@ QByteArray animatedGif(int frames, int width, int height);
 QByteArray multiPagePdf(int pages);
 QByteArray cmykJpeg(int width, int height);
 
+// Damaged and hostile files whose header reads: a PNG claiming width x height RGB pixels with
+// one empty row of data; a GIF of 26 bytes whose one frame claims width x height pixels and
+// holds no data; a small PNG whose image data has a wrong checksum, or a right checksum over
+// a deflate stream that cannot be inflated.
+QByteArray pngClaiming(quint32 width, quint32 height);
+QByteArray gifClaiming(quint16 width, quint16 height);
+QByteArray pngWithBadChecksum();
+QByteArray pngWithBrokenDeflate();
+
 } // namespace tl::test

@@ -1,8 +1,9 @@
 #include "tests/Platform/Images/HostileImageTest.h"
 #include "tests/Platform/Images/ImageDestinationTest.h"
+#include "tests/Platform/Images/ImageRegionReaderTest.h"
 #include "tests/Platform/Images/ImageSourceTest.h"
 #include "tests/Platform/Images/PixelRectTest.h"
 #include "tests/Platform/Images/FilterRendererTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageDestinationTest, HostileImageTest, FilterRendererTest)
+TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageRegionReaderTest, ImageDestinationTest, HostileImageTest, FilterRendererTest)

@@ -2,8 +2,10 @@
 
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Values/PropertyList.h"
+#include "tests/Support/PreconditionFailures.h"
 
 #include <QDir>
+#include <QSize>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,39 @@ void UserDefaultsTest::persistsAcrossInstancesKeepingTypes()
         QCOMPARE(stored.value(it.key()).typeId(), it.value().typeId());
         QCOMPARE(stored.value(it.key()), it.value());
     }
+}
+
+void UserDefaultsTest::unstorableValuesAreRefusedAndTheRestSaved_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a single-precision real") << QVariant(1.0f);
+    QTest::newRow("a size") << QVariant(QSize(3, 4));
+    QTest::newRow("a size inside a dictionary")
+        << QVariant(QVariantMap{{QStringLiteral("scale"), qint64(100)}, {QStringLiteral("paper"), QSize(3, 4)}});
+    QTest::newRow("a control character") << QVariant(QStringLiteral("a\x01b"));
+    QTest::newRow("a date in the year 12000") << QVariant(QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void UserDefaultsTest::unstorableValuesAreRefusedAndTheRestSaved()
+{
+    QFETCH(QVariant, value);
+    {
+        UserDefaults defaults(domain, path());
+        defaults.setObject(qint64(100), QStringLiteral("Scale"));
+        {
+            tl::test::ExpectedPreconditionFailures failures;
+            defaults.setObject(value, QStringLiteral("Scale"));
+            defaults.setPersistentDomain({{QStringLiteral("Scale"), value}}, domain);
+            QCOMPARE(failures.messages().size(), 2);
+            QVERIFY2(failures.messages().first().contains(QLatin1String("Scale")),
+                     qPrintable(failures.messages().first()));
+        }
+        QCOMPARE(defaults.objectForKey(QStringLiteral("Scale")), QVariant(qint64(100)));
+        defaults.setObject(true, QStringLiteral("Later"));
+        QVERIFY(defaults.synchronize());
+    }
+    const QVariantMap stored = UserDefaults(domain, path()).persistentDomainForName(domain);
+    QCOMPARE(stored, (QVariantMap{{QStringLiteral("Scale"), qint64(100)}, {QStringLiteral("Later"), true}}));
 }
 
 void UserDefaultsTest::burstOfChangesIsOneWriteOnTheNextTurn()

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void typedReads_data();
     void typedReads();
     void persistsAcrossInstancesKeepingTypes();
+    void unstorableValuesAreRefusedAndTheRestSaved_data();
+    void unstorableValuesAreRefusedAndTheRestSaved();
     void burstOfChangesIsOneWriteOnTheNextTurn();
     void unreadableFileIsMovedAsideNotOverwritten_data();
     void unreadableFileIsMovedAsideNotOverwritten();

@@ -171,24 +171,48 @@ void BinaryPropertyListReaderTest::refusesNestingBeyondTheLimit()
     QVERIFY2(error.contains(QLatin1String("deep")), qPrintable(error));
 }
 
-void BinaryPropertyListReaderTest::sharedObjectsStayCheap()
+void BinaryPropertyListReaderTest::refusesSharingThatUnfoldsBeyondTheFile_data()
 {
-    // Object i is an array holding object i + 1 twice, 60 levels down to one integer: 2^60
-    // paths through 61 objects.
-    const int levels = 60;
-    QList<QByteArray> objects;
-    for (int i = 0; i < levels; ++i)
-        objects.append(hex("a2") + QByteArray(2, char(i + 1)));
-    objects.append(hex("10 07"));
+    QTest::addColumn<QList<QByteArray>>("objects");
+    QTest::addColumn<bool>("readable");
+
+    // Object i is an array holding object i + 1 twice, down to one integer: 2^levels values
+    // from levels + 1 objects, about 3 bytes each.
+    const auto doubling = [](int levels, const QByteArray &leaf) {
+        QList<QByteArray> objects;
+        for (int i = 0; i < levels; ++i)
+            objects.append(hex("a2") + QByteArray(2, char(i + 1)));
+        objects.append(leaf);
+        return objects;
+    };
+    QTest::newRow("8 levels: 256 values in 70 bytes") << doubling(8, hex("10 07")) << true;
+    QTest::newRow("24 levels: 16 million values in 120 bytes") << doubling(24, hex("10 07")) << false;
+    QTest::newRow("60 levels") << doubling(60, hex("10 07")) << false;
+    // Few values, but a long text copied often: 1024 times a string of 1000 characters.
+    QTest::newRow("a long string shared 1024 times")
+        << doubling(10, hex("5f 11 03 e8") + QByteArray(1000, 'x')) << false;
+    QTest::newRow("a long string shared 16 times")
+        << doubling(4, hex("5f 11 03 e8") + QByteArray(1000, 'x')) << true;
+    // Writers that keep one object per distinct string share it wherever it occurs: a
+    // dictionary of 14 one-letter keys (objects 1 to 14) whose values are all object 15.
+    QList<QByteArray> dictionary{hex("de 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e") + QByteArray(14, '\x0f')};
+    for (int i = 1; i <= 14; ++i)
+        dictionary.append(hex("51") + char('a' + i));
+    dictionary.append(hex("5a") + "the value!");
+    QTest::newRow("one string as every value of a dictionary") << dictionary << true;
+}
+
+void BinaryPropertyListReaderTest::refusesSharingThatUnfoldsBeyondTheFile()
+{
+    QFETCH(QList<QByteArray>, objects);
+    QFETCH(bool, readable);
     QString error;
-    QVariant value = PropertyList::read(binaryPropertyList(objects), &error);
-    QVERIFY2(value.isValid(), qPrintable(error));
-    for (int i = 0; i < levels; ++i) {
-        const QVariantList list = value.toList();
-        QCOMPARE(list.size(), 2);
-        value = list.last();
-    }
-    QCOMPARE(describe(value), QStringLiteral("int:7"));
+    const QVariant value = PropertyList::read(binaryPropertyList(objects), &error);
+    QCOMPARE(value.isValid(), readable);
+    if (!readable)
+        QVERIFY2(error.contains(QLatin1String("unfold to more than 64 times the size")), qPrintable(error));
+    else
+        QVERIFY2(!PropertyList::write(value, PropertyList::Format::Xml).isEmpty(), qPrintable(error));
 }
 
 void BinaryPropertyListReaderTest::survivesMutations()

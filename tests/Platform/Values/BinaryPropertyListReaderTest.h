@@ -12,6 +12,7 @@ private Q_SLOTS:
     void refusesBadInput_data();
     void refusesBadInput();
     void refusesNestingBeyondTheLimit();
-    void sharedObjectsStayCheap();
+    void refusesSharingThatUnfoldsBeyondTheFile_data();
+    void refusesSharingThatUnfoldsBeyondTheFile();
     void survivesMutations();
 };

@@ -72,9 +72,15 @@ void VolumeTest::pseudoFileSystems_data()
     QTest::newRow("proc") << "proc" << "/proc" << true;
     QTest::newRow("cgroup anywhere") << "cgroup2" << "/srv/cg" << true;
     QTest::newRow("tmpfs under /run") << "tmpfs" << "/run/user/1000" << true;
+    QTest::newRow("tmpfs anywhere") << "tmpfs" << "/tmp" << true;
+    QTest::newRow("document portal") << "fuse.portal" << "/run/user/1000/doc" << true;
     QTest::newRow("devpts") << "devpts" << "/dev/pts" << true;
     QTest::newRow("disk") << "ext4" << "/" << false;
     QTest::newRow("runner is not /run") << "ext4" << "/runner" << false;
+    // Where desktops mount removable disks.
+    QTest::newRow("disk under /run/media") << "vfat" << "/run/media/ann/CAMERA" << false;
+    QTest::newRow("disk under /media") << "exfat" << "/media/ann/Backup" << false;
+    QTest::newRow("network disk under /run") << "fuse.sshfs" << "/run/user/1000/server" << false;
 }
 
 void VolumeTest::pseudoFileSystems()

@@ -11,13 +11,15 @@
 
 namespace {
 
-// The child runs without the sanitizer's own signal handlers, so that ours sees the crash.
+// The child runs without the sanitizer's own signal handlers, so that ours sees the crash, and
+// without the sanitizer's stacks for signal handlers, so that a stack overflow is caught on
+// the program's own.
 QProcessEnvironment crashEnvironment(const QTemporaryDir &dir, const QString &reporter)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        QStringLiteral("detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0:"
-                                      "handle_sigill=0:allow_user_segv_handler=1"));
+                                      "handle_sigill=0:allow_user_segv_handler=1:use_sigaltstack=0"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("TESSELLARAY_CRASH_REPORTER"), reporter);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -59,6 +61,8 @@ void TLCrashHandlerTest::crashLeavesBacktraceAndStartsReporter_data()
     QTest::newRow("abort") << QStringLiteral("abort") << 0;
     QTest::newRow("floating-point exception") << QStringLiteral("fpe") << 0;
     QTest::newRow("deep recursion stops at the limit") << QStringLiteral("deep") << 128;
+    QTest::newRow("stack overflow") << QStringLiteral("overflow") << 128;
+    QTest::newRow("stack overflow on an operation queue's thread") << QStringLiteral("thread-overflow") << 128;
 }
 
 void TLCrashHandlerTest::crashLeavesBacktraceAndStartsReporter()

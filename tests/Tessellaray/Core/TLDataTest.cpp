@@ -2,12 +2,14 @@
 
 #include "Platform/Crypto/Crypto.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLSecurity.h"
 #include "tests/Tessellaray/Core/EncryptionVectors.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -242,6 +244,35 @@ void TLDataTest::refusesDamagedOrWrongCiphertext()
     const QByteArray result =
         password.isNull() ? TLData::dataDecryptedWithKey(data, key) : TLData::dataDecryptedWithPassword(data, password);
     QVERIFY(result.isNull());
+}
+
+void TLDataTest::refusesRoundCountsBeyondTheLimit_data()
+{
+    QTest::addColumn<quint32>("rounds");
+    QTest::newRow("one more than allowed") << quint32(TLSaltedKey::maximumRounds + 1);
+    QTest::newRow("50 million, 13 s a try") << quint32(50000000);
+    QTest::newRow("the largest count") << quint32(0xffffffff);
+}
+
+// Stored data names its own round count: beyond the limit it is refused before any derivation,
+// whatever the password.
+void TLDataTest::refusesRoundCountsBeyondTheLimit()
+{
+    QFETCH(quint32, rounds);
+    const QString password = QStringLiteral("right");
+    QByteArray count(4, Qt::Uninitialized);
+    qToBigEndian(rounds, count.data());
+    const QByteArray sealed = TLData::dataEncryptedWithPassword("key", password, testRounds).replace(5, 4, count);
+    const QByteArray verifier = TLSecurity::hashForPassword(password, testRounds).replace(5, 4, count);
+
+    const QRegularExpression refusal(QStringLiteral("asks for %1 key-derivation rounds.*refused").arg(rounds));
+    QTest::ignoreMessage(QtWarningMsg, refusal);
+    QVERIFY(TLData::dataDecryptedWithPassword(sealed, password).isNull());
+    QTest::ignoreMessage(QtWarningMsg, refusal);
+    QVERIFY(!TLSecurity::verifyPassword(password, verifier));
+
+    QVERIFY(TLSaltedKey::makeHeader("TLEP", TLSaltedKey::maximumRounds).size() == TLSaltedKey::headerSize);
+    QVERIFY(TLSaltedKey::makeHeader("TLEP", TLSaltedKey::maximumRounds + 1).isNull());
 }
 
 void TLDataTest::neverFallsBackToTheOlderForm()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void encryptionRoundTrips();
     void refusesDamagedOrWrongCiphertext_data();
     void refusesDamagedOrWrongCiphertext();
+    void refusesRoundCountsBeyondTheLimit_data();
+    void refusesRoundCountsBeyondTheLimit();
     void neverFallsBackToTheOlderForm();
     void legacyPasswordForm();
 };

@@ -17,7 +17,17 @@ using Mover = TLDestinationFoldersPanelController;
 
 namespace {
 
-enum class Setup { Plain, NoFolder, SameFolder, ReadOnlyFolder, NameTaken, DanglingLinkTaken, MissingFile };
+enum class Setup {
+    Plain,
+    NoFolder,
+    SameFolder,
+    ReadOnlyFolder,
+    NameTaken,
+    DanglingLinkTaken,
+    MissingFile,
+    MissingFileInItsFolder,
+    FolderGone,
+};
 
 // The shared-memory file system is another volume wherever the temporary folder is not on it.
 QString shmTemplate()
@@ -57,6 +67,11 @@ void TLDestinationFoldersPanelControllerTest::moveFileResults_data()
     QTest::newRow("dangling link at the name") << Setup::DanglingLinkTaken << qint32(Mover::NameExists) << true
                                                << QByteArray();
     QTest::newRow("no such file") << Setup::MissingFile << qint32(Mover::MoveFailed) << false << QByteArray();
+    // Gone is a failure even where nothing would have to be done, and a folder that is gone is
+    // not a folder the user could make writable.
+    QTest::newRow("no such file, already in the folder")
+        << Setup::MissingFileInItsFolder << qint32(Mover::MoveFailed) << false << QByteArray();
+    QTest::newRow("folder gone") << Setup::FolderGone << qint32(Mover::MoveFailed) << true << QByteArray();
 }
 
 void TLDestinationFoldersPanelControllerTest::moveFileResults()
@@ -72,7 +87,7 @@ void TLDestinationFoldersPanelControllerTest::moveFileResults()
     const QString folder = root.filePath(QStringLiteral("to"));
     QVERIFY(QDir().mkpath(folder));
     QString file = root.filePath(QStringLiteral("from/photo.jpg"));
-    if (setup != Setup::MissingFile)
+    if (setup != Setup::MissingFile && setup != Setup::MissingFileInItsFolder)
         makeFile(file, "photo");
     const QString destination = folder + QStringLiteral("/photo.jpg");
     QString target = folder;
@@ -82,6 +97,13 @@ void TLDestinationFoldersPanelControllerTest::moveFileResults()
         break;
     case Setup::SameFolder:
         target = root.filePath(QStringLiteral("from"));
+        break;
+    case Setup::MissingFileInItsFolder:
+        target = root.filePath(QStringLiteral("from"));
+        QVERIFY(QDir().mkpath(target));
+        break;
+    case Setup::FolderGone:
+        QVERIFY(QDir(folder).removeRecursively());
         break;
     case Setup::ReadOnlyFolder:
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));

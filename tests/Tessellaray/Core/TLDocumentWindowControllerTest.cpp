@@ -191,6 +191,7 @@ void TLDocumentWindowControllerTest::moveFileToFolder_data()
     QTest::newRow("name taken") << "taken" << int(TLError::MoveTargetExists) << false << 0;
     QTest::newRow("read-only folder") << "read-only" << int(TLError::DestinationReadOnly) << false << 0;
     QTest::newRow("no such destination") << "no folder" << 0 << false << 1;
+    QTest::newRow("destination folder gone") << "folder gone" << 0 << false << 1;
 }
 
 void TLDocumentWindowControllerTest::moveFileToFolder()
@@ -212,6 +213,8 @@ void TLDocumentWindowControllerTest::moveFileToFolder()
         tl::test::makeFile(folder + QStringLiteral("/a.png"));
     if (setup == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (setup == QLatin1String("folder gone"))
+        QVERIFY(QDir(folder).removeRecursively());
     const OpenFile open = openWithController(path);
     TLLogPanelController::sharedInstance()->clear();
     QObject owner;

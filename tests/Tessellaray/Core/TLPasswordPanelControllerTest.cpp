@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
+#include "Tessellaray/Source/Core/TLSecurity.h"
 #include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
@@ -9,8 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -142,6 +147,7 @@ void TLPasswordPanelControllerTest::fieldShapes()
             auto *ok = child<QPushButton>(controller, "ok");
             QCOMPARE(ok->isEnabled(), okEnabled);
             ok->click();
+            QTRY_VERIFY(!controller.isValidating());
         });
 
         QVERIFY2(run.returnedAtOnce, qPrintable(mode));
@@ -183,6 +189,7 @@ void TLPasswordPanelControllerTest::rejectedPasswordShowsFailureUntilTyping()
             controller.setPassword2(QStringLiteral("new"));
             controller.setPassword3(QStringLiteral("new"));
             controller.ok(nullptr);
+            QTRY_VERIFY(!controller.isValidating());
             QVERIFY(controller.failedValidation());
             QVERIFY(controller.alert()->isVisibleTo(controller.window()));
             QVERIFY(controller.window()->isVisible());
@@ -195,10 +202,78 @@ void TLPasswordPanelControllerTest::rejectedPasswordShowsFailureUntilTyping()
             controller.setPassword2(QStringLiteral("new"));
             controller.setPassword3(QStringLiteral("new"));
             controller.ok(nullptr);
+            QTRY_VERIFY(!controller.isValidating());
         });
         QCOMPARE(asked, 2);
         QCOMPARE(run.result, std::optional<QStringList>(QStringList{"right", "new"}));
         QVERIFY(!controller.failedValidation());
+    }
+}
+
+// The handler derives a real key, then waits for a timer of the main thread: it can answer only
+// if the event loop keeps turning while it runs.
+void TLPasswordPanelControllerTest::validationLeavesTheEventLoopRunning()
+{
+    const QString password = QStringLiteral("right");
+    const QByteArray verifier = TLSecurity::hashForPassword(password, 20000);
+    for (const bool asSheet : {true, false}) {
+        TLPasswordPanelController controller;
+        std::atomic<bool> released{false};
+        std::atomic<bool> ranOnMainThread{false};
+        QThread *mainThread = QThread::currentThread();
+        const auto validation = [&](const QString &entered) {
+            ranOnMainThread = QThread::currentThread() == mainThread;
+            const bool valid = TLSecurity::verifyPassword(entered, verifier);
+            const QDeadlineTimer deadline(10000);
+            while (!released && !deadline.hasExpired())
+                QThread::msleep(2);
+            return valid && released;
+        };
+        const PanelRun run = runPanel(controller, asSheet, 1, 0, validation, [&] {
+            controller.setPassword1(password);
+            controller.ok(nullptr);
+            QVERIFY(controller.isValidating());
+            QVERIFY(!child<QPushButton>(controller, "ok")->isEnabled());
+            QVERIFY(child<QLineEdit>(controller, "password1")->isReadOnly());
+            QTimer::singleShot(20, &controller, [&released] { released = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(!controller.isValidating(), 15000);
+        });
+        QVERIFY(!ranOnMainThread);
+        QCOMPARE(run.result, std::optional<QStringList>(QStringList{password, password}));
+        QVERIFY(!controller.failedValidation());
+    }
+}
+
+void TLPasswordPanelControllerTest::cancelDuringValidationDropsTheAnswer()
+{
+    for (const bool asSheet : {true, false}) {
+        std::atomic<bool> started{false};
+        std::atomic<bool> released{false};
+        std::atomic<int> answered{0};
+        {
+            TLPasswordPanelController controller;
+            const auto validation = [&](const QString &) {
+                started = true;
+                while (!released)
+                    QThread::msleep(2);
+                ++answered;
+                return true;
+            };
+            const PanelRun run = runPanel(controller, asSheet, 1, 0, validation, [&] {
+                controller.setPassword1(QStringLiteral("secret"));
+                controller.ok(nullptr);
+                QVERIFY(controller.isValidating());
+                QTRY_VERIFY(started);
+            });
+            QVERIFY(run.completed);
+            QVERIFY(!run.result.has_value());
+            QVERIFY(!controller.isValidating());
+            QVERIFY(!controller.window()->isVisible());
+            released = true;
+            QTest::qWait(20);
+            QVERIFY(!controller.failedValidation());
+        }
+        QCOMPARE(answered.load(), 1);
     }
 }
 

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void fieldShapes();
     void rejectedPasswordShowsFailureUntilTyping_data();
     void rejectedPasswordShowsFailureUntilTyping();
+    void validationLeavesTheEventLoopRunning();
+    void cancelDuringValidationDropsTheAnswer();
     void keychainChoice_data();
     void keychainChoice();
     void fieldCountResizesWindow();

@@ -14,6 +14,31 @@
 
 using platform::PropertyList;
 
+namespace {
+
+// A binary tag list ["Work\n6", a] where a holds the next array twice, `levels` deep: a few
+// bytes that unfold into 2^levels entries. One-byte offsets and references.
+QByteArray doublingTagAttribute(int levels)
+{
+    QList<QByteArray> objects{QByteArray::fromHex("a20102"), QByteArray("\x56Work\n6")};
+    for (int i = 0; i < levels; ++i)
+        objects.append(QByteArray::fromHex("a2") + QByteArray(2, char(i + 3)));
+    objects.append(QByteArray::fromHex("1007"));
+    QByteArray data("bplist00");
+    QByteArray offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(char(data.size()));
+        data += object;
+    }
+    const auto tableOffset = char(data.size());
+    data += offsets;
+    data += QByteArray(6, '\0') + QByteArray::fromHex("0101") + QByteArray(7, '\0') + char(objects.size())
+            + QByteArray(15, '\0') + tableOffset;
+    return data;
+}
+
+} // namespace
+
 void TLTagCollectionTest::init()
 {
     m_path = tl::test::makeFile(m_folder.filePath(QStringLiteral("photo.jpg")));
@@ -103,6 +128,14 @@ void TLTagCollectionTest::rewritingKeepsEntriesWeDoNotUnderstand()
     QCOMPARE(TLTagCollection().applyLabel(2, m_path), 0);
     QCOMPARE(TLMetadata::metadataForKey(TLTagCollection::attributeName, m_path),
              std::optional<QByteArray>("bplist00garbage"));
+
+    // So is a list whose shared parts would unfold into 2^30 entries when written back.
+    const QByteArray unfolding = doublingTagAttribute(30);
+    QVERIFY(unfolding.size() < 200);
+    QVERIFY(TLMetadata::setMetadata(unfolding, TLTagCollection::attributeName, m_path));
+    QCOMPARE(TLTagCollection().applyLabel(2, m_path), 0);
+    QCOMPARE(TLMetadata::metadataForKey(TLTagCollection::attributeName, m_path), std::optional<QByteArray>(unfolding));
+    QVERIFY(TLTagCollection(m_path).tags().isEmpty());
 }
 
 void TLTagCollectionTest::damagedAttributesGiveNoTags_data()

@@ -112,6 +112,8 @@ void TLWindowMenuDelegateTest::numberKeysBeforeTheMenuOpens_data()
     QTest::newRow("switched off") << 0 << int(Qt::Key_1) << int(Qt::ControlModifier) << -1;
     QTest::newRow("past the last window") << 1 << int(Qt::Key_9) << int(Qt::ControlModifier) << -1;
     QTest::newRow("a letter") << 1 << int(Qt::Key_A) << int(Qt::ControlModifier) << -1;
+    // Control's key code ends in the code of "!", which is Shift with 1 on the keyboard.
+    QTest::newRow("Control with Shift") << 1 << int(Qt::Key_Control) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
 }
 
 void TLWindowMenuDelegateTest::numberKeysBeforeTheMenuOpens()

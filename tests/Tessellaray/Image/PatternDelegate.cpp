@@ -12,11 +12,13 @@ QColor PatternDelegate::colorAt(double x, double y) const
     return QColor((cx * 37 + 20) % 256, (cy * 61 + 40) % 256, ((cx + 2 * cy) * 23 + 60) % 256);
 }
 
-void PatternDelegate::drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context)
+bool PatternDelegate::drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context)
 {
     sources.append(sourceRect);
+    if (!ready)
+        return false;
     if (sourceRect.isEmpty())
-        return;
+        return true;
     const double sx = rect.size.width / sourceRect.size.width;
     const double sy = rect.size.height / sourceRect.size.height;
     const platform::Rect area = sourceRect.intersection(platform::Rect(0, 0, m_width, m_height));
@@ -33,6 +35,7 @@ void PatternDelegate::drawInRect(platform::Rect rect, platform::Rect sourceRect,
                                              cell.size.width * sx, cell.size.height * sy));
         }
     }
+    return true;
 }
 
 platform::Size PatternDelegate::contentSize() const

@@ -26,7 +26,7 @@ public:
     platform::Size zoomedSize() const { return {m_width * m_zoom, m_height * m_zoom}; }
 
     platform::AffineTransform affineTransform() const override { return {}; }
-    void drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) override;
+    bool drawInRect(platform::Rect rect, platform::Rect sourceRect, platform::GraphicsContext *context) override;
     platform::Menu *menu() const override { return contextMenu; }
     bool sideways() const override { return m_transform.sideways(); }
     platform::Size contentSize() const override;
@@ -35,6 +35,8 @@ public:
 
     // Every source rectangle asked for, in order.
     QList<platform::Rect> sources;
+    // While false, every drawing is answered as still decoding (and recorded all the same).
+    bool ready = true;
     // What menu() answers; not owned.
     platform::Menu *contextMenu = nullptr;
 

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
@@ -640,4 +641,53 @@ void TLImageControllerTest::newWindowShowsTheFileUpright()
         QVERIFY2(tl::test::nearlyEqual(tl::test::cornerColor(shown, corner),
                                        tl::test::cornerColor(upright, corner)),
                  qPrintable(QStringLiteral("corner %1").arg(int(corner))));
+}
+
+void TLImageControllerTest::actualSizeOfALargePictureDecodesInTheBackground()
+{
+    // Every picture counts as large here, so that a small one shows the way.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    ImageWindow shown(picture(m_folder, 2400, 1800), QStringLiteral("public.png"));
+    shown.window()->show();
+    shown.setContentSize(Size{500, 400});
+    TLImageController *controller = shown.controller;
+    controller->makeFullSize(nullptr);
+    TLImageView *view = controller->view();
+    QVERIFY(view->tiled());
+
+    // The first drawing leaves the decode to a worker and returns at once.
+    view->displayIfNeeded();
+    QVERIFY(view->isWaitingForContent());
+    QVERIFY(!view->isDisplayComplete());
+    QVERIFY(QTest::qWaitFor([view] { return view->isDisplayComplete(); }, 20000));
+
+    // Drawn from regions of the decode: no whole picture kept, turned or not, and no tile out
+    // of view drawn.
+    const std::shared_ptr<TLImage> image = shown.document->image();
+    QVERIFY(image->regionsArePrepared());
+    QVERIFY(image->cachedImage().isNull());
+    const TLImageTiles &tiles = view->tiles();
+    const Rect visible = view->visibleRect();
+    int drawn = 0;
+    for (qint32 row = 0; row < tiles.rows(); ++row) {
+        for (qint32 col = 0; col < tiles.cols(); ++col) {
+            const TLImageTiles::Tile *tile = tiles.existingTile(row, col);
+            if (!tile || tile->image.isNull())
+                continue;
+            ++drawn;
+            QVERIFY2(tile->bounds.intersects(visible), qPrintable(platform::stringFromRect(tile->bounds)));
+        }
+    }
+    QVERIFY(drawn > 0);
+    QVERIFY(drawn < tiles.rows() * tiles.cols());
+    // What shows is the picture: the visible area's middle is one of its quadrants.
+    const QImage grabbed = view->grab(QRect(int(visible.minX()), int(view->height() - visible.maxY()),
+                                            int(visible.size.width), int(visible.size.height)))
+                               .toImage();
+    const QColor middle = grabbed.pixelColor(grabbed.width() / 4, grabbed.height() / 4);
+    QVERIFY2(tl::test::nearlyEqual(middle, Qt::red) || tl::test::nearlyEqual(middle, Qt::green)
+                 || tl::test::nearlyEqual(middle, Qt::blue) || tl::test::nearlyEqual(middle, Qt::yellow),
+             qPrintable(middle.name()));
 }

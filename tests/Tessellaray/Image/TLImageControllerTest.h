@@ -19,6 +19,7 @@ private Q_SLOTS:
     void newWindowFitsTheImageToTheScreen_data();
     void newWindowFitsTheImageToTheScreen();
     void newWindowShowsTheFileUpright();
+    void actualSizeOfALargePictureDecodesInTheBackground();
     void fillScreenEnlargesASmallImage();
     void liveResize_data();
     void liveResize();

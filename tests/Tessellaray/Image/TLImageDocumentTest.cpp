@@ -23,6 +23,7 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "tests/Platform/Images/TestImages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
@@ -212,7 +213,11 @@ void TLImageDocumentTest::saveAsWritesEveryWritableType_data()
 void TLImageDocumentTest::saveAsWritesEveryWritableType()
 {
     QFETCH(QString, type);
-    const QString source = writeFile(QStringLiteral("every.png"), encoded(quadrants(40, 30), TypeRegistry::pngType));
+    // A PDF page is as large as the picture at its resolution: it keeps 72 dpi here.
+    const QVariantMap dpi300 = type == TypeRegistry::pdfType
+        ? QVariantMap()
+        : QVariantMap{{ImageProperties::dpiWidth, 300.0}, {ImageProperties::dpiHeight, 300.0}};
+    const QString source = writeFile(QStringLiteral("every.png"), encoded(quadrants(40, 30), TypeRegistry::pngType, dpi300));
     auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     document->setSaveSettings(settings(type));
@@ -227,12 +232,17 @@ void TLImageDocumentTest::saveAsWritesEveryWritableType()
     QImage pixels = written.image(0).toImage();
     QCOMPARE(pixels.size(), QSize(40, 30));
     compareCorners(pixels, {Qt::red, Qt::green, Qt::blue, Qt::yellow});
+    // The resolution goes along wherever the type has a place for it.
+    if (type != TypeRegistry::gifType && type != TypeRegistry::pdfType) {
+        const double dpi = propertiesOfFile(target).value(ImageProperties::dpiWidth).toDouble();
+        QVERIFY2(std::abs(dpi - 300) < 0.05, qPrintable(QString::number(dpi)));
+    }
     // The document is now the new file, read again.
     QCOMPARE(document->filePath(), target);
     QCOMPARE(document->fileType(), type);
     QCOMPARE(document->image()->naturalSize(), (Size{40, 30}));
     QVERIFY(!document->isDocumentEdited());
-    QCOMPARE(readAll(source), encoded(quadrants(40, 30), TypeRegistry::pngType));
+    QCOMPARE(readAll(source), encoded(quadrants(40, 30), TypeRegistry::pngType, dpi300));
 }
 
 void TLImageDocumentTest::saveWritesThePictureAsTheWindowShowsIt()
@@ -615,6 +625,39 @@ void TLImageDocumentTest::defaultWindowStateTurnsAsTheFileSays()
     QVERIFY(plain);
     QCOMPARE(plain->embeddedOrientation(), std::optional<qint32>(0));
     QCOMPARE(plain->customRenderedType(), 0);
+}
+
+void TLImageDocumentTest::damagedFilesOpenNoWindow()
+{
+    TLDocumentController *controller = TLDocumentController::sharedDocumentController();
+    registerImageDocumentClass();
+    const QByteArray jpeg = encoded(quadrants(200, 150), TypeRegistry::jpegType);
+    const QStringList paths{writeFile(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2)),
+                            writeFile(QStringLiteral("huge.png"), pngClaiming(100000, 100000))};
+    const auto visibleWindows = [] {
+        int count = 0;
+        for (const QWidget *widget : QApplication::topLevelWidgets())
+            count += widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    const int documents = controller->documentCount();
+    const int windows = visibleWindows();
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->clear();
+    controller->openFiles(paths);
+    QCOMPARE(controller->documentCount(), documents);
+    // Each file is named in the log as one in a format that cannot be read.
+    QStringList messages;
+    for (const QVariantMap &entry : log->entries())
+        messages.append(entry.value(QStringLiteral("message")).toString());
+    QCOMPARE(messages.size(), 2);
+    for (const QString &name : {QStringLiteral("cut.jpg"), QStringLiteral("huge.png")})
+        QVERIFY2(messages.filter(QStringLiteral("%1\" could not be opened because it's in a format").arg(name)).size() == 1,
+                 qPrintable(messages.join(QLatin1Char('\n'))));
+    // The log panel shows them; no other window is left.
+    TLLogPanelController::hide();
+    QCOMPARE(visibleWindows(), windows);
+    log->clear();
 }
 
 void TLImageDocumentTest::documentsFromImageData()

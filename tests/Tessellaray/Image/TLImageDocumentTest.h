@@ -30,6 +30,7 @@ private Q_SLOTS:
     void failedReadAfterSaveStillSaves();
     void dimensionStringsRoundEachSide();
     void defaultWindowStateTurnsAsTheFileSays();
+    void damagedFilesOpenNoWindow();
     void documentsFromImageData();
 
 private:

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void fitsTheThumbnailSquare();
     void cropRendersAgainTurningDoesNot();
     void noThumbnailOutsideTheRecentItems();
+    void madeOnceAfterTheFirstPaint();
     void slideshowGetsTheCroppedPicture();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,13 +167,21 @@ void TLImageTest::orientationsRenderUpright_data()
     // Stored quadrants: top-left red, top-right green, bottom-left blue, bottom-right yellow.
     // Expected upright corners: top-left, top-right, bottom-left, bottom-right.
     QTest::addColumn<QList<QColor>>("corners");
+    // A crop in stored pixels, y up; at full size only its region is decoded.
+    QTest::addColumn<Rect>("crop");
     const QList<QColor> turnedClockwise{Qt::blue, Qt::red, Qt::yellow, Qt::green};
     const QList<QColor> turnedCounterclockwise{Qt::green, Qt::yellow, Qt::red, Qt::blue};
-    QTest::newRow("6, full size") << 6 << 1.0 << turnedClockwise;
-    QTest::newRow("6, reduced") << 6 << 0.25 << turnedClockwise;
-    QTest::newRow("8, full size") << 8 << 1.0 << turnedCounterclockwise;
-    QTest::newRow("8, reduced") << 8 << 0.25 << turnedCounterclockwise;
-    QTest::newRow("3, reduced") << 3 << 0.25 << QList<QColor>{Qt::yellow, Qt::blue, Qt::green, Qt::red};
+    const QList<QColor> red{Qt::red, Qt::red, Qt::red, Qt::red};
+    const QList<QColor> yellow{Qt::yellow, Qt::yellow, Qt::yellow, Qt::yellow};
+    QTest::newRow("6, full size") << 6 << 1.0 << turnedClockwise << Rect();
+    QTest::newRow("6, reduced") << 6 << 0.25 << turnedClockwise << Rect();
+    QTest::newRow("8, full size") << 8 << 1.0 << turnedCounterclockwise << Rect();
+    QTest::newRow("8, reduced") << 8 << 0.25 << turnedCounterclockwise << Rect();
+    QTest::newRow("3, reduced") << 3 << 0.25 << QList<QColor>{Qt::yellow, Qt::blue, Qt::green, Qt::red} << Rect();
+    // The stored top-left quadrant and the bottom-right one, each read as a region.
+    QTest::newRow("6, full size, a region") << 6 << 1.0 << red << Rect(4, 64, 72, 52);
+    QTest::newRow("8, full size, a region") << 8 << 1.0 << yellow << Rect(84, 4, 72, 52);
+    QTest::newRow("6, enlarged, a region") << 6 << 2.0 << yellow << Rect(84, 4, 72, 52);
 }
 
 void TLImageTest::orientationsRenderUpright()
@@ -179,12 +189,14 @@ void TLImageTest::orientationsRenderUpright()
     QFETCH(int, orientation);
     QFETCH(double, scale);
     QFETCH(QList<QColor>, corners);
+    QFETCH(Rect, crop);
     const QVariantMap properties{{ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("Orientation"), orientation}}}};
     const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(160, 120), TypeRegistry::jpegType, properties), false);
     QVERIFY(image);
     QCOMPARE(image->metadata().value(ImageProperties::orientation).toInt(), orientation);
+    image->setCropRect(crop);
     const TLTransform transform = TLTransform::transformWithEmbeddedOrientation(orientation);
-    Size size{image->naturalSize().width * scale, image->naturalSize().height * scale};
+    Size size{image->croppedSize().width * scale, image->croppedSize().height * scale};
     if (transform.sideways())
         size = Size{size.height, size.width};
     const QImage upright = rendered(*image, transform.affineTransformWithSize(image->naturalSize(), image->dpi()), size);
@@ -397,20 +409,127 @@ void TLImageTest::thumbnailsComeAtTheAskedSize()
     QVERIFY(!image->filter());
 }
 
+void TLImageTest::damagedFilesGiveNoImage_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray jpeg = encoded(quadrants(200, 150), TypeRegistry::jpegType);
+    const QByteArray png = encoded(quadrants(200, 150), TypeRegistry::pngType);
+    // Their headers read; their pixels never would.
+    QTest::newRow("JPEG cut in half") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("PNG cut short") << png.left(png.size() * 3 / 4);
+    QTest::newRow("PNG data with a wrong checksum") << pngWithBadChecksum();
+    QTest::newRow("PNG data that does not inflate") << pngWithBrokenDeflate();
+    QTest::newRow("PNG claiming 100,000 x 100,000") << pngClaiming(100000, 100000);
+    QTest::newRow("26-byte GIF claiming 24,000 x 25,000") << gifClaiming(24000, 25000);
+}
+
+void TLImageTest::damagedFilesGiveNoImage()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(!platform::ImageSource::fromData(contents).properties(0).isEmpty());
+    QVERIFY(!TLImage::imageWithData(contents, false));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("damaged"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+    QVERIFY(!TLImage::imageWithContentsOfURL(path, true));
+
+    // Loading it into an image that shows another leaves that image as it was.
+    const std::shared_ptr<TLImage> pages = TLImage::imageWithData(multiPageTiff(3, 30, 20), false);
+    QVERIFY(pages);
+    QVERIFY(pages->loadImageAtIndex(1, pages->dataRef()));
+    QVERIFY(!pages->loadImageAtIndex(0, TLImageDataReference::dataReferenceWithReferenceToData(contents)));
+    QCOMPARE(pages->naturalSize(), (Size{30, 20}));
+}
+
 void TLImageTest::failedRendersGiveNothing()
 {
-    // The header reads, the pixels do not: the image exists, its renders fail.
     const QByteArray whole = encoded(quadrants(200, 150), TypeRegistry::jpegType);
-    const std::shared_ptr<TLImage> truncated = TLImage::imageWithData(whole.left(whole.size() / 2), false);
-    QVERIFY(truncated);
-    QVERIFY(truncated->thumbnailJPEGDataWithSize(Size{40, 30}, {}, nullptr, 0.75f).isEmpty());
-    QVERIFY(truncated->dataWithType(TypeRegistry::pngType, Size{200, 150}, {}, 0, 1.0f, false, false, QString()).isEmpty());
-    QVERIFY(truncated->cachedCGImage().isNull());
-
     const std::shared_ptr<TLImage> image = TLImage::imageWithData(whole, false);
     QVERIFY(image);
     QVERIFY(image->thumbnailJPEGDataWithSize(Size{0, 30}, {}, nullptr, 0.75f).isEmpty());
     QVERIFY(image->copyCGImageWithSize(Size{40, 30}, AffineTransform::scale(0, 1), {}, {}, false, 1, 0).isNull());
     QVERIFY(!image->writeToURL(QString(), TypeRegistry::pngType, Size{40, 30}, {}, 0, 1.0f, false, false, QString()));
     QVERIFY(image->dataWithType(QStringLiteral("com.adobe.photoshop-image"), Size{40, 30}, {}, 0, 1.0f, false, false, QString()).isEmpty());
+}
+
+void TLImageTest::fullSizeRendersKeepNoWholeCopy()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300), TypeRegistry::pngType), false);
+    QVERIFY(image);
+    // The bottom-right quadrant (y up) at actual size, untransformed and then mirrored.
+    const Rect quarter(210, 10, 180, 130);
+    TLTransform mirrored;
+    mirrored.setFlippedHorizontal(true);
+    for (const AffineTransform &transform :
+         {AffineTransform(), mirrored.affineTransformWithSize(image->naturalSize(), image->dpi())}) {
+        const QImage pixels =
+            image->copyCGImageWithSize(quarter.size, transform, quarter, {}, false, TLImage::FillWhite, 0).toImage();
+        QCOMPARE(pixels.size(), QSize(180, 130));
+        compareCorners(pixels, {Qt::yellow, Qt::yellow, Qt::yellow, Qt::yellow});
+        // Read as a region: no image of the whole picture is kept, turned or not.
+        QVERIFY(image->cachedImage().isNull());
+        QVERIFY(image->regionsArePrepared());
+        QVERIFY(image->reducedDecode().isNull());
+    }
+}
+
+void TLImageTest::smallerRendersReduceWhileDecoding()
+{
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300), TypeRegistry::jpegType), false);
+    QVERIFY(image);
+    // A render at full size first: what follows smaller still decodes reduced, instead of
+    // resizing a whole decode.
+    QVERIFY(!image->copyCGImageWithSize(Size{400, 300}, {}, {}, {}, false, TLImage::FillWhite, 0).isNull());
+    const QImage quarter = rendered(*image, {}, Size{100, 75});
+    compareCorners(quarter, {Qt::red, Qt::green, Qt::blue, Qt::yellow});
+    QCOMPARE(image->reducedDecode().width(), 100);
+    QVERIFY(image->cachedImage().isNull());
+
+    // A smaller render reuses the reduced decode; a larger one decodes again and keeps that.
+    const QByteArray thumbnail = image->thumbnailJPEGDataWithSize(Size{40, 30}, {}, nullptr, 0.7f);
+    QCOMPARE(TLImage::imageWithData(thumbnail, false)->naturalSize(), (Size{40, 30}));
+    QCOMPARE(image->reducedDecode().width(), 100);
+    rendered(*image, {}, Size{200, 150});
+    QCOMPARE(image->reducedDecode().width(), 200);
+}
+
+void TLImageTest::largePicturesDecodeOnAWorker_data()
+{
+    QTest::addColumn<Rect>("destination");
+    QTest::addColumn<Rect>("source");
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("a part at actual size") << Rect(0, 0, 100, 80) << Rect(150, 100, 100, 80) << false;
+    QTest::newRow("the whole, smaller") << Rect(0, 0, 200, 150) << Rect(0, 0, 400, 300) << true;
+}
+
+void TLImageTest::largePicturesDecodeOnAWorker()
+{
+    QFETCH(Rect, destination);
+    QFETCH(Rect, source);
+    QFETCH(bool, reduced);
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300), TypeRegistry::pngType), false);
+    QVERIFY(image);
+    // Small pictures are decoded while drawing.
+    TLImage::setPromptDecodePixels(400 * 300);
+    QVERIFY(!image->drawWouldWait(destination, source));
+    TLImage::setPromptDecodePixels(1000);
+    QVERIFY(image->drawWouldWait(destination, source));
+
+    bool done = false;
+    const platform::OperationPtr preparation = image->preparationToDraw(destination, source, [&done] { done = true; });
+    QVERIFY(preparation);
+    platform::OperationQueue queue;
+    queue.addOperation(preparation);
+    QTRY_VERIFY(done);
+    QVERIFY(!image->drawWouldWait(destination, source));
+    QVERIFY(!image->preparationToDraw(destination, source, {}));
+    QCOMPARE(image->regionsArePrepared(), !reduced);
+    // Either way a reduced copy comes along, for the window's coarse picture and the thumbnail.
+    QVERIFY(!image->reducedDecode().isNull());
 }

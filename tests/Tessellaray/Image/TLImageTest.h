@@ -27,5 +27,11 @@ private Q_SLOTS:
     void tiffCompressionIsOneOfThree_data();
     void tiffCompressionIsOneOfThree();
     void thumbnailsComeAtTheAskedSize();
+    void damagedFilesGiveNoImage_data();
+    void damagedFilesGiveNoImage();
     void failedRendersGiveNothing();
+    void fullSizeRendersKeepNoWholeCopy();
+    void smallerRendersReduceWhileDecoding();
+    void largePicturesDecodeOnAWorker_data();
+    void largePicturesDecodeOnAWorker();
 };

@@ -135,10 +135,11 @@ void TLImageViewTest::scrollingDrawsEachTileOnce()
     const QHash<QString, int> counts = drawCounts(window.delegate);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key()));
-    // The coarse picture, and only the tiles that came into view: one at the top-left, two
-    // in the middle and two at the bottom-right.
-    QCOMPARE(counts.size(), 1 + 1 + 2 + 2);
-    QVERIFY(counts.contains(key(Rect(0, 0, 6400, 4800))));
+    // Only the tiles that came into view: one at the top-left, two in the middle and two at the
+    // bottom-right; the coarse picture at most once, for tiles a paint left for later.
+    QHash<QString, int> tiles = counts;
+    tiles.remove(key(Rect(0, 0, 6400, 4800)));
+    QCOMPARE(tiles.size(), 1 + 2 + 2);
 }
 
 void TLImageViewTest::paintingAloneCompletesTheDisplay()
@@ -154,6 +155,40 @@ void TLImageViewTest::paintingAloneCompletesTheDisplay()
     const QHash<QString, int> counts = drawCounts(window.delegate);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key()));
+}
+
+void TLImageViewTest::aDecodingDelegateIsWaitedFor_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("one bitmap") << 600.0 << 400.0;
+    QTest::newRow("tiles") << 6400.0 << 4800.0;
+}
+
+void TLImageViewTest::aDecodingDelegateIsWaitedFor()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    ImageViewFixture window(width, height, 64, 1, TLTransform(), QSize(800, 600));
+    window.delegate.ready = false;
+    window.view->refresh();
+    QSignalSpy completed(window.view, &TLImageView::displayCompleted);
+    window.view->displayIfNeeded();
+    QVERIFY(window.view->isWaitingForContent());
+    QVERIFY(!window.view->isDisplayComplete());
+    // A delegate that is decoding is not asked again and again meanwhile: once the paints
+    // already asked for are done, the window stays idle.
+    QTest::qWait(50);
+    const qsizetype asked = window.delegate.sources.size();
+    QTest::qWait(100);
+    QCOMPARE(window.delegate.sources.size(), asked);
+    QCOMPARE(completed.count(), 0);
+
+    window.delegate.ready = true;
+    window.view->contentBecameReady();
+    QTRY_VERIFY(completed.count() > 0);
+    QVERIFY(window.view->isDisplayComplete());
+    QVERIFY(!window.view->isWaitingForContent());
 }
 
 void TLImageViewTest::zoomingDrawsTheVisibleTilesAnew()

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void scalingToFitShowsOneBitmap();
     void scrollingDrawsEachTileOnce();
     void paintingAloneCompletesTheDisplay();
+    void aDecodingDelegateIsWaitedFor_data();
+    void aDecodingDelegateIsWaitedFor();
     void zoomingDrawsTheVisibleTilesAnew();
     void refreshDrawsTilesAnew();
     void tileCacheStaysBoundedAtZoom8();

@@ -119,7 +119,7 @@ void TLThumbnailTest::renderingIsMadeOncePerChange()
 
 void TLThumbnailTest::failedRenderShowsNothing()
 {
-    // The header is whole, the pixels are cut off: the size is known, no rendering comes out.
+    // The header is whole, the pixels are cut off: the size is known, the picture does not load.
     const QByteArray whole = encoded(quadrants(200, 150), jpegType);
     TLThumbnail thumbnail(whole.left(whole.size() / 2));
     thumbnail.rotateRight();

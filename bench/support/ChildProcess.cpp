@@ -1,0 +1,46 @@
+#include "bench/support/ChildProcess.h"
+
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ChildRun runChild(const std::vector<QByteArray> &arguments,
+                  const std::vector<std::pair<const char *, const char *>> &environment)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    int output[2];
+    if (argv.size() < 2 || pipe(output) != 0)
+        return {};
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto &[name, value] : environment)
+            setenv(name, value, 1);
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(output[1]);
+    ChildRun run;
+    char buffer[256];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+        run.printed.append(buffer, n);
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.wallSeconds = wall.nsecsElapsed() / 1e9;
+        run.peakKiB = usage.ru_maxrss;
+    }
+    return run;
+}
