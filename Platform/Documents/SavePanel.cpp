@@ -3,6 +3,7 @@
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Window.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -38,6 +39,10 @@ protected:
         return files->isDir(index) || m_panel.isPathEnabled(files->filePath(index));
     }
 
+public:
+    // The allowed types changed: offer the files again.
+    void refresh() { invalidateFilter(); }
+
 private:
     const SavePanel &m_panel;
 };
@@ -45,6 +50,16 @@ private:
 QLineEdit *nameField(QFileDialog &dialog)
 {
     return dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// Puts the name in the dialog's field. The file list's selection goes first: the dialog shows
+// every selected file in the field, and would add the former name to the new one.
+void setName(QFileDialog &dialog, QLineEdit *field, const QString &name)
+{
+    for (auto *view : dialog.findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    field->setText(name);
 }
 
 // Fits the typed name to the allowed types before the dialog accepts it, so that the question
@@ -64,7 +79,7 @@ public:
             const QString fitted = m_panel.pathWithAllowedExtension(typed.first());
             QLineEdit *field = nameField(*this);
             if (fitted != typed.first() && field)
-                field->setText(QFileInfo(fitted).fileName());
+                setName(*this, field, QFileInfo(fitted).fileName());
         }
         QFileDialog::accept();
     }
@@ -142,8 +157,10 @@ void SavePanel::setAllowedFileTypes(const QStringList &types)
     if (!choosesNewFile())
         return;
     if (QLineEdit *field = m_dialog ? nameField(*m_dialog) : nullptr) {
+        if (auto *filter = dynamic_cast<PanelFilter *>(m_dialog->proxyModel()))
+            filter->refresh();
         if (!field->text().isEmpty())
-            field->setText(pathWithAllowedExtension(field->text()));
+            setName(*m_dialog, field, pathWithAllowedExtension(field->text()));
         return;
     }
     if (!nameFieldStringValue.isEmpty())
