@@ -228,13 +228,15 @@ QString TLString::stringWithDecimalDegrees(double degrees)
     if (!(scaled < 0x1p62))
         return {};
     const qint64 units = std::llround(scaled);
-    const qint64 sign = negative ? -1 : 1;
-    const qint64 wholeDegrees = sign * (units / (3600 * unitsPerSecond));
-    const qint64 minutes = sign * (units / (60 * unitsPerSecond) % 60);
-    const qint64 secondUnits = sign * (units % (60 * unitsPerSecond));
+    // Each part keeps the angle's sign, zero parts too: -0.5 reads -0° -30' -0".
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    const qint64 wholeDegrees = units / (3600 * unitsPerSecond);
+    const qint64 minutes = units / (60 * unitsPerSecond) % 60;
+    const qint64 secondUnits = units % (60 * unitsPerSecond);
     const int decimals = secondUnits % unitsPerSecond != 0 ? 1 : 0;
-    return QString::asprintf("%lld\u00B0 %lld' %.*f\"", wholeDegrees, minutes, decimals,
-                             double(secondUnits) / double(unitsPerSecond));
+    return sign + QString::number(wholeDegrees) + QStringLiteral("\u00B0 ") + sign + QString::number(minutes) +
+           QStringLiteral("' ") + sign +
+           QString::asprintf("%.*f\"", decimals, double(secondUnits) / double(unitsPerSecond));
 }
 
 QString TLString::stringWithDerivedFractionForDouble(double value)

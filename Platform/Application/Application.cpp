@@ -432,6 +432,9 @@ void Application::windowWasDestroyed(Window *window)
 
 void Application::windowDidOrderIn(Window *window)
 {
+    // A window shown where no other could be main is main at once, whether or not it
+    // becomes key: without a window manager a new window may never be activated.
+    noteMainWindowChange(m_lastMain);
     attachMainMenu(window);
     if (!window->isExcludedFromWindowsMenu())
         addWindowsItem(window, window->title(), false);

@@ -3,10 +3,12 @@
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Window.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -37,8 +39,54 @@ protected:
         return files->isDir(index) || m_panel.isPathEnabled(files->filePath(index));
     }
 
+public:
+    // The allowed types changed: offer the files again.
+    void refresh() { invalidateFilter(); }
+
 private:
     const SavePanel &m_panel;
+};
+
+QLineEdit *nameField(QFileDialog &dialog)
+{
+    return dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// Puts the name in the dialog's field. The file list's selection goes first: the dialog shows
+// every selected file in the field, and would add the former name to the new one.
+void setName(QFileDialog &dialog, QLineEdit *field, const QString &name)
+{
+    for (auto *view : dialog.findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    field->setText(name);
+}
+
+// Fits the typed name to the allowed types before the dialog accepts it, so that the question
+// whether to replace a file asks about the file that will really be written.
+class PanelDialog : public QFileDialog
+{
+public:
+    PanelDialog(const SavePanel &panel, bool fitsName, QWidget *parent)
+        : QFileDialog(parent), m_panel(panel), m_fitsName(fitsName)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList typed = selectedFiles();
+        if (m_fitsName && typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
+            const QString fitted = m_panel.pathWithAllowedExtension(typed.first());
+            QLineEdit *field = nameField(*this);
+            if (fitted != typed.first() && field)
+                setName(*this, field, QFileInfo(fitted).fileName());
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const SavePanel &m_panel;
+    bool m_fitsName;
 };
 
 } // namespace
@@ -93,8 +141,30 @@ QString SavePanel::pathWithAllowedExtension(const QString &path) const
         return path;
     if (isPathEnabled(path))
         return path;
-    const QString extension = TypeRegistry::preferredExtension(allowedFileTypes.first());
-    return extension.isEmpty() ? path : path + QLatin1Char('.') + extension;
+    const QString extension =
+        preferredExtension.isEmpty() ? TypeRegistry::preferredExtension(allowedFileTypes.first()) : preferredExtension;
+    if (extension.isEmpty())
+        return path;
+    const QString suffix = QFileInfo(path).suffix();
+    if (!suffix.isEmpty() && !TypeRegistry::identifierForExtension(suffix).isEmpty())
+        return path.left(path.size() - suffix.size()) + extension;
+    return path + QLatin1Char('.') + extension;
+}
+
+void SavePanel::setAllowedFileTypes(const QStringList &types)
+{
+    allowedFileTypes = types;
+    if (!choosesNewFile())
+        return;
+    if (QLineEdit *field = m_dialog ? nameField(*m_dialog) : nullptr) {
+        if (auto *filter = dynamic_cast<PanelFilter *>(m_dialog->proxyModel()))
+            filter->refresh();
+        if (!field->text().isEmpty())
+            setName(*m_dialog, field, pathWithAllowedExtension(field->text()));
+        return;
+    }
+    if (!nameFieldStringValue.isEmpty())
+        nameFieldStringValue = pathWithAllowedExtension(nameFieldStringValue);
 }
 
 void SavePanel::configureDialog(QFileDialog &dialog) const
@@ -112,7 +182,8 @@ int SavePanel::run(Window *window)
     if (testRunner()) {
         answer = testRunner()(*this);
     } else {
-        QFileDialog dialog(window);
+        PanelDialog dialog(*this, choosesNewFile(), window);
+        m_dialog = &dialog;
         dialog.setObjectName(dialogObjectName());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::ReadOnly, !canCreateDirectories);
@@ -135,6 +206,7 @@ int SavePanel::run(Window *window)
             }
         }
         answer = dialog.exec() == QDialog::Accepted ? OK : Cancel;
+        m_dialog = nullptr;
         if (accessoryView) {
             accessoryView->hide();
             accessoryView->setParent(nullptr);

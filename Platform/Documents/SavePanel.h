@@ -38,11 +38,13 @@ public:
     // The proposed file name (save) or the file to select.
     QString nameFieldStringValue;
     // Type identifiers; files whose extension's type conforms to none are not offered. Empty
-    // allows everything.
+    // allows everything. Change it through setAllowedFileTypes() while the panel runs.
     QStringList allowedFileTypes;
     // When off, a chosen name whose extension is not of an allowed type gets the first
     // allowed type's extension.
     bool allowsOtherFileTypes = false;
+    // The extension such a name gets; empty: the first allowed type's preferred one.
+    QString preferredExtension;
     bool canCreateDirectories = true;
     // Kept for callers that remember the choice; the dialog always shows extensions.
     bool extensionHidden = false;
@@ -61,8 +63,12 @@ public:
     // Whether the panel offers the file: its type (by extension) is allowed and
     // shouldEnablePath agrees.
     bool isPathEnabled(const QString &path) const;
-    // The name made to fit allowedFileTypes, as the panel hands it back.
+    // The name made to fit allowedFileTypes, as the panel hands it back: an extension of
+    // another known type is replaced by the first allowed type's, any other name gets it added.
     QString pathWithAllowedExtension(const QString &path) const;
+    // Sets the allowed types, and makes the proposed name (the name typed so far, while the
+    // panel runs) fit them, so the name shown is the file that will be written.
+    void setAllowedFileTypes(const QStringList &types);
 
     // For test runners (and the dialog): the answer's files.
     void choose(const QStringList &paths);
@@ -80,6 +86,8 @@ protected:
 
 private:
     int run(Window *window);
+
+    QPointer<QFileDialog> m_dialog;
 };
 
 } // namespace platform

@@ -6,6 +6,25 @@
 
 namespace platform {
 
+namespace {
+
+// Every shortcut that answers to a key equivalent, its own first. "=" is the key that carries
+// "+": it also answers to "+", typed with Shift or on the keypad, as the desktop's zoom keys
+// do (Qt matches a keypad key's shortcut without the keypad modifier, so one sequence serves
+// both).
+QList<QKeySequence> keySequencesForKeyEquivalent(const QString &key, quint32 mask)
+{
+    const QKeySequence primary = keySequenceForKeyEquivalent(key, mask);
+    if (primary.isEmpty())
+        return {};
+    QList<QKeySequence> sequences{primary};
+    if (primary[0].key() == Qt::Key_Equal)
+        sequences.append(QKeySequence(QKeyCombination(primary[0].keyboardModifiers(), Qt::Key_Plus)));
+    return sequences;
+}
+
+} // namespace
+
 MenuItem::MenuItem(const QString &title, const QString &action, QObject *parent)
     : QAction(parent), m_actionName(action)
 {
@@ -48,7 +67,7 @@ void MenuItem::setKeyEquivalentModifierMask(quint32 mask)
 
 void MenuItem::updateShortcut()
 {
-    setShortcut(keySequenceForKeyEquivalent(m_keyEquivalent, m_modifierMask));
+    setShortcuts(keySequencesForKeyEquivalent(m_keyEquivalent, m_modifierMask));
 }
 
 Menu *MenuItem::submenu() const

@@ -143,6 +143,7 @@ void TLStringTest::stringWithDecimalDegrees_data()
     QTest::newRow("seconds rounding to a whole minute") << 12 + 59.97 / 3600 << "12" + degree + " 1' 0\"";
     QTest::newRow("zero") << 0.0 << "0" + degree + " 0' 0\"";
     QTest::newRow("negative parts, no decimals") << -(12.5 + 45.3 / 3600) << "-12" + degree + " -30' -45\"";
+    QTest::newRow("negative below one degree") << -0.5 << "-0" + degree + " -30' -0\"";
     QTest::newRow("not a number") << std::nan("") << QString();
 }
 

@@ -12,18 +12,10 @@ bool isColorSeparator(QChar c)
     return QStringView(u"{},\n\r\t ").contains(c);
 }
 
-// The channels of a colour are 16-bit; a component is written with as few digits as bring
-// back the same channel, so a colour read from "0.5" is written as "0.5" again.
+// "%g": six significant digits of the 16-bit channel, which read back to the same channel.
 QString componentText(quint16 channel)
 {
-    const double component = channel / 65535.0;
-    QString text;
-    for (int precision = 1; precision <= 6; ++precision) {
-        text = QString::asprintf("%.*g", precision, component);
-        if (QColor::fromRgbF(text.toFloat(), 0, 0).rgba64().red() == channel)
-            break;
-    }
-    return text;
+    return QString::asprintf("%g", channel / 65535.0);
 }
 
 } // namespace

@@ -141,20 +141,35 @@ bool TLImageClipView::eventFilter(QObject *watched, QEvent *event)
 
 void TLImageClipView::syncScrollBars()
 {
-    QScrollArea *area = scrollView();
-    if (!area || m_syncingScrollBars)
+    QScrollArea *scrollArea = scrollView();
+    if (!scrollArea || m_syncingScrollBars)
         return;
     m_syncingScrollBars = true;
     const platform::Rect d = documentFrame();
-    auto sync = [](QScrollBar *bar, double documentSide, int clipSide, double position) {
-        const int room = std::max(0, static_cast<int>(std::ceil(documentSide)) - clipSide);
+    // The scroll area shows a bar while its range is not empty. Measured against the clip
+    // alone, bars once shown would keep themselves: they narrow the clip, so a picture that
+    // fits the area without them still seems too large. A side needs a bar only when the
+    // picture is larger than the area left by the bars that are needed.
+    const QSize area = scrollArea->contentsRect().size();
+    const int barWidth = scrollArea->verticalScrollBar()->sizeHint().width();
+    const int barHeight = scrollArea->horizontalScrollBar()->sizeHint().height();
+    const double documentWidth = std::ceil(d.size.width);
+    const double documentHeight = std::ceil(d.size.height);
+    bool needsHorizontal = documentWidth > area.width();
+    bool needsVertical = documentHeight > area.height();
+    if (needsHorizontal && !needsVertical)
+        needsVertical = documentHeight > area.height() - barHeight;
+    if (needsVertical && !needsHorizontal)
+        needsHorizontal = documentWidth > area.width() - barWidth;
+    auto sync = [](QScrollBar *bar, bool needed, double documentSide, int clipSide, double position) {
+        const int room = needed ? std::max(0, static_cast<int>(std::ceil(documentSide)) - clipSide) : 0;
         bar->setRange(0, room);
         bar->setPageStep(std::max(1, clipSide));
         bar->setSingleStep(std::max(1, clipSide / 20));
         bar->setValue(static_cast<int>(std::clamp(position, 0.0, double(room))));
     };
-    sync(area->horizontalScrollBar(), d.size.width, width(), m_origin.x);
-    sync(area->verticalScrollBar(), d.size.height, height(), m_origin.y);
+    sync(scrollArea->horizontalScrollBar(), needsHorizontal, d.size.width, width(), m_origin.x);
+    sync(scrollArea->verticalScrollBar(), needsVertical, d.size.height, height(), m_origin.y);
     m_syncingScrollBars = false;
 }
 

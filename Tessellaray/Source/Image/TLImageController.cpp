@@ -250,9 +250,16 @@ void TLImageController::syncWithDocument()
     window();
     if (m_view)
         m_view->clearSelection();
+    // A window that already shows a picture keeps its zoom; the size on screen follows the
+    // new picture (a saved file holds the turn and crop the window showed, so its sides may
+    // be exchanged).
+    const bool showsPicture = m_contentSize.width > 0 && m_contentSize.height > 0;
+    const float zoom = showsPicture ? currentZoom() : 0.0f;
     setTransform(TLTransform::transform());
     if (const TLImageDocument *shown = imageDocument())
         m_contentSize = shown->croppedImageSize();
+    if (showsPicture)
+        setZoomPercent(zoom);
     refresh();
     synchronizeWindowTitleWithDocumentName();
     if (m_toolbar)
@@ -785,7 +792,8 @@ QVariantMap TLImageController::windowState() const
             platform::stringFromPoint(Point{clip.minX(), m_view->bounds().size.height - clip.minY()}));
     }
     const bool toolbarShown = m_toolbar && m_toolbar->isVisible();
-    state.insert(TLWindowStateToolbarVisibleKey, toolbarShown);
+    // A number, as the files of older versions hold it, not a boolean.
+    state.insert(TLWindowStateToolbarVisibleKey, qint64(toolbarShown ? 1 : 0));
     if (toolbarShown) {
         state.insert(TLWindowStateToolbarDisplayModeKey, qint64(m_toolbar->displayMode()));
         state.insert(TLWindowStateToolbarSizeModeKey, qint64(m_toolbar->sizeMode()));
@@ -834,7 +842,8 @@ void TLImageController::cropToWholeImageRect(Rect rect)
 void TLImageController::applyWindowState(const QVariantMap &state)
 {
     platform::Window *shown = window();
-    if (state.isEmpty() || !shown || !m_view)
+    // An empty state is still a state: it resets the turn and gives the window its ideal frame.
+    if (!shown || !m_view)
         return;
     m_view->setSuspendAnimations(true);
     // Places, sizes and rectangles travel as strings.
@@ -886,6 +895,9 @@ void TLImageController::applyWindowState(const QVariantMap &state)
     if (sideways() != wasSideways)
         rotateWindowFrameAndContents();
 
+    if (const QVariant data = state.value(TLWindowStateFilterKey); data.typeId() == QMetaType::QByteArray)
+        setFilter(std::make_shared<TLImageFilter>(data.toByteArray()));
+
     if (state.contains(TLWindowStateImageContentSizeKey)) {
         setCurrentSize(sizeOf(TLWindowStateImageContentSizeKey));
     } else if (const std::optional<double> zoom = TLWindowState::floatValue(state, TLWindowStateZoomKey)) {
@@ -898,9 +910,6 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         else
             setZoomPercent(z);
     }
-
-    if (const QVariant data = state.value(TLWindowStateFilterKey); data.typeId() == QMetaType::QByteArray)
-        setFilter(std::make_shared<TLImageFilter>(data.toByteArray()));
 
     const bool restoresScrolling =
         TLWindowState::boolValue(state, TLWindowStateRestoresScrollingKey).value_or(false);

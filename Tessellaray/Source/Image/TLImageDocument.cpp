@@ -336,13 +336,9 @@ void TLImageDocument::setExtensionRestriction(platform::SavePanel *panel) const
     const QString extension = TLString::fileTypeExtension(type);
     if (extension.isEmpty())
         return;
-    panel->allowedFileTypes = {type};
     // The proposed name follows the type, as the saved file will.
-    if (!panel->nameFieldStringValue.isEmpty()) {
-        const QFileInfo name(panel->nameFieldStringValue);
-        const QString base = name.suffix().isEmpty() ? name.fileName() : name.completeBaseName();
-        panel->nameFieldStringValue = base + QLatin1Char('.') + extension;
-    }
+    panel->preferredExtension = extension;
+    panel->setAllowedFileTypes({type});
 }
 
 void TLImageDocument::savePanelDidEnd()

@@ -26,7 +26,8 @@ TLImageSaveAccessoryView::TLImageSaveAccessoryView(TLImageDocument *document, QW
     for (const QVariantMap &type : TLImageDocument::saveFileTypes())
         m_fileType->addItem(type.value(QStringLiteral("name")).toString(),
                             type.value(QStringLiteral("identifier")));
-    m_form->addRow(tr("Format:"), m_fileType);
+    // Alt+F takes the keyboard to the type from anywhere in the save panel.
+    m_form->addRow(tr("&Format:"), m_fileType);
 
     m_quality = new QSlider(Qt::Horizontal, this);
     m_quality->setObjectName(QStringLiteral("qualitySlider"));

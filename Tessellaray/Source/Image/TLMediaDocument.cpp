@@ -104,7 +104,8 @@ bool TLMediaDocument::validateMenuItem(platform::MenuItem *item)
     const QString action = item->actionName();
     if (action == moveFileToTrashAction || action == revealFileInFinderAction)
         return !fileURL().isEmpty();
-    return true;
+    // Undo, Redo and the like follow the document's own state.
+    return platform::Document::validateMenuItem(item);
 }
 
 QByteArray TLMediaDocument::lastWindowState()

@@ -61,6 +61,8 @@ TLSavePresetPanelController::TLSavePresetPanelController() : platform::WindowCon
     panel->setCentralWidget(content);
 
     connect(m_nameField, &QLineEdit::textEdited, this, &TLSavePresetPanelController::setName);
+    // The panel is no dialog, so its default button does not take Return by itself.
+    connect(m_nameField, &QLineEdit::returnPressed, this, [this] { ok(m_okButton); });
     connect(this, &TLSavePresetPanelController::nameChanged, m_okButton,
             [this] { m_okButton->setEnabled(canSave()); });
     m_okButton->setEnabled(canSave());

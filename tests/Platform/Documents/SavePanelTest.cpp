@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,8 +26,9 @@ void SavePanelTest::chosenNameGetsAnAllowedExtension_data()
     QTest::newRow("fits") << "/t/a.gif" << gif << false << "/t/a.gif";
     QTest::newRow("fits in any case") << "/t/a.GIF" << gif << false << "/t/a.GIF";
     QTest::newRow("no extension") << "/t/a" << gif << false << "/t/a.gif";
-    QTest::newRow("other extension") << "/t/a.txt" << gif << false << "/t/a.txt.gif";
-    QTest::newRow("others allowed") << "/t/a.txt" << gif << true << "/t/a.txt";
+    QTest::newRow("another type's extension") << "/t/a.png" << gif << false << "/t/a.gif";
+    QTest::newRow("unknown extension") << "/t/a.2024" << gif << false << "/t/a.2024.gif";
+    QTest::newRow("others allowed") << "/t/a.png" << gif << true << "/t/a.png";
     QTest::newRow("conforms to an abstract type")
         << "/t/a.png" << QStringList{platform::TypeRegistry::imageType} << false << "/t/a.png";
     QTest::newRow("nothing restricted") << "/t/a" << QStringList() << false << "/t/a";
@@ -94,4 +99,44 @@ void SavePanelTest::cancelChoosesNothing()
     QVERIFY(shown);
     QVERIFY(panel.paths().isEmpty());
     QVERIFY(panel.urls().isEmpty());
+}
+
+void SavePanelTest::nameFollowsTheTypeAndTheQuestionNamesTheFileWritten()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString &name : {QStringLiteral("saved.png"), QStringLiteral("saved.tiff")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SavePanel panel;
+    panel.directory = folder.path();
+    panel.nameFieldStringValue = QStringLiteral("saved.png");
+    panel.allowedFileTypes = {platform::TypeRegistry::pngType};
+
+    QString nameAfterTypeChange;
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!field)
+            return;
+        // The type changes while the panel is up: so does the proposed name.
+        panel.setAllowedFileTypes({platform::TypeRegistry::tiffType});
+        nameAfterTypeChange = field->text();
+        // The user types the former name again and confirms; asked whether to replace a
+        // file, they agree.
+        field->setText(QStringLiteral("saved.png"));
+        QTimer::singleShot(0, [&question] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::OK));
+    QCOMPARE(nameAfterTypeChange, QStringLiteral("saved.tiff"));
+    QVERIFY2(question.contains(QStringLiteral("saved.tiff")), qPrintable(question));
+    QCOMPARE(panel.path(), folder.filePath(QStringLiteral("saved.tiff")));
 }

@@ -11,4 +11,5 @@ private Q_SLOTS:
     void chosenNameGetsAnAllowedExtension();
     void dialogShowsTheAccessoryAndHandsItBack();
     void cancelChoosesNothing();
+    void nameFollowsTheTypeAndTheQuestionNamesTheFileWritten();
 };

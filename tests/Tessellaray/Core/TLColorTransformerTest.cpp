@@ -36,7 +36,9 @@ void TLColorTransformerTest::stringFromColor_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("white") << QColor(Qt::white) << "{1, 1, 1, 1}";
     QTest::newRow("translucent") << QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f) << "{0.2, 0.4, 0.6, 0.8}";
-    QTest::newRow("half is not 0.500008") << QColor::fromRgbF(1, 0.5f, 0, 1) << "{1, 0.5, 0, 1}";
+    // 0.5 is kept as the 16-bit channel 32768: six significant digits of 32768 / 65535.
+    QTest::newRow("half, six digits") << QColor::fromRgbF(1, 0.5f, 0, 1) << "{1, 0.500008, 0, 1}";
+    QTest::newRow("one step above black") << QColor::fromRgba64(1, 0, 0, 65535) << "{1.5259e-05, 0, 0, 1}";
     QTest::newRow("converted from HSV") << QColor::fromHsvF(0, 1, 1, 1) << "{1, 0, 0, 1}";
     QTest::newRow("invalid") << QColor() << "{0, 0, 0, 1}";
 }

@@ -8,10 +8,8 @@ program=$1
 home=$(mktemp -d)
 first=
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
-       XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime QT_FORCE_STDERR_LOGGING=1
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/fresh-home.sh"
+export QT_FORCE_STDERR_LOGGING=1
 socket=$XDG_RUNTIME_DIR/tessellaray/instance
 log=$home/first.log
 

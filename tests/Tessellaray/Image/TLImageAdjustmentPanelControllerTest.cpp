@@ -28,6 +28,7 @@
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -427,6 +428,26 @@ void TLImageAdjustmentPanelControllerTest::mainWindowChangesSyncOnALaterPass()
     platform::NotificationCenter::defaultCenter()->post(platform::WindowDidResignMainNotification,
                                                         shown.window());
     QTRY_VERIFY(!slider(panel, 1)->isEnabled());
+}
+
+void TLImageAdjustmentPanelControllerTest::firstDocumentWindowSyncsThePanelAsItShows()
+{
+    // The program's own main window, as a picture opened from the Open panel gets it.
+    Panel::setMainControllerSource({});
+    CountingPanel panel;
+    panel.showWindow();
+    panel.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(panel.window()));
+    QTRY_VERIFY(!slider(panel, 1)->isEnabled());
+
+    ImageWindow shown(picture(m_folder, 32, 32), QStringLiteral("public.png"));
+    shown.controller->setValue(0.5, Sepia, QStringLiteral("inputIntensity"));
+    shown.window()->show();
+    // The window is main as soon as it shows, before (or without) ever becoming key: only
+    // the panel's own queued sync runs here, no activation.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QVERIFY(slider(panel, 1)->isEnabled());
+    QCOMPARE(slider(panel, 1)->doubleValue(), 0.5);
 }
 
 void TLImageAdjustmentPanelControllerTest::showWindowAtPointPlacesAndRemembersThePanel()

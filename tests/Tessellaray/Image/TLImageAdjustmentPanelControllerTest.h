@@ -20,6 +20,7 @@ private Q_SLOTS:
     void menuItemsFollowTheFrontWindow();
     void switchingPagesTwiceChangesNothingTheSecondTime();
     void mainWindowChangesSyncOnALaterPass();
+    void firstDocumentWindowSyncsThePanelAsItShows();
     void showWindowAtPointPlacesAndRemembersThePanel();
     void theCoreShowsAndHidesTheRegisteredPanel();
 

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTransform>
+#include <QUrl>
 
 using platform::Rect;
 using platform::Size;
@@ -297,4 +298,28 @@ void TLImageControllerSelectionTest::olderCropAndSelectionCountFromTheTop()
     ImageWindow whole(path, QStringLiteral("public.png"));
     whole.controller->applyWindowState({{TLWindowStateOlderCropRectKey, platform::stringFromRect(Rect(0, 0, 400, 300))}});
     QVERIFY(whole.document->cropRect().isEmpty());
+}
+
+void TLImageControllerSelectionTest::savingATurnedCropShowsTheSavedPictureAtOnce()
+{
+    ImageWindow shown(picture(m_folder, 800, 400), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(0.5f);
+    controller->setSelectionFrame(Rect(100, 50, 400, 300));
+    controller->cropSelection(nullptr);
+    controller->rotateRight(nullptr);
+    QCOMPARE(controller->currentSize(), (Size{150, 200}));
+
+    const QString saved = m_folder.filePath(QStringLiteral("turned-crop.tiff"));
+    shown.document->setSaveSettings({{TLImageDocument::fileTypeKey, QStringLiteral("public.tiff")}});
+    QVERIFY(shown.document->saveToURL(QUrl::fromLocalFile(saved), QStringLiteral("public.tiff"),
+                                      platform::Document::SaveAsOperation, nullptr));
+    // The file holds the turn and the crop: the window shows it upright, as tall as it is
+    // and at the zoom it had, not in the frame of the picture before.
+    QCOMPARE(shown.document->croppedImageSize(), (Size{300, 400}));
+    QVERIFY(!controller->sideways());
+    QCOMPARE(controller->contentSize(), (Size{300, 400}));
+    QCOMPARE(controller->view()->contentSize(), (Size{150, 200}));
+    QCOMPARE(controller->currentSize(), (Size{150, 200}));
+    QCOMPARE(controller->currentZoom(), 0.5f);
 }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void quarterTurnsExchangeTheContentSize();
     void windowStateCarriesCropSelectionAndFilter();
     void olderCropAndSelectionCountFromTheTop();
+    void savingATurnedCropShowsTheSavedPictureAtOnce();
 
 private:
     QTemporaryDir m_folder;

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
@@ -15,11 +16,14 @@
 #include "Tessellaray/Source/Image/TLImageClipView.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
+#include "tests/Tessellaray/Image/ProgramMainMenu.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -28,11 +32,13 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 using platform::Point;
 using platform::Rect;
@@ -171,6 +177,58 @@ void TLImageControllerTest::zoomStepsEndOnceTheViewRoundsToNothing()
     QCOMPARE(controller->currentSize(), (Size{1, 0}));
     controller->makeFullSize(nullptr);
     QCOMPARE(controller->currentZoom(), 1.0f);
+}
+
+void TLImageControllerTest::desktopZoomKeysZoom_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("bigger");
+    const int ctrl = Qt::ControlModifier;
+    const int keypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << true;
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << true;
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << true;
+    QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << false;
+    QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << false;
+}
+
+void TLImageControllerTest::desktopZoomKeysZoom()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, bigger);
+    const ProgramMainMenu menu;
+    QVERIFY(menu.isLoaded());
+    ImageWindow shown(picture(m_folder, 400, 300), QStringLiteral("public.png"));
+    shown.window()->show();
+    shown.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown.window()));
+    shown.controller->makeFullSize(nullptr);
+    QTest::keyClick(shown.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(shown.controller->currentZoom() > 1.0f, bigger);
+    QCOMPARE(shown.controller->currentZoom() < 1.0f, !bigger);
+}
+
+void TLImageControllerTest::scrollBarsFollowTheContent()
+{
+    ImageWindow shown(picture(m_folder, 400, 300), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    shown.window()->show();
+    shown.setContentSize(Size{400, 300});
+    controller->makeFullSize(nullptr);
+    QScrollArea *area = controller->view()->enclosingClipView()->scrollView();
+    QVERIFY(area);
+    const auto barsShown = [area] {
+        return QList<bool>{area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible()};
+    };
+    QTRY_COMPARE(barsShown(), (QList<bool>{false, false}));
+    controller->makeBigger(nullptr);
+    QTRY_COMPARE(barsShown(), (QList<bool>{true, true}));
+    // Back at a size that fits the window, the bars go and the whole picture shows.
+    controller->makeFullSize(nullptr);
+    QTRY_COMPARE(barsShown(), (QList<bool>{false, false}));
+    QCOMPARE(controller->view()->visibleRect().size, (Size{400, 300}));
 }
 
 void TLImageControllerTest::quarterTurnExchangesTheContentSize()
@@ -365,7 +423,8 @@ void TLImageControllerTest::windowStateRoundTrip()
                                TLWindowStateFlippedVerticalKey, TLWindowStateImageIndexKey})
         QCOMPARE(written.contains(key), state.contains(key));
     QCOMPARE(written.value(TLWindowStateRestoresScrollingKey), QVariant(true));
-    QCOMPARE(written.value(TLWindowStateToolbarVisibleKey).typeId(), QMetaType::Bool);
+    // Stored as a number (1 or 0), as older files hold it.
+    QCOMPARE(written.value(TLWindowStateToolbarVisibleKey).typeId(), QMetaType::LongLong);
     const bool toolbarShown = written.value(TLWindowStateToolbarVisibleKey).toBool();
     QCOMPARE(toolbarShown, state.value(TLWindowStateToolbarVisibleKey, true).toBool());
     QCOMPARE(written.contains(TLWindowStateToolbarDisplayModeKey), toolbarShown);
@@ -417,10 +476,34 @@ void TLImageControllerTest::windowStateKeepsWindowPlaceAndScroll()
         {{TLWindowStateTopLeftKey, platform::stringFromPoint(Point{5000, 5000})},
          {TLWindowStateZoomKey, 0.0}});
     QVERIFY(third.controller->currentZoom() < 1.0f);
-    // Applying nothing changes nothing.
-    const QVariantMap before = third.controller->windowState();
+    // An empty state resets the turn and gives the window its ideal frame again.
+    third.controller->rotateRight(nullptr);
+    third.window()->setFrame(Rect(10, 10, 500, 400), false);
     third.controller->applyWindowState({});
-    QCOMPARE(third.controller->windowState(), before);
+    QVERIFY(!third.controller->sideways());
+    QCOMPARE(third.controller->windowState().value(TLWindowStateRotationKey), QVariant());
+    QCOMPARE(third.window()->frame(), third.controller->idealFrameForScreen(third.window()->screen()));
+}
+
+void TLImageControllerTest::windowStateFilterComesBeforeTheZoom()
+{
+    ImageWindow shown(picture(m_folder, 400, 300), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    controller->setZoomPercent(1.0f);
+    TLImageFilter filter;
+    filter.setValue(0.5, QStringLiteral("CISepiaTone"), QStringLiteral("inputIntensity"));
+    // The document's thumbnail announces the filter as it is set: the zoom is still the old one.
+    std::optional<float> zoomWhenFiltered;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &observer, TLThumbnailChanged, shown.document->thumbnail(),
+        [&](const platform::Notification &) { zoomWhenFiltered = controller->currentZoom(); });
+    controller->applyWindowState({{TLWindowStateFilterKey, filter.serializedData()}, {TLWindowStateZoomKey, 0.25}});
+    platform::NotificationCenter::defaultCenter()->removeObserver(&observer);
+    QVERIFY(zoomWhenFiltered);
+    QCOMPARE(*zoomWhenFiltered, 1.0f);
+    QCOMPARE(controller->currentZoom(), 0.25f);
+    QVERIFY(controller->filter() && controller->filter()->isFiltered());
 }
 
 void TLImageControllerTest::pagesWrapAround()

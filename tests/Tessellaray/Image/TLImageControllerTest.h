@@ -15,6 +15,9 @@ private Q_SLOTS:
     void zoomIsCappedAndIgnoresNonsense();
     void zoomStepsStopAtTheWindowFit();
     void zoomStepsEndOnceTheViewRoundsToNothing();
+    void desktopZoomKeysZoom_data();
+    void desktopZoomKeysZoom();
+    void scrollBarsFollowTheContent();
     void quarterTurnExchangesTheContentSize();
     void newWindowFitsTheImageToTheScreen_data();
     void newWindowFitsTheImageToTheScreen();
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void windowStateRoundTrip_data();
     void windowStateRoundTrip();
     void windowStateKeepsWindowPlaceAndScroll();
+    void windowStateFilterComesBeforeTheZoom();
     void pagesWrapAround();
     void pagesOfAnotherSizeKeepTheZoom();
     void titleShowsZoomOnlyWhenVisibleAndNotActualSize();

@@ -3,6 +3,7 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImage.h"
@@ -440,4 +441,32 @@ void TLImagePrintViewTest::printCommandPrintsTheWindowToPdf()
     // A successful print keeps the options it was given.
     QCOMPARE(TLPreferences::objectForKey(ImagePrintSettings).toMap().value(TLImagePrintView::printSelectionOnlyKey),
              settings.value(TLImagePrintView::printSelectionOnlyKey));
+}
+
+void TLImagePrintViewTest::printsWithTheFactorySettings()
+{
+    // The settings a new user has: the factory ones, as the program registers them.
+    TLApplication::initializeClass();
+    TLPreferences::restoreDefaultValueForKey(ImagePrintSettings);
+    ImageWindow shown(picture(m_folder, 300, 200), QStringLiteral("public.png"));
+    shown.window()->show();
+    const QString output = m_folder.filePath(QStringLiteral("factory.pdf"));
+    double scaleShown = 0;
+    TLImagePrintOperation::setPanelRunner([&](TLImagePrintOperation *operation) {
+        scaleShown = operation->accessoryController()->findChild<QDoubleSpinBox *>(TLImagePrintView::scaleFactorKey)->value();
+        operation->addPrintSettings({{TLImagePrintOperation::outputFileNameKey, output}});
+        operation->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                        QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+        return true;
+    });
+    const auto restore = qScopeGuard([] { TLImagePrintOperation::setPanelRunner({}); });
+    shown.document->printDocument(nullptr);
+
+    QCOMPARE(scaleShown, 100.0);
+    QFile pdf(output);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    // The whole picture, fitted to the printable area.
+    const QList<Rect> pictures = placedPictures(pdf.readAll());
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY2(nearly(pictures.first(), Rect(36, 216, 540, 360)), qPrintable(describe(pictures.first())));
 }

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void optionsSummaryAndPreview();
     void printCommandPrintsTheWindowToPdf_data();
     void printCommandPrintsTheWindowToPdf();
+    void printsWithTheFactorySettings();
 
 private:
     QTemporaryDir m_folder;

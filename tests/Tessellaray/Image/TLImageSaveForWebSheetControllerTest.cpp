@@ -1,6 +1,8 @@
 #include "tests/Tessellaray/Image/TLImageSaveForWebSheetControllerTest.h"
 
 #include "Platform/Documents/SavePanel.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
@@ -9,12 +11,14 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveForWebSheetController.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
+#include "tests/Tessellaray/Image/ProgramMainMenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +127,28 @@ void TLImageSaveForWebSheetControllerTest::opensWithTheStoredSettingsAndAPreview
     QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("fileSizeText"))->text(), sheet->fileSizeText());
     QCOMPARE(sheet->widthField()->text(), QStringLiteral("400"));
     QCOMPARE(sheet->heightField()->text(), QStringLiteral("300"));
+    sheet->cancel(nullptr);
+    QTRY_VERIFY(!sheet);
+}
+
+void TLImageSaveForWebSheetControllerTest::theFileMenuCommandOpensTheSheet()
+{
+    const ProgramMainMenu menu;
+    QVERIFY(menu.isLoaded());
+    platform::MenuItem *item = menu.itemWithAction(TLImageAction::saveForWeb);
+    QVERIFY(item);
+    QCOMPARE(item->parentMenu()->title(), QStringLiteral("File"));
+
+    ImageWindow shown(picture(m_folder, 400, 300), pngType);
+    shown.window()->show();
+    shown.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown.window()));
+    // The item's shortcut, pressed in the image window.
+    QTest::keyClick(shown.window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QPointer<Sheet> sheet = shown.window()->findChild<Sheet *>();
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->parentController(), shown.controller);
     sheet->cancel(nullptr);
     QTRY_VERIFY(!sheet);
 }

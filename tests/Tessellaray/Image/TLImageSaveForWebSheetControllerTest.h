@@ -13,6 +13,7 @@ private Q_SLOTS:
     void cleanup();
 
     void opensWithTheStoredSettingsAndAPreview();
+    void theFileMenuCommandOpensTheSheet();
     void aBurstOfChangesEncodesOnce();
     void confirmingWritesThePreviewedBytes_data();
     void confirmingWritesThePreviewedBytes();

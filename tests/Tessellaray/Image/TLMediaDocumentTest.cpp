@@ -1,6 +1,7 @@
 #include "tests/Tessellaray/Image/TLMediaDocumentTest.h"
 
 #include "Platform/Desktop/FileManager.h"
+#include "Platform/Documents/UndoManager.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Volumes/Trash.h"
@@ -178,6 +179,21 @@ void TLMediaDocumentTest::menuNeedsAWindowOnThisWorkspace()
     document.setFilePath(path);
     QVERIFY(document.validateMenuItem(&trash));
     QVERIFY(document.validateMenuItem(&reveal));
+}
+
+void TLMediaDocumentTest::undoAndRedoFollowWhatThereIsToUndo()
+{
+    TLMediaDocument document;
+    addWindow(document);
+    platform::MenuItem undo(QStringLiteral("Undo"), QStringLiteral("undo:"));
+    platform::MenuItem redo(QStringLiteral("Redo"), QStringLiteral("redo:"));
+    QVERIFY(!document.validateMenuItem(&undo));
+    QVERIFY(!document.validateMenuItem(&redo));
+
+    int changes = 0;
+    document.undoManager()->registerUndo(&document, [&changes] { --changes; });
+    QVERIFY(document.validateMenuItem(&undo));
+    QVERIFY(!document.validateMenuItem(&redo));
 }
 
 void TLMediaDocumentTest::lastWindowStateIsTakenOnceAWindowExists()

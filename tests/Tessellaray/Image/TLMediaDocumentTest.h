@@ -14,6 +14,7 @@ private Q_SLOTS:
     void trashMovesOnlyASavedFile();
     void revealAsksTheFileManager();
     void menuNeedsAWindowOnThisWorkspace();
+    void undoAndRedoFollowWhatThereIsToUndo();
     void lastWindowStateIsTakenOnceAWindowExists();
     void showingSuspendsScreenConstraining();
 };

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 void TLSavePresetPanelControllerTest::cleanup()
 {
@@ -57,4 +58,23 @@ void TLSavePresetPanelControllerTest::okIsEnabledOnlyWithAName()
     Q_EMIT save->nameField()->textEdited(QString());
     QVERIFY(!save->canSave());
     QVERIFY(!save->okButton()->isEnabled());
+}
+
+void TLSavePresetPanelControllerTest::returnInTheNameFieldConfirms()
+{
+    TLSavePresetPanelController save;
+    bool typed = false;
+    QTimer::singleShot(0, &save, [&] {
+        QLineEdit *field = save.nameField();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Evening"));
+        QTest::keyClick(field, Qt::Key_Return);
+        typed = true;
+    });
+    // Ends the panel should Return leave it up.
+    QTimer::singleShot(5000, &save, [&save] { save.cancel(nullptr); });
+    const std::optional<QString> name = save.run();
+    QVERIFY(typed);
+    QVERIFY(name);
+    QCOMPARE(*name, QStringLiteral("Evening"));
 }

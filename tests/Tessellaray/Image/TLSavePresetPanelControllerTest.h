@@ -11,4 +11,5 @@ private Q_SLOTS:
 
     void runProposesANameAndAnswersTheEditedOne();
     void okIsEnabledOnlyWithAName();
+    void returnInTheNameFieldConfirms();
 };

@@ -6,7 +6,9 @@
 //   e2e-image-check compare <window id> <path>
 //     grabs the window and checks that it shows the whole picture, upright and fitted: the
 //     coloured area has the picture's proportions, is smaller than the picture, and matches
-//     the picture decoded by Qt (which applies the orientation itself) cell by cell.
+//     the picture decoded by Qt (which applies the orientation itself) cell by cell;
+//   e2e-image-check dominant <window id>
+//     prints the colour most of the window's coloured pixels have, as "r g b".
 
 #include "tests/Platform/Images/TestImages.h"
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -149,6 +152,35 @@ int compare(WId window, const QString &path)
     return ok ? 0 : 1;
 }
 
+// The colour that most of the window's coloured pixels have (the picture's largest part), as
+// "r g b": enough to tell an inverted picture from the picture, whatever its size.
+int dominant(WId window)
+{
+    const QImage grab =
+        QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    if (grab.isNull()) {
+        std::fprintf(stderr, "no grab of the window\n");
+        return 1;
+    }
+    // Counted in steps of 16 per channel.
+    std::vector<int> counts(16 * 16 * 16, 0);
+    for (int y = 0; y < grab.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(grab.constScanLine(y));
+        for (int x = 0; x < grab.width(); ++x) {
+            if (coloured(line[x]))
+                ++counts[(qRed(line[x]) / 16) * 256 + (qGreen(line[x]) / 16) * 16 + qBlue(line[x]) / 16];
+        }
+    }
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    if (*most == 0) {
+        std::printf("none\n");
+        return 0;
+    }
+    const int bin = int(most - counts.cbegin());
+    std::printf("%d %d %d\n", (bin / 256) * 16 + 8, (bin / 16 % 16) * 16 + 8, (bin % 16) * 16 + 8);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +191,9 @@ int main(int argc, char **argv)
         return make(arguments[2], arguments[3].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("compare"))
         return compare(WId(arguments[2].toULongLong()), arguments[3]);
-    std::fprintf(stderr, "usage: e2e-image-check make <path> <orientation> | compare <window id> <path>\n");
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("dominant"))
+        return dominant(WId(arguments[2].toULongLong()));
+    std::fprintf(stderr,
+                 "usage: e2e-image-check make <path> <orientation> | compare <window id> <path> | dominant <window id>\n");
     return 2;
 }
