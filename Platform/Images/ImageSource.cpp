@@ -68,6 +68,24 @@ bool tooLarge(const QString &type, qint64 width, qint64 height)
 
 const QString tooLargeMessage = QStringLiteral("The image has too many pixels.");
 
+// The image's header read through the loader options, or null with the error set; also null
+// when the image is over the pixel limit, so that nothing of such an image is ever decoded.
+VipsImagePtr openCheckedHeader(const QString &path, const QByteArray &data, const QString &type,
+                               const QByteArray &options, Error *error)
+{
+    VipsSourcePtr vipsSource(newSource(path, data));
+    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    if (!header) {
+        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), path));
+        return {};
+    }
+    if (tooLarge(type, header->Xsize, header->Ysize)) {
+        setError(error, ImageError::make(ImageError::TooLarge, tooLargeMessage, path));
+        return {};
+    }
+    return header;
+}
+
 // The longest side of the decode that tells whether an image decodes: small enough that JPEG
 // and WebP decode at an eighth and PDF and SVG render tiny, and that no decode is kept.
 constexpr int validationSide = 64;
@@ -366,17 +384,9 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
     }
 
     const QByteArray loaderOptionText = loaderOptions(m_type, index);
-    VipsSourcePtr vipsSource(newSource(m_path, m_data));
-    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptionText.constData(), nullptr)
-                                   : nullptr);
-    if (!header) {
-        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, loaderOptionText, error);
+    if (!header)
         return {};
-    }
-    if (tooLarge(m_type, header->Xsize, header->Ysize)) {
-        setError(error, ImageError::make(ImageError::TooLarge, tooLargeMessage, m_path));
-        return {};
-    }
 
     VipsImage *decoded = nullptr;
     int result = 0;
@@ -453,16 +463,9 @@ ImageRegionReader ImageSource::regionReader(int index, Error *error) const
         return whole.isNull() ? ImageRegionReader() : ImageRegionReader(whole.newVipsReference(), m_path, {}, true);
     }
     const QByteArray options = loaderOptions(m_type, index) + ",access=random";
-    VipsSourcePtr vipsSource(newSource(m_path, m_data));
-    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
-    if (!header) {
-        setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), m_path));
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, options, error);
+    if (!header)
         return {};
-    }
-    if (tooLarge(header->Xsize, header->Ysize)) {
-        setError(error, ImageError::make(ImageError::TooLarge, QStringLiteral("The image has too many pixels."), m_path));
-        return {};
-    }
     return ImageRegionReader(header.release(), m_path, m_data, false);
 }
 

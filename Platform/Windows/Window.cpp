@@ -291,8 +291,12 @@ void Window::updateFullScreenBars()
 void Window::setFullScreenBarsHidden(bool hidden)
 {
     m_barsHidden = hidden;
-    if (QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget()))
-        bar->setVisible(!(hidden && (m_presentationOptions & AutoHideMenuBarPresentation)));
+    // The menu bar folds to no height rather than hiding: Qt takes the shortcuts of a menu bar's
+    // menus only while the bar is visible, and full screen must still answer every key.
+    if (QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget())) {
+        const bool folded = hidden && (m_presentationOptions & AutoHideMenuBarPresentation);
+        bar->setMaximumHeight(folded ? 0 : QWIDGETSIZE_MAX);
+    }
     if (m_toolbar)
         m_toolbar->setAutohidden(hidden && (m_presentationOptions & AutoHideToolbarPresentation));
 }

@@ -53,7 +53,7 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
     QCOMPARE(controller->fullscreenFrameForContentSize(Size{30, 20}), Rect(0, 0, 30, 20));
 
     QToolBar *toolBar = controller->toolbar()->toolBarWidget();
-    QVERIFY(toolBar->isVisible() && menuBar->isVisible());
+    QVERIFY(toolBar->isVisible() && menuBar->isVisible() && menuBar->height() > 0);
     window->toggleFullScreen(nullptr);
     QVERIFY(controller->fullscreen());
     const float fit = std::min(float(screen.width()) / 150.0f, float(screen.height()) / 300.0f);
@@ -64,9 +64,12 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
 
     // The toolbar and the menu bar hide (the toolbar stays on as a setting), so the picture has
     // the whole screen and no part of it lies behind a scroll bar.
+    // The menu bar folds away but stays visible to Qt, which takes its menus' shortcuts (leaving
+    // full screen among them) only from a visible bar.
     QVERIFY(controller->toolbar()->isVisible());
     QVERIFY(!toolBar->isVisible());
-    QVERIFY(!menuBar->isVisible());
+    QTRY_COMPARE(menuBar->height(), 0);
+    QVERIFY(menuBar->isVisible());
     QScrollArea *scroll = controller->scrollView();
     QTRY_COMPARE(scroll->viewport()->size(), screen);
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
@@ -76,11 +79,13 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
 
     // The pointer at the top edge brings both back; leaving them hides them again.
     window->trackPointerForFullScreenBars(window->mapToGlobal(QPoint(screen.width() / 2, 0)));
-    QVERIFY(toolBar->isVisible() && menuBar->isVisible());
+    QVERIFY(toolBar->isVisible());
+    QTRY_VERIFY(menuBar->height() > 0);
     window->trackPointerForFullScreenBars(window->mapToGlobal(QPoint(screen.width() / 2, 5)));
     QVERIFY(toolBar->isVisible());
     window->trackPointerForFullScreenBars(window->mapToGlobal(QPoint(screen.width() / 2, screen.height() / 2)));
-    QVERIFY(!toolBar->isVisible() && !menuBar->isVisible());
+    QVERIFY(!toolBar->isVisible());
+    QTRY_COMPARE(menuBar->height(), 0);
 
     // The state tells where the window was, not where full screen put it.
     const QVariantMap state = controller->windowState();
@@ -107,6 +112,7 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
     window->toggleFullScreen(nullptr);
     QVERIFY(!controller->fullscreen());
     QVERIFY(toolBar->isVisible() && menuBar->isVisible());
+    QTRY_VERIFY(menuBar->height() > 0);
     QCOMPARE(controller->currentZoom(), 0.5f);
     QCOMPARE(controller->savedFSZoom(), 0.0f);
     QCOMPARE(controller->savedFSWindowTopLeft(), Point());
