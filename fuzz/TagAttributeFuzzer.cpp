@@ -47,8 +47,13 @@ void run(const QByteArray &input)
     if (input.size() > 60000)
         return;
     const QString path = taggedFile();
-    if (!TLMetadata::setMetadata(input, TLTagCollection::attributeName, path))
-        fail("cannot set the tag attribute (does the file system keep user attributes?)");
+    if (!TLMetadata::setMetadata(input, TLTagCollection::attributeName, path)) {
+        // A file system keeps attributes up to a size of its own (ext4: about one block); what
+        // it refuses, no file can carry. A small one it must keep, or nothing is tested.
+        if (!TLMetadata::setMetadata(QByteArray("x"), TLTagCollection::attributeName, path))
+            fail("cannot set the tag attribute (does the file system keep user attributes?)");
+        return;
+    }
     TLTagCollection tags(path);
     for (const TLTagGroup &group : tags.tags())
         check(group.number >= 0 && group.number <= 7, "a tag colour outside 0 to 7");
