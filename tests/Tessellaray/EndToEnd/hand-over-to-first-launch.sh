@@ -5,16 +5,13 @@
 # Run as: xvfb-run -a hand-over-to-first-launch.sh <program>
 set -euo pipefail
 program=$1
-home=$(mktemp -d)
-first=
-trap '[ -n "$first" ] && kill "$first" 2>/dev/null; rm -rf "$home"' EXIT
 source "$(dirname "$0")/fresh-home.sh"
 export QT_FORCE_STDERR_LOGGING=1
 socket=$XDG_RUNTIME_DIR/tessellaray/instance
 log=$home/first.log
 
 "$program" 2>"$log" &
-first=$!
+pid=$!
 for _ in $(seq 1 600); do
   [ -S "$socket" ] && break
   sleep 0.1
@@ -40,5 +37,5 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 grep -qF "$expected" "$log" || { echo "the first launch was not handed the file" >&2; cat "$log" >&2; exit 1; }
-kill -0 "$first" 2>/dev/null || { echo "the first launch ended" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "the first launch ended" >&2; exit 1; }
 echo "hand-over to the first launch: ok"

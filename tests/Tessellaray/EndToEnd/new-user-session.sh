@@ -10,9 +10,6 @@
 set -euo pipefail
 program=$1
 check=$2
-home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 source "$(dirname "$0")/fresh-home.sh"
 export QT_FORCE_STDERR_LOGGING=1
 # No print server: the print panel offers printing to a PDF file only.

@@ -7,9 +7,6 @@
 set -euo pipefail
 program=$1
 check=$2
-home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 source "$(dirname "$0")/fresh-home.sh"
 
 for orientation in 1 6; do

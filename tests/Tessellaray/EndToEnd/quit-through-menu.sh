@@ -5,8 +5,6 @@
 # Run as: xvfb-run -a quit-through-menu.sh <program>
 set -euo pipefail
 program=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
 source "$(dirname "$0")/fresh-home.sh"
 
 "$program" &
