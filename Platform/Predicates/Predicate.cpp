@@ -36,33 +36,20 @@ std::optional<QVariant> normalizedScalar(const QVariant &value)
 {
     if (!value.isValid() || value.typeId() == QMetaType::Nullptr)
         return QVariant();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    if (value.typeId() == QMetaType::Bool)
         return QVariant(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        return QVariant(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar: {
-        const quint64 number = value.toULongLong();
-        if (number <= quint64(std::numeric_limits<qint64>::max()))
-            return QVariant(qint64(number));
-        return QVariant(number);
-    }
-    case QMetaType::Float:
-    case QMetaType::Double: {
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return std::nullopt;
         return QVariant(number);
     }
+    if (ValueComparison::isNumber(value)) {
+        if (ValueComparison::compareNumbers(value, QVariant(std::numeric_limits<qint64>::max())) > 0)
+            return QVariant(value.toULongLong());
+        return QVariant(value.toLongLong());
+    }
+    switch (value.typeId()) {
     case QMetaType::QString:
         return QVariant(value.toString().isNull() ? QString(QLatin1String("")) : value.toString());
     case QMetaType::QDateTime: {
