@@ -2,6 +2,7 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Metadata/TLCompactPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
+#include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
 #include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
 
 // The application object registers the factory preferences (the map search address, for one).
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication,
                               // The metadata model.
-                              TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest>(argc, argv);
+                              TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,
+                              TLMetadataSummariesTest>(argc, argv);
 }
