@@ -56,7 +56,7 @@ QStringList propertyTable(const QVariantMap &properties)
     return lines;
 }
 
-QVariantMap cameraJpegProperties()
+QByteArray cameraJpeg()
 {
     const QVariantMap exif{
         {QStringLiteral("ExposureTime"), 0.004},
@@ -104,7 +104,12 @@ QVariantMap cameraJpegProperties()
     };
     QImage image(16, 12, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    return platform::ImageSource::fromData(encoded(image, QStringLiteral("public.jpeg"), properties)).properties(0);
+    return encoded(image, QStringLiteral("public.jpeg"), properties);
+}
+
+QVariantMap cameraJpegProperties()
+{
+    return platform::ImageSource::fromData(cameraJpeg()).properties(0);
 }
 
 QVariantMap movieMetadata()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,6 +14,9 @@ QStringList rowTable(const QVariantList &rows);
 // level have no "group/".
 QStringList propertyTable(const QVariantMap &properties);
 
+// A camera JPEG of 16 by 12 pixels written with Exif, TIFF, GPS and IPTC metadata and a
+// resolution of 300 dpi.
+QByteArray cameraJpeg();
 // The properties of a camera JPEG written with Exif, TIFF, GPS and IPTC metadata and a
 // resolution of 300 dpi, as the image source reads them back.
 QVariantMap cameraJpegProperties();

@@ -1,7 +1,9 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Metadata/MutatedMetadataTest.h"
 #include "tests/Tessellaray/Metadata/TLCompactPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
+#include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
 #include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
 
@@ -11,5 +13,5 @@ int main(int argc, char **argv)
     return tl::test::runTests<TLApplication,
                               // The metadata model.
                               TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,
-                              TLMetadataSummariesTest>(argc, argv);
+                              TLMetadataSummariesTest, TLMetadataProvidersTest, MutatedMetadataTest>(argc, argv);
 }
