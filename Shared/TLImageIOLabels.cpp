@@ -213,6 +213,18 @@ constexpr Label imageIOLabels[] = {
     {"LanguageIdentifier", "Language Identifier"},
     {"StarRating", "Star Rating"},
 
+    // Movies: the common tags of a movie file.
+    {"com.apple.quicktime.location.ISO6709", "Location"},
+    {"com.apple.quicktime.creationdate", "Creation Date"},
+    {"com.apple.quicktime.make", "Make"},
+    {"com.apple.quicktime.model", "Model"},
+    {"com.apple.quicktime.software", "Software"},
+    {"com.apple.quicktime.album", "Album"},
+    {"com.apple.quicktime.artist", "Artist"},
+    {"com.apple.quicktime.author", "Author"},
+    {"com.apple.quicktime.copyright", "Copyright"},
+    {"com.apple.quicktime.displayname", "Title"},
+
     // Image types.
     {"public.jpeg", "JPEG image"},
     {"public.png", "PNG image"},

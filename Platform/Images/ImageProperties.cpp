@@ -17,6 +17,12 @@ const QString ImageProperties::exifDictionary = QStringLiteral("{Exif}");
 const QString ImageProperties::tiffDictionary = QStringLiteral("{TIFF}");
 const QString ImageProperties::gpsDictionary = QStringLiteral("{GPS}");
 const QString ImageProperties::iptcDictionary = QStringLiteral("{IPTC}");
+const QString ImageProperties::jfifDictionary = QStringLiteral("{JFIF}");
+
+const QString ImageProperties::jfifVersion = QStringLiteral("JFIFVersion");
+const QString ImageProperties::jfifDensityUnit = QStringLiteral("DensityUnit");
+const QString ImageProperties::jfifXDensity = QStringLiteral("XDensity");
+const QString ImageProperties::jfifYDensity = QStringLiteral("YDensity");
 
 const QString ImageProperties::colorModelRGB = QStringLiteral("RGB");
 const QString ImageProperties::colorModelGray = QStringLiteral("Gray");

@@ -16,6 +16,7 @@ namespace platform {
 //   "Depth"                       qint64   bits per component
 //   "ProfileName"                 QString  the description of the embedded ICC profile
 //   "{Exif}", "{TIFF}", "{GPS}", "{IPTC}"  QVariantMap, present only when not empty
+//   "{JFIF}"                      QVariantMap  of a JPEG with a JFIF header segment
 //
 // Values inside the sub-dictionaries, keyed by the tag names below:
 //   rationals become double (several: QVariantList of double); integers qint64 (several:
@@ -34,6 +35,9 @@ namespace platform {
 //             unsigned decimal degrees, their sign in the Ref key ("N"/"S", "E"/"W");
 //             "TimeStamp" is text "HH:mm:ss" (with a fraction when the seconds have one);
 //             "DateStamp" text "yyyy:MM:dd"; "AltitudeRef" qint64 (0 above, 1 below sea level).
+//   "{JFIF}"  "JFIFVersion" (QVariantList of qint64: major, minor), "DensityUnit" (qint64: 0
+//             no unit, the densities are an aspect ratio; 1 per inch; 2 per centimetre),
+//             "XDensity", "YDensity" (qint64).
 //   "{IPTC}"  "ObjectName", "Caption/Abstract", "Headline", "City", "SubLocation",
 //             "Province/State", "Country/PrimaryLocationName", "Country/PrimaryLocationCode",
 //             "CopyrightNotice", "Credit", "Source", "SpecialInstructions", "Writer/Editor",
@@ -61,6 +65,12 @@ public:
     static const QString tiffDictionary; // "{TIFF}"
     static const QString gpsDictionary;  // "{GPS}"
     static const QString iptcDictionary; // "{IPTC}"
+    static const QString jfifDictionary; // "{JFIF}"
+
+    static const QString jfifVersion;
+    static const QString jfifDensityUnit;
+    static const QString jfifXDensity;
+    static const QString jfifYDensity;
 
     static const QString colorModelRGB;  // "RGB"
     static const QString colorModelGray; // "Gray"

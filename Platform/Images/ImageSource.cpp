@@ -354,6 +354,12 @@ QVariantMap ImageSource::properties(int index) const
             }
         }
     }
+    if (m_type == TypeRegistry::jpegType) {
+        if (const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data)) {
+            if (QVariantMap jfif = JpegStructure::jfifProperties(*device); !jfif.isEmpty())
+                result.insert(ImageProperties::jfifDictionary, jfif);
+        }
+    }
     // Exif, IPTC and GPS describe the first image of a file.
     if (index == 0)
         result.insert(m_path.isEmpty() ? ExifMetadata::readData(m_data) : ExifMetadata::readFile(m_path));

@@ -1,5 +1,7 @@
 #include "Platform/Images/JpegStructure.h"
 
+#include "Platform/Images/ImageProperties.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
@@ -210,6 +212,50 @@ bool JpegStructure::isCompleteSingleScan(QIODevice &device)
         if (*marker == 0x00 || (*marker >= 0xd0 && *marker <= 0xd7))
             continue;
         return *marker == 0xd9;
+    }
+}
+
+QVariantMap JpegStructure::jfifProperties(QIODevice &device)
+{
+    ByteReader reader(device);
+    if (reader.next() != 0xff || reader.next() != 0xd8)
+        return {};
+    for (;;) {
+        if (reader.next() != 0xff)
+            return {};
+        std::optional<uchar> marker = reader.next();
+        while (marker == 0xff)
+            marker = reader.next();
+        // Segments without a length, or the scan: no header segment follows.
+        if (!marker || *marker == 0x00 || *marker == 0x01 || *marker == 0xd8 || *marker == 0xd9 || *marker == 0xda
+            || (*marker >= 0xd0 && *marker <= 0xd7))
+            return {};
+        const std::optional<uchar> high = reader.next();
+        const std::optional<uchar> low = reader.next();
+        if (!high || !low)
+            return {};
+        const int length = *high << 8 | *low;
+        if (length < 2)
+            return {};
+        if (*marker != 0xe0) {
+            if (!reader.skip(length - 2))
+                return {};
+            continue;
+        }
+        const QByteArray segment = reader.read(length - 2);
+        // "JFIF\0", version (2), unit (1), densities (2 + 2), thumbnail size (2).
+        if (segment.size() != length - 2)
+            return {};
+        // Another APP0 (a JFIF extension): the JFIF one may still come.
+        if (segment.size() < 14 || !segment.startsWith(QByteArrayLiteral("JFIF\0")))
+            continue;
+        const auto byte = [&segment](int at) { return qint64(uchar(segment[at])); };
+        return {
+            {ImageProperties::jfifVersion, QVariantList{byte(5), byte(6)}},
+            {ImageProperties::jfifDensityUnit, byte(7)},
+            {ImageProperties::jfifXDensity, byte(8) << 8 | byte(9)},
+            {ImageProperties::jfifYDensity, byte(10) << 8 | byte(11)},
+        };
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 class QIODevice;
 
 namespace platform {
@@ -18,6 +20,10 @@ public:
     // file (progressive, several scans, markers between the scan and the end, a file that
     // ends early, no JPEG at all): only a decode can tell whether those decode.
     static bool isCompleteSingleScan(QIODevice &device);
+
+    // The "{JFIF}" dictionary of the JFIF header segment before the scan (ImageProperties.h
+    // has its shape); empty when the file has none or it is cut short.
+    static QVariantMap jfifProperties(QIODevice &device);
 };
 
 } // namespace platform

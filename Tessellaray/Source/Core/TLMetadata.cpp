@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QStringList>
 
 namespace {
 Q_LOGGING_CATEGORY(lcMetadata, "tl.core.metadata")
@@ -53,4 +54,18 @@ std::optional<QVariantMap> TLMetadata::normalizedSpotlightAttributesAtPath(const
     if (notes.isEmpty())
         return std::nullopt;
     return QVariantMap{{QStringLiteral("notes"), notes}};
+}
+
+QVariant TLMetadata::spotlightAttribute(const QString &name, const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (name == QLatin1String("kMDItemWhereFroms")) {
+        if (const std::optional<QByteArray> origin = metadataForKey(QStringLiteral("xdg.origin.url"), path))
+            return QStringList{QString::fromUtf8(*origin)};
+    } else if (name == QLatin1String("kMDItemDescription")) {
+        if (const std::optional<QByteArray> comment = metadataForKey(QStringLiteral("xdg.comment"), path))
+            return QString::fromUtf8(*comment);
+    }
+    return {};
 }

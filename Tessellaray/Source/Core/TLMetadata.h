@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <optional>
@@ -26,4 +27,8 @@ public:
     // "Source" line and the comment ("xdg.comment") as the body, under "notes". Files here
     // carry no authors or keywords. nullopt when there are no notes.
     static std::optional<QVariantMap> normalizedSpotlightAttributesAtPath(const QString &path);
+    // One of those attributes by its search-index name: "kMDItemWhereFroms" gives the download
+    // origin as a list of one address, "kMDItemDescription" the comment. Invalid without a path,
+    // without the attribute, and for every other name (authors, keywords: the desktop keeps none).
+    static QVariant spotlightAttribute(const QString &name, const QString &path);
 };

@@ -47,6 +47,8 @@ inline const QString LastLaunchBuild = QStringLiteral("LastLaunchBuild");
 inline const QString LastMovieDirectory = QStringLiteral("LastMovieDirectory");
 inline const QString LastSoundtrackDirectory = QStringLiteral("LastSoundtrackDirectory");
 inline const QString LastUpdateCheck = QStringLiteral("LastUpdateCheck");
+// The address of a map search for a place; "%@" stands for the place.
+inline const QString MapSearchURL = QStringLiteral("MapSearchURL");
 inline const QString MovieAnimationFrameDelay = QStringLiteral("MovieAnimationFrameDelay");
 inline const QString MovieAnimationFrameSize = QStringLiteral("MovieAnimationFrameSize");
 inline const QString MovieAnimationMaximumSeconds = QStringLiteral("MovieAnimationMaximumSeconds");

@@ -3,8 +3,10 @@
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Images/JpegStructure.h"
 #include "tests/Platform/Images/TestImages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -131,6 +133,70 @@ void ImageSourceTest::colourAndResolutionProperties()
     QVERIFY(!cmyk.image(0).toImage().isNull());
 
     QCOMPARE(ImageSource::fromData(animatedGif(1, 4, 4)).properties(0).value(ImageProperties::isIndexed).toBool(), true);
+}
+
+namespace {
+
+QByteArray jpegSegment(uchar marker, const QByteArray &body)
+{
+    const int length = int(body.size()) + 2;
+    return QByteArray("\xff") + char(marker) + char(length >> 8) + char(length & 0xff) + body;
+}
+
+QByteArray jfifBody(char major, char minor, char unit, int x, int y)
+{
+    return QByteArray("JFIF\0", 5) + major + minor + unit + char(x >> 8) + char(x & 0xff) + char(y >> 8)
+        + char(y & 0xff) + QByteArray(2, '\0');
+}
+
+} // namespace
+
+void ImageSourceTest::jfifHeader_data()
+{
+    const QByteArray start("\xff\xd8");
+    const QVariantMap perInch{{QStringLiteral("JFIFVersion"), QVariantList{qint64(1), qint64(2)}},
+                              {QStringLiteral("DensityUnit"), qint64(1)},
+                              {QStringLiteral("XDensity"), qint64(300)},
+                              {QStringLiteral("YDensity"), qint64(600)}};
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariantMap>("jfif");
+    QTest::newRow("first segment") << start + jpegSegment(0xe0, jfifBody(1, 2, 1, 300, 600)) << perInch;
+    QTest::newRow("after an extension and Exif")
+        << start + jpegSegment(0xe0, QByteArray("JFXX\0\x10", 6)) + jpegSegment(0xe1, "Exif") + jpegSegment(0xe0, jfifBody(1, 2, 1, 300, 600))
+        << perInch;
+    QTest::newRow("aspect ratio only")
+        << start + jpegSegment(0xe0, jfifBody(1, 1, 0, 1, 1))
+        << QVariantMap{{QStringLiteral("JFIFVersion"), QVariantList{qint64(1), qint64(1)}},
+                       {QStringLiteral("DensityUnit"), qint64(0)},
+                       {QStringLiteral("XDensity"), qint64(1)},
+                       {QStringLiteral("YDensity"), qint64(1)}};
+    QTest::newRow("cut short") << start + jpegSegment(0xe0, jfifBody(1, 2, 1, 300, 600)).left(12) << QVariantMap();
+    QTest::newRow("body too short") << start + jpegSegment(0xe0, QByteArray("JFIF\0\1\2", 7)) << QVariantMap();
+    QTest::newRow("after the scan") << start + jpegSegment(0xda, "x") + jpegSegment(0xe0, jfifBody(1, 2, 1, 300, 600)) << QVariantMap();
+    QTest::newRow("no JPEG") << QByteArray("\x89PNG") + jpegSegment(0xe0, jfifBody(1, 2, 1, 300, 600)) << QVariantMap();
+}
+
+void ImageSourceTest::jfifHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariantMap, jfif);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(platform::JpegStructure::jfifProperties(buffer), jfif);
+
+    // Through the image source: a JPEG with this header in front of its own segments reports
+    // it; other types have none.
+    if (jfif.isEmpty())
+        return;
+    QByteArray jpeg = encoded(quadrants(8, 8), QStringLiteral("public.jpeg"));
+    const QVariantList version = jfif.value(ImageProperties::jfifVersion).toList();
+    jpeg.insert(2, jpegSegment(0xe0, jfifBody(char(version.value(0).toInt()), char(version.value(1).toInt()),
+                                              char(jfif.value(ImageProperties::jfifDensityUnit).toInt()),
+                                              jfif.value(ImageProperties::jfifXDensity).toInt(),
+                                              jfif.value(ImageProperties::jfifYDensity).toInt())));
+    QCOMPARE(ImageSource::fromData(jpeg).properties(0).value(ImageProperties::jfifDictionary).toMap(), jfif);
+    const QVariantMap png = ImageSource::fromData(encoded(quadrants(8, 8), QStringLiteral("public.png"))).properties(0);
+    QVERIFY(!png.contains(ImageProperties::jfifDictionary));
 }
 
 void ImageSourceTest::thumbnailSizes_data()

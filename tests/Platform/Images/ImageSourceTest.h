@@ -12,6 +12,8 @@ private Q_SLOTS:
     void multipleImages_data();
     void multipleImages();
     void colourAndResolutionProperties();
+    void jfifHeader_data();
+    void jfifHeader();
     void thumbnailSizes_data();
     void thumbnailSizes();
     void files();

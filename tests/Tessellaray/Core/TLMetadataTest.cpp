@@ -72,3 +72,23 @@ void TLMetadataTest::notesFromDesktopAttributes()
     QVERIFY(attributes.has_value());
     QCOMPARE(*attributes, (QVariantMap{{QStringLiteral("notes"), notes}}));
 }
+
+void TLMetadataTest::oneAttributeByItsIndexName()
+{
+    QTemporaryDir folder;
+    const QString path = tl::test::makeFile(folder.filePath(QStringLiteral("f")));
+    TL_REQUIRE_ATTRIBUTES(path);
+    const QString origin = QStringLiteral("kMDItemWhereFroms");
+    const QString description = QStringLiteral("kMDItemDescription");
+    QVERIFY(!TLMetadata::spotlightAttribute(origin, path).isValid());
+    QVERIFY(!TLMetadata::spotlightAttribute(description, path).isValid());
+
+    QVERIFY(TLMetadata::setMetadata("https://example.org/a.jpg", QStringLiteral("xdg.origin.url"), path));
+    QVERIFY(TLMetadata::setMetadata("Harbour", QStringLiteral("xdg.comment"), path));
+    QVERIFY(TLMetadata::setMetadata("x", QStringLiteral("xdg.tags"), path));
+    QCOMPARE(TLMetadata::spotlightAttribute(origin, path), QVariant(QStringList{QStringLiteral("https://example.org/a.jpg")}));
+    QCOMPARE(TLMetadata::spotlightAttribute(description, path), QVariant(QStringLiteral("Harbour")));
+    for (const char *name : {"kMDItemAuthors", "kMDItemKeywords", "xdg.comment", ""})
+        QVERIFY2(!TLMetadata::spotlightAttribute(QString::fromLatin1(name), path).isValid(), name);
+    QVERIFY(!TLMetadata::spotlightAttribute(description, QString()).isValid());
+}

@@ -11,4 +11,5 @@ private Q_SLOTS:
     void tooLargeValuesFailAndAreLogged();
     void notesFromDesktopAttributes_data();
     void notesFromDesktopAttributes();
+    void oneAttributeByItsIndexName();
 };

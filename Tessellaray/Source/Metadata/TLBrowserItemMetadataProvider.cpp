@@ -1,0 +1,30 @@
+#include "Tessellaray/Source/Metadata/TLBrowserItemMetadataProvider.h"
+
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Transformers/ByteCountFormatter.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLFileMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSummaries.h"
+
+#include <QFileInfo>
+
+const QString TLBrowserItemMetadataProvider::kindName = QStringLiteral("BrowserItem");
+
+TLBrowserItemMetadataProvider::TLBrowserItemMetadataProvider(const TLBrowserItemMetadataSource &item)
+{
+    const QString created = TLFileMetadataProvider::dateText(item.creationDate());
+    const QString modified = TLFileMetadataProvider::dateText(item.modificationDate());
+    m_date = modified.isNull() ? created : modified;
+    m_dates = TLFileMetadataProvider::datesText(item.creationDate(), item.modificationDate());
+    m_dimensions = TLFileMetadataProvider::naturalSizeText(platform::sizeFromString(item.dimensions()));
+    m_path = TLString::displayStringForPath(item.parentPathForDisplay());
+    if (m_path.isEmpty())
+        m_path = item.parentFolder();
+    m_size = platform::ByteCountFormatter::stringFromByteCount(item.fileSize());
+    m_title = QFileInfo(item.name()).completeBaseName();
+    m_type = TLFileMetadataProvider::typeText(item.type());
+    m_visualCharacteristics =
+        TLMetadataSummaries::colorStringFromProperties(TLDocumentProperties::documentPropertiesFromMetadata(item.metadata()));
+}

@@ -1,0 +1,17 @@
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Metadata/MutatedMetadataTest.h"
+#include "tests/Tessellaray/Metadata/TLCompactPropertiesTest.h"
+#include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
+#include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
+#include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
+#include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
+
+// The application object registers the factory preferences (the map search address, for one).
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<TLApplication,
+                              // The metadata model.
+                              TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,
+                              TLMetadataSummariesTest, TLMetadataProvidersTest, MutatedMetadataTest>(argc, argv);
+}
