@@ -797,33 +797,32 @@ bool ObjectStore::open(const QString &path, Error *error)
         setError(error, StoreError::make(StoreError::NewerVersion, path));
         return false;
     }
-    if (!db->execute(QStringLiteral("BEGIN IMMEDIATE"))) {
+    // A store of this version is only checked, never written, so that read-only files open;
+    // an older one gets what later versions added, in one transaction.
+    const bool migrating = version < d->model->version();
+    if (migrating && !db->execute(QStringLiteral("BEGIN IMMEDIATE"))) {
         setError(error, StoreError::make(isDamage(db->errorCode()) ? StoreError::Damaged : StoreError::CouldNotOpen,
                                          path, db->errorMessage()));
         return false;
     }
     QString why;
     if (!ensureSchema(*db, *d->model, int(version), &why)) {
-        db->execute(QStringLiteral("ROLLBACK"));
+        if (migrating)
+            db->execute(QStringLiteral("ROLLBACK"));
         setError(error, StoreError::make(StoreError::Damaged, path, why));
         return false;
     }
-    if (version < d->model->version()) {
+    if (migrating) {
         metadata.insert(schemaVersionKey, qint64(d->model->version()));
         SqliteStatement update =
             db->prepare(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
         update.bindText(1, schemaVersionKey);
         update.bindBlob(2, PropertyList::write(metadata.value(schemaVersionKey), PropertyList::Format::Binary));
-        if (!update.execute()) {
-            db->execute(QStringLiteral("ROLLBACK"));
+        if (!update.execute() || !db->execute(QStringLiteral("COMMIT"))) {
             setError(error, StoreError::make(StoreError::CouldNotOpen, path, db->errorMessage()));
+            db->execute(QStringLiteral("ROLLBACK"));
             return false;
         }
-    }
-    if (!db->execute(QStringLiteral("COMMIT"))) {
-        db->execute(QStringLiteral("ROLLBACK"));
-        setError(error, StoreError::make(StoreError::CouldNotOpen, path, db->errorMessage()));
-        return false;
     }
     QHash<QString, qint64> nextIDs;
     for (const EntityDescription &entity : d->model->entities()) {
