@@ -196,20 +196,6 @@ bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString
     return true;
 }
 
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    if (a.metaType() == QMetaType::fromType<QString>() && b.metaType() == QMetaType::fromType<QString>())
-        return a.toString().compare(b.toString());
-    const QPartialOrdering order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    return 0;
-}
-
 bool inRange(qint64 value, Type type)
 {
     switch (type) {
@@ -989,40 +975,17 @@ QList<StoredObjectPtr> ObjectStore::fetch(const FetchRequest &request, Error *er
         return {};
     QList<StoredObjectPtr> objects;
     for (const StoredObjectPtr &object : std::as_const(d->entities[request.entity].objects)) {
-        if (!object->m_deleted && (!request.filter || request.filter(*object)))
+        if (!object->m_deleted && (!request.predicate || request.predicate->evaluate(*object)))
             objects.append(object);
     }
     std::sort(objects.begin(), objects.end(),
               [](const StoredObjectPtr &a, const StoredObjectPtr &b) { return a->m_id < b->m_id; });
-    if (!request.sortKeys.isEmpty()) {
-        // Each key is read once per object, not once per comparison.
-        struct Entry
-        {
-            StoredObjectPtr object;
-            QVariantList keys;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(std::size_t(objects.size()));
-        for (const StoredObjectPtr &object : std::as_const(objects)) {
-            Entry entry{object, {}};
-            for (const FetchRequest::SortKey &key : request.sortKeys)
-                entry.keys.append(object->valueForKeyPath(key.key));
-            entries.push_back(std::move(entry));
-        }
-        std::stable_sort(entries.begin(), entries.end(), [&request](const Entry &a, const Entry &b) {
-            for (int i = 0; i < request.sortKeys.size(); ++i) {
-                const FetchRequest::SortKey &key = request.sortKeys.at(i);
-                int order = key.compare ? key.compare(a.keys.at(i), b.keys.at(i)) : compareValues(a.keys.at(i), b.keys.at(i));
-                if (!key.ascending)
-                    order = -order;
-                if (order != 0)
-                    return order < 0;
-            }
-            return false;
-        });
+    if (!request.sortDescriptors.isEmpty()) {
+        const QList<KeyValueObject> sorted = SortDescriptor::sorted(
+            QList<KeyValueObject>(objects.cbegin(), objects.cend()), request.sortDescriptors);
         objects.clear();
-        for (Entry &entry : entries)
-            objects.append(std::move(entry.object));
+        for (const KeyValueObject &object : sorted)
+            objects.append(std::static_pointer_cast<StoredObject>(object));
     }
     if (request.limit > 0 && objects.size() > request.limit)
         objects.resize(request.limit);

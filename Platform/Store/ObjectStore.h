@@ -68,7 +68,8 @@ public:
     // The object of that number, read when needed; null when there is none or it is deleted.
     StoredObjectPtr objectWithID(const QString &entity, qint64 id);
 
-    // Empty, with an error, when the file cannot be read.
+    // Empty, with an error, when the file cannot be read. The request's predicate must be one
+    // the caller made or checked (Predicate::fromStoredString for texts read from files).
     QList<StoredObjectPtr> fetch(const FetchRequest &request, Error *error = nullptr);
     // The number of objects of the entity (-1 when the file cannot be read).
     qint64 count(const QString &entity, Error *error = nullptr);

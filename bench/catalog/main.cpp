@@ -7,7 +7,6 @@
 //   bench-catalog <work folder> [count]
 
 #include "Platform/Store/ObjectStore.h"
-#include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -97,12 +96,10 @@ int reopen(const QString &file, int count)
         return 1;
     const double opened = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    const QCollator collator = TLString::localizedNumericCollator();
     platform::FetchRequest request;
     request.entity = TLBrowserItem::entityName;
-    request.sortKeys = {{QStringLiteral("name"), true, [&collator](const QVariant &a, const QVariant &b) {
-                             return collator.compare(a.toString(), b.toString());
-                         }}};
+    request.sortDescriptors = {
+        platform::SortDescriptor(QStringLiteral("name"), true, platform::SortDescriptor::Comparator::FileName)};
     const QList<platform::StoredObjectPtr> items = browser->store()->fetch(request);
     const double fetched = timer.nsecsElapsed() / 1e9;
     if (items.size() != count || items.first()->valueForKey(QStringLiteral("name")).toString() != nameOf(0) ||

@@ -12,6 +12,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ QList<TLBrowserItemPtr> TLBrowserDocument::itemsSortedByIndex() const
         return {};
     platform::FetchRequest request;
     request.entity = TLBrowserItem::entityName;
-    request.sortKeys = {{QStringLiteral("index"), true, {}}};
+    request.sortDescriptors = {platform::SortDescriptor(QStringLiteral("index"))};
     return browserItems(m_store->fetch(request));
 }
 
@@ -66,8 +67,20 @@ QStringList TLBrowserDocument::names() const
 QStringList TLBrowserDocument::volumes() const
 {
     QSet<QString> volumes;
+    // Finding a path's volume reads the mount table: once per folder is enough.
+    QHash<QString, QString> volumeOfFolder;
     for (const TLBrowserItemPtr &item : items()) {
-        const QString volume = item->volumeName();
+        QString volume;
+        const QString stored = item->storedPath();
+        if (!stored.isEmpty() && item->host().isEmpty()) {
+            const QString folder = QFileInfo(stored).path();
+            auto found = volumeOfFolder.constFind(folder);
+            if (found == volumeOfFolder.constEnd())
+                found = volumeOfFolder.insert(folder, item->volumeName());
+            volume = found.value();
+        } else {
+            volume = item->volumeName();
+        }
         if (!volume.isEmpty())
             volumes.insert(volume);
     }

@@ -54,7 +54,7 @@ QList<StoredObjectPtr> items(ObjectStore &store, const QString &sortKey = QStrin
 {
     FetchRequest request;
     request.entity = QStringLiteral("Item");
-    request.sortKeys = {{sortKey, true, {}}};
+    request.sortDescriptors = {platform::SortDescriptor(sortKey)};
     return store.fetch(request);
 }
 
@@ -156,7 +156,13 @@ void ObjectStoreTest::relationshipsSurviveSaveAndReopen()
     QCOMPARE(read.at(0)->valueForKeyPath(QStringLiteral("tags.name")).toList(),
              (QVariantList{QStringLiteral("red"), QStringLiteral("blue")}));
     QCOMPARE(read.at(0)->valueForKeyPath(QStringLiteral("thumb.data")).toByteArray(), QByteArray("jpeg"));
-    FetchRequest tags{QStringLiteral("Tag"), {}, {{QStringLiteral("name"), true, {}}}, 0};
+    // Predicates read through relationships.
+    FetchRequest tagged{QStringLiteral("Item"), platform::Predicate::fromString(QStringLiteral("ANY tags.name == \"blue\"")),
+                        {}, 0};
+    QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(0)});
+    tagged.predicate = platform::Predicate::fromString(QStringLiteral("tags.@count == 1"));
+    QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(1)});
+    FetchRequest tags{QStringLiteral("Tag"), std::nullopt, {platform::SortDescriptor(QStringLiteral("name"))}, 0};
     const QList<StoredObjectPtr> readTags = reopened->fetch(tags);
     QCOMPARE(readTags.size(), 2);
     QCOMPARE(readTags.at(1)->valueForKeyPath(QStringLiteral("items.name")).toList(),
@@ -206,20 +212,19 @@ void ObjectStoreTest::fetchFiltersSortsAndLimitsWithUnsavedChanges()
             list.append(object->value(QStringLiteral("name")).toString());
         return list;
     };
+    using platform::Predicate;
+    using platform::SortDescriptor;
     FetchRequest request;
     request.entity = QStringLiteral("Item");
-    request.sortKeys = {{QStringLiteral("count"), false, {}}, {QStringLiteral("name"), true, {}}};
+    request.sortDescriptors = {SortDescriptor(QStringLiteral("count"), false), SortDescriptor(QStringLiteral("name"))};
     QCOMPARE(names(reopened->fetch(request)), (QStringList{"a", "b", "e", "c"}));
-    request.filter = [](const platform::KeyValueCoding &object) {
-        return object.valueForKey(QStringLiteral("count")).toInt() == 2;
-    };
+    request.predicate = Predicate::comparison(QStringLiteral("count"), Predicate::Operator::Equal, 2);
     request.limit = 2;
     QCOMPARE(names(reopened->fetch(request)), (QStringList{"a", "b"}));
-    request.filter = {};
+    request.predicate = Predicate::fromString(QStringLiteral("name IN {\"a\", \"e\", \"d\"}"));
     request.limit = 0;
-    request.sortKeys = {{QStringLiteral("name"), true,
-                         [](const QVariant &a, const QVariant &b) { return -a.toString().compare(b.toString()); }}};
-    QCOMPARE(names(reopened->fetch(request)), (QStringList{"e", "c", "b", "a"}));
+    request.sortDescriptors = {SortDescriptor(QStringLiteral("name"), false)};
+    QCOMPARE(names(reopened->fetch(request)), (QStringList{"e", "a"}));
     QCOMPARE(reopened->count(QStringLiteral("Item")), 4);
 }
 
@@ -469,7 +474,7 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
     bool opened = reader->open(file, &error);
     if (opened) {
         // Some damage shows only when the rows are read.
-        FetchRequest request{QStringLiteral("Item"), {}, {}, 0};
+        FetchRequest request{QStringLiteral("Item"), std::nullopt, {}, 0};
         opened = !reader->fetch(request, &error).isEmpty() || error.isNull();
     }
     QVERIFY(!opened);
