@@ -1,4 +1,5 @@
 #include "Platform/Application/SingleInstance.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
 
     TLApplication app(argc, argv);
     registerImageDocumentClass();
+    registerBrowserDocumentClass();
     registerImageAdjustmentPanel();
     TLPageMenuDelegate::installInMainMenu();
 

@@ -1,0 +1,61 @@
+#pragma once
+
+// The store's insides, shared by ObjectStore and StoredObject only.
+
+#include "Platform/Store/EntityDescription.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/SqliteDatabase.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class ObjectStore::Private
+{
+public:
+    struct EntityState
+    {
+        QHash<qint64, StoredObjectPtr> objects;
+        qint64 nextID = 1;
+        bool allFetched = false;
+    };
+
+    Private(ObjectStore *owner, std::shared_ptr<const StoreModel> storeModel);
+
+    // The value as the attribute keeps it (see StoredObject); no value stays none.
+    static QVariant canonicalValue(const EntityDescription::Attribute &attribute, const QVariant &value);
+    // The value of a column as read, or no value when it is not of the attribute's kind.
+    QVariant decode(const EntityDescription &entity, int attribute, const QVariant &raw);
+    void noteChanged(StoredObject &object);
+    void loadToMany(StoredObject &object, int relationship);
+
+    StoredObjectPtr makeObject(const EntityDescription &entity, qint64 id);
+    StoredObjectPtr objectFromRow(const EntityDescription &entity, const SqliteStatement &row);
+    QString selectStatement(const EntityDescription &entity) const;
+    bool readAll(const EntityDescription &entity, Error *error);
+    void undelete(const StoredObjectPtr &object);
+
+    bool applyChanges(SqliteDatabase &target, const QString &path, Error *error);
+    void markSaved();
+    void reset();
+    void reportBadValue(const EntityDescription &entity, const QString &attribute, const char *why);
+
+    ObjectStore *q;
+    std::shared_ptr<const StoreModel> model;
+    std::unique_ptr<SqliteDatabase> db;
+    QString uuid;
+    QVariantMap metadata;
+    bool metadataChanged = false;
+    QHash<QString, std::shared_ptr<const ValueTransformer>> transformers;
+    QPointer<UndoManager> undoManager;
+    QHash<QString, EntityState> entities;
+    std::vector<StoredObjectPtr> changed;
+    QSet<QString> reportedBadValues;
+};
+
+} // namespace platform

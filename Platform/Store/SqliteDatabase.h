@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/Store/SqliteStatement.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace platform {
+
+// One SQLite connection, set up the way every store of ours wants it: a rollback journal
+// that is deleted after each transaction (the store stays one self-contained file), full
+// syncs, and a connection that trusts nothing in a file it did not write (no functions from
+// the schema, defensive mode, a size limit on every value). Main thread only.
+class SqliteDatabase
+{
+public:
+    // The largest text or blob any value of a store may have.
+    static constexpr int maximumValueLength = 256 * 1024 * 1024;
+
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    // An empty path opens a private database in memory. create: make the file when missing.
+    bool open(const QString &path, bool create);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+    QString path() const { return m_path; }
+
+    SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
+    // Runs statements without parameters; false (errorMessage() says why) on failure.
+    bool execute(const QString &sql) const;
+    QString errorMessage() const;
+    // The primary result code of the last failure: SQLITE_CORRUPT, SQLITE_NOTADB ...
+    int errorCode() const;
+
+    bool hasTable(const QString &table) const;
+    // The table's column names; empty when there is no such table.
+    QStringList columns(const QString &table) const;
+
+    // Copies this whole database over the destination's content.
+    bool copyTo(SqliteDatabase &destination) const;
+
+    // "name" with its quotes doubled: an identifier for statement text.
+    static QString quoted(const QString &identifier);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+} // namespace platform

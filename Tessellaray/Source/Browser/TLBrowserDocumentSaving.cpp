@@ -1,0 +1,270 @@
+// Saving a browser: the bookkeeping before every save, the write, the store metadata that
+// other programs read, and the preview collage.
+
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+
+#include "Platform/Documents/SavePanel.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserLogging.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+using platform::StoredObjectPtr;
+
+namespace {
+
+void setError(platform::Error *error, const platform::Error &value)
+{
+    if (error)
+        *error = value;
+}
+
+void logWriteFailure(const platform::Error &error)
+{
+    qCWarning(lcBrowser, "TLBrowserDocument::writeToURL: %s", qUtf8Printable(error.localizedDescription()));
+    const QString detail = error.localizedRecoverySuggestion();
+    if (!detail.isEmpty())
+        qCWarning(lcBrowser, "\t%s", qUtf8Printable(detail));
+}
+
+QVariantList variantList(const QStringList &strings)
+{
+    return QVariantList(strings.cbegin(), strings.cend());
+}
+
+} // namespace
+
+bool TLBrowserDocument::prepareSavePanel(platform::SavePanel *panel)
+{
+    panel->extensionHidden = TLPreferences::boolForKey(::HideBrowserFileExtension);
+    const QByteArray folder = TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray();
+    if (!folder.isEmpty()) {
+        const QUrl url = TLBookmark::resolvedBookmarkWithUI(folder, false);
+        if (!url.isEmpty())
+            panel->directory = url.toLocalFile();
+    }
+    panel->allowedFileTypes = writableTypes();
+    return true;
+}
+
+QStringList TLBrowserDocument::writableTypesForSaveOperation(SaveOperationType) const
+{
+    return writableTypes();
+}
+
+bool TLBrowserDocument::saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+                                  platform::Error *error)
+{
+    if (!m_store) {
+        setError(error, TLError::errorWithType(TLError::CouldNotOpen, url.toLocalFile()));
+        return false;
+    }
+    validateBookmarks();
+    updatePreviewThumbnail();
+    removeUnusedKeywords();
+    setSavedPath(url.toLocalFile());
+
+    const bool hadFile = !fileURL().isEmpty();
+    const bool inPlace = operation == SaveOperation && hadFile && url == fileURL() &&
+                         QFileInfo(m_store->path()) == QFileInfo(url.toLocalFile());
+    if (inPlace) {
+        // The changes go into the file itself in one transaction.
+        addMetadataToStore();
+        platform::Error storeError;
+        if (!m_store->save(&storeError)) {
+            logWriteFailure(storeError);
+            setError(error, storeError);
+            return false;
+        }
+        m_legacyFile = false;
+        setFileType(type);
+        setFileModificationDate(QFileInfo(url.toLocalFile()).lastModified());
+        updateChangeCount(ChangeCleared);
+    } else {
+        if (!platform::Document::saveToURL(url, type, operation, error))
+            return false;
+        if (operation != SaveToOperation) {
+            platform::Error storeError;
+            if (!m_store->adoptCopy(url.toLocalFile(), &storeError)) {
+                logWriteFailure(storeError);
+                setError(error, storeError);
+                updateChangeCount(ChangeDone);
+                return false;
+            }
+            if (!hadFile)
+                setDocumentIDForNewStore();
+        }
+    }
+    savePendingPassword();
+    return true;
+}
+
+bool TLBrowserDocument::writeToURL(const QUrl &url, const QString &, SaveOperationType, const QUrl &,
+                                   platform::Error *error)
+{
+    addMetadataToStore();
+    platform::Error storeError;
+    if (!m_store || !m_store->writeCopy(url.toLocalFile(), &storeError)) {
+        logWriteFailure(storeError);
+        setError(error, storeError);
+        return false;
+    }
+    m_legacyFile = false;
+    return true;
+}
+
+void TLBrowserDocument::setDocumentIDForNewStore()
+{
+    m_documentID = TLDocumentController::uniqueDocumentID();
+    m_addToOpenRecentList = true;
+}
+
+bool TLBrowserDocument::addMetadataToStore()
+{
+    if (!m_store)
+        return false;
+    QVariantMap metadata = m_store->metadata();
+    const QStringList ownKeys{itemCountKey, previewKey, snapshotDateKey, sourceVolumesKey,
+                              itemNamesKey, itemNotesKey, keywordsKey};
+    for (const QString &key : ownKeys)
+        metadata.remove(key);
+    metadata.insert(encryptionFormKey, currentEncryptionForm);
+    if (!m_encrypted) {
+        metadata.insert(itemCountKey, qint64(itemCount().value_or(0)));
+        auto setOrRemove = [&metadata](const QString &key, const QVariant &value) {
+            const bool empty = !value.isValid() || (value.metaType() == QMetaType::fromType<QVariantList>() &&
+                                                    value.toList().isEmpty()) ||
+                               (value.metaType() == QMetaType::fromType<QByteArray>() && value.toByteArray().isEmpty());
+            if (empty)
+                metadata.remove(key);
+            else
+                metadata.insert(key, value);
+        };
+        setOrRemove(previewKey, thumbnail()->sourceData());
+        const QDateTime date = snapshotDate();
+        setOrRemove(snapshotDateKey, date.isValid() ? QVariant(date) : QVariant());
+        setOrRemove(sourceVolumesKey, variantList(volumes()));
+        setOrRemove(itemNamesKey, variantList(names()));
+        setOrRemove(itemNotesKey, fetchUniqueColumn(QStringLiteral("notes"), TLBrowserItem::entityName, false)
+                                      .value_or(QVariantList()));
+        setOrRemove(keywordsKey,
+                    fetchUniqueColumn(QStringLiteral("keyword"), QStringLiteral("Keyword"), true).value_or(QVariantList()));
+    }
+    m_store->setMetadata(metadata);
+    return true;
+}
+
+void TLBrowserDocument::validateBookmarks()
+{
+    if (!m_store)
+        return;
+    bool changed = false;
+    setUndoEnabled(false);
+    for (const TLBrowserItemPtr &item : items()) {
+        if (!item->bookmark().isNull())
+            continue;
+        const QString path = item->storedPath();
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
+        if (bookmark.isNull())
+            continue;
+        item->setBookmark(bookmark);
+        item->setStoredPath(QString());
+        changed = true;
+    }
+    setUndoEnabled(true);
+    if (changed)
+        markChanged();
+}
+
+void TLBrowserDocument::removeUnusedKeywords()
+{
+    QList<StoredObjectPtr> unused;
+    for (const StoredObjectPtr &keyword : fetchAll(QStringLiteral("Keyword"))) {
+        if (keyword->valueForKeyPath(QStringLiteral("browserItems.@count")).toLongLong() == 0)
+            unused.append(keyword);
+    }
+    if (unused.isEmpty())
+        return;
+    setUndoEnabled(false);
+    for (const StoredObjectPtr &keyword : unused)
+        m_store->deleteObject(keyword);
+    setUndoEnabled(true);
+    markChanged();
+}
+
+void TLBrowserDocument::updatePreviewThumbnail()
+{
+    if (snapshotDate().isValid())
+        return;
+    QList<TLThumbnail *> chosen;
+    for (const TLBrowserItemPtr &item : items()) {
+        if (item->thumbnail()->hasImage())
+            chosen.append(item->thumbnail());
+        if (chosen.size() == 5)
+            break;
+    }
+    if (chosen.isEmpty())
+        return;
+
+    // Drawing units are half pixels; tiles are 512 units square. The offsets are those of a
+    // y-up canvas (1 bottom left, 2 bottom right, 3 top right, 4 top left, 5 centre), turned
+    // here into Qt's y-down coordinates.
+    static const QPointF offsets[5] = {{0, 0}, {512, 0}, {512, 512}, {0, 512}, {256, 256}};
+    static const double factors[5] = {2.0, 2.0, 2.0, 2.0, 1.9};
+    QImage canvas(512, 512, QImage::Format_RGB32);
+    canvas.fill(QColor(64, 64, 64));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(0.5, 0.5);
+    const int count = int(chosen.size());
+    for (int i = count - 1; i >= 0; --i) {
+        const int position = (5 - count) + (count - 1 - i);
+        TLThumbnail *picture = chosen.at(i);
+        const QImage image = picture->NSImageRepresentation();
+        if (image.isNull())
+            continue;
+        const QRectF frame(12, 12, 488, 488);
+        QSizeF size = image.size();
+        if (size.width() > frame.width() || size.height() > frame.height())
+            size.scale(frame.size(), Qt::KeepAspectRatio);
+        const QRectF rect(frame.center().x() - size.width() / 2, frame.center().y() - size.height() / 2, size.width(),
+                          size.height());
+        const double angle = (2.0 * QRandomGenerator::global()->generateDouble() - 1.0) * 11.25;
+        painter.save();
+        painter.translate(offsets[position].x(), 512 - offsets[position].y());
+        painter.translate(256, 256);
+        painter.rotate(-angle);
+        painter.scale(factors[position], factors[position]);
+        painter.translate(-256, -256);
+        painter.fillRect(rect.adjusted(-6, -6, 6, 6).translated(4, 4), QColor(0, 0, 0, 110));
+        painter.fillRect(rect.adjusted(-6, -6, 6, 6), Qt::white);
+        painter.drawImage(rect, image);
+        painter.restore();
+    }
+    painter.end();
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    const float quality = TLPreferences::floatForKey(::ThumbnailQuality);
+    if (!canvas.save(&buffer, "JPEG", int(std::clamp(quality, 0.0f, 1.0f) * 100)))
+        return;
+    setUndoEnabled(false);
+    setThumbnail(TLThumbnail::thumbnailWithData(jpeg));
+    setUndoEnabled(true);
+    markChanged();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Platform/Store/StoredObject.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class TLThumbnail;
+
+// One catalogued file of a browser: what the catalog keeps of it (where it is, its dates,
+// size, type, pixel size, label, rating, notes, keywords, metadata, last window state and
+// thumbnail), values that live only while the browser is open (its item number, whether the
+// file was found, its volume, its parent folder for display, thumbnail bookkeeping, the grid
+// cell that shows it), and values derived from both. Every value answers by key name, which
+// sorting, the find criteria and the older-file imports use.
+//
+// Main thread only, like its store.
+class TLBrowserItem : public platform::StoredObject
+{
+public:
+    static const QString entityName; // "BrowserItem"
+
+    TLBrowserItem();
+    ~TLBrowserItem() override;
+
+    // Stored values (the attribute of the same name).
+    QByteArray bookmark() const { return value(QStringLiteral("bookmark")).toByteArray(); }
+    void setBookmark(const QByteArray &bookmark);
+    QString storedPath() const { return value(QStringLiteral("storedPath")).toString(); }
+    void setStoredPath(const QString &path);
+    QString host() const { return value(QStringLiteral("host")).toString(); }
+    QString type() const { return value(QStringLiteral("type")).toString(); }
+    QString dimensions() const { return value(QStringLiteral("dimensions")).toString(); }
+    QVariantMap metadata() const { return value(QStringLiteral("metadata")).toMap(); }
+    QVariantMap windowState() const { return value(QStringLiteral("windowState")).toMap(); }
+    QDateTime archiveDate() const { return value(QStringLiteral("archiveDate")).toDateTime(); }
+    QDateTime modificationDate() const { return value(QStringLiteral("modificationDate")).toDateTime(); }
+    qint32 index() const { return qint32(value(QStringLiteral("index")).toLongLong()); }
+    void setIndex(qint32 index);
+    qint8 rating() const { return qint8(value(QStringLiteral("rating")).toLongLong()); }
+
+    // Kept only while the browser is open.
+    quint32 ID() const { return m_ID; }
+    void setID(quint32 ID) { m_ID = ID; }
+    bool available() const { return m_available; }
+    void setAvailable(bool available) { m_available = available; }
+    bool duplicate() const { return m_duplicate; }
+    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
+    qint16 volume() const { return m_volume; }
+    void setVolume(qint16 volume) { m_volume = volume; }
+    QString parentPathForDisplay() const { return m_parentPathForDisplay; }
+    void setParentPathForDisplay(const QString &path) { m_parentPathForDisplay = path; }
+    bool thumbnailNeedsUpdate() const { return m_thumbnailNeedsUpdate; }
+    void setThumbnailNeedsUpdate(bool needs) { m_thumbnailNeedsUpdate = needs; }
+    bool thumbnailQueued() const { return m_thumbnailQueued; }
+    void setThumbnailQueued(bool queued) { m_thumbnailQueued = queued; }
+    QObject *viewItem() const { return m_viewItem; }
+    void setViewItem(QObject *item) { m_viewItem = item; }
+
+    // Derived values, computed on every call.
+    QString name() const;
+    QString path() const;
+    QString parentPath() const;
+    QString parentFolder() const;
+    QString pathForDisplay() const;
+    QString volumeName() const;
+    QString supertype() const;
+    float width() const;
+    float height() const;
+    double overallDimensions() const;
+    bool isPortrait();
+    // Null when neither make nor model is known.
+    QString camera() const;
+    bool hasGPSData() const;
+    bool hasRestorableState() const { return value(QStringLiteral("windowState")).isValid(); }
+    bool isTransformed() const;
+    QStringList arrangedKeywords() const;
+    QString infoString() const;
+    QString toolTipString() const;
+
+    // The thumbnail: made on first use from the stored data (an empty one without data), with
+    // the window state's turn and filter; never null. Setting one with data stores the data.
+    TLThumbnail *thumbnail();
+    void setThumbnail(std::shared_ptr<TLThumbnail> thumbnail);
+    // Applies (restore) or removes the last window state's turn, flips and filter.
+    void syncThumbnailWithWindowState(bool restore);
+
+    // The item's file as found now; null when it cannot be found.
+    QString resolvedPathWithUI(bool withUI) const;
+    QString resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
+                                           bool withUI) const;
+
+    // Stored, per-run and derived values by name.
+    QVariant valueForKey(const QString &key) const override;
+
+    // The number of the last item numbered in this process.
+    static quint32 lastID() { return s_lastID; }
+
+protected:
+    void awakeFromFetch() override;
+    void awakeFromInsert() override;
+    void awakeFromSnapshotEvents() override;
+
+private:
+    void applyWindowState(TLThumbnail &thumbnail, bool restore) const;
+    void takeNextID();
+
+    static quint32 s_lastID;
+
+    quint32 m_ID = 0;
+    bool m_available = false;
+    bool m_duplicate = false;
+    qint16 m_volume = 0;
+    QString m_parentPathForDisplay;
+    bool m_thumbnailNeedsUpdate = false;
+    bool m_thumbnailQueued = false;
+    QPointer<QObject> m_viewItem;
+    std::shared_ptr<TLThumbnail> m_thumbnail;
+};

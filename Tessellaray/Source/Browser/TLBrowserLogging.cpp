@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Browser/TLBrowserLogging.h"
+
+Q_LOGGING_CATEGORY(lcBrowser, "tl.browser")

@@ -1,0 +1,550 @@
+#include "tests/Platform/Store/ObjectStoreTest.h"
+
+#include "Platform/Documents/UndoManager.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/StoreError.h"
+#include "Platform/Values/PropertyList.h"
+#include "tests/Platform/Store/TestStoreModel.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using platform::Error;
+using platform::FetchRequest;
+using platform::ObjectStore;
+using platform::StoredObjectPtr;
+using platform::StoreError;
+
+namespace {
+
+const QByteArray secretValue("a secret value");
+
+std::unique_ptr<ObjectStore> newStore(int version = 1)
+{
+    auto store = std::make_unique<ObjectStore>(tl::test::makeTestStoreModel(version));
+    store->setValueTransformer(QStringLiteral("secret"), std::make_shared<tl::test::TaggingTransformer>("A:"));
+    return store;
+}
+
+// What a document does on its first save: a copy beside, then taking it as the store's file.
+void saveAs(ObjectStore &store, const QString &path)
+{
+    Error error;
+    QVERIFY2(store.writeCopy(path, &error), qPrintable(error.localizedDescription()));
+    QVERIFY2(store.adoptCopy(path, &error), qPrintable(error.localizedDescription()));
+    QVERIFY(!store.hasChanges());
+}
+
+std::unique_ptr<ObjectStore> reopen(const QString &path, int version = 1)
+{
+    auto store = newStore(version);
+    Error error;
+    if (!store->open(path, &error)) {
+        qWarning("%s", qPrintable(error.localizedDescription()));
+        return nullptr;
+    }
+    return store;
+}
+
+QList<StoredObjectPtr> items(ObjectStore &store, const QString &sortKey = QStringLiteral("name"))
+{
+    FetchRequest request;
+    request.entity = QStringLiteral("Item");
+    request.sortDescriptors = {platform::SortDescriptor(sortKey)};
+    return store.fetch(request);
+}
+
+// Runs one statement on the file with plain SQLite, as another program would.
+bool runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+} // namespace
+
+void ObjectStoreTest::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString ObjectStoreTest::path(const QString &name) const
+{
+    return m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char('-') + name);
+}
+
+void ObjectStoreTest::everyKindOfValueSurvivesSaveAndReopen()
+{
+    const QDateTime date = QDateTime::fromString(QStringLiteral("1850-06-01T12:30:45.123Z"), Qt::ISODateWithMs);
+    const QVariantMap info{{QStringLiteral("a"), qint64(1)}, {QStringLiteral("b"), QVariantList{QStringLiteral("x")}}};
+    auto store = newStore();
+    StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+    item->setValue(QStringLiteral("name"), QStringLiteral("Ünïcode \"quoted\" '); DROP TABLE Item; --"));
+    item->setValue(QStringLiteral("count"), -70000);
+    item->setValue(QStringLiteral("small"), -5);
+    item->setValue(QStringLiteral("size"), quint64(0xFFFFFFFFFFFFFFF0ull));
+    item->setValue(QStringLiteral("ratio"), 0.25);
+    item->setValue(QStringLiteral("flag"), true);
+    item->setValue(QStringLiteral("date"), date);
+    item->setValue(QStringLiteral("blob"), QByteArray("\0\1\2", 3));
+    item->setValue(QStringLiteral("info"), info);
+    item->setValue(QStringLiteral("secret"), secretValue);
+    item->setValue(QStringLiteral("scratch"), QStringLiteral("kept in memory"));
+    QCOMPARE(item->value(QStringLiteral("scratch")).toString(), QStringLiteral("kept in memory"));
+    store->insertObject(QStringLiteral("Item")); // every value absent
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    const QList<StoredObjectPtr> read = items(*reopened, QStringLiteral("count"));
+    QCOMPARE(read.size(), 2);
+    const StoredObjectPtr empty = read.at(0); // no value sorts first
+    const StoredObjectPtr full = read.at(1);
+    QCOMPARE(full->value(QStringLiteral("name")).toString(), item->value(QStringLiteral("name")).toString());
+    QCOMPARE(full->value(QStringLiteral("count")), QVariant(qint64(-70000)));
+    QCOMPARE(full->value(QStringLiteral("small")), QVariant(qint64(-5)));
+    QCOMPARE(full->value(QStringLiteral("size")), QVariant(quint64(0xFFFFFFFFFFFFFFF0ull)));
+    QCOMPARE(full->value(QStringLiteral("ratio")), QVariant(0.25));
+    QCOMPARE(full->value(QStringLiteral("flag")), QVariant(true));
+    QCOMPARE(full->value(QStringLiteral("date")).toDateTime(), date);
+    QCOMPARE(full->value(QStringLiteral("blob")).toByteArray(), QByteArray("\0\1\2", 3));
+    QCOMPARE(full->value(QStringLiteral("info")).toMap(), info);
+    QCOMPARE(full->value(QStringLiteral("secret")).toByteArray(), secretValue);
+    QVERIFY(!full->value(QStringLiteral("scratch")).isValid());
+    for (const QString &key : {QStringLiteral("name"), QStringLiteral("count"), QStringLiteral("date"),
+                               QStringLiteral("info"), QStringLiteral("secret")})
+        QVERIFY2(!empty->value(key).isValid(), qPrintable(key));
+    QVERIFY(full->objectID() != empty->objectID());
+}
+
+void ObjectStoreTest::relationshipsSurviveSaveAndReopen()
+{
+    auto store = newStore();
+    StoredObjectPtr red = store->insertObject(QStringLiteral("Tag"));
+    red->setValue(QStringLiteral("name"), QStringLiteral("red"));
+    StoredObjectPtr blue = store->insertObject(QStringLiteral("Tag"));
+    blue->setValue(QStringLiteral("name"), QStringLiteral("blue"));
+    StoredObjectPtr first = store->insertObject(QStringLiteral("Item"));
+    first->setValue(QStringLiteral("name"), QStringLiteral("first"));
+    first->setObjects(QStringLiteral("tags"), {red, blue});
+    StoredObjectPtr thumb = store->insertObject(QStringLiteral("Thumb"));
+    thumb->setValue(QStringLiteral("data"), QByteArray("jpeg"));
+    first->setObject(QStringLiteral("thumb"), thumb);
+    StoredObjectPtr second = store->insertObject(QStringLiteral("Item"));
+    second->setValue(QStringLiteral("name"), QStringLiteral("second"));
+    second->addObject(QStringLiteral("tags"), red);
+    // The side without the join table answers from unsaved changes too.
+    QCOMPARE(red->objects(QStringLiteral("items")).size(), 2);
+    QCOMPARE(first->valueForKeyPath(QStringLiteral("tags.name")).toList(),
+             (QVariantList{QStringLiteral("red"), QStringLiteral("blue")}));
+    QCOMPARE(red->valueForKeyPath(QStringLiteral("items.@count")), QVariant(qint64(2)));
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    const QList<StoredObjectPtr> read = items(*reopened);
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0)->valueForKeyPath(QStringLiteral("tags.name")).toList(),
+             (QVariantList{QStringLiteral("red"), QStringLiteral("blue")}));
+    QCOMPARE(read.at(0)->valueForKeyPath(QStringLiteral("thumb.data")).toByteArray(), QByteArray("jpeg"));
+    // Predicates read through relationships.
+    FetchRequest tagged{QStringLiteral("Item"), platform::Predicate::fromString(QStringLiteral("ANY tags.name == \"blue\"")),
+                        {}, 0};
+    QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(0)});
+    tagged.predicate = platform::Predicate::fromString(QStringLiteral("tags.@count == 1"));
+    QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(1)});
+    FetchRequest tags{QStringLiteral("Tag"), std::nullopt, {platform::SortDescriptor(QStringLiteral("name"))}, 0};
+    const QList<StoredObjectPtr> readTags = reopened->fetch(tags);
+    QCOMPARE(readTags.size(), 2);
+    QCOMPARE(readTags.at(1)->valueForKeyPath(QStringLiteral("items.name")).toList(),
+             (QVariantList{QStringLiteral("first"), QStringLiteral("second")}));
+
+    // Deleting an item cascades to its thumbnail and leaves the tags without it.
+    reopened->deleteObject(read.at(0));
+    QCOMPARE(readTags.at(1)->valueForKeyPath(QStringLiteral("items.name")).toList(),
+             QVariantList{QStringLiteral("second")});
+    Error error;
+    QVERIFY(reopened->save(&error));
+    auto again = reopen(file);
+    QVERIFY(again);
+    QCOMPARE(again->count(QStringLiteral("Thumb")), 0);
+    QCOMPARE(again->count(QStringLiteral("Item")), 1);
+    const QList<StoredObjectPtr> tagsAgain = again->fetch(tags);
+    QCOMPARE(tagsAgain.at(0)->valueForKeyPath(QStringLiteral("items.@count")), QVariant(qint64(0)));
+    QCOMPARE(tagsAgain.at(1)->valueForKeyPath(QStringLiteral("items.name")).toList(),
+             QVariantList{QStringLiteral("second")});
+}
+
+void ObjectStoreTest::fetchFiltersSortsAndLimitsWithUnsavedChanges()
+{
+    auto store = newStore();
+    const QList<std::pair<QString, int>> rows{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 2},
+                                              {QStringLiteral("c"), 1}, {QStringLiteral("d"), 3}};
+    for (const auto &[name, count] : rows) {
+        StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+        item->setValue(QStringLiteral("name"), name);
+        item->setValue(QStringLiteral("count"), count);
+    }
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->count(QStringLiteral("Item")), 4);
+    // Unsaved: one deleted, one inserted; both count before the fetch reads the file.
+    reopened->deleteObject(reopened->objectWithID(QStringLiteral("Item"), 4));
+    StoredObjectPtr added = reopened->insertObject(QStringLiteral("Item"));
+    added->setValue(QStringLiteral("name"), QStringLiteral("e"));
+    added->setValue(QStringLiteral("count"), 2);
+    QCOMPARE(reopened->count(QStringLiteral("Item")), 4);
+
+    auto names = [](const QList<StoredObjectPtr> &objects) {
+        QStringList list;
+        for (const StoredObjectPtr &object : objects)
+            list.append(object->value(QStringLiteral("name")).toString());
+        return list;
+    };
+    using platform::Predicate;
+    using platform::SortDescriptor;
+    FetchRequest request;
+    request.entity = QStringLiteral("Item");
+    request.sortDescriptors = {SortDescriptor(QStringLiteral("count"), false), SortDescriptor(QStringLiteral("name"))};
+    QCOMPARE(names(reopened->fetch(request)), (QStringList{"a", "b", "e", "c"}));
+    request.predicate = Predicate::comparison(QStringLiteral("count"), Predicate::Operator::Equal, 2);
+    request.limit = 2;
+    QCOMPARE(names(reopened->fetch(request)), (QStringList{"a", "b"}));
+    request.predicate = Predicate::fromString(QStringLiteral("name IN {\"a\", \"e\", \"d\"}"));
+    request.limit = 0;
+    request.sortDescriptors = {SortDescriptor(QStringLiteral("name"), false)};
+    QCOMPARE(names(reopened->fetch(request)), (QStringList{"e", "a"}));
+    QCOMPARE(reopened->count(QStringLiteral("Item")), 4);
+}
+
+void ObjectStoreTest::transformersBelongToOneStore()
+{
+    auto store = newStore();
+    store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("secret"), secretValue);
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+
+    // The file holds only what the transformer made.
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains(secretValue));
+
+    // A second store with a transformer of its own cannot read the value; the first still can.
+    auto other = std::make_unique<ObjectStore>(tl::test::makeTestStoreModel());
+    other->setValueTransformer(QStringLiteral("secret"), std::make_shared<tl::test::TaggingTransformer>("B:"));
+    QVERIFY(other->open(file, nullptr));
+    QVERIFY(!items(*other).at(0)->value(QStringLiteral("secret")).isValid());
+    auto same = reopen(file);
+    QCOMPARE(items(*same).at(0)->value(QStringLiteral("secret")).toByteArray(), secretValue);
+}
+
+void ObjectStoreTest::metadataIsReadableWithPlainSqlite()
+{
+    auto store = newStore();
+    store->setMetadata({{QStringLiteral("Count"), qint64(3)}, {QStringLiteral("Names"), QVariantList{QStringLiteral("x"), QStringLiteral("y")}},
+                        {ObjectStore::uuidKey, QStringLiteral("not taken")}});
+    QVERIFY(store->hasChanges());
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT key, value FROM metadata", -1, &statement, nullptr), SQLITE_OK);
+    QVariantMap read;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const QByteArray value(static_cast<const char *>(sqlite3_column_blob(statement, 1)),
+                               sqlite3_column_bytes(statement, 1));
+        read.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
+                    platform::PropertyList::read(value));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QCOMPARE(read.value(QStringLiteral("Count")), QVariant(qint64(3)));
+    QCOMPARE(read.value(QStringLiteral("Names")).toList(), (QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(read.value(ObjectStore::uuidKey).toString(), store->uuid());
+    QCOMPARE(read.value(ObjectStore::schemaVersionKey), QVariant(qint64(1)));
+    QCOMPARE(ObjectStore::metadataForStoreAtPath(file, nullptr), read);
+}
+
+void ObjectStoreTest::undoRevertsChangesInsertsAndDeletes()
+{
+    platform::UndoManager undo;
+    undo.setGroupsByEvent(false);
+    auto store = newStore();
+    store->setUndoManager(&undo);
+    auto step = [&undo](auto &&change) {
+        undo.beginUndoGrouping();
+        change();
+        undo.endUndoGrouping();
+    };
+    StoredObjectPtr tag;
+    StoredObjectPtr item;
+    step([&] {
+        tag = store->insertObject(QStringLiteral("Tag"));
+        item = store->insertObject(QStringLiteral("Item"));
+        item->setValue(QStringLiteral("name"), QStringLiteral("one"));
+        item->addObject(QStringLiteral("tags"), tag);
+    });
+    step([&] { item->setValue(QStringLiteral("name"), QStringLiteral("two")); });
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    step([&] { store->deleteObject(item); });
+    QCOMPARE(store->count(QStringLiteral("Item")), 0);
+    QVERIFY(tag->objects(QStringLiteral("items")).isEmpty());
+
+    undo.undo(); // the delete
+    QCOMPARE(store->count(QStringLiteral("Item")), 1);
+    QCOMPARE(tag->objects(QStringLiteral("items")), QList<StoredObjectPtr>{item});
+    undo.undo(); // the rename
+    QCOMPARE(item->value(QStringLiteral("name")).toString(), QStringLiteral("one"));
+    undo.redo();
+    QCOMPARE(item->value(QStringLiteral("name")).toString(), QStringLiteral("two"));
+    Error error;
+    QVERIFY(store->save(&error));
+    undo.undo();
+    undo.undo(); // the insert: gone again, and from the file at the next save
+    QCOMPARE(store->count(QStringLiteral("Item")), 0);
+    QCOMPARE(store->count(QStringLiteral("Tag")), 0);
+    QVERIFY(store->save(&error));
+    auto reopened = reopen(file);
+    QCOMPARE(reopened->count(QStringLiteral("Item")), 0);
+
+    // Registration off records nothing.
+    undo.removeAllActions();
+    undo.disableUndoRegistration();
+    store->insertObject(QStringLiteral("Item"));
+    undo.enableUndoRegistration();
+    QVERIFY(!undo.canUndo());
+}
+
+void ObjectStoreTest::savingInPlaceWritesOnlyTheChanges()
+{
+    auto store = newStore();
+    for (int i = 0; i < 3; ++i)
+        store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("count"), i);
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    // Another program's change to a row we leave alone survives our save.
+    QVERIFY(runSql(file, "UPDATE Item SET name = 'outside' WHERE id = 3"));
+    const QList<StoredObjectPtr> read = items(*store, QStringLiteral("count"));
+    read.at(0)->setValue(QStringLiteral("name"), QStringLiteral("changed"));
+    store->deleteObject(read.at(1));
+    Error error;
+    QVERIFY(store->save(&error));
+    QVERIFY(!store->hasChanges());
+    QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    auto reopened = reopen(file);
+    const QList<StoredObjectPtr> again = items(*reopened, QStringLiteral("count"));
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(0)->value(QStringLiteral("name")).toString(), QStringLiteral("changed"));
+    QCOMPARE(again.at(1)->value(QStringLiteral("name")).toString(), QStringLiteral("outside"));
+}
+
+void ObjectStoreTest::copyLeavesTheStoreAndItsFileAlone()
+{
+    auto store = newStore();
+    store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("name"), QStringLiteral("saved"));
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("name"), QStringLiteral("unsaved"));
+
+    const QString copy = path(QStringLiteral("copy"));
+    Error error;
+    QVERIFY(store->writeCopy(copy, &error));
+    QVERIFY(store->hasChanges());
+    QCOMPARE(store->path(), file);
+    QCOMPARE(reopen(file)->count(QStringLiteral("Item")), 1);
+    QCOMPARE(reopen(copy)->count(QStringLiteral("Item")), 2);
+    // A copy never replaces a file.
+    QVERIFY(!store->writeCopy(copy, &error));
+    QCOMPARE(error.code(), qint64(StoreError::CouldNotSave));
+}
+
+void ObjectStoreTest::olderSchemaIsMigrated()
+{
+    auto store = newStore(1);
+    store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("name"), QStringLiteral("old"));
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    store.reset();
+
+    auto newer = reopen(file, 2);
+    QVERIFY(newer);
+    QCOMPARE(newer->metadata().value(ObjectStore::schemaVersionKey), QVariant(qint64(2)));
+    StoredObjectPtr item = items(*newer).at(0);
+    QCOMPARE(item->value(QStringLiteral("name")).toString(), QStringLiteral("old"));
+    QVERIFY(!item->value(QStringLiteral("extra")).isValid());
+    item->setValue(QStringLiteral("extra"), QStringLiteral("new"));
+    newer->insertObject(QStringLiteral("Note"))->setValue(QStringLiteral("text"), QStringLiteral("note"));
+    Error error;
+    QVERIFY(newer->save(&error));
+    newer.reset();
+
+    // Now the older program meets a store of a newer version.
+    auto older = newStore(1);
+    QVERIFY(!older->open(file, &error));
+    QCOMPARE(error.code(), qint64(StoreError::NewerVersion));
+    auto current = reopen(file, 2);
+    QCOMPARE(items(*current).at(0)->value(QStringLiteral("extra")).toString(), QStringLiteral("new"));
+}
+
+void ObjectStoreTest::badFilesAreRefusedWithTheirReason_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<int>("code");
+    QTest::newRow("not SQLite") << QByteArray("text") << int(StoreError::NotAStore);
+    QTest::newRow("empty file") << QByteArray("empty") << int(StoreError::NotAStore);
+    QTest::newRow("foreign SQLite") << QByteArray("foreign") << int(StoreError::NotAStore);
+    QTest::newRow("another model") << QByteArray("model") << int(StoreError::NotAStore);
+    QTest::newRow("no metadata table") << QByteArray("nometadata") << int(StoreError::NotAStore);
+    QTest::newRow("no version") << QByteArray("noversion") << int(StoreError::Damaged);
+    QTest::newRow("missing table") << QByteArray("notable") << int(StoreError::Damaged);
+    QTest::newRow("missing column") << QByteArray("nocolumn") << int(StoreError::Damaged);
+    QTest::newRow("truncated") << QByteArray("truncated") << int(StoreError::Damaged);
+    QTest::newRow("header damaged") << QByteArray("header") << int(StoreError::NotAStore);
+}
+
+void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(int, code);
+    const QString file = path(QString::fromLatin1(damage));
+    auto store = newStore();
+    for (int i = 0; i < 300; ++i)
+        store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("name"), QString(200, QLatin1Char('n')));
+    saveAs(*store, file);
+    store.reset();
+
+    auto rewrite = [&file](const QByteArray &content) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+    };
+    if (damage == "text") {
+        rewrite("just some text, long enough to look like a header of something.");
+    } else if (damage == "empty") {
+        rewrite(QByteArray());
+    } else if (damage == "foreign") {
+        QFile::remove(file);
+        QVERIFY(runSql(file, "CREATE TABLE photos (id INTEGER, name TEXT); INSERT INTO photos VALUES (1, 'x');"));
+    } else if (damage == "model") {
+        const QByteArray value = platform::PropertyList::write(QStringLiteral("other.store"), platform::PropertyList::Format::Binary);
+        QVERIFY(runSql(file, ("UPDATE metadata SET value = x'" + value.toHex() + "' WHERE key = 'StoreModel'").constData()));
+    } else if (damage == "nometadata") {
+        QVERIFY(runSql(file, "DROP TABLE metadata"));
+    } else if (damage == "noversion") {
+        QVERIFY(runSql(file, "DELETE FROM metadata WHERE key = 'SchemaVersion'"));
+    } else if (damage == "notable") {
+        QVERIFY(runSql(file, "DROP TABLE Tag"));
+    } else if (damage == "nocolumn") {
+        QVERIFY(runSql(file, "ALTER TABLE Item DROP COLUMN count"));
+    } else if (damage == "truncated") {
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray content = in.readAll();
+        in.close();
+        rewrite(content.left(content.size() / 2));
+    } else if (damage == "header") {
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray content = in.readAll();
+        in.close();
+        content.replace(0, 6, "XQLite");
+        rewrite(content);
+    }
+    const QByteArray before = [&file] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+
+    auto reader = newStore();
+    Error error;
+    bool opened = reader->open(file, &error);
+    if (opened) {
+        // Some damage shows only when the rows are read.
+        FetchRequest request{QStringLiteral("Item"), std::nullopt, {}, 0};
+        opened = !reader->fetch(request, &error).isEmpty() || error.isNull();
+    }
+    QVERIFY(!opened);
+    QCOMPARE(error.domain(), StoreError::domain);
+    QCOMPARE(error.code(), qint64(code));
+    QVERIFY(!error.localizedDescription().isEmpty());
+    QVERIFY(reader->path().isEmpty() || damage == "truncated");
+    // Refusing a file never changes it.
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void ObjectStoreTest::wrongTypedAndOversizedValuesReadAsNoValue()
+{
+    auto store = newStore();
+    StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+    item->setValue(QStringLiteral("name"), QStringLiteral("kept"));
+    item->setValue(QStringLiteral("count"), 1);
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    QVERIFY(runSql(file, "UPDATE Item SET count = 'text', small = 300, flag = x'01', date = 'yesterday', "
+                         "info = x'00', secret = 'plain', blob = zeroblob(2048), thumb = 'x'"));
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    const StoredObjectPtr read = items(*reopened).at(0);
+    QCOMPARE(read->value(QStringLiteral("name")).toString(), QStringLiteral("kept"));
+    for (const QString &key : {QStringLiteral("count"), QStringLiteral("small"), QStringLiteral("flag"),
+                               QStringLiteral("date"), QStringLiteral("info"), QStringLiteral("secret"),
+                               QStringLiteral("blob")})
+        QVERIFY2(!read->value(key).isValid(), qPrintable(key));
+    QVERIFY(!read->object(QStringLiteral("thumb")));
+    // Changing another value and saving keeps the damaged ones as they were.
+    read->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    Error error;
+    QVERIFY(reopened->save(&error));
+}
+
+void ObjectStoreTest::killDuringSaveLeavesTheLastSavedState()
+{
+    const QString file = path(QStringLiteral("store"));
+    {
+        auto store = newStore();
+        for (int i = 0; i < 2000; ++i)
+            store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("count"), 0);
+        store->setMetadata({{QStringLiteral("generation"), qint64(0)}});
+        saveAs(*store, file);
+    }
+    // Kills after different amounts of saving, each time mid-way through some save.
+    for (int delay : {0, 7, 23, 61}) {
+        QProcess child;
+        child.setProgram(QStringLiteral(TL_STORE_SAVE_CHILD));
+        child.setArguments({file});
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(60000));
+        QTest::qWait(delay);
+        const QByteArray printed = child.readAllStandardOutput();
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        const QList<QByteArray> lines = printed.trimmed().split('\n');
+        const qint64 lastReported = lines.last().toLongLong();
+
+        auto store = reopen(file);
+        QVERIFY2(store, "the store must open after a kill");
+        const qint64 generation = store->metadata().value(QStringLiteral("generation")).toLongLong();
+        QVERIFY(generation >= lastReported);
+        const QList<StoredObjectPtr> all = items(*store, QStringLiteral("count"));
+        QCOMPARE(all.size(), 2000);
+        QCOMPARE(all.first()->value(QStringLiteral("count")).toLongLong(), generation);
+        QCOMPARE(all.last()->value(QStringLiteral("count")).toLongLong(), generation);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class ObjectStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void everyKindOfValueSurvivesSaveAndReopen();
+    void relationshipsSurviveSaveAndReopen();
+    void fetchFiltersSortsAndLimitsWithUnsavedChanges();
+    void transformersBelongToOneStore();
+    void metadataIsReadableWithPlainSqlite();
+    void undoRevertsChangesInsertsAndDeletes();
+    void savingInPlaceWritesOnlyTheChanges();
+    void copyLeavesTheStoreAndItsFileAlone();
+    void olderSchemaIsMigrated();
+    void badFilesAreRefusedWithTheirReason_data();
+    void badFilesAreRefusedWithTheirReason();
+    void wrongTypedAndOversizedValuesReadAsNoValue();
+    void killDuringSaveLeavesTheLastSavedState();
+
+private:
+    QString path(const QString &name) const;
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class TLBrowserItemTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertedItemsAreNumberedAndStale();
+    void namesAndPathsFromStoredPath_data();
+    void namesAndPathsFromStoredPath();
+    void derivedValues();
+    void infoAndToolTip();
+    void thumbnailDataIsKeptUnlessReplaced();
+    void derivedValuesAnswerByKey();
+};

@@ -1,0 +1,9 @@
+#include "Platform/Application/Application.h"
+#include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
+
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserDocumentTest>(argc, argv);
+}
