@@ -93,7 +93,7 @@ platform::ServiceMain::Scheduling TLThumbnailTask::scheduling() const
     return m_serialized ? platform::ServiceMain::Scheduling::Serial : platform::ServiceMain::Scheduling::Parallel;
 }
 
-QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request) const
+QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request, const std::function<void(int done)> &itemDone) const
 {
     QVariantMap reply = request;
     const QVariantMap options = request.value(TLPinwheel::optionsKey).toMap();
@@ -102,6 +102,8 @@ QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request) const
         QVariantMap item = value.toMap();
         item.insert(thumbnailForItem(item, options));
         results.append(item);
+        if (itemDone)
+            itemDone(int(results.size()));
     }
     reply.insert(TLPinwheel::itemsKey, results);
     return reply;

@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 // Renders the thumbnail service's requests: JPEG thumbnails of images and movies with their
 // pixel dimensions, movie durations and metadata, a batch of files per request (the shapes
 // are in TLPinwheel.h). Keeps no state between requests, so any number run at once.
@@ -28,8 +30,9 @@ public:
     // otherwise.
     platform::ServiceMain::Scheduling scheduling() const;
 
-    // The reply: the request with its items extended by their results.
-    QVariantMap processRequest(const QVariantMap &request) const;
+    // The reply: the request with its items extended by their results. itemDone, when given,
+    // is called after each item (so the program knows the service is still at work).
+    QVariantMap processRequest(const QVariantMap &request, const std::function<void(int done)> &itemDone = {}) const;
     // The result keys of one item; "isMovie" chooses between the two below.
     QVariantMap thumbnailForItem(const QVariantMap &item, const QVariantMap &options) const;
     QVariantMap thumbnailForImageItem(const QVariantMap &item, const QVariantMap &options) const;

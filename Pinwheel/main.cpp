@@ -64,6 +64,8 @@ int main(int argc, char **argv)
             failAsAsked(body);
 #endif
         Q_UNUSED(faults);
-        return task.processRequest(body);
+        // Each finished item pushes back the request's time limit in the program, so the limit
+        // bounds one file, not a whole batch.
+        return task.processRequest(body, [&request](int done) { request.sendMessage({{QStringLiteral("itemsDone"), done}}); });
     });
 }
