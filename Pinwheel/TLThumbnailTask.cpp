@@ -1,6 +1,7 @@
 #include "Pinwheel/TLThumbnailTask.h"
 
 #include "Pinwheel/TLPinwheel.h"
+#include "Platform/Files/FileFacts.h"
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Images/BitmapRender.h"
 #include "Platform/Images/ImageDestination.h"
@@ -11,12 +12,13 @@
 #include "Shared/TLMovie.h"
 #include "Shared/TLString.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
 
 #include <cmath>
 
-#include <sys/stat.h>
 
 using platform::Bitmap;
 using platform::Rect;
@@ -44,17 +46,20 @@ QString regularFilePath(const QVariantMap &item)
     if (value.typeId() != QMetaType::QString)
         return {};
     const QString path = value.toString();
-    struct stat facts = {};
-    if (!path.startsWith(QLatin1Char('/')) || ::stat(QFile::encodeName(path).constData(), &facts) != 0 || !S_ISREG(facts.st_mode))
+    if (!path.startsWith(QLatin1Char('/')))
         return {};
-    return path;
+    const std::optional<platform::FileFacts> facts = platform::FileFacts::atPath(path);
+    return facts && facts->isRegularFile ? path : QString();
 }
 
-QByteArray jpegData(const Bitmap &bitmap, double quality)
+// Adds the bitmap as JPEG under "thumbnailData"; nothing when it does not encode.
+void insertThumbnail(QVariantMap *result, const Bitmap &bitmap, double quality)
 {
     platform::ImageDestination destination(QStringLiteral("public.jpeg"));
     destination.setQuality(std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 0.0);
-    return destination.data(bitmap);
+    const QByteArray data = destination.data(bitmap);
+    if (!data.isEmpty())
+        result->insert(TLPinwheel::thumbnailDataKey, data);
 }
 
 Bitmap scaledBitmap(const Bitmap &bitmap, Size size)
@@ -97,13 +102,24 @@ QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request, const st
 {
     QVariantMap reply = request;
     const QVariantMap options = request.value(TLPinwheel::optionsKey).toMap();
-    QVariantList results;
-    for (const QVariant &value : request.value(TLPinwheel::itemsKey).toList()) {
+    const QVariantList items = request.value(TLPinwheel::itemsKey).toList();
+    std::atomic<int> done = 0;
+    const auto render = [&](const QVariant &value) {
         QVariantMap item = value.toMap();
         item.insert(thumbnailForItem(item, options));
-        results.append(item);
         if (itemDone)
-            itemDone(int(results.size()));
+            itemDone(++done);
+        return QVariant(item);
+    };
+    // The parallel service renders a batch's files side by side on the machine's cores (the
+    // client keeps only a few batches in flight); the serialized one, one file at a time.
+    // Either way the results keep the request's order.
+    QVariantList results;
+    if (m_serialized || items.size() < 2) {
+        for (const QVariant &item : items)
+            results.append(render(item));
+    } else {
+        results = QtConcurrent::blockingMapped<QVariantList>(items, render);
     }
     reply.insert(TLPinwheel::itemsKey, results);
     return reply;
@@ -153,9 +169,7 @@ QVariantMap TLThumbnailTask::thumbnailForImageItem(const QVariantMap &item, cons
                 thumbnail = scaled;
         }
     }
-    const QByteArray data = jpegData(thumbnail, settings.quality);
-    if (!data.isEmpty())
-        result.insert(TLPinwheel::thumbnailDataKey, data);
+    insertThumbnail(&result, thumbnail, settings.quality);
     return result;
 }
 
@@ -183,10 +197,7 @@ QVariantMap TLThumbnailTask::thumbnailForMovieItem(const QVariantMap &item, cons
         return result;
     const Size frameSize = ScaleSizeUp(natural, Size{double(settings.size), double(settings.size)});
     const Bitmap frame = TLMovie::interestingFrameImage(movie, frameSize);
-    if (frame.isNull())
-        return result;
-    const QByteArray data = jpegData(frame, settings.quality);
-    if (!data.isEmpty())
-        result.insert(TLPinwheel::thumbnailDataKey, data);
+    if (!frame.isNull())
+        insertThumbnail(&result, frame, settings.quality);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "Platform/Movies/MovieAsset.h"
 
+#include "Platform/Files/FileFacts.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTransform>
@@ -9,7 +11,6 @@
 #include <cmath>
 #include <mutex>
 
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -193,12 +194,12 @@ MovieAsset &MovieAsset::operator=(MovieAsset &&) noexcept = default;
 MovieAsset MovieAsset::open(const QString &path, Error *error)
 {
     quietLibraries();
-    struct stat facts = {};
     if (!path.startsWith(QLatin1Char('/'))) {
         setError(error, makeError(Unreadable, QStringLiteral("Only absolute paths are opened."), path));
         return {};
     }
-    if (::stat(QFile::encodeName(path).constData(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    const std::optional<FileFacts> facts = FileFacts::atPath(path);
+    if (!facts || !facts->isRegularFile) {
         setError(error, makeError(Unreadable, QStringLiteral("There is no movie file at the path."), path));
         return {};
     }
