@@ -30,6 +30,8 @@ QImage thumbnailOf(const QVariantMap &result)
 void TLThumbnailTaskTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    // Relative paths would find the fixtures from here: the service must not read them.
+    QVERIFY(QDir::setCurrent(m_folder.path()));
 }
 
 QString TLThumbnailTaskTest::write(const QString &name, const QByteArray &bytes)
