@@ -5,6 +5,7 @@
 #include "Platform/Images/VipsObjects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,6 +53,16 @@ public:
         VipsImage *out = nullptr;
         return in ? take(vips_linear1(in.get(), &out, a, b, nullptr), out) : nullptr;
     }
+
+    // a·x + b with a and b per band of a two-band image.
+    VipsImagePtr bandwise(const VipsImagePtr &in, std::array<double, 2> a, std::array<double, 2> b)
+    {
+        VipsImage *out = nullptr;
+        return in ? take(vips_linear(in.get(), &out, a.data(), b.data(), 2, nullptr), out) : nullptr;
+    }
+
+    // (x + |x|) / 2: the part above zero.
+    VipsImagePtr positivePart(const VipsImagePtr &in) { return linear(add(in, absolute(in)), 0.5, 0); }
 
     VipsImagePtr add(const VipsImagePtr &left, const VipsImagePtr &right)
     {
@@ -127,18 +138,59 @@ public:
     }
 
     // Output pixel p of the same size shows the input at the point that (scale·x + dx,
-    // scale·y + dy) maps to p; pixels from outside repeat the border.
+    // scale·y + dy) maps to p, clamped into the input: a transform that reaches far outside
+    // (a long motion blur, a zoom about a centre off the picture) sees the border colour
+    // however far it reaches. vips_affine by itself extends the border by only the
+    // interpolator's few pixels and reads black beyond them, so the input is first extended as
+    // far as the transform reads; where that would be further than the input's own size, the
+    // pixels read through a map of clamped coordinates instead, which costs more.
     VipsImagePtr affine(const VipsImagePtr &in, double scale, double dx, double dy)
     {
         if (!in)
             return {};
-        VipsArrayInt *area = vips_array_int_newv(4, 0, 0, in->Xsize, in->Ysize);
+        const std::array<double, 2> last{double(in->Xsize - 1), double(in->Ysize - 1)};
+        const std::array<double, 2> shift{dx, dy};
+        const double reach = std::max(in->Xsize, in->Ysize);
+        // How far the reads go beyond each side, plus the interpolator's pixels.
+        std::array<double, 2> before{};
+        std::array<double, 2> after{};
+        bool near = true;
+        for (size_t axis = 0; axis < 2; ++axis) {
+            // The points the first and last output pixels read (scale is positive).
+            const double first = -shift[axis] / scale;
+            const double end = (last[axis] - shift[axis]) / scale;
+            before[axis] = std::ceil(std::max(0.0, -first)) + 2;
+            after[axis] = std::ceil(std::max(0.0, end - last[axis])) + 2;
+            near = near && before[axis] <= reach && after[axis] <= reach;
+        }
         VipsImage *out = nullptr;
-        const int result = vips_affine(in.get(), &out, scale, 0.0, 0.0, scale, "oarea", area, "odx", dx, "ody", dy,
-                                       "interpolate", vips_interpolate_bilinear_static(), "extend", VIPS_EXTEND_COPY,
-                                       nullptr);
-        vips_area_unref(VIPS_AREA(area));
-        return take(result, out);
+        if (near) {
+            VipsImage *extended = nullptr;
+            const VipsImagePtr wide =
+                take(vips_embed(in.get(), &extended, int(before[0]), int(before[1]),
+                                in->Xsize + int(before[0] + after[0]), in->Ysize + int(before[1] + after[1]),
+                                "extend", VIPS_EXTEND_COPY, nullptr),
+                     extended);
+            if (!wide)
+                return {};
+            VipsArrayInt *area = vips_array_int_newv(4, 0, 0, in->Xsize, in->Ysize);
+            const int result = vips_affine(wide.get(), &out, scale, 0.0, 0.0, scale, "oarea", area, "odx",
+                                           dx - scale * before[0], "ody", dy - scale * before[1],
+                                           "interpolate", vips_interpolate_bilinear_static(), nullptr);
+            vips_area_unref(VIPS_AREA(area));
+            return take(result, out);
+        }
+        VipsImage *xy = nullptr;
+        VipsImagePtr index = take(vips_xyz(&xy, in->Xsize, in->Ysize, nullptr), xy);
+        index = bandwise(index, {1 / scale, 1 / scale}, {-dx / scale, -dy / scale});
+        // max(v, 0), then min(v, last) = last - max(last - v, 0).
+        index = positivePart(index);
+        index = bandwise(positivePart(bandwise(index, {-1, -1}, last)), {-1, -1}, last);
+        if (!index)
+            return {};
+        return take(vips_mapim(in.get(), &out, index.get(), "interpolate", vips_interpolate_bilinear_static(),
+                               nullptr),
+                    out);
     }
 
     VipsImagePtr memory(const VipsImagePtr &in)
@@ -150,12 +202,7 @@ public:
     }
 };
 
-// (x + |x|) / 2 and (x - |x|) / 2: the parts above and below zero.
-VipsImagePtr positivePart(Work &work, const VipsImagePtr &in)
-{
-    return work.linear(work.add(in, work.absolute(in)), 0.5, 0);
-}
-
+// (x - |x|) / 2: the part below zero.
 VipsImagePtr negativePart(Work &work, const VipsImagePtr &in)
 {
     return work.linear(work.subtract(in, work.absolute(in)), 0.5, 0);
@@ -163,8 +210,8 @@ VipsImagePtr negativePart(Work &work, const VipsImagePtr &in)
 
 VipsImagePtr clampUnit(Work &work, const VipsImagePtr &in)
 {
-    const VipsImagePtr floor = positivePart(work, in);
-    return work.linear(positivePart(work, work.linear(floor, -1, 1)), -1, 1);
+    const VipsImagePtr floor = work.positivePart(in);
+    return work.linear(work.positivePart(work.linear(floor, -1, 1)), -1, 1);
 }
 
 // Rec. 709 luma weights.
@@ -359,7 +406,7 @@ VipsImagePtr applyOne(Work &work, const VipsImagePtr &c, const Filter &filter, c
         if (level > 0) {
             const VipsImagePtr detail = work.subtract(c, work.blur(c, 1.0));
             const VipsImagePtr weight =
-                positivePart(work, work.linear(work.absolute(luma(work, detail)), -1 / level, 1));
+                work.positivePart(work.linear(work.absolute(luma(work, detail)), -1 / level, 1));
             smooth = work.subtract(c, work.multiply(detail, weight));
         }
         return sharpenLuma(work, smooth, number(filter, "inputSharpness"), 1.0);
@@ -435,7 +482,7 @@ VipsImagePtr applyOne(Work &work, const VipsImagePtr &c, const Filter &filter, c
             return work.ref(c.get());
         const VipsImagePtr change = work.subtract(work.blur(c, radius), c);
         const VipsImagePtr part =
-            name == QLatin1String("CIBloom") ? positivePart(work, change) : negativePart(work, change);
+            name == QLatin1String("CIBloom") ? work.positivePart(change) : negativePart(work, change);
         return work.add(c, work.linear(part, intensity, 0));
     }
     // A Gaussian blur with the radius as standard deviation.
@@ -489,6 +536,14 @@ VipsImagePtr applyOne(Work &work, const VipsImagePtr &c, const Filter &filter, c
 
 } // namespace
 
+int filterBorder(const QList<Filter> &filters, int width, int height)
+{
+    qint64 reach = 0;
+    for (const Filter &filter : filters)
+        reach += reachOf(filter);
+    return int(std::min<qint64>(reach, std::max(width, height)));
+}
+
 Bitmap applyFilters(const Bitmap &input, const QList<Filter> &filters, QString *message)
 {
     auto fail = [message](const QString &text) {
@@ -524,8 +579,7 @@ Bitmap applyFilters(const Bitmap &input, const QList<Filter> &filters, QString *
     Frame frame;
     frame.width = input.width();
     frame.height = input.height();
-    for (const Filter &filter : filters)
-        frame.margin += reachOf(filter);
+    frame.margin = filterBorder(filters, frame.width, frame.height);
     const qint64 workingPixels =
         (qint64(frame.width) + 2 * frame.margin) * (qint64(frame.height) + 2 * frame.margin);
     if (workingPixels > maximumWorkingPixels)

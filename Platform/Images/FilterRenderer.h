@@ -16,4 +16,10 @@ namespace platform {
 // empty list gives the input itself. Any thread may call this.
 Bitmap applyFilters(const Bitmap &input, const QList<Filter> &filters, QString *message = nullptr);
 
+// How many pixels the picture is extended by on each side while the filters run: as far as
+// the filters read outside it, but never more than the picture's larger side. Filters that
+// reach further read their samples clamped to the extended picture, and a wider band of
+// repeated edge pixels would only cost time and memory.
+int filterBorder(const QList<Filter> &filters, int width, int height);
+
 } // namespace platform

@@ -182,6 +182,35 @@ void FilterRendererTest::bordersAreExtendedNotDarkened()
         QVERIFY2(near(result.pixelColor(point), QColor(200, 100, 50), 1), qPrintable(result.pixelColor(point).name()));
 }
 
+void FilterRendererTest::longBlursSeeTheBorderThroughABoundedBorder()
+{
+    // Zoom and motion blurs that read far beyond a small picture (a zoom about the default
+    // centre well off it or about one far to its left, a motion longer than the picture) see
+    // the border colour there, although the picture is extended by no more than its size.
+    const QColor colour(200, 100, 50);
+    const Filter longMotion = makeFilter("CIMotionBlur", {{"inputRadius", 100}, {"inputAngle", 0.3}});
+    const Filter fullZoom = makeFilter("CIZoomBlur", {{"inputAmount", 200}});
+    const QList<QList<Filter>> stacks = {
+        {fullZoom},
+        {centred(fullZoom, -500, 40)},
+        {longMotion},
+        {makeFilter("CIMotionBlur", {{"inputRadius", 40}, {"inputAngle", 2.5}})},
+        {makeFilter("CIGaussianBlur", {{"inputRadius", 100}}), longMotion, fullZoom},
+    };
+    for (const QList<Filter> &stack : stacks) {
+        QVERIFY(platform::filterBorder(stack, 24, 24) <= 24);
+        const QImage result = render(flat(colour, 24), stack);
+        for (const QPoint point :
+             {QPoint(0, 0), QPoint(23, 0), QPoint(0, 23), QPoint(23, 23), QPoint(12, 12)})
+            QVERIFY2(near(result.pixelColor(point), colour, 1), qPrintable(result.pixelColor(point).name()));
+    }
+
+    // Below the picture's size the border is the filters' whole reach.
+    QCOMPARE(platform::filterBorder({makeFilter("CIGaussianBlur", {{"inputRadius", 2}})}, 100, 100), 8);
+    QCOMPARE(platform::filterBorder({longMotion, longMotion}, 300, 40), 204);
+    QCOMPARE(platform::filterBorder({longMotion, longMotion}, 30, 40), 40);
+}
+
 void FilterRendererTest::directionalBlursFollowTheirDirection()
 {
     // A motion blur along x smears a vertical edge and leaves a horizontal one; a quarter turn

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void spatialFiltersChangeTheRightSide_data();
     void spatialFiltersChangeTheRightSide();
     void bordersAreExtendedNotDarkened();
+    void longBlursSeeTheBorderThroughABoundedBorder();
     void directionalBlursFollowTheirDirection();
     void pixellateAndCrystallizeCopyInputColours();
     void valuesAreCheckedAndClamped();
