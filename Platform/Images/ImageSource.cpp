@@ -6,6 +6,7 @@
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/Jpeg2000Resolution.h"
 #include "Platform/Images/JpegStructure.h"
+#include "Platform/Images/PixelRect.h"
 #include "Platform/Images/VipsObjects.h"
 #include "Platform/Types/TypeRegistry.h"
 
@@ -455,6 +456,58 @@ Bitmap ImageSource::thumbnail(int index, int maxPixelSize, bool applyOrientation
     options.maxPixelSize = std::max(1, maxPixelSize);
     options.applyOrientation = applyOrientation;
     return image(index, options, error);
+}
+
+Bitmap ImageSource::croppedImage(int index, const Rect &imageRect, int fitSide, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return {};
+    }
+    if (m_type == bmpType) {
+        const Bitmap part = image(index, error).cropped(imageRect);
+        if (part.isNull() && error && error->isNull())
+            setError(error, ImageError::make(ImageError::DecodeFailed, QStringLiteral("The rectangle is outside the image."), m_path));
+        return part;
+    }
+    const QByteArray loaderOptionText = loaderOptions(m_type, index);
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, loaderOptionText, error);
+    if (!header)
+        return {};
+    const QRect rows = rowOrderPixelRect(imageRect, QSize(header->Xsize, header->Ysize));
+    if (rows.isEmpty()) {
+        setError(error, ImageError::make(ImageError::DecodeFailed, QStringLiteral("The rectangle is outside the image."), m_path));
+        return {};
+    }
+    // The largest shrink on load that leaves the part at least fitSide on the side that
+    // decides its fitted size.
+    int shrink = 1;
+    if (m_type == TypeRegistry::jpegType && fitSide > 0) {
+        const double spare = double(std::max(rows.width(), rows.height())) / double(fitSide);
+        while (shrink < 8 && spare >= shrink * 2)
+            shrink *= 2;
+    }
+    header.reset();
+    VipsSourcePtr vipsSource(newSource(m_path, m_data));
+    const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
+    VipsImagePtr loaded(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    VipsImage *part = nullptr;
+    if (loaded) {
+        const int left = rows.left() / shrink;
+        const int top = rows.top() / shrink;
+        const int width = std::clamp(rows.width() / shrink, 1, loaded->Xsize - left);
+        const int height = std::clamp(rows.height() / shrink, 1, loaded->Ysize - top);
+        if (left >= loaded->Xsize || top >= loaded->Ysize || vips_extract_area(loaded.get(), &part, left, top, width, height, nullptr) != 0)
+            part = nullptr;
+    }
+    QString message;
+    const Bitmap bitmap = part ? Bitmap::adoptVipsImage(part, &message) : Bitmap();
+    if (bitmap.isNull()) {
+        if (message.isEmpty())
+            message = ImageLibrary::takeError();
+        setError(error, ImageError::make(ImageError::DecodeFailed, message, m_path));
+    }
+    return bitmap;
 }
 
 ImageRegionReader ImageSource::regionReader(int index, Error *error) const

@@ -62,6 +62,13 @@ public:
     bool validate(int index, Error *error = nullptr) const;
     // A reduced image whose longest side is at most maxPixelSize.
     Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
+    // The part of image `index` (as stored) inside a y-up pixel rectangle, clipped to the
+    // image, at a scale that still fits fitSide x fitSide at least: JPEGs shrink while they
+    // load (by 2, 4 or 8) when the part is that much larger than it needs to be, and only the
+    // part is kept, so a small crop of a huge picture costs no more memory than the crop.
+    // The caller scales the result to its exact size. Null, with the reason in error, when
+    // nothing of the rectangle is inside the image or it cannot be decoded.
+    Bitmap croppedImage(int index, const Rect &imageRect, int fitSide, Error *error = nullptr) const;
     // Image `index` opened for reading parts of it at full size; reads its header only. Null,
     // with the reason in error, when that fails or the image is over the pixel limit.
     ImageRegionReader regionReader(int index, Error *error = nullptr) const;

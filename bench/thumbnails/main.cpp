@@ -11,6 +11,7 @@
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedPhoto.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 
 #include <QCoreApplication>
@@ -27,33 +28,6 @@
 namespace {
 
 constexpr int thumbnailSide = 512;
-
-// A photograph-like picture: smooth gradients, shapes and grain, so that the JPEG is about as
-// large as a camera's.
-bool generate(const QString &path, int seed)
-{
-    QImage image(6000, 4000, QImage::Format_RGB888);
-    QLinearGradient gradient(0, 0, 6000, 4000);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 220));
-    gradient.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 200, 90));
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), gradient);
-    QRandomGenerator noise{quint32(seed)};
-    for (int i = 0; i < 400; ++i) {
-        painter.setBrush(QColor::fromHsv(noise.bounded(360), noise.bounded(256), noise.bounded(256), 120));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(noise.bounded(6000), noise.bounded(4000), noise.bounded(50, 900), noise.bounded(50, 900));
-    }
-    painter.end();
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < image.width() * 3; ++x)
-            line[x] = uchar(qBound(0, line[x] + int(noise.bounded(17)) - 8, 255));
-    }
-    platform::ImageDestination destination(QStringLiteral("public.jpeg"));
-    destination.setQuality(0.9);
-    return destination.writeToFile(path, platform::Bitmap::fromImage(image));
-}
 
 // The model's thumbnails, the way documents make theirs: upright, fitted into 512 pixels.
 int makeThumbnails(const QString &output, const QStringList &files)
@@ -95,7 +69,7 @@ int main(int argc, char *argv[])
     QStringList files;
     for (int i = 0; i < count; ++i) {
         const QString path = work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        if (!QFile::exists(path) && !generate(path, i + 1)) {
+        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             return 1;
         }

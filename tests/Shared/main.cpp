@@ -14,8 +14,9 @@
 #include "tests/Shared/TLURLTest.h"
 #include "tests/Shared/TLScreenTest.h"
 #include "tests/Shared/TLImageExtensionsTest.h"
+#include "tests/Shared/TLMovieTest.h"
 #include "tests/Support/TestMain.h"
 
 TL_TEST_MAIN(TLSystemInfoTest, TLGeometryTest, TLColorSpaceTest, TLDrawingTest, TLShadowTest, TLImageIOLabelsTest,
              TLStringTest, TLArrayTest, TLMutableArrayTest, TLDictionaryTest, TLDateTest,
-             TLStringFilesTest, TLBookmarkTest, TLURLTest, TLScreenTest, TLImageExtensionsTest)
+             TLStringFilesTest, TLBookmarkTest, TLURLTest, TLScreenTest, TLImageExtensionsTest, TLMovieTest)

@@ -6,6 +6,7 @@
 #include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
 #include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
+#include "tests/Tessellaray/Metadata/TLThumbnailClientControllerTest.h"
 
 // The application object registers the factory preferences (the map search address, for one).
 int main(int argc, char **argv)
@@ -13,5 +14,7 @@ int main(int argc, char **argv)
     return tl::test::runTests<TLApplication,
                               // The metadata model.
                               TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,
-                              TLMetadataSummariesTest, TLMetadataProvidersTest, MutatedMetadataTest>(argc, argv);
+                              TLMetadataSummariesTest, TLMetadataProvidersTest, MutatedMetadataTest,
+                              // The thumbnail client.
+                              TLThumbnailClientControllerTest>(argc, argv);
 }

@@ -1,0 +1,4 @@
+#include "tests/Pinwheel/TLThumbnailTaskTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(TLThumbnailTaskTest)
