@@ -265,24 +265,32 @@ SelectionChange CollectionViewSelection::moveDownAndModifySelection()
     return change;
 }
 
+SelectionChange CollectionViewSelection::growBy(quint64 index)
+{
+    SelectionChange change;
+    change.selected = IndexSet(index);
+    change.scrollTarget = index;
+    m_selected.addIndex(index);
+    return change;
+}
+
+SelectionChange CollectionViewSelection::shrinkBy(quint64 index)
+{
+    SelectionChange change;
+    change.deselected = IndexSet(index);
+    m_selected.removeIndex(index);
+    return change;
+}
+
 SelectionChange CollectionViewSelection::moveLeftAndModifySelection()
 {
     if (!m_multiple || m_selected.isEmpty())
         return {};
     const quint64 first = m_selected.firstIndex();
     const quint64 last = m_selected.lastIndex();
-    SelectionChange change;
-    if (m_anchor == last) {
-        if (first > 0) {
-            change.selected = IndexSet(first - 1);
-            change.scrollTarget = first - 1;
-            m_selected.addIndex(first - 1);
-        }
-    } else if (m_selected.count() >= 2) {
-        change.deselected = IndexSet(last);
-        m_selected.removeIndex(last);
-    }
-    return change;
+    if (m_anchor == last)
+        return first > 0 ? growBy(first - 1) : SelectionChange();
+    return m_selected.count() >= 2 ? shrinkBy(last) : SelectionChange();
 }
 
 SelectionChange CollectionViewSelection::moveRightAndModifySelection()
@@ -291,16 +299,9 @@ SelectionChange CollectionViewSelection::moveRightAndModifySelection()
         return {};
     const quint64 first = m_selected.firstIndex();
     const quint64 last = m_selected.lastIndex();
-    SelectionChange change;
-    if (m_selected.count() >= 2 && m_anchor == last) {
-        change.deselected = IndexSet(first);
-        m_selected.removeIndex(first);
-    } else if (last + 1 < m_count) {
-        change.selected = IndexSet(last + 1);
-        change.scrollTarget = last + 1;
-        m_selected.addIndex(last + 1);
-    }
-    return change;
+    if (m_selected.count() >= 2 && m_anchor == last)
+        return shrinkBy(first);
+    return last + 1 < m_count ? growBy(last + 1) : SelectionChange();
 }
 
 } // namespace platform

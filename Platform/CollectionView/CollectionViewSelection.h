@@ -83,6 +83,9 @@ public:
 private:
     SelectionChange moveSingleTo(quint64 index);
     SelectionChange extendRange(qint64 first, qint64 last);
+    // One item more or less at an end of a range selection.
+    SelectionChange growBy(quint64 index);
+    SelectionChange shrinkBy(quint64 index);
 
     quint64 m_count = 0;
     int m_columns = 1;

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -266,6 +268,20 @@ void TLThumbnailCollectionView::contextMenuEvent(QContextMenuEvent *event)
     }
     menu->popup(event->globalPos());
     event->accept();
+}
+
+bool TLThumbnailCollectionView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return platform::CollectionView::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const qint64 index = indexAtPoint(help->pos());
+    const auto *cell = index < 0 ? nullptr : dynamic_cast<const TLThumbnailImageItem *>(itemAtIndex(quint64(index)));
+    if (cell && !cell->toolTip().isEmpty())
+        QToolTip::showText(help->globalPos(), cell->toolTip(), viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TLThumbnailCollectionView::scrollSelectionIntoView()

@@ -74,6 +74,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Tool tips are the cells' own.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // Shift-Up and Shift-Down bring the selection back into view when none of it is wholly

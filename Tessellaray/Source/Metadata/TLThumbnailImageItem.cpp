@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QCache>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,6 +53,26 @@ void drawImagePart(QPainter &painter, const TLScalableImage &image, const QRectF
     const QImage bitmap = image.bitmapForScale(ratio);
     if (!bitmap.isNull())
         painter.drawImage(rect, bitmap);
+}
+
+// The star and label images are drawn anew on every request; cells ask for the same few
+// again and again while a grid scrolls, so each is made once.
+TLScalableImage ratingImage(int rating)
+{
+    static QHash<int, TLScalableImage> images;
+    auto it = images.constFind(rating);
+    if (it == images.constEnd())
+        it = images.insert(rating, TLRating::reversedImageForRating(rating));
+    return *it;
+}
+
+TLScalableImage labelImage(int label)
+{
+    static QHash<int, TLScalableImage> images;
+    auto it = images.constFind(label);
+    if (it == images.constEnd())
+        it = images.insert(label, TLLabel::imageForLabels({label}, 1.0));
+    return *it;
 }
 
 // The image's size fitted into the rectangle, centred.
@@ -127,10 +148,10 @@ void TLThumbnailImageItem::resetConnections()
 
     const int rating = provider->rating();
     m_rating.hidden = rating == 0;
-    m_rating.image = m_rating.hidden ? TLScalableImage() : TLRating::reversedImageForRating(rating);
+    m_rating.image = m_rating.hidden ? TLScalableImage() : ratingImage(rating);
     const int label = provider->label();
     m_label.hidden = label == 0;
-    m_label.image = m_label.hidden ? TLScalableImage() : TLLabel::imageForLabels({label}, 1.0);
+    m_label.image = m_label.hidden ? TLScalableImage() : labelImage(label);
 
     m_placardHidden = m_movieTimeHidden && m_rating.hidden && m_label.hidden;
     setNeedsDisplay();
