@@ -1,5 +1,6 @@
 #include "Shared/TLString.h"
 
+#include "Platform/Predicates/Collation.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Types/DesktopEntry.h"
 #include "Platform/Types/TypeRegistry.h"
@@ -596,17 +597,12 @@ QString TLString::uniqueNameForPath(const QString &name, const QString &folder, 
 
 int TLString::localizedNumericCompare(const QString &string, const QString &other)
 {
-    thread_local QCollator collator = localizedNumericCollator();
-    return collator.compare(string, other);
+    return platform::Collation::compareNumeric(string, other);
 }
 
 QCollator TLString::localizedNumericCollator()
 {
-    // Qt's collator compares plainly, without numbers, in the C locale.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator{locale};
-    collator.setNumericMode(true);
-    return collator;
+    return platform::Collation::numericCollator();
 }
 
 QString TLString::pathForStandardUserDirectory(QStandardPaths::StandardLocation kind)

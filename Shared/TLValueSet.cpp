@@ -1,64 +1,19 @@
 #include "Shared/TLValueSet.h"
 
+#include "Platform/Predicates/ValueComparison.h"
+
 #include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
 
+using platform::ValueComparison;
+
 namespace {
-
-bool isSignedInteger(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isUnsignedInteger(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumber(const QVariant &v)
-{
-    return isSignedInteger(v) || isUnsignedInteger(v) || v.typeId() == QMetaType::Double ||
-           v.typeId() == QMetaType::Float;
-}
-
-// Integers compare exactly, also across signedness; anything with a fraction compares as a
-// double.
-bool equalNumbers(const QVariant &a, const QVariant &b)
-{
-    const bool aInteger = isSignedInteger(a) || isUnsignedInteger(a);
-    const bool bInteger = isSignedInteger(b) || isUnsignedInteger(b);
-    if (!aInteger || !bInteger)
-        return a.toDouble() == b.toDouble();
-    const auto negative = [](const QVariant &v) { return isSignedInteger(v) && v.toLongLong() < 0; };
-    if (negative(a) || negative(b))
-        return a.toLongLong() == b.toLongLong() && negative(a) == negative(b);
-    return a.toULongLong() == b.toULongLong();
-}
 
 size_t hashOf(const QVariant &v)
 {
-    if (isNumber(v))
+    if (ValueComparison::isNumber(v))
         return qHash(v.toDouble()); // equal numbers of any kind meet in one bucket
     switch (v.typeId()) {
     case QMetaType::QString:
@@ -102,8 +57,8 @@ bool TLValueSet::contains(const QVariant &value) const
 
 bool TLValueSet::equal(const QVariant &a, const QVariant &b)
 {
-    if (isNumber(a) || isNumber(b))
-        return isNumber(a) && isNumber(b) && equalNumbers(a, b);
+    if (ValueComparison::isNumber(a) || ValueComparison::isNumber(b))
+        return ValueComparison::isNumber(a) && ValueComparison::isNumber(b) && ValueComparison::compareNumbers(a, b) == 0;
     if (a.typeId() != b.typeId())
         return false;
     if (a.typeId() == QMetaType::QVariantList) {

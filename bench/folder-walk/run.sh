@@ -3,5 +3,11 @@
 # generated tree stays in that folder for the next run.
 set -euo pipefail
 build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
+# Qt wants a private runtime folder and complains on every run without one (a bare ssh session).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
   "$build/bench/folder-walk/bench-folder-walk" "$build/bench/folder-walk/work" "${COUNT:-100000}"

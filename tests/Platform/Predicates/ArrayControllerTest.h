@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class ArrayControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void arrangesByFilterAndSort();
+    void selectionFollowsObjectsAcrossRearranging();
+    void contentEditsKeepSelection();
+    void selectionIndexesAreBoundedAndSignalledOnChange();
+};
