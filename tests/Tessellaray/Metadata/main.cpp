@@ -7,8 +7,11 @@
 #include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
 #include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailClientControllerTest.h"
+#include "tests/Tessellaray/Metadata/TLThumbnailCollectionViewTest.h"
+#include "tests/Tessellaray/Metadata/TLThumbnailImageItemTest.h"
+#include "tests/Tessellaray/Metadata/TLThumbnailViewSettingsTest.h"
 
-// The application object registers the factory preferences (the map search address, for one).
+// The application object registers the factory preferences (the map search address, the grids' display mode).
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication,
@@ -16,5 +19,7 @@ int main(int argc, char **argv)
                               TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,
                               TLMetadataSummariesTest, TLMetadataProvidersTest, MutatedMetadataTest,
                               // The thumbnail client.
-                              TLThumbnailClientControllerTest>(argc, argv);
+                              TLThumbnailClientControllerTest,
+                              // Thumbnail grids.
+                              TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest>(argc, argv);
 }

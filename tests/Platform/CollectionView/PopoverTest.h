@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class PopoverTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensBesideItsAnchorWithTheArrowTowardIt();
+    void escapeClosesOnce();
+};
