@@ -492,12 +492,13 @@ Bitmap ImageSource::croppedImage(int index, const Rect &imageRect, int fitSide, 
     const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
     VipsImagePtr loaded(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
     VipsImage *part = nullptr;
-    if (loaded) {
-        const int left = rows.left() / shrink;
-        const int top = rows.top() / shrink;
+    const int left = rows.left() / shrink;
+    const int top = rows.top() / shrink;
+    // The bounds are checked before the clamps, which need a non-empty range.
+    if (loaded && left < loaded->Xsize && top < loaded->Ysize) {
         const int width = std::clamp(rows.width() / shrink, 1, loaded->Xsize - left);
         const int height = std::clamp(rows.height() / shrink, 1, loaded->Ysize - top);
-        if (left >= loaded->Xsize || top >= loaded->Ysize || vips_extract_area(loaded.get(), &part, left, top, width, height, nullptr) != 0)
+        if (vips_extract_area(loaded.get(), &part, left, top, width, height, nullptr) != 0)
             part = nullptr;
     }
     QString message;
