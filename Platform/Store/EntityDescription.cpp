@@ -42,6 +42,19 @@ void EntityDescription::setTransformerName(const QString &attribute, const QStri
         m_attributes[index].transformerName = transformerName;
 }
 
+void EntityDescription::setKeyDependencies(const QString &key, const QStringList &attributes)
+{
+    m_keyDependencies.insert(key, attributes);
+}
+
+QStringList EntityDescription::attributesForKey(const QString &key) const
+{
+    const auto found = m_keyDependencies.constFind(key);
+    if (found != m_keyDependencies.constEnd())
+        return found.value();
+    return attributeIndex(key) >= 0 ? QStringList{key} : QStringList();
+}
+
 QString EntityDescription::joinTable(const Relationship &relationship) const
 {
     return m_name + QLatin1Char('_') + relationship.name;

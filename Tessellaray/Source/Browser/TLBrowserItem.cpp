@@ -77,7 +77,9 @@ QString TLBrowserItem::name() const
     if (!mark.isEmpty())
         return TLBookmark::bookmarkDisplayName(mark);
     const QString stored = storedPath();
-    return stored.isEmpty() ? QString() : QFileInfo(stored).fileName();
+    // The last path component, as QFileInfo gives it, without the file-system object that
+    // sorting a large catalog by name would make for every item.
+    return stored.isEmpty() ? QString() : stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString TLBrowserItem::path() const
