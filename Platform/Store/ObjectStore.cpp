@@ -12,11 +12,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 
@@ -1021,7 +1021,12 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
     std::vector<Job> jobs;
     for (const QString &name : attributes) {
         const int index = entity->attributeIndex(name);
-        if (index < 0 || entity->attributes().at(index).transient)
+        if (index < 0)
+            continue;
+        // Numbers, text and dates kept in the clear cost less to read than to hand out.
+        const EntityDescription::Attribute &attribute = entity->attributes().at(index);
+        if (attribute.transient ||
+            (attribute.transformerName.isEmpty() && attribute.type != EntityDescription::Type::PropertyList))
             continue;
         const ValueTransformer *transformer = d->transformerOf(entity->attributes().at(index));
         for (const StoredObjectPtr &object : std::as_const(d->entities[entityName].objects)) {
@@ -1031,10 +1036,26 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
         }
     }
     // Decoding touches nothing but the job: the column as read, the attribute and its
-    // transformer, which are safe to call from several threads at once.
-    QtConcurrent::blockingMap(jobs, [entity](Job &job) {
-        job.value = Private::decodedValue(entity->attributes().at(job.index), job.transformer, job.slot->value, &job.why);
-    });
+    // transformer, which are safe to call from several threads at once. The workers and this
+    // thread take blocks of jobs until none is left.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&jobs, &next, entity]() {
+        constexpr std::size_t block = 64;
+        for (std::size_t begin = next.fetch_add(block); begin < jobs.size(); begin = next.fetch_add(block)) {
+            for (std::size_t i = begin; i < std::min(jobs.size(), begin + block); ++i) {
+                Job &job = jobs[i];
+                job.value = Private::decodedValue(entity->attributes().at(job.index), job.transformer,
+                                                  job.slot->value, &job.why);
+            }
+        }
+    };
+    constexpr std::size_t jobsWorthAThread = 1024;
+    const int helpers = int(std::min<std::size_t>(std::size_t(std::max(0, d->decoders.maxThreadCount() - 1)),
+                                                  jobs.size() / jobsWorthAThread));
+    for (int i = 0; i < helpers; ++i)
+        d->decoders.start(work);
+    work();
+    d->decoders.waitForDone();
     for (Job &job : jobs) {
         job.slot->value = std::move(job.value);
         job.slot->decoded = true;

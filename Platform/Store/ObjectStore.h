@@ -71,7 +71,8 @@ public:
     // Reads every object of the entity and decodes (and decrypts) the named attributes not
     // read yet, on several threads at once: for a walk over every object of a large store,
     // which would otherwise decode one value after the other. Values read later come from
-    // memory.
+    // memory. Values that are cheap to read (numbers, text and dates kept in the clear) are
+    // left to be read when asked for.
     void decodeValues(const QString &entity, const QStringList &attributes);
 
     // Empty, with an error, when the file cannot be read. The request's predicate must be one

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -72,6 +73,9 @@ public:
     std::vector<StoredObjectPtr> changed;
     QSet<QString> reportedBadValues;
     QHash<QString, Columns> entityColumns;
+    // The threads that decode many values at once; the store's own, so that waiting for them
+    // never waits for anyone else's work.
+    QThreadPool decoders;
 };
 
 } // namespace platform

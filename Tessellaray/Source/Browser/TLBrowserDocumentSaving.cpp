@@ -48,6 +48,7 @@ QVariantList variantList(const QStringList &strings)
 
 bool TLBrowserDocument::prepareSavePanel(platform::SavePanel *panel)
 {
+    m_savePanel = panel;
     panel->extensionHidden = TLPreferences::boolForKey(::HideBrowserFileExtension);
     const QByteArray folder = TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray();
     if (!folder.isEmpty()) {
@@ -55,8 +56,25 @@ bool TLBrowserDocument::prepareSavePanel(platform::SavePanel *panel)
         if (!url.isEmpty())
             panel->directory = url.toLocalFile();
     }
+    // The choices are kept when the panel runs over the browser's window; the end is heard
+    // either way, so that the panel is never held past its run.
+    m_savePanelOverWindow = windowForSheet() != nullptr;
+    panel->didEnd = [this](platform::SavePanel &ended, int) { savePanelDidEnd(ended); };
     panel->allowedFileTypes = writableTypes();
     return true;
+}
+
+void TLBrowserDocument::savePanelDidEnd(platform::SavePanel &panel)
+{
+    if (m_savePanelOverWindow) {
+        TLPreferences::setBool(panel.extensionHidden, ::HideBrowserFileExtension);
+        const QByteArray folder =
+            panel.directory.isEmpty() ? QByteArray() : TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
+        if (!folder.isNull())
+            TLPreferences::setObject(folder, ::LastBrowserDirectory);
+    }
+    m_savePanelOverWindow = false;
+    m_savePanel = nullptr;
 }
 
 QStringList TLBrowserDocument::writableTypesForSaveOperation(SaveOperationType) const

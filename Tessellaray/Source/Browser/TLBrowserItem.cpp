@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,6 +138,16 @@ QString TLBrowserItem::volumeName() const
 QString TLBrowserItem::supertype() const
 {
     return TLOpenTypes::supertypeForType(type());
+}
+
+TLScalableImage TLBrowserItem::icon() const
+{
+    return TLImageExtensions::iconForFileType(TLString::fileTypeTag(type()));
+}
+
+TLMetadataProviders TLBrowserItem::metadataProviders() const
+{
+    return TLMetadataProviderSets::forBrowserItem(*this);
 }
 
 // --- Pixel size and metadata ---------------------------------------------------------------
