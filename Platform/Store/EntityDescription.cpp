@@ -9,6 +9,9 @@ EntityDescription::EntityDescription(const QString &name, int sinceVersion)
 
 void EntityDescription::addAttribute(const Attribute &attribute)
 {
+    // The first of two attributes of one name answers for it, as a search would find it.
+    if (!m_attributeIndexes.contains(attribute.name))
+        m_attributeIndexes.insert(attribute.name, int(m_attributes.size()));
     m_attributes.append(attribute);
 }
 
@@ -19,11 +22,7 @@ void EntityDescription::addRelationship(const Relationship &relationship)
 
 int EntityDescription::attributeIndex(const QString &name) const
 {
-    for (int i = 0; i < m_attributes.size(); ++i) {
-        if (m_attributes.at(i).name == name)
-            return i;
-    }
-    return -1;
+    return m_attributeIndexes.value(name, -1);
 }
 
 int EntityDescription::relationshipIndex(const QString &name) const

@@ -118,6 +118,8 @@ private:
     QString m_name;
     int m_sinceVersion = 1;
     QList<Attribute> m_attributes;
+    // Values are read by attribute name all the time: looked up, not searched for.
+    QHash<QString, int> m_attributeIndexes;
     QList<Relationship> m_relationships;
     QHash<QString, QStringList> m_keyDependencies;
     Factory m_factory;

@@ -447,6 +447,7 @@ bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error
             continue;
         StoredObjectPtr object = objectFromRow(entity, statement);
         state.objects.insert(id, object);
+        state.inOrder.reset();
         added.append(object);
     }
     for (const StoredObjectPtr &object : added)
@@ -464,7 +465,9 @@ void ObjectStore::Private::undelete(const StoredObjectPtr &object)
     if (!object->m_deleted)
         return;
     object->m_deleted = false;
-    entities[object->entityName()].objects.insert(object->m_id, object);
+    EntityState &state = entities[object->entityName()];
+    state.objects.insert(object->m_id, object);
+    state.inOrder.reset();
     noteChanged(*object);
     if (undoManager && undoManager->isUndoRegistrationEnabled())
         undoManager->registerUndo(q, [store = QPointer<ObjectStore>(q), object]() {
@@ -724,7 +727,9 @@ void ObjectStore::Private::markSaved()
     for (const StoredObjectPtr &object : changed) {
         object->m_dirty = false;
         if (object->m_deleted) {
-            auto &objects = entities[object->entityName()].objects;
+            EntityState &state = entities[object->entityName()];
+            state.inOrder.reset();
+            auto &objects = state.objects;
             auto found = objects.find(object->m_id);
             if (found != objects.end() && found.value() == object)
                 objects.erase(found);
@@ -929,6 +934,7 @@ StoredObjectPtr ObjectStore::insertObject(const QString &entityName)
     for (StoredObject::ToMany &slot : object->m_toMany)
         slot.loaded = true;
     state.objects.insert(object->m_id, object);
+    state.inOrder.reset();
     d->noteChanged(*object);
     if (d->undoManager && d->undoManager->isUndoRegistrationEnabled())
         d->undoManager->registerUndo(this, [store = QPointer<ObjectStore>(this), object]() {
@@ -1002,6 +1008,7 @@ StoredObjectPtr ObjectStore::objectWithID(const QString &entityName, qint64 id)
         return {};
     StoredObjectPtr object = d->objectFromRow(*entity, statement);
     state.objects.insert(id, object);
+    state.inOrder.reset();
     object->awakeFromFetch();
     return object;
 }
@@ -1081,13 +1088,21 @@ QList<StoredObjectPtr> ObjectStore::fetch(const FetchRequest &request, Error *er
         sortAttributes.removeDuplicates();
         decodeValues(request.entity, sortAttributes);
     }
+    Private::EntityState &state = d->entities[request.entity];
+    if (!state.inOrder) {
+        QList<StoredObjectPtr> sorted(state.objects.cbegin(), state.objects.cend());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const StoredObjectPtr &a, const StoredObjectPtr &b) { return a->m_id < b->m_id; });
+        state.inOrder = std::move(sorted);
+    }
+    // A copy (shared, not copied): evaluating the predicate may read related objects in.
+    const QList<StoredObjectPtr> all = *state.inOrder;
     QList<StoredObjectPtr> objects;
-    for (const StoredObjectPtr &object : std::as_const(d->entities[request.entity].objects)) {
+    objects.reserve(all.size());
+    for (const StoredObjectPtr &object : all) {
         if (!object->m_deleted && (!request.predicate || request.predicate->evaluate(*object)))
             objects.append(object);
     }
-    std::sort(objects.begin(), objects.end(),
-              [](const StoredObjectPtr &a, const StoredObjectPtr &b) { return a->m_id < b->m_id; });
     if (!request.sortDescriptors.isEmpty()) {
         const QList<KeyValueObject> sorted = SortDescriptor::sorted(
             QList<KeyValueObject>(objects.cbegin(), objects.cend()), request.sortDescriptors);

@@ -25,6 +25,9 @@ public:
         QHash<qint64, StoredObjectPtr> objects;
         qint64 nextID = 1;
         bool allFetched = false;
+        // The objects in the order of their numbers, made when a fetch needs it and dropped
+        // whenever objects come or go, so that fetches in a row do not sort them again.
+        std::optional<QList<StoredObjectPtr>> inOrder;
     };
 
     // The columns an entity's table holds after "id", in the order of reading and writing.
