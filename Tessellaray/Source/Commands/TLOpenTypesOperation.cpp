@@ -39,6 +39,20 @@ bool conformsToAny(const QString &identifier, const QStringList &types)
                        [&identifier](const QString &type) { return TypeRegistry::conformsTo(identifier, type); });
 }
 
+// By the name's extension, as the walk of a browser sees it; only a name without a known one
+// makes us look at the file.
+QString identifierOfEntry(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash + 1) {
+        const QString identifier = TypeRegistry::identifierForExtension(path.mid(dot + 1));
+        if (!identifier.isNull())
+            return identifier;
+    }
+    return TypeRegistry::identifierForFile(path);
+}
+
 QString countPart(int count, const char *singular, const char *plural)
 {
     return QStringLiteral("%1 %2").arg(count).arg(
@@ -139,8 +153,9 @@ void TLOpenTypesOperation::count()
     FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
         if (entry.facts.isDirectory) {
             ++folders;
-        } else {
-            switch (mediaTypeForIdentifier(TypeRegistry::identifierForFile(entry.path))) {
+        } else if (!entry.facts.isSymbolicLink) {
+            // Still a link after following it: it leads nowhere and is nothing.
+            switch (mediaTypeForIdentifier(identifierOfEntry(entry.path))) {
             case ImageMedia:
                 ++images;
                 break;

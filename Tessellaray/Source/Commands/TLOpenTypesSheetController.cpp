@@ -181,28 +181,30 @@ void TLOpenTypesSheetController::setGroupState(int group, int state)
     if (group < 0 || group >= m_typeTree.size())
         return;
     const qsizetype count = m_typeTree.at(group).toMap().value(TypesKey).toList().size();
-    for (int type = 0; type < count; ++type) {
-        QVariantMap entry = typeAt(group, type);
-        entry.insert(StateKey, state);
-        entry.insert(ViewerNameKey, viewerNameForState(state, entry.value(DefaultViewerKey).toString()));
-        setTypeAt(group, type, entry);
-        showType(group, type);
-    }
+    for (int type = 0; type < count; ++type)
+        applyTypeState(group, type, state);
     showGroup(group);
     updateOKButtonState();
 }
 
 void TLOpenTypesSheetController::setTypeState(int group, int type, int state)
 {
+    if (!applyTypeState(group, type, state))
+        return;
+    showGroup(group);
+    updateOKButtonState();
+}
+
+bool TLOpenTypesSheetController::applyTypeState(int group, int type, int state)
+{
     QVariantMap entry = typeAt(group, type);
     if (entry.isEmpty())
-        return;
+        return false;
     entry.insert(StateKey, state);
     entry.insert(ViewerNameKey, viewerNameForState(state, entry.value(DefaultViewerKey).toString()));
     setTypeAt(group, type, entry);
     showType(group, type);
-    showGroup(group);
-    updateOKButtonState();
+    return true;
 }
 
 int TLOpenTypesSheetController::groupForType(const QVariantMap &type) const

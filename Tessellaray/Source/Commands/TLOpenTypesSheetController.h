@@ -90,6 +90,8 @@ private:
     void itemChanged(QTreeWidgetItem *item, int column);
     void sheetDidEnd(int returnCode);
     QVariantMap typeAt(int group, int type) const;
+    // The type's state and viewer text, in the model and its row; false when there is no such type.
+    bool applyTypeState(int group, int type, int state);
     void setTypeAt(int group, int type, const QVariantMap &entry);
 
     QPointer<QTreeWidget> m_outlineView;
