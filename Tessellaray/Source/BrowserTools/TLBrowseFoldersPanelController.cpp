@@ -227,14 +227,12 @@ void TLBrowseFoldersPanelController::runWithFolders(const QStringList &folders, 
     begin(folders, browser, index);
     m_mixInFiles = files;
     if (parent) {
+        // A sheet holds only its browser window (which takes one sheet at a time); its walk
+        // counts as busy like any other.
         m_run = Run::Sheet;
-        ++g_busy;
         // A browser window that closes under the sheet ends the run as cancelled.
         connect(parent, &platform::Window::windowWillClose, this, [this] { cancel(this); });
-        parent->beginSheet(window(), [this](int code) {
-            --g_busy;
-            panelDidEnd(code, m_mixInFiles);
-        });
+        parent->beginSheet(window(), [this](int code) { panelDidEnd(code, m_mixInFiles); });
         return;
     }
     m_run = Run::Modal;

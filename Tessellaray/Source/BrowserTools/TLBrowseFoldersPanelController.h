@@ -30,9 +30,10 @@ class OperationQueue;
 // the count), "icon" (the folder's icon, or missingItemIcon() when nothing is there)}, kept in
 // file-name order of their names.
 //
-// A controller serves one run and deletes itself once the run has ended. Only one panel runs,
-// or walks, at a time: another run asked for meanwhile (a second launch's browse request, say)
-// is refused with a beep, as it is while any other modal window is up. Main thread only; the
+// A controller serves one run and deletes itself once the run has ended (or was refused). Only
+// one modal panel runs, or walks, at a time: another run asked for meanwhile (a second
+// launch's browse request, say) is refused with a beep, as it is while any other modal window
+// is up. Main thread only; the
 // counts come from operations on the panel's own queue, which is cancelled when the panel
 // closes.
 class TLBrowseFoldersPanelController : public platform::WindowController, public platform::WindowDelegate
@@ -44,7 +45,7 @@ public:
     TLBrowseFoldersPanelController();
     ~TLBrowseFoldersPanelController() override;
 
-    // Whether a panel is running or walking now.
+    // Whether a modal panel is running, or a panel is walking, now.
     static bool isBusy();
     static QIcon missingItemIcon();
 
