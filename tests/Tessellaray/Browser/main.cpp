@@ -1,9 +1,16 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 
 int main(int argc, char **argv)
 {
-    return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserDocumentTest>(argc, argv);
+    return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserDocumentTest,
+                              TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
+                              TLBrowserWindowStateTest, TLBrowserControllerTest>(argc, argv);
 }
