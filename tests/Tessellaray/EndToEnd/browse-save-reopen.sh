@@ -8,32 +8,10 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- program log" >&2
-  cat "$home/program.log" >&2 || true
-  exit 1
-}
-wait_for() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-window_shows() { [ -n "$(find_window "$1")" ]; }
-press() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  shift
-  xdotool key --clearmodifiers "$@"
-}
 geometry() { xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
 # A value of the browser's window state, as the catalog's extended attribute keeps it.
 state() {
