@@ -295,13 +295,17 @@ QString TLBrowserItem::resolvedPathWithUI(bool withUI) const
 QString TLBrowserItem::resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                                       bool withUI) const
 {
-    const QByteArray mark = bookmark();
-    if (!mark.isEmpty()) {
-        const QUrl url = TLBookmark::resolvedBookmarkRelativeToBasePath(mark, basePath, originalBasePath, withUI);
+    return resolvedPath(bookmark(), storedPath(), basePath, originalBasePath, withUI);
+}
+
+QString TLBrowserItem::resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                    const QString &originalBasePath, bool withUI)
+{
+    if (!bookmark.isEmpty()) {
+        const QUrl url = TLBookmark::resolvedBookmarkRelativeToBasePath(bookmark, basePath, originalBasePath, withUI);
         return url.isEmpty() ? QString() : url.toLocalFile();
     }
-    const QString stored = storedPath();
-    return !stored.isEmpty() && QFileInfo::exists(stored) ? stored : QString();
+    return !storedPath.isEmpty() && QFileInfo::exists(storedPath) ? storedPath : QString();
 }
 
 // --- Values by key ---------------------------------------------------------------------------

@@ -95,6 +95,9 @@ public:
     QString resolvedPathWithUI(bool withUI) const;
     QString resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                            bool withUI) const;
+    // The same for a bookmark or, without one, a stored path; any thread.
+    static QString resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                const QString &originalBasePath, bool withUI);
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;
