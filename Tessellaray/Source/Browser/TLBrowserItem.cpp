@@ -308,6 +308,15 @@ QString TLBrowserItem::resolvedPath(const QByteArray &bookmark, const QString &s
     return !storedPath.isEmpty() && QFileInfo::exists(storedPath) ? storedPath : QString();
 }
 
+QHash<quint32, std::shared_ptr<TLBrowserItem>> TLBrowserItem::itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items)
+{
+    QHash<quint32, std::shared_ptr<TLBrowserItem>> byID;
+    byID.reserve(items.size());
+    for (const std::shared_ptr<TLBrowserItem> &item : items)
+        byID.insert(item->ID(), item);
+    return byID;
+}
+
 // --- Values by key ---------------------------------------------------------------------------
 
 QVariant TLBrowserItem::valueForKey(const QString &key) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -101,6 +102,9 @@ public:
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;
+
+    // The items by their numbers, for matching many results back at once.
+    static QHash<quint32, std::shared_ptr<TLBrowserItem>> itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items);
 
     // The number of the last item numbered in this process.
     static quint32 lastID() { return s_lastID; }

@@ -146,11 +146,12 @@ void TLBrowserItemStatusUpdater::itemStatusOperationDidEnd(const platform::Notif
     if (!m_document)
         return;
     QList<TLBrowserItemPtr> updated;
+    const QHash<quint32, TLBrowserItemPtr> itemsByID = TLBrowserItem::itemsByID(m_host.items());
     const QVariantList results = notification.userInfo().value(TLItemStatusOperation::resultsKey).toList();
     for (const QVariant &value : results) {
         const QVariantMap result = value.toMap();
-        const TLBrowserItemPtr item =
-            m_document->browserItemWithID(quint32(result.value(itemIDKey).toLongLong()));
+        // Results for items no longer in the browser are dropped.
+        const TLBrowserItemPtr item = itemsByID.value(quint32(result.value(itemIDKey).toLongLong()));
         if (!item)
             continue;
         item->setAvailable(result.value(QStringLiteral("available")).toBool());

@@ -248,14 +248,17 @@ void TLBrowserThumbnailPipeline::thumbnailsProcessed(const platform::Notificatio
     if (!document)
         return;
 
+    // The window's items, looked up once for the whole batch of results.
+    const QHash<quint32, TLBrowserItemPtr> itemsByID = TLBrowserItem::itemsByID(m_host.items());
     QList<TLBrowserItemPtr> processed;
     bool changed = false;
     {
         UndoRegistrationOff undoOff(document);
         for (const QVariant &value : results) {
             const QVariantMap result = value.toMap();
+            // Results for items no longer in the browser are dropped.
             const TLBrowserItemPtr item =
-                document->browserItemWithID(quint32(result.value(TLPinwheel::itemIDKey).toLongLong()));
+                itemsByID.value(quint32(result.value(TLPinwheel::itemIDKey).toLongLong()));
             if (!item)
                 continue;
             const QByteArray thumbnailData = result.value(TLPinwheel::thumbnailDataKey).toByteArray();
