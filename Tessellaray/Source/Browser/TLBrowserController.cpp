@@ -18,6 +18,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserItemStatusUpdater.h"
+#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailProvider.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
@@ -28,7 +30,6 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Metadata/TLThumbnailClientController.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
@@ -40,6 +41,8 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -56,7 +59,8 @@ const QString themePreference = QStringLiteral("ThumbnailViewTheme");
 TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
 {
     m_viewSettings = TLThumbnailViewSettings::thumbnailViewSettings();
-    m_thumbnailConsumerToken = TLThumbnailClientController::registerConsumerShared();
+    m_pipeline = std::make_unique<TLBrowserThumbnailPipeline>(*this);
+    m_statusUpdater = std::make_unique<TLBrowserItemStatusUpdater>(*this);
     m_itemController = new platform::ArrayController(this);
 
     const std::pair<QString, void (TLBrowserController::*)(QObject *)> actions[] = {
@@ -97,8 +101,6 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
 TLBrowserController::~TLBrowserController()
 {
     stopObserving();
-    if (m_thumbnailConsumerToken != 0)
-        TLThumbnailClientController::unregisterConsumerShared(m_thumbnailConsumerToken);
     if (m_thumbnailView) {
         m_thumbnailView->setDataSource(nullptr);
         m_thumbnailView->setDelegate(nullptr);
@@ -156,7 +158,7 @@ platform::Menu *TLBrowserController::contextMenu() const
 
 TLBrowserDocument *TLBrowserController::browserDocument() const
 {
-    return qobject_cast<TLBrowserDocument *>(document());
+    return qobject_cast<TLBrowserDocument *>(TLDocumentWindowController::document());
 }
 
 void TLBrowserController::commandNotAvailable(QObject *)
@@ -180,6 +182,15 @@ void TLBrowserController::loadWindow()
     m_headerController = header;
     header->setFullScreenMinHeight(header->view() ? header->view()->sizeHint().height() : 0);
     layout->addWidget(header->view());
+    auto *progress = new QProgressBar(header->view());
+    progress->setObjectName(QStringLiteral("progressIndicator"));
+    progress->setRange(0, 1000);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(120);
+    progress->hide();
+    if (QLayout *strip = header->view()->layout())
+        strip->addWidget(progress);
+    m_progressIndicator = progress;
 
     auto *placard = new QWidget;
     placard->setObjectName(QStringLiteral("searchResultsPlacard"));
@@ -281,10 +292,14 @@ void TLBrowserController::setDocument(platform::Document *newDocument)
             center->addObserver(this, platform::UndoManagerDidRedoChangeNotification, manager,
                                 [this](const platform::Notification &) { didPerformUndoAction(); });
         }
-    } else if (document()) {
+    } else if (browserDocument()) {
         center->removeObserver(this, platform::UndoManagerDidUndoChangeNotification);
         center->removeObserver(this, platform::UndoManagerDidRedoChangeNotification);
     }
+    // Item status results arrive under the document's own name; without a document the checks
+    // still waiting are cancelled.
+    if (m_statusUpdater)
+        m_statusUpdater->setDocument(qobject_cast<TLBrowserDocument *>(newDocument));
     TLDocumentWindowController::setDocument(newDocument);
 }
 
@@ -328,10 +343,8 @@ void TLBrowserController::windowWillClose()
         return;
     m_closed = true;
     endThumbnailTasks();
-    if (m_thumbnailConsumerToken != 0) {
-        TLThumbnailClientController::unregisterConsumerShared(m_thumbnailConsumerToken);
-        m_thumbnailConsumerToken = 0;
-    }
+    // The pipeline's consumer token goes with it: no results reach the closed window.
+    m_pipeline.reset();
     if (TLPreferences::boolForKey(QStringLiteral("SaveBrowserState")))
         saveState();
     stopObserving();
@@ -530,7 +543,36 @@ bool TLBrowserController::canSetSelectionFilter() const
 
 bool TLBrowserController::hasPendingThumbnails() const
 {
-    return m_thumbnailsToProcess > m_thumbnailsProcessed;
+    return m_pipeline && m_pipeline->hasPendingThumbnails();
+}
+
+int TLBrowserController::thumbnailsProcessed() const
+{
+    return m_pipeline ? m_pipeline->thumbnailsProcessed() : 0;
+}
+
+int TLBrowserController::thumbnailsToProcess() const
+{
+    return m_pipeline ? m_pipeline->thumbnailsToProcess() : 0;
+}
+
+QProgressBar *TLBrowserController::progressIndicator() const
+{
+    return m_progressIndicator;
+}
+
+void TLBrowserController::showThumbnailProgress(double fraction)
+{
+    if (!m_progressIndicator)
+        return;
+    m_progressIndicator->setValue(int(std::clamp(fraction, 0.0, 1.0) * m_progressIndicator->maximum()));
+    m_progressIndicator->show();
+}
+
+void TLBrowserController::hideThumbnailProgress()
+{
+    if (m_progressIndicator)
+        m_progressIndicator->hide();
 }
 
 std::optional<TLCountedSet<qint16>> TLBrowserController::representedVolumes() const
@@ -838,18 +880,18 @@ bool TLBrowserController::validateMenuItem(platform::MenuItem *item)
 
 void TLBrowserController::installThumbnailTaskTimer()
 {
-    // The thumbnail pipeline feeds the items here; without it the cells show what is stored.
+    if (m_pipeline)
+        m_pipeline->installThumbnailTaskTimer();
 }
 
 void TLBrowserController::endThumbnailTasks()
 {
-    // Nothing is requested until the thumbnail pipeline exists.
+    if (m_pipeline)
+        m_pipeline->endThumbnailTasks();
 }
 
 void TLBrowserController::itemStatusNeedsUpdate()
 {
-    // The item status checks of the browser tools answer here; until then every item of a
-    // saved browser counts as found when its file is there.
-    for (const TLBrowserItemPtr &item : items())
-        item->setAvailable(!item->path().isEmpty() && QFileInfo::exists(item->path()));
+    if (m_statusUpdater)
+        m_statusUpdater->itemStatusNeedsUpdate();
 }

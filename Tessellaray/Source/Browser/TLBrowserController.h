@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
+#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
@@ -15,10 +16,13 @@
 #include <optional>
 
 class QLineEdit;
+class QProgressBar;
 class QTimer;
 class TLBrowserDocument;
 class TLBrowserHeaderViewController;
 class TLBrowserItem;
+class TLBrowserItemStatusUpdater;
+class TLBrowserThumbnailPipeline;
 class TLBrowserThumbnailProvider;
 class TLThumbnailCollectionView;
 class TLThumbnailViewSettings;
@@ -45,7 +49,8 @@ using TLBrowserItemPtr = std::shared_ptr<TLBrowserItem>;
 class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
-                           public TLFullScreenObserving
+                           public TLFullScreenObserving,
+                           public TLBrowserThumbnailPipelineHost
 {
     Q_OBJECT
 
@@ -60,6 +65,7 @@ public:
     // Makes the window controller of the browser and adds it to the document.
     static TLBrowserController *makeWindowControllerForDocument(TLBrowserDocument *document);
     TLBrowserDocument *browserDocument() const;
+    TLBrowserDocument *document() const override { return browserDocument(); }
 
     // The grid's state.
     bool sortAscending() const { return m_sortAscending; }
@@ -75,8 +81,11 @@ public:
     int thumbSize() const { return m_thumbSize; }
     // 0 gives the ideal size. The cells reload once, a moment after the last of a burst.
     void setThumbSize(int size);
-    int thumbnailsProcessed() const { return m_thumbnailsProcessed; }
-    int thumbnailsToProcess() const { return m_thumbnailsToProcess; }
+    int thumbnailsProcessed() const;
+    int thumbnailsToProcess() const;
+    TLBrowserThumbnailPipeline *thumbnailPipeline() const { return m_pipeline.get(); }
+    TLBrowserItemStatusUpdater *itemStatusUpdater() const { return m_statusUpdater.get(); }
+    QProgressBar *progressIndicator() const;
 
     platform::ArrayController *itemController() const;
     TLThumbnailCollectionView *thumbnailView() const;
@@ -91,22 +100,22 @@ public:
     platform::Menu *contextMenu() const;
 
     // What the grid shows and holds.
-    QList<TLBrowserItemPtr> arrangedItems() const;
-    QList<TLBrowserItemPtr> items() const;
+    QList<TLBrowserItemPtr> arrangedItems() const override;
+    QList<TLBrowserItemPtr> items() const override;
     QList<TLBrowserItemPtr> itemsOrderedByIndex() const;
     QList<TLBrowserItemPtr> selectedItems() const;
-    QList<TLBrowserItemPtr> visibleItems() const;
+    QList<TLBrowserItemPtr> visibleItems() const override;
     bool hasSelection() const override;
     bool sorted() const;
     QString itemCountString() const;
     QString itemIdentifier() const;
     int idealThumbSize() const;
     // The search results' predicate; none while the filter, if any, is the search field's.
-    std::optional<platform::Predicate> filterPredicate() const;
+    std::optional<platform::Predicate> filterPredicate() const override;
     // Leaves the search results, then filters (none: no filter).
     void setFilterPredicate(const std::optional<platform::Predicate> &predicate);
     std::optional<platform::Predicate> keywordFilterPredicate() const;
-    bool restoreWindowStates() const;
+    bool restoreWindowStates() const override;
     QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
     int selectionTypes() const;
@@ -160,6 +169,9 @@ public:
     void sizeWindowToContent();
     // Reloads the cells of the items on screen (all with none) and shows the selection again.
     void reloadItems(const std::optional<QList<TLBrowserItemPtr>> &items);
+    void reloadItems(const QList<TLBrowserItemPtr> &items) override { reloadItems(std::optional(items)); }
+    void showThumbnailProgress(double fraction) override;
+    void hideThumbnailProgress() override;
     QStringList volumes() const;
 
     // Window state and the browser file's attributes.
@@ -180,7 +192,7 @@ public:
     void filterWithSearchPredicate(const platform::Predicate &predicate);
     void showSearchResultsPlacard();
     void clearSearchResults(QObject *sender);
-    void updateSearchResults();
+    void updateSearchResults() override;
     void showFindPanel(QObject *sender);
     void displaySiblings(QObject *sender);
     // The search field's text became this.
@@ -218,8 +230,7 @@ private:
     void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
 
-    // Thumbnail requests and item status checks, which the thumbnail pipeline and the status
-    // operations take over: until then the grid shows what the items hold.
+    // The thumbnail pipeline and the item status checks.
     void installThumbnailTaskTimer();
     void endThumbnailTasks();
     void itemStatusNeedsUpdate();
@@ -229,8 +240,6 @@ private:
     int m_displayMode = 0;
     int m_sortCriterion = -1;
     int m_savedSortCriterion = 0;
-    int m_thumbnailsProcessed = 0;
-    int m_thumbnailsToProcess = 0;
     int m_thumbSize = 0;
     platform::Size m_savedFSSize;
     platform::Point m_savedFSTopLeft;
@@ -248,6 +257,8 @@ private:
     std::unique_ptr<platform::Menu> m_shownContextMenu;
     QPointer<QTimer> m_reloadItemsTimer;
     std::shared_ptr<TLThumbnailViewSettings> m_viewSettings;
-    quint32 m_thumbnailConsumerToken = 0;
+    QPointer<QProgressBar> m_progressIndicator;
+    std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;
+    std::unique_ptr<TLBrowserItemStatusUpdater> m_statusUpdater;
     QHash<const TLBrowserItem *, std::shared_ptr<TLBrowserThumbnailProvider>> m_providers;
 };

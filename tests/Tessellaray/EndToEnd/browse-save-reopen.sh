@@ -22,16 +22,18 @@ print(state.get(sys.argv[2], ""))
 PY
 }
 # The catalog's items as other programs see them: their names (the store lists them for the
-# file manager's previews), and their kinds in the browser's own order.
+# file manager's previews), their kinds in the browser's own order, and how many thumbnails the
+# thumbnail services made for them.
 catalog_items() {
   python3 - "$home/Trip.brsr" <<'PY'
 import plistlib, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 names = [plistlib.loads(value) for key, value in db.execute("SELECT key, value FROM metadata")
          if key == "com_tessellaray_Tessellaray_ItemNames"]
+thumbnails = db.execute("SELECT count(*) FROM ThumbnailData").fetchone()[0]
 kinds = ["movie" if "mp4" in row[0] or "mpeg" in row[0] else "picture"
          for row in db.execute('SELECT type FROM BrowserItem ORDER BY "index"')]
-print(" ".join(sorted(names[0]) if names else []), "|", " ".join(kinds))
+print(" ".join(sorted(names[0]) if names else []), "|", " ".join(kinds), "|", thumbnails, "thumbnails")
 PY
 }
 quit() {
@@ -42,7 +44,7 @@ quit() {
 }
 saved() { [ -s "$home/Trip.brsr" ]; }
 same_geometry() { [ "$(geometry "$1")" = "$before" ]; }
-items="blue.jpg clip.mp4 green.jpg red.jpg | picture picture picture movie"
+items="blue.jpg clip.mp4 green.jpg red.jpg | picture picture picture movie | 4 thumbnails"
 has_state() { [ -n "$(state thsz 2>/dev/null)" ]; }
 
 step "Make a folder of three pictures and a movie"
@@ -67,8 +69,12 @@ press "$window" ctrl+equal
 press "$window" ctrl+2
 
 step "Save As a catalog"
-press "$window" ctrl+shift+s
-wait_for 20 window_shows '^Save' || fail "no save panel appeared"
+# Saving waits until the thumbnails are in.
+open_save_panel() {
+  press "$window" ctrl+shift+s
+  wait_for 2 window_shows '^Save'
+}
+wait_for 60 open_save_panel || fail "no save panel appeared"
 panel=$(find_window '^Save')
 press "$panel" ctrl+a
 xdotool type --delay 20 Trip
