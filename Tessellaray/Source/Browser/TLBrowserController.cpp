@@ -14,6 +14,7 @@
 #include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserControllerMetadataSource.h"
 #include "Tessellaray/Source/Browser/TLBrowserDisplaySize.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
@@ -30,6 +31,7 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
@@ -730,6 +732,7 @@ void TLBrowserController::selectionIndexesChanged()
     if (m_toolbar)
         m_toolbar->validateVisibleItems();
     Q_EMIT selectionChanged();
+    platform::NotificationCenter::defaultCenter()->post(TLBrowserSelectionChanged, this);
 }
 
 void TLBrowserController::sortDescriptorsChanged()
@@ -826,6 +829,11 @@ QMenu *TLBrowserController::menu()
     }
     TLMenu::removeExtraSeparators(copy);
     return copy;
+}
+
+TLMetadataProviders TLBrowserController::browserMetadataProviders() const
+{
+    return TLMetadataProviderSets::forBrowserWindow(TLBrowserControllerMetadataSource(*this));
 }
 
 TLBrowserMenuFacts TLBrowserController::menuFacts() const

@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
 #include <QHash>
@@ -35,6 +36,9 @@ class ToolbarItem;
 }
 
 using TLBrowserItemPtr = std::shared_ptr<TLBrowserItem>;
+
+// Posted with the browser window controller as sender whenever its selection changes.
+inline const QString TLBrowserSelectionChanged = QStringLiteral("TLBrowserSelectionChanged");
 
 // The window of a browser document: its items in a thumbnail grid, filtered by the search field
 // or by search results and ordered by a sort criterion, with a header strip above the grid
@@ -126,6 +130,9 @@ public:
     QVariantList documentProperties() const override { return selectionProperties(); }
     bool shouldAddToSnapshot() const override { return false; }
     TLBrowserMenuFacts menuFacts() const;
+    // What the metadata views offer for this window and its selection; new providers on every
+    // call.
+    TLMetadataProviders browserMetadataProviders() const;
 
     // Grid data source and delegate.
     quint64 numberOfItems(platform::CollectionView &view) override;

@@ -3,6 +3,7 @@
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/Window.h"
@@ -271,6 +272,27 @@ void TLBrowserControllerTest::contextMenuFollowsSelection()
     QVERIFY(one.contains(QStringLiteral("Show in File Manager")));
     QVERIFY(one.contains(QStringLiteral("Move to Trash")));
     QVERIFY(!one.startsWith(QStringLiteral("-")) && !one.endsWith(QStringLiteral("-")));
+}
+
+void TLBrowserControllerTest::metadataProvidersFollowSelection()
+{
+    TLBrowserController *controller =
+        controllerOf(browserWithPaths({QStringLiteral("/x/a.jpg"), QStringLiteral("/y/b.mov")}));
+    int posted = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        &observer, TLBrowserSelectionChanged, controller, [&posted](const platform::Notification &) { ++posted; });
+    QCOMPARE(controller->browserMetadataProviders().keys(), QStringList{QStringLiteral("File")});
+    select(controller, {1});
+    QVERIFY(controller->browserMetadataProviders().contains(QStringLiteral("BrowserItem")));
+    QVERIFY(!controller->browserMetadataProviders().contains(QStringLiteral("BrowserSelection")));
+    select(controller, {0, 1});
+    const TLMetadataProviders two = controller->browserMetadataProviders();
+    QVERIFY(two.contains(QStringLiteral("BrowserSelection")));
+    QVERIFY(two.contains(QStringLiteral("File")));
+    QVERIFY(!two.contains(QStringLiteral("BrowserItem")));
+    QCOMPARE(posted, 2);
+    platform::NotificationCenter::defaultCenter()->removeObserver(&observer);
 }
 
 void TLBrowserControllerTest::toolbarItemsFollowItemsAndSelection()

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void persistentIndexForInsertion();
     void searchResultsState();
     void contextMenuFollowsSelection();
+    void metadataProvidersFollowSelection();
     void toolbarItemsFollowItemsAndSelection();
     void windowStateAppliesSearchBeforeFilter();
     void storedFilterThatDoesNotParseIsDropped();
