@@ -184,6 +184,8 @@ void TLBrowserController::loadWindow()
     m_headerController = header;
     header->setFullScreenMinHeight(header->view() ? header->view()->sizeHint().height() : 0);
     layout->addWidget(header->view());
+    if (QToolButton *order = header->sortOrderButton())
+        connect(order, &QToolButton::clicked, this, [this] { toggleSortOrder(nullptr); });
     auto *progress = new QProgressBar(header->view());
     progress->setObjectName(QStringLiteral("progressIndicator"));
     progress->setRange(0, 1000);

@@ -183,7 +183,8 @@ void TLBrowserControllerTest::sortingAndShuffle()
     QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")), 1);
     QCOMPARE(controller->headerController()->sortingMenu()->itemAtIndex(0)->title(), QStringLiteral("Name"));
 
-    controller->toggleSortOrder(nullptr);
+    // The header's order button flips the order.
+    controller->headerController()->sortOrderButton()->click();
     QCOMPARE(names(), QStringLiteral("c.jpg b.jpg a.jpg"));
     QVERIFY(controller->headerController()->sortOrderButton()->isChecked());
     controller->toggleSortOrder(nullptr);
