@@ -308,13 +308,26 @@ QString TLBrowserItem::resolvedPathWithUI(bool withUI) const
 QString TLBrowserItem::resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                                       bool withUI) const
 {
-    const QByteArray mark = bookmark();
-    if (!mark.isEmpty()) {
-        const QUrl url = TLBookmark::resolvedBookmarkRelativeToBasePath(mark, basePath, originalBasePath, withUI);
+    return resolvedPath(bookmark(), storedPath(), basePath, originalBasePath, withUI);
+}
+
+QString TLBrowserItem::resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                    const QString &originalBasePath, bool withUI)
+{
+    if (!bookmark.isEmpty()) {
+        const QUrl url = TLBookmark::resolvedBookmarkRelativeToBasePath(bookmark, basePath, originalBasePath, withUI);
         return url.isEmpty() ? QString() : url.toLocalFile();
     }
-    const QString stored = storedPath();
-    return !stored.isEmpty() && QFileInfo::exists(stored) ? stored : QString();
+    return !storedPath.isEmpty() && QFileInfo::exists(storedPath) ? storedPath : QString();
+}
+
+QHash<quint32, std::shared_ptr<TLBrowserItem>> TLBrowserItem::itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items)
+{
+    QHash<quint32, std::shared_ptr<TLBrowserItem>> byID;
+    byID.reserve(items.size());
+    for (const std::shared_ptr<TLBrowserItem> &item : items)
+        byID.insert(item->ID(), item);
+    return byID;
 }
 
 // --- Values by key ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -109,9 +110,15 @@ public:
     QString resolvedPathWithUI(bool withUI) const;
     QString resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                            bool withUI) const;
+    // The same for a bookmark or, without one, a stored path; any thread.
+    static QString resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                const QString &originalBasePath, bool withUI);
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;
+
+    // The items by their numbers, for matching many results back at once.
+    static QHash<quint32, std::shared_ptr<TLBrowserItem>> itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items);
 
     // The number of the last item numbered in this process.
     static quint32 lastID() { return s_lastID; }

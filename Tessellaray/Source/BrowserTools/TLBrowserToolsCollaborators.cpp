@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
@@ -41,4 +42,13 @@ QVariantMap TLBrowserToolsCollaborators::browseFoldersAccessoryOptions(QWidget *
 {
     const auto *accessory = qobject_cast<TLBrowseFoldersViewController *>(view);
     return accessory ? accessory->persistentOptions() : QVariantMap();
+}
+
+void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *controller, qint32 criterion,
+                                                    bool ascending)
+{
+    if (auto *browser = qobject_cast<TLBrowserController *>(controller)) {
+        browser->setSortCriterion(criterion);
+        browser->setSortAscending(ascending);
+    }
 }

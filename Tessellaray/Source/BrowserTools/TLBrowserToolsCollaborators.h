@@ -8,7 +8,7 @@ class TLBrowseFoldersViewController;
 
 // What the program's browsers and browser tools answer for the application core: the
 // browse-folders panel for folders opened, browsed or dropped, new untitled browsers from
-// files, insertion into a browser, and the options accessory of the New Browser with Folders
+// files, insertion into a browser, the sorting of a browser window, and the options accessory of the New Browser with Folders
 // panel. The program installs one at start-up (TLCollaborators::setShared). Main thread only.
 class TLBrowserToolsCollaborators : public TLCollaborators
 {
@@ -20,6 +20,8 @@ public:
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
+    // The browser window's sort criterion and order.
+    void setBrowserSorting(platform::WindowController *controller, qint32 criterion, bool ascending) override;
     // One accessory at a time; the open panel gives it back when it ends and it stays here
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
