@@ -15,12 +15,14 @@ namespace {
 
 constexpr auto openingLimit = std::chrono::seconds(10);
 
-constexpr const char *allowedDemuxers =
+} // namespace
+
+// Everything that reads lists of other files or addresses (playlists, concat, image sequences,
+// HLS, DASH, SDP, RTSP ...) is missing on purpose.
+const char *const FFmpegInput::allowedDemuxers =
     "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,asf,flv,mpeg,mpegts,mpegvideo,m4v,ogg,gif,mp3,wav,"
     "aiff,dv,mxf,h264,hevc,flac,aac,ac3,eac3,amr,au,caf,w64,wv,ape,mpc,mpc8,rm,nut,ivf,obu,"
     "yuv4mpegpipe,swf,tta,truehd,mlp,dts,vc1,gsm,voc,smk,bink,nuv,film_cpk,roq,vqf,xwma,sox";
-
-} // namespace
 
 FFmpegInput::FFmpegInput() = default;
 

@@ -19,6 +19,9 @@ class FFmpegInput
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The demuxers files are read through, as FFmpeg's format list.
+    static const char *const allowedDemuxers;
+
     FFmpegInput();
     ~FFmpegInput();
     FFmpegInput(const FFmpegInput &) = delete;

@@ -551,6 +551,12 @@ QList<MovieSegment> MovieAsset::segments() const
     return d ? d->segments : QList<MovieSegment>();
 }
 
+bool MovieAsset::isWholeFile() const
+{
+    return d && d->sources.size() == 1 && d->segments.size() == 1 && d->segments.first().start.value == 0 &&
+           d->segments.first().duration == d->sources.front()->duration;
+}
+
 MediaTimeRange MovieAsset::selection() const
 {
     return d ? d->selection : MediaTimeRange{zeroTime(), zeroTime()};

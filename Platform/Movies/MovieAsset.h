@@ -132,6 +132,8 @@ public:
     // The edit list.
     QStringList sourcePaths() const;
     QList<MovieSegment> segments() const;
+    // Whether the edit list is the whole of its one file, unedited.
+    bool isWholeFile() const;
 
     // The selection, within the movie: a range whose end comes before its start is taken the
     // right way round, and a range reaching outside the movie is cut to it.
