@@ -1,5 +1,6 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
@@ -9,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 using platform::SingleInstance;
@@ -23,6 +25,10 @@ int main(int argc, char **argv)
     TLApplication app(argc, argv);
     registerImageDocumentClass();
     registerBrowserDocumentClass();
+    // Folders opened or browsed go to the browse-folders panel, files to new browsers.
+    TLBrowserToolsCollaborators browserTools;
+    TLCollaborators::setShared(&browserTools);
+    const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
     TLPageMenuDelegate::installInMainMenu();
 
