@@ -578,26 +578,26 @@ void MoviePlayer::goToEnd()
 
 void MoviePlayer::stepForward()
 {
-    if (!d->open)
-        return;
-    pause();
-    // Frame by frame on the movie's frame grid, so the new time is known at once.
-    const double frame = 1.0 / d->frameRate;
-    const double now = d->seekTarget.value_or(d->position);
-    const double next = (std::floor(now / frame + 1e-6) + 1) * frame;
-    const double last = std::max(0.0, d->durationSeconds() - frame);
-    d->seek(std::min(next, last));
-    Q_EMIT timeChanged();
+    step(1);
 }
 
 void MoviePlayer::stepBackward()
 {
+    step(-1);
+}
+
+void MoviePlayer::step(int frames)
+{
     if (!d->open)
         return;
     pause();
+    // Frame by frame on the movie's frame grid, so the new time is known at once. A time
+    // between two frames steps to the neighbouring one; the last frame starts one frame before
+    // the end.
     const double frame = 1.0 / d->frameRate;
-    const double now = d->seekTarget.value_or(d->position);
-    d->seek(std::max(0.0, (std::ceil(now / frame - 1e-6) - 1) * frame));
+    const double now = d->seekTarget.value_or(d->position) / frame;
+    const double to = frames > 0 ? std::floor(now + 1e-6) + frames : std::ceil(now - 1e-6) + frames;
+    d->seek(std::clamp(to * frame, 0.0, std::max(0.0, d->durationSeconds() - frame)));
     Q_EMIT timeChanged();
 }
 

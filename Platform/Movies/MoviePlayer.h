@@ -128,6 +128,7 @@ private:
     friend class MoviePlayerView;
     mpv_handle *handle() const;
     void attachView(MoviePlayerView *view);
+    void step(int frames);
     void handleEvents();
 
     std::unique_ptr<MoviePlayerPrivate> d;

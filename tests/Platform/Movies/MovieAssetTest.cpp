@@ -46,22 +46,6 @@ MediaTimeRange range(qint64 start, qint64 duration)
     return MediaTimeRange{units(start), units(duration)};
 }
 
-// Mean difference of the colour channels of two pictures, the second scaled to the first.
-double meanDifference(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull())
-        return 255;
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.scaled(a.size()).convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * left.width() * left.height());
-}
 
 } // namespace
 
@@ -361,8 +345,8 @@ void MovieAssetTest::writesEditedMovies()
     const QImage written = saved.frameImage(late, platform::Size{}).toImage();
     const QImage edited = movie.frameImage(late, platform::Size{}).toImage();
     const QImage unedited = MovieAsset::open(m_edit).frameImage(late, platform::Size{}).toImage();
-    QVERIFY(meanDifference(written, edited) < 12);
-    QVERIFY(meanDifference(written, unedited) > 2 * meanDifference(written, edited) + 5);
+    QVERIFY(tl::test::meanDifference(written, edited) < 12);
+    QVERIFY(tl::test::meanDifference(written, unedited) > 2 * tl::test::meanDifference(written, edited) + 5);
 }
 
 void MovieAssetTest::stoppedWriteLeavesTheOldFile()
