@@ -8,8 +8,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git python3 ccache
-  # Qt 6 (Core, Gui, Widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+  # Qt 6 (Core, Gui, Widgets, OpenGL widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libxcb1-dev
   # images, metadata, movies, playback
   libvips-dev libvips-tools libexiv2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg

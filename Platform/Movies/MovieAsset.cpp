@@ -1,6 +1,9 @@
 #include "Platform/Movies/MovieAsset.h"
 
 #include "Platform/Files/FileFacts.h"
+#include "Platform/Movies/FFmpegInput.h"
+#include "Platform/Movies/MovieWriter.h"
+#include "Platform/Values/PropertyList.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,7 +19,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,19 +28,13 @@ const QString MovieAsset::errorDomain = QStringLiteral("tl.platform.movies");
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long FFmpeg may work on one call (opening, probing, one frame) before it is stopped.
-constexpr auto openingLimit = std::chrono::seconds(10);
+// How long FFmpeg may work on one frame before it is stopped.
 constexpr auto frameLimit = std::chrono::seconds(15);
 
-// Demuxers of movie and sound containers. Everything that reads lists of other files or
-// addresses (playlists, concat, image sequences, HLS, DASH, SDP, RTSP ...) is missing on
-// purpose.
-constexpr const char *allowedDemuxers =
-    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,asf,flv,mpeg,mpegts,mpegvideo,m4v,ogg,gif,mp3,wav,"
-    "aiff,dv,mxf,h264,hevc,flac,aac,ac3,eac3,amr,au,caf,w64,wv,ape,mpc,mpc8,rm,nut,ivf,obu,"
-    "yuv4mpegpipe,swf,tta,truehd,mlp,dts,vc1,gsm,voc,smk,bink,nuv,film_cpk,roq,vqf,xwma,sox";
+// Limits on a movie description read from outside.
+constexpr qsizetype maximumDescriptionSize = 16 * 1024 * 1024;
+constexpr qsizetype maximumSources = 256;
+constexpr qsizetype maximumSegments = 100000;
 
 Error makeError(MovieAsset::ErrorCode code, const QString &message, const QString &path)
 {
@@ -52,19 +48,6 @@ void setError(Error *error, const Error &value)
 {
     if (error)
         *error = value;
-}
-
-QString ffmpegMessage(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-void quietLibraries()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 // ISO 639-2 codes (both the bibliographic and the terminology forms) by classic QuickTime
@@ -163,37 +146,112 @@ bool isCoverArt(const AVStream *stream)
     return stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
 }
 
-struct FormatContextDeleter
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
 } // namespace
+
+// One opened source file, shared by the movies whose edit lists use it; its mutex keeps
+// FFmpeg calls on it one at a time.
+struct MovieSource
+{
+    QString path;
+    FFmpegInput input;
+    std::mutex mutex;
+    QList<MovieTrack> tracks;
+    std::vector<int> trackStreams; // stream index of each track
+    MediaTime duration{0, MovieAsset::timeScale, 0};
+    bool hasDuration = false;
+};
 
 class MovieAssetPrivate
 {
 public:
-    static int interrupt(void *opaque)
-    {
-        return Clock::now() > static_cast<MovieAssetPrivate *>(opaque)->deadline ? 1 : 0;
-    }
-    void allow(Clock::duration limit) { deadline = Clock::now() + limit; }
+    std::vector<std::shared_ptr<MovieSource>> sources;
+    QList<MovieSegment> segments;
+    MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
 
-    QString path;
-    std::unique_ptr<AVFormatContext, FormatContextDeleter> format;
-    Clock::time_point deadline;
-    QList<MovieTrack> tracks;
-    std::vector<int> trackStreams; // stream index of each track
+    MovieSource *first() const { return sources.empty() ? nullptr : sources.front().get(); }
+    AVFormatContext *format() const { return first() ? first()->input.context() : nullptr; }
 };
+
+namespace {
+
+MediaTime atMovieScale(const MediaTime &time)
+{
+    return time.convertedToScale(MovieAsset::timeScale);
+}
+
+MediaTime zeroTime()
+{
+    return MediaTime{0, MovieAsset::timeScale, 0};
+}
+
+qint64 totalLength(const QList<MovieSegment> &segments)
+{
+    qint64 total = 0;
+    for (const MovieSegment &segment : segments)
+        total += segment.duration.value;
+    return total;
+}
+
+// Joins neighbours that continue each other in the same file, so an edit undone leaves the
+// list as it was.
+void mergeNeighbours(QList<MovieSegment> *segments)
+{
+    QList<MovieSegment> merged;
+    for (const MovieSegment &segment : std::as_const(*segments)) {
+        if (segment.duration.value <= 0)
+            continue;
+        if (!merged.isEmpty()) {
+            MovieSegment &last = merged.last();
+            if (last.source == segment.source && last.start.value + last.duration.value == segment.start.value) {
+                last.duration.value += segment.duration.value;
+                continue;
+            }
+        }
+        merged.append(segment);
+    }
+    *segments = merged;
+}
+
+// The segments covering [start, start + length) of the movie, at the movie's scale.
+QList<MovieSegment> slice(const QList<MovieSegment> &segments, qint64 start, qint64 length)
+{
+    QList<MovieSegment> result;
+    const qint64 end = start + length;
+    qint64 offset = 0;
+    for (const MovieSegment &segment : segments) {
+        const qint64 from = std::max(offset, start);
+        const qint64 to = std::min(offset + segment.duration.value, end);
+        if (from < to) {
+            MovieSegment piece = segment;
+            piece.start.value = segment.start.value + (from - offset);
+            piece.duration.value = to - from;
+            result.append(piece);
+        }
+        offset += segment.duration.value;
+    }
+    return result;
+}
+
+} // namespace
 
 MovieAsset::MovieAsset() = default;
 MovieAsset::~MovieAsset() = default;
+MovieAsset::MovieAsset(const MovieAsset &other)
+    : d(other.d ? std::make_unique<MovieAssetPrivate>(*other.d) : nullptr)
+{
+}
+MovieAsset &MovieAsset::operator=(const MovieAsset &other)
+{
+    if (this != &other)
+        d = other.d ? std::make_unique<MovieAssetPrivate>(*other.d) : nullptr;
+    return *this;
+}
 MovieAsset::MovieAsset(MovieAsset &&) noexcept = default;
 MovieAsset &MovieAsset::operator=(MovieAsset &&) noexcept = default;
 
 MovieAsset MovieAsset::open(const QString &path, Error *error)
 {
-    quietLibraries();
+    FFmpegInput::quietLibraries();
     if (!path.startsWith(QLatin1Char('/'))) {
         setError(error, makeError(Unreadable, QStringLiteral("Only absolute paths are opened."), path));
         return {};
@@ -203,34 +261,14 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
         setError(error, makeError(Unreadable, QStringLiteral("There is no movie file at the path."), path));
         return {};
     }
-    auto d = std::make_unique<MovieAssetPrivate>();
+    auto d = std::make_shared<MovieSource>();
     d->path = path;
-    AVFormatContext *context = avformat_alloc_context();
-    if (!context) {
-        setError(error, makeError(Unreadable, QStringLiteral("Out of memory."), path));
+    QString message;
+    if (!d->input.open(path, &message)) {
+        setError(error, makeError(Unreadable, message, path));
         return {};
     }
-    context->interrupt_callback.callback = &MovieAssetPrivate::interrupt;
-    context->interrupt_callback.opaque = d.get();
-    context->format_whitelist = av_strdup(allowedDemuxers);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "enable_drefs", "0", 0);
-    d->allow(openingLimit);
-    // The "file:" prefix keeps a path such as "concat:a|b" a file name.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    int result = avformat_open_input(&context, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        setError(error, makeError(Unreadable, ffmpegMessage(result), path));
-        return {};
-    }
-    d->format.reset(context);
-    result = avformat_find_stream_info(context, nullptr);
-    if (result < 0) {
-        setError(error, makeError(Unreadable, ffmpegMessage(result), path));
-        return {};
-    }
+    AVFormatContext *context = d->input.context();
     const bool quickTime = QByteArray(context->iformat->name).startsWith("mov");
     for (unsigned index = 0; index < context->nb_streams; ++index) {
         const AVStream *stream = context->streams[index];
@@ -286,33 +324,48 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
         d->tracks.append(track);
         d->trackStreams.push_back(int(index));
     }
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0) {
+        d->hasDuration = true;
+        d->duration = MediaTime{av_rescale(context->duration, timeScale, AV_TIME_BASE), timeScale, 0};
+    }
     MovieAsset asset;
-    asset.d = std::move(d);
+    asset.d = std::make_unique<MovieAssetPrivate>();
+    if (d->hasDuration && d->duration.value > 0)
+        asset.d->segments.append(MovieSegment{0, zeroTime(), d->duration});
+    asset.d->sources.push_back(std::move(d));
+    return asset;
+}
+
+MovieAsset MovieAsset::emptyMovie()
+{
+    MovieAsset asset;
+    asset.d = std::make_unique<MovieAssetPrivate>();
     return asset;
 }
 
 QString MovieAsset::path() const
 {
-    return d ? d->path : QString();
+    return d && d->first() ? d->first()->path : QString();
 }
 
 QString MovieAsset::formatName() const
 {
-    return d ? QString::fromUtf8(d->format->iformat->name) : QString();
+    return d && d->format() ? QString::fromUtf8(d->format()->iformat->name) : QString();
 }
 
 QList<MovieTrack> MovieAsset::tracks() const
 {
-    return d ? d->tracks : QList<MovieTrack>();
+    return d && d->first() ? d->first()->tracks : QList<MovieTrack>();
 }
 
 QList<MovieChapter> MovieAsset::chapters() const
 {
     QList<MovieChapter> result;
-    if (!d)
+    if (!d || !d->format())
         return result;
-    for (unsigned i = 0; i < d->format->nb_chapters; ++i) {
-        const AVChapter *chapter = d->format->chapters[i];
+    const AVFormatContext *format = d->format();
+    for (unsigned i = 0; i < format->nb_chapters; ++i) {
+        const AVChapter *chapter = format->chapters[i];
         if (chapter->time_base.den <= 0)
             continue;
         MovieChapter entry;
@@ -328,10 +381,10 @@ QList<MovieChapter> MovieAsset::chapters() const
 QVariantMap MovieAsset::metadata() const
 {
     QVariantMap result;
-    if (!d)
+    if (!d || !d->format())
         return result;
     const AVDictionaryEntry *entry = nullptr;
-    while ((entry = av_dict_get(d->format->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+    while ((entry = av_dict_get(d->format()->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
         const QByteArray key(entry->key);
         if (std::any_of(std::begin(ignoredTags), std::end(ignoredTags), [&](const char *ignored) { return key == ignored; }))
             continue;
@@ -347,36 +400,51 @@ QVariantMap MovieAsset::metadata() const
 
 bool MovieAsset::hasDuration() const
 {
-    return d && d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0;
+    return d && totalLength(d->segments) > 0;
 }
 
 MediaTime MovieAsset::duration() const
 {
-    if (!hasDuration())
-        return MediaTime{0, timeScale, 0};
-    return MediaTime{av_rescale(d->format->duration, timeScale, AV_TIME_BASE), timeScale, 0};
+    return MediaTime{d ? totalLength(d->segments) : 0, timeScale, 0};
 }
 
 MediaTime MovieAsset::posterTime() const
 {
-    return hasDuration() ? MediaTime{0, timeScale, 0} : MediaTime{};
+    return hasDuration() ? zeroTime() : MediaTime{};
 }
 
 bool MovieAsset::hasVideo() const
 {
-    if (!d)
-        return false;
-    return std::any_of(d->tracks.cbegin(), d->tracks.cend(),
-                       [](const MovieTrack &track) { return track.isVisual() && track.naturalSize.width > 0; });
+    const QList<MovieTrack> all = tracks();
+    return std::any_of(all.cbegin(), all.cend(), [](const MovieTrack &track) { return track.isVisual() && track.naturalSize.width > 0; });
 }
 
 Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) const
 {
+    // The time on the edit list becomes a time in one source file.
+    MovieSource *source = d ? d->first() : nullptr;
+    MediaTime sourceTime = time;
+    if (d && !d->segments.isEmpty()) {
+        const qint64 at = std::max<qint64>(0, atMovieScale(time).value);
+        qint64 offset = 0;
+        const MovieSegment *found = &d->segments.last();
+        qint64 within = found->duration.value;
+        for (const MovieSegment &segment : std::as_const(d->segments)) {
+            if (at < offset + segment.duration.value) {
+                found = &segment;
+                within = at - offset;
+                break;
+            }
+            offset += segment.duration.value;
+        }
+        source = d->sources[size_t(found->source)].get();
+        sourceTime = MediaTime{found->start.value + within, timeScale, 0};
+    }
     int streamIndex = -1;
     int trackIndex = -1;
-    for (int i = 0; d && i < d->tracks.size(); ++i) {
-        if (d->tracks[i].isVisual() && d->tracks[i].naturalSize.width > 0) {
-            streamIndex = d->trackStreams[size_t(i)];
+    for (int i = 0; source && i < source->tracks.size(); ++i) {
+        if (source->tracks[i].isVisual() && source->tracks[i].naturalSize.width > 0) {
+            streamIndex = source->trackStreams[size_t(i)];
             trackIndex = i;
             break;
         }
@@ -385,13 +453,14 @@ Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) co
         setError(error, makeError(NoVideo, QStringLiteral("The movie has no video."), path()));
         return {};
     }
-    AVFormatContext *format = d->format.get();
+    const std::lock_guard lock(source->mutex);
+    AVFormatContext *format = source->input.context();
     AVStream *stream = format->streams[streamIndex];
     const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> codec(
         decoder ? avcodec_alloc_context3(decoder) : nullptr, [](AVCodecContext *context) { avcodec_free_context(&context); });
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
-        setError(error, makeError(DecodeFailed, QStringLiteral("There is no decoder for the movie's video."), path()));
+        setError(error, makeError(DecodeFailed, QStringLiteral("There is no decoder for the movie's video."), source->path));
         return {};
     }
     codec->thread_count = 0;
@@ -399,10 +468,10 @@ Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) co
         setError(error, makeError(DecodeFailed, QStringLiteral("The movie's video decoder could not be opened."), path()));
         return {};
     }
-    d->allow(frameLimit);
+    source->input.allow(frameLimit);
 
-    const qint64 scale = time.timeScale > 0 ? time.timeScale : timeScale;
-    int64_t target = av_rescale_q(std::max<qint64>(0, time.value), AVRational{1, int(std::min<qint64>(scale, INT_MAX))}, stream->time_base);
+    const qint64 scale = sourceTime.effectiveScale();
+    int64_t target = av_rescale_q(std::max<qint64>(0, sourceTime.value), AVRational{1, int(std::min<qint64>(scale, INT_MAX))}, stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         target += stream->start_time;
     if (av_seek_frame(format, streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
@@ -448,7 +517,7 @@ Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) co
     }
 
     const int turns = quarterTurns(stream);
-    Size shown = size.width > 0 && size.height > 0 ? size : d->tracks[trackIndex].naturalSize;
+    Size shown = size.width > 0 && size.height > 0 ? size : source->tracks[trackIndex].naturalSize;
     const Size stored = turns % 2 ? Size{shown.height, shown.width} : shown;
     const int width = std::clamp(int(std::lround(stored.width)), 1, 16384);
     const int height = std::clamp(int(std::lround(stored.height)), 1, 16384);
@@ -467,6 +536,238 @@ Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) co
     if (turns != 0)
         image = image.transformed(QTransform().rotate(90.0 * turns));
     return Bitmap::fromImage(image);
+}
+
+QStringList MovieAsset::sourcePaths() const
+{
+    QStringList paths;
+    for (const auto &source : d ? d->sources : std::vector<std::shared_ptr<MovieSource>>())
+        paths.append(source->path);
+    return paths;
+}
+
+QList<MovieSegment> MovieAsset::segments() const
+{
+    return d ? d->segments : QList<MovieSegment>();
+}
+
+bool MovieAsset::isWholeFile() const
+{
+    return d && d->sources.size() == 1 && d->segments.size() == 1 && d->segments.first().start.value == 0 &&
+           d->segments.first().duration == d->sources.front()->duration;
+}
+
+MediaTimeRange MovieAsset::selection() const
+{
+    return d ? d->selection : MediaTimeRange{zeroTime(), zeroTime()};
+}
+
+void MovieAsset::setSelection(const MediaTimeRange &range)
+{
+    if (!d)
+        return;
+    const MediaTimeRange normal{atMovieScale(range.start), atMovieScale(range.duration)};
+    const qint64 length = totalLength(d->segments);
+    const qint64 from = std::clamp(std::min(normal.start.value, normal.end().value), qint64(0), length);
+    const qint64 to = std::clamp(std::max(normal.start.value, normal.end().value), qint64(0), length);
+    d->selection = MediaTimeRange{MediaTime{from, timeScale, 0}, MediaTime{to - from, timeScale, 0}};
+}
+
+namespace {
+
+// Checks a range handed to an edit: it must start inside the movie and not run backwards; its
+// end is cut to the movie's length. Answers start and length at the movie's scale.
+std::optional<std::pair<qint64, qint64>> rangeInMovie(const MediaTimeRange &range, qint64 length, Error *error,
+                                                      const QString &path)
+{
+    const qint64 start = atMovieScale(range.start).value;
+    const qint64 duration = atMovieScale(range.duration).value;
+    if (start < 0 || start > length || duration < 0) {
+        setError(error, makeError(MovieAsset::BadRange, QStringLiteral("The time range lies outside the movie."), path));
+        return std::nullopt;
+    }
+    return std::make_pair(start, std::min(duration, length - start));
+}
+
+} // namespace
+
+MovieAsset MovieAsset::segmentInRange(const MediaTimeRange &range, Error *error) const
+{
+    if (!d)
+        return {};
+    const auto checked = rangeInMovie(range, totalLength(d->segments), error, path());
+    if (!checked)
+        return {};
+    MovieAsset result;
+    result.d = std::make_unique<MovieAssetPrivate>();
+    result.d->sources = d->sources;
+    result.d->segments = slice(d->segments, checked->first, checked->second);
+    return result;
+}
+
+bool MovieAsset::insertSegment(const MovieAsset &other, const MediaTimeRange &range, const MediaTime &at, Error *error)
+{
+    if (!d || !other.d)
+        return false;
+    const auto checked = rangeInMovie(range, totalLength(other.d->segments), error, other.path());
+    if (!checked)
+        return false;
+    const qint64 length = totalLength(d->segments);
+    const qint64 where = atMovieScale(at).value;
+    if (where < 0 || where > length) {
+        setError(error, makeError(BadRange, QStringLiteral("The time lies outside the movie."), path()));
+        return false;
+    }
+    QList<MovieSegment> pieces = slice(other.d->segments, checked->first, checked->second);
+    // The other movie's files join this movie's list, each once.
+    for (MovieSegment &piece : pieces) {
+        const std::shared_ptr<MovieSource> &source = other.d->sources[size_t(piece.source)];
+        auto known = std::find(d->sources.begin(), d->sources.end(), source);
+        if (known == d->sources.end()) {
+            d->sources.push_back(source);
+            known = d->sources.end() - 1;
+        }
+        piece.source = int(known - d->sources.begin());
+    }
+    QList<MovieSegment> edited = slice(d->segments, 0, where);
+    edited += pieces;
+    edited += slice(d->segments, where, length - where);
+    mergeNeighbours(&edited);
+    d->segments = edited;
+    setSelection(d->selection);
+    return true;
+}
+
+bool MovieAsset::deleteSegment(const MediaTimeRange &range, Error *error)
+{
+    if (!d)
+        return false;
+    const qint64 length = totalLength(d->segments);
+    const auto checked = rangeInMovie(range, length, error, path());
+    if (!checked)
+        return false;
+    QList<MovieSegment> edited = slice(d->segments, 0, checked->first);
+    const qint64 after = checked->first + checked->second;
+    edited += slice(d->segments, after, length - after);
+    mergeNeighbours(&edited);
+    d->segments = edited;
+    setSelection(d->selection);
+    return true;
+}
+
+bool MovieAsset::replaceSelection(const MovieAsset &other, Error *error)
+{
+    if (!d || !other.d)
+        return false;
+    const MediaTimeRange target = d->selection;
+    const MovieAsset kept = *this;
+    if (!deleteSegment(target, error))
+        return false;
+    if (!insertSegment(other, other.selection(), target.start, error)) {
+        *this = kept;
+        return false;
+    }
+    return true;
+}
+
+bool MovieAsset::trimToRange(const MediaTimeRange &range, Error *error)
+{
+    if (!d)
+        return false;
+    const auto checked = rangeInMovie(range, totalLength(d->segments), error, path());
+    if (!checked)
+        return false;
+    d->segments = slice(d->segments, checked->first, checked->second);
+    setSelection(d->selection);
+    return true;
+}
+
+namespace {
+
+const QString sourcesKey = QStringLiteral("sources");
+const QString segmentsKey = QStringLiteral("segments");
+const QString sourceKey = QStringLiteral("source");
+const QString rangeKey = QStringLiteral("range");
+const QString versionKey = QStringLiteral("version");
+
+} // namespace
+
+QByteArray MovieAsset::description() const
+{
+    if (!d)
+        return {};
+    QVariantList segments;
+    for (const MovieSegment &segment : std::as_const(d->segments))
+        segments.append(QVariantMap{{sourceKey, qint64(segment.source)},
+                                    {rangeKey, MediaTimeRange{segment.start, segment.duration}.text()}});
+    QVariantList paths;
+    for (const QString &path : sourcePaths())
+        paths.append(path);
+    const QVariantMap root{{versionKey, qint64(1)},
+                           {sourcesKey, paths},
+                           {segmentsKey, segments}};
+    return PropertyList::write(root, PropertyList::Format::Binary);
+}
+
+MovieAsset MovieAsset::fromDescription(const QByteArray &data, Error *error)
+{
+    const auto refuse = [error](const QString &why) {
+        setError(error, makeError(BadDescription, why, QString()));
+        return MovieAsset();
+    };
+    if (data.size() > maximumDescriptionSize)
+        return refuse(QStringLiteral("The movie description is too large."));
+    const QVariantMap root = PropertyList::read(data).toMap();
+    const QVariantList paths = root.value(sourcesKey).toList();
+    const QVariantList segments = root.value(segmentsKey).toList();
+    if (root.value(versionKey).typeId() != QMetaType::LongLong || root.value(versionKey).toLongLong() != 1 ||
+        root.value(sourcesKey).typeId() != QMetaType::QVariantList || paths.size() > maximumSources ||
+        segments.size() > maximumSegments)
+        return refuse(QStringLiteral("The data is not a movie description."));
+
+    MovieAsset movie = emptyMovie();
+    for (const QVariant &path : paths) {
+        if (path.typeId() != QMetaType::QString)
+            return refuse(QStringLiteral("A source of the movie description is not a path."));
+        MovieAsset source = open(path.toString(), error);
+        if (source.isNull())
+            return {};
+        movie.d->sources.push_back(source.d->sources.front());
+    }
+    for (const QVariant &value : segments) {
+        const QVariantMap entry = value.toMap();
+        const QVariant index = entry.value(sourceKey);
+        const std::optional<MediaTimeRange> range = MediaTimeRange::fromText(entry.value(rangeKey).toString());
+        if (index.typeId() != QMetaType::LongLong || index.toLongLong() < 0 || index.toLongLong() >= paths.size() || !range)
+            return refuse(QStringLiteral("A segment of the movie description is damaged."));
+        const MovieSource &source = *movie.d->sources[size_t(index.toLongLong())];
+        const MovieSegment segment{int(index.toLongLong()), atMovieScale(range->start), atMovieScale(range->duration)};
+        if (segment.start.value < 0 || segment.duration.value <= 0 ||
+            segment.start.value > source.duration.value - segment.duration.value)
+            return refuse(QStringLiteral("A segment of the movie description lies outside its file."));
+        movie.d->segments.append(segment);
+    }
+    return movie;
+}
+
+MovieAsset::WriteMethod MovieAsset::writeMethod() const
+{
+    return MovieWriter(sourcePaths(), segments()).method();
+}
+
+bool MovieAsset::writeToFile(const QString &path, const Progress &progress, Error *error) const
+{
+    if (!d || d->segments.isEmpty()) {
+        setError(error, makeError(WriteFailed, QStringLiteral("The movie is empty."), path));
+        return false;
+    }
+    QString message;
+    MovieWriter writer(sourcePaths(), segments());
+    const MovieWriter::Result result = writer.write(path, progress, &message);
+    if (result == MovieWriter::Result::Written)
+        return true;
+    setError(error, makeError(result == MovieWriter::Result::Cancelled ? Cancelled : WriteFailed, message, path));
+    return false;
 }
 
 } // namespace platform

@@ -5,10 +5,13 @@
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Time/MediaTime.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -44,36 +47,64 @@ struct MovieChapter
     MediaTime duration;
 };
 
+// One piece of an edited movie: a stretch of one of the movie's source files, at the
+// movie's time scale, counted from the start of that file.
+struct MovieSegment
+{
+    int source = 0; // index into sourcePaths()
+    MediaTime start;
+    MediaTime duration;
+
+    friend bool operator==(const MovieSegment &, const MovieSegment &) = default;
+};
+
 class MovieAssetPrivate;
 
-// A local movie file opened through FFmpeg for probing: its tracks, chapters, metadata,
-// duration and size, and single frames scaled to a size.
+// A movie: one or more local movie files opened through FFmpeg and an edit list of segments
+// taken from them. Opening a file gives a movie of one segment, the whole file; cutting,
+// pasting, deleting and trimming change only the edit list, and the movie's description (its
+// source paths and segments) stands for the movie wherever it travels (pasteboard, services).
+// Tracks, chapters, metadata and sizes are those of the first source file.
 //
 // Only local files are opened ("file" is the only protocol), through the demuxers of real
 // movie containers: playlists, concatenation lists and other formats that name further files
 // or addresses are refused, and external data references of QuickTime files are not followed.
 // Every call into FFmpeg has a time limit, so a hostile file cannot stall the caller.
 //
-// An asset may be used from any thread, one at a time. Times are at scale 600 unless a track
-// has its own.
+// Copies share their source files and are cheap. An asset may be used from any thread, one at
+// a time; copies may be used on different threads. Times are at scale 600 unless a track has
+// its own.
 class MovieAsset
 {
 public:
     static const QString errorDomain; // "tl.platform.movies"
-    enum ErrorCode : qint64 { Unreadable = 1, NoVideo = 2, DecodeFailed = 3 };
+    enum ErrorCode : qint64 {
+        Unreadable = 1,
+        NoVideo = 2,
+        DecodeFailed = 3,
+        BadDescription = 4, // a movie description that does not read back
+        BadRange = 5,       // a time range outside the movie
+        WriteFailed = 6,
+        Cancelled = 7,      // the progress callback stopped the write
+    };
 
     static constexpr qint64 timeScale = 600;
 
     MovieAsset();
     ~MovieAsset();
+    MovieAsset(const MovieAsset &other);
+    MovieAsset &operator=(const MovieAsset &other);
     MovieAsset(MovieAsset &&) noexcept;
     MovieAsset &operator=(MovieAsset &&) noexcept;
 
     // Null, with the reason in error, when the path is not an absolute path of a regular file
     // that a movie demuxer reads.
     static MovieAsset open(const QString &path, Error *error = nullptr);
+    // A movie of no source files and no length, to be filled by pasting.
+    static MovieAsset emptyMovie();
 
     bool isNull() const { return !d; }
+    // The first source file; empty for an empty movie.
     QString path() const;
     // The demuxer's short name ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "gif" ...).
     QString formatName() const;
@@ -86,6 +117,7 @@ public:
     // as they stand; texts only.
     QVariantMap metadata() const;
 
+    // The length of the edit list.
     bool hasDuration() const;
     MediaTime duration() const;
     // The movie's poster time: 0 at the movie's scale; all zero for files without a duration.
@@ -96,6 +128,49 @@ public:
     // upright, scaled to size (the natural size when size is 0 by 0). Null, with the reason in
     // error, when there is no video or nothing decodes.
     Bitmap frameImage(const MediaTime &time, Size size, Error *error = nullptr) const;
+
+    // The edit list.
+    QStringList sourcePaths() const;
+    QList<MovieSegment> segments() const;
+    // Whether the edit list is the whole of its one file, unedited.
+    bool isWholeFile() const;
+
+    // The selection, within the movie: a range whose end comes before its start is taken the
+    // right way round, and a range reaching outside the movie is cut to it.
+    MediaTimeRange selection() const;
+    void setSelection(const MediaTimeRange &range);
+
+    // A new movie of the stretch of this one (cut to the movie's length), sharing its source
+    // files; null with BadRange when the range starts outside the movie or runs backwards.
+    MovieAsset segmentInRange(const MediaTimeRange &range, Error *error = nullptr) const;
+    // Puts the stretch of other at the time (0 to the duration), moving what follows later.
+    bool insertSegment(const MovieAsset &other, const MediaTimeRange &range, const MediaTime &at,
+                       Error *error = nullptr);
+    bool deleteSegment(const MediaTimeRange &range, Error *error = nullptr);
+    // Replaces this movie's selection with other's selection.
+    bool replaceSelection(const MovieAsset &other, Error *error = nullptr);
+    // Keeps only the stretch.
+    bool trimToRange(const MediaTimeRange &range, Error *error = nullptr);
+
+    // The movie's description: its source paths and segments as a binary property list.
+    QByteArray description() const;
+    // Null with BadDescription (or the reason a source did not open) unless the data is a
+    // description whose sources open and whose segments lie inside them.
+    static MovieAsset fromDescription(const QByteArray &data, Error *error = nullptr);
+
+    // Movies are never updated in place: saving writes a new file.
+    bool canBeSavedInPlace() const { return false; }
+
+    enum class WriteMethod { CopyStreams, Reencode };
+    // CopyStreams when every segment starts and ends on a key frame of its file (or at its end)
+    // and all source files share their codec parameters; otherwise Reencode (H.264 and AAC).
+    WriteMethod writeMethod() const;
+    // Called with the fraction done, 0 to 1; answering false stops the write.
+    using Progress = std::function<bool(double fraction)>;
+    // Writes the movie as a self-contained file at the path (QuickTime for ".mov", MPEG-4
+    // otherwise) through a temporary file renamed over it: a failed or stopped write leaves
+    // whatever was at the path.
+    bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
 
 private:
     std::unique_ptr<MovieAssetPrivate> d;

@@ -45,6 +45,22 @@ bool nearlyEqual(const QColor &a, const QColor &b, int tolerance)
         && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return 255;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.scaled(a.size()).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
+}
+
 QByteArray encoded(const QImage &image, const QString &type, const QVariantMap &properties)
 {
     platform::ImageDestination destination(type);

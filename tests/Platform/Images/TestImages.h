@@ -20,6 +20,9 @@ enum Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 QColor cornerColor(const QImage &image, Corner corner);
 // Whether two colours are within a codec's rounding of each other.
 bool nearlyEqual(const QColor &a, const QColor &b, int tolerance = 24);
+// The mean difference of the colour channels of two pictures (0 to 255), the second scaled to
+// the first's size; 255 when either is null.
+double meanDifference(const QImage &a, const QImage &b);
 
 // Encodes through ImageDestination; fails the calling test when that fails.
 QByteArray encoded(const QImage &image, const QString &type, const QVariantMap &properties = {});

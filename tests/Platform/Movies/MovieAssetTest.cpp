@@ -9,8 +9,14 @@
 #include <QImage>
 #include <QTest>
 
+#include "Platform/Values/PropertyList.h"
+
+#include <algorithm>
+
 using platform::MediaTime;
+using platform::MediaTimeRange;
 using platform::MovieAsset;
+using platform::MovieSegment;
 using platform::MovieTrack;
 using platform::Size;
 
@@ -21,7 +27,27 @@ void MovieAssetTest::initTestCase()
     QVERIFY(tl::test::makeTestMovie(m_movie, 320, 240, QStringLiteral("25"), 2, true,
                                     {QStringLiteral("-metadata"), QStringLiteral("title=Waves"),
                                      QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=ukr")}));
+    m_edit = m_folder.filePath(QStringLiteral("edit.mp4"));
+    QVERIFY(tl::test::makeTestMovie(m_edit, 160, 120, QStringLiteral("25"), 4, true,
+                                    {QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-sc_threshold"), QStringLiteral("0")}));
+    m_other = m_folder.filePath(QStringLiteral("other.mp4"));
+    QVERIFY(tl::test::makeTestMovie(m_other, 96, 64, QStringLiteral("25"), 2, true));
 }
+
+namespace {
+
+MediaTime units(qint64 value)
+{
+    return MediaTime{value, 600, 0};
+}
+
+MediaTimeRange range(qint64 start, qint64 duration)
+{
+    return MediaTimeRange{units(start), units(duration)};
+}
+
+
+} // namespace
 
 void MovieAssetTest::probesTracksDurationAndTags()
 {
@@ -145,4 +171,197 @@ void MovieAssetTest::refusesWhatIsNoLocalMovie()
     QVERIFY(movie.isNull());
     QCOMPARE(error.domain(), MovieAsset::errorDomain);
     QCOMPARE(error.code(), qint64(MovieAsset::Unreadable));
+}
+
+void MovieAssetTest::editsCutAndPasteExactly()
+{
+    MovieAsset movie = MovieAsset::open(m_edit);
+    QVERIFY(!movie.isNull());
+    QCOMPARE(movie.duration(), units(2400));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(0), units(2400)}}));
+
+    // Cut 1 s to 2 s and paste it at the start.
+    const MovieAsset clip = movie.segmentInRange(range(600, 600));
+    QCOMPARE(clip.duration(), units(600));
+    QVERIFY(movie.deleteSegment(range(600, 600)));
+    QCOMPARE(movie.duration(), units(1800));
+    QVERIFY(movie.insertSegment(clip, range(0, 600), units(0)));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(600), units(600)}, {0, units(0), units(600)}, {0, units(1200), units(1200)}}));
+    QCOMPARE(movie.duration(), units(2400));
+
+    // Put it back: the list joins up again into the whole file.
+    QVERIFY(movie.deleteSegment(range(0, 600)));
+    QVERIFY(movie.insertSegment(clip, range(0, 600), units(600)));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(0), units(2400)}}));
+
+    // Another file pasted in the middle joins the sources; times of other scales count exactly.
+    const MovieAsset other = MovieAsset::open(m_other);
+    QVERIFY(movie.insertSegment(other, MediaTimeRange{MediaTime{1, 2, 0}, MediaTime{1, 1, 0}}, MediaTime{1001, 1000, 0}));
+    QCOMPARE(movie.sourcePaths(), (QStringList{m_edit, m_other}));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(0), units(601)}, {1, units(300), units(600)}, {0, units(601), units(1799)}}));
+
+    // Replace the pasted second with the clip, then trim to what was pasted.
+    movie.setSelection(range(601, 600));
+    MovieAsset source = clip;
+    source.setSelection(range(0, 300));
+    QVERIFY(movie.replaceSelection(source));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(0), units(601)}, {0, units(600), units(300)}, {0, units(601), units(1799)}}));
+    QVERIFY(movie.trimToRange(range(601, 300)));
+    QCOMPARE(movie.segments(), (QList<MovieSegment>{{0, units(600), units(300)}}));
+
+    // Ranges outside the movie change nothing.
+    platform::Error error;
+    QVERIFY(!movie.deleteSegment(range(301, 10), &error));
+    QCOMPARE(error.code(), qint64(MovieAsset::BadRange));
+    QVERIFY(!movie.insertSegment(clip, range(0, 600), units(-1)));
+    QVERIFY(movie.segmentInRange(range(0, -5)).isNull());
+    QCOMPARE(movie.duration(), units(300));
+
+    // Cutting everything leaves a movie without length; an empty movie takes a paste.
+    QVERIFY(movie.deleteSegment(range(0, 300)));
+    QVERIFY(!movie.hasDuration());
+    MovieAsset empty = MovieAsset::emptyMovie();
+    QVERIFY(!empty.isNull() && !empty.hasDuration());
+    QVERIFY(empty.insertSegment(clip, range(0, 600), units(0)));
+    QCOMPARE(empty.duration(), units(600));
+    QCOMPARE(empty.path(), m_edit);
+}
+
+void MovieAssetTest::selectionIsReadTheRightWayRound()
+{
+    MovieAsset movie = MovieAsset::open(m_edit);
+    movie.setSelection(MediaTimeRange{units(1800), units(-600)});
+    QCOMPARE(movie.selection(), range(1200, 600));
+    movie.setSelection(MediaTimeRange{MediaTime{3, 1, 0}, MediaTime{10, 1, 0}});
+    QCOMPARE(movie.selection(), range(1800, 600));
+    movie.setSelection(range(-100, 50));
+    QCOMPARE(movie.selection(), range(0, 0));
+    // A shorter movie cuts the selection to its end.
+    movie.setSelection(range(1800, 600));
+    QVERIFY(movie.deleteSegment(range(0, 1200)));
+    QCOMPARE(movie.selection(), range(1200, 0));
+}
+
+void MovieAssetTest::descriptionRoundTrips()
+{
+    MovieAsset movie = MovieAsset::open(m_edit);
+    QVERIFY(movie.insertSegment(MovieAsset::open(m_other), range(0, 600), units(300)));
+    const MovieAsset copy = MovieAsset::fromDescription(movie.description());
+    QVERIFY(!copy.isNull());
+    QCOMPARE(copy.sourcePaths(), movie.sourcePaths());
+    QCOMPARE(copy.segments(), movie.segments());
+    QCOMPARE(copy.duration(), units(3000));
+}
+
+void MovieAssetTest::refusesDamagedDescriptions_data()
+{
+    QTest::addColumn<QVariant>("description");
+    const auto segment = [](qint64 source, const QString &range) {
+        return QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("range"), range}};
+    };
+    const auto description = [](const QVariantList &sources, const QVariantList &segments) {
+        return QVariant(QVariantMap{{QStringLiteral("version"), qint64(1)}, {QStringLiteral("sources"), sources},
+                                    {QStringLiteral("segments"), segments}});
+    };
+    const QVariantList sources{m_edit};
+    QTest::newRow("not a property list") << QVariant(QByteArray("movie"));
+    QTest::newRow("other version") << QVariant(QVariantMap{{QStringLiteral("version"), qint64(2)}, {QStringLiteral("sources"), sources}});
+    QTest::newRow("no such source") << description(sources, {segment(1, QStringLiteral("0/600,600/600"))});
+    QTest::newRow("past the file's end") << description(sources, {segment(0, QStringLiteral("1900/600,600/600"))});
+    QTest::newRow("negative start") << description(sources, {segment(0, QStringLiteral("-1/600,600/600"))});
+    QTest::newRow("bad time text") << description(sources, {segment(0, QStringLiteral("0/600"))});
+    QTest::newRow("relative source") << description({QStringLiteral("edit.mp4")}, {});
+    QTest::newRow("playlist source") << description({m_folder.filePath(QStringLiteral("list.m3u8"))}, {});
+}
+
+void MovieAssetTest::refusesDamagedDescriptions()
+{
+    QFETCH(QVariant, description);
+    const QByteArray data = description.typeId() == QMetaType::QByteArray
+                                ? description.toByteArray()
+                                : platform::PropertyList::write(description, platform::PropertyList::Format::Binary);
+    QFile playlist(m_folder.filePath(QStringLiteral("list.m3u8")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n#EXTINF:2,\nhttp://example.invalid/movie.mp4\n");
+    playlist.close();
+    platform::Error error;
+    QVERIFY(MovieAsset::fromDescription(data, &error).isNull());
+    QCOMPARE(error.domain(), MovieAsset::errorDomain);
+}
+
+void MovieAssetTest::writesEditedMovies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("deleteStart");
+    QTest::addColumn<qint64>("deleteLength");
+    QTest::addColumn<bool>("pasteOther");
+    QTest::addColumn<int>("method");
+    QTest::newRow("cuts on key frames copy") << QStringLiteral("copied.mov") << qint64(600) << qint64(600) << false
+                                             << int(MovieAsset::WriteMethod::CopyStreams);
+    QTest::newRow("cut between key frames") << QStringLiteral("cut.mp4") << qint64(300) << qint64(480) << false
+                                            << int(MovieAsset::WriteMethod::Reencode);
+    QTest::newRow("two kinds of file") << QStringLiteral("joined.mp4") << qint64(600) << qint64(600) << true
+                                       << int(MovieAsset::WriteMethod::Reencode);
+}
+
+void MovieAssetTest::writesEditedMovies()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, deleteStart);
+    QFETCH(qint64, deleteLength);
+    QFETCH(bool, pasteOther);
+    QFETCH(int, method);
+    MovieAsset movie = MovieAsset::open(m_edit);
+    QVERIFY(movie.deleteSegment(range(deleteStart, deleteLength)));
+    if (pasteOther)
+        QVERIFY(movie.insertSegment(MovieAsset::open(m_other), range(0, 600), movie.duration()));
+    QCOMPARE(int(movie.writeMethod()), method);
+    QVERIFY(!movie.canBeSavedInPlace());
+
+    const QString path = m_folder.filePath(name);
+    QList<double> steps;
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(path, [&](double fraction) { steps.append(fraction); return true; }, &error),
+             qPrintable(error.localizedDescription()));
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last(), 1.0);
+    QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+
+    const MovieAsset saved = MovieAsset::open(path, &error);
+    QVERIFY2(!saved.isNull(), qPrintable(error.localizedDescription()));
+    const qint64 expected = movie.duration().value;
+    // Within a frame (24 units at 25 frames a second) and an AAC frame's padding.
+    QVERIFY2(qAbs(saved.duration().value - expected) <= 30,
+             qPrintable(QStringLiteral("%1 instead of %2").arg(saved.duration().value).arg(expected)));
+    const QList<MovieTrack> tracks = saved.tracks();
+    QCOMPARE(tracks.size(), 2);
+    QCOMPARE(tracks[0].formatSummary, QStringLiteral("H.264, 160 \u00D7 120"));
+    QVERIFY(qAbs(tracks[0].sampleCount - expected / 24) <= 1);
+    QCOMPARE(tracks[1].mediaType, QStringLiteral("soun"));
+    QVERIFY(tracks[1].mediaDuration.value > 0);
+    QVERIFY(qAbs(tracks[1].mediaDuration.seconds() - double(expected) / 600.0) < 0.05);
+    // Near the end the saved picture is the edited movie's, not the one the file had there.
+    const MediaTime late = units(expected - 60);
+    const QImage written = saved.frameImage(late, platform::Size{}).toImage();
+    const QImage edited = movie.frameImage(late, platform::Size{}).toImage();
+    const QImage unedited = MovieAsset::open(m_edit).frameImage(late, platform::Size{}).toImage();
+    QVERIFY(tl::test::meanDifference(written, edited) < 12);
+    QVERIFY(tl::test::meanDifference(written, unedited) > 2 * tl::test::meanDifference(written, edited) + 5);
+}
+
+void MovieAssetTest::stoppedWriteLeavesTheOldFile()
+{
+    MovieAsset movie = MovieAsset::open(m_edit);
+    QVERIFY(movie.deleteSegment(range(100, 100)));
+    const QString path = m_folder.filePath(QStringLiteral("kept.mp4"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old movie");
+    old.close();
+    platform::Error error;
+    QVERIFY(!movie.writeToFile(path, [](double fraction) { return fraction < 0.3; }, &error));
+    QCOMPARE(error.code(), qint64(MovieAsset::Cancelled));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old movie"));
+    QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".kept.mp4*")}, QDir::Hidden | QDir::Files), QStringList());
 }

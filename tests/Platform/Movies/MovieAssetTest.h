@@ -15,8 +15,18 @@ private Q_SLOTS:
     void frameShownAtATime();
     void refusesWhatIsNoLocalMovie_data();
     void refusesWhatIsNoLocalMovie();
+    void editsCutAndPasteExactly();
+    void selectionIsReadTheRightWayRound();
+    void descriptionRoundTrips();
+    void refusesDamagedDescriptions_data();
+    void refusesDamagedDescriptions();
+    void writesEditedMovies_data();
+    void writesEditedMovies();
+    void stoppedWriteLeavesTheOldFile();
 
 private:
     QTemporaryDir m_folder;
     QString m_movie;
+    QString m_edit;  // 4 s, key frames every second, with sound
+    QString m_other; // 2 s of another size
 };

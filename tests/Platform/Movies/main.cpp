@@ -1,4 +1,5 @@
 #include "tests/Platform/Movies/MovieAssetTest.h"
+#include "tests/Platform/Movies/MoviePlayerTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(MovieAssetTest)
+TL_TEST_MAIN(MovieAssetTest, MoviePlayerTest)

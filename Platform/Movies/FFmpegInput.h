@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+struct AVFormatContext;
+
+namespace platform {
+
+// One local movie file opened for reading through FFmpeg, the way every reader of movies in
+// the program opens them: only the "file" protocol, only the demuxers of real movie and sound
+// containers (playlists, concatenation lists, image sequences and network formats are
+// missing on purpose), no external data references, and a deadline on every call, so a
+// hostile file cannot stall the caller. Not thread-safe; one user at a time.
+class FFmpegInput
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The demuxers files are read through, as FFmpeg's format list.
+    static const char *const allowedDemuxers;
+
+    FFmpegInput();
+    ~FFmpegInput();
+    FFmpegInput(const FFmpegInput &) = delete;
+    FFmpegInput &operator=(const FFmpegInput &) = delete;
+
+    // Opens and probes the file at the absolute path; false with FFmpeg's message in message.
+    bool open(const QString &path, QString *message);
+    AVFormatContext *context() const { return m_context; }
+    // Gives the calls that follow this much time from now.
+    void allow(Clock::duration limit) { m_deadline = Clock::now() + limit; }
+
+    // Silences FFmpeg's own logging once per process.
+    static void quietLibraries();
+    static QString message(int code);
+
+private:
+    static int interrupt(void *opaque);
+
+    AVFormatContext *m_context = nullptr;
+    Clock::time_point m_deadline;
+};
+
+} // namespace platform

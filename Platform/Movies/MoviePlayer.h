@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Platform/Errors/Error.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Time/MediaTime.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+struct mpv_handle;
+
+namespace platform {
+
+// A sound or subtitle track as the player offers it.
+struct PlayerTrack
+{
+    int id = 0;          // the player's number for the track, 1 and up within its kind
+    int streamIndex = -1; // the stream in the file
+    QString title;
+    QString language;    // ISO 639 code as the file names it, else empty
+    bool selected = false;
+
+    friend bool operator==(const PlayerTrack &, const PlayerTrack &) = default;
+};
+
+class MoviePlayerPrivate;
+class MoviePlayerView;
+
+// Plays a movie (a file or an edit list of segments) through libmpv.
+//
+// mpv reads no configuration, scripts, playlists or references of its own and opens files
+// through the same local-only protocol and demuxer lists as MovieAsset; the player takes only
+// movies that MovieAsset opened, so nothing it is handed can make it fetch, run or open
+// anything else.
+//
+// The rate follows the platform's movies: 0 is paused, 1 plays forward at normal speed, a
+// negative rate plays backward. Volume runs from 0 to 3, 1 being the file's own level.
+// Every method runs on the main thread; the change signals are delivered there.
+class MoviePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Output {
+        None,  // nothing shown or heard
+        Image, // pictures rendered in software into currentFrame(); no sound
+        View,  // pictures shown by a MoviePlayerView made before the movie is opened, sound on
+               // the desktop's output
+    };
+
+    static const QString errorDomain; // "tl.platform.movieplayer"
+    enum ErrorCode : qint64 { NotAMovie = 1, PlayerFailed = 2 };
+
+    explicit MoviePlayer(Output output, QObject *parent = nullptr);
+    ~MoviePlayer() override;
+
+    // Loads the movie's edit list (the file itself when the list is the whole file), paused at
+    // its start; false with the reason in error when the movie has no length or mpv cannot
+    // play it within a few seconds.
+    bool open(const MovieAsset &movie, Error *error = nullptr);
+    // The same for a path, refused unless MovieAsset opens it.
+    bool open(const QString &path, Error *error = nullptr);
+    void close();
+    bool isOpen() const;
+
+    void play();
+    void pause();
+    bool isPlaying() const;
+    double rate() const;
+    // 0 pauses; a negative rate plays backward.
+    void setRate(double rate);
+
+    MediaTime duration() const;
+    // The time last reached or asked for: a seek shows its target at once.
+    MediaTime currentTime() const;
+    // Seeks exactly to the time, clamped to the movie.
+    void setCurrentTime(const MediaTime &time);
+    void goToBeginning();
+    void goToEnd();
+    // One frame forward or back; pauses.
+    void stepForward();
+    void stepBackward();
+
+    double volume() const;
+    void setVolume(double volume);
+    bool isMuted() const;
+    void setMuted(bool muted);
+
+    bool loops() const;
+    void setLoops(bool loops);
+    // The selection that playing the selection only keeps to: with looping on it repeats,
+    // otherwise playback stops at its end.
+    MediaTimeRange selection() const;
+    void setSelection(const MediaTimeRange &range);
+    bool playsSelectionOnly() const;
+    void setPlaysSelectionOnly(bool only);
+
+    QList<PlayerTrack> audioTracks() const;
+    QList<PlayerTrack> subtitleTracks() const;
+    int currentAudioTrack() const;    // 0: none
+    void setCurrentAudioTrack(int id); // 0 switches sound off
+    int currentSubtitleTrack() const;
+    void setCurrentSubtitleTrack(int id);
+
+    QList<MovieChapter> chapters() const;
+    // -1 before the first chapter and without chapters.
+    int currentChapter() const;
+    void setCurrentChapter(int index);
+
+    // Image output: the last picture rendered, at the movie's display size.
+    QImage currentFrame() const;
+
+Q_SIGNALS:
+    void timeChanged();
+    void rateChanged();
+    void volumeChanged(); // volume or mute
+    void loopChanged();
+    void chapterChanged();
+    void tracksChanged();
+    void ended();          // playback reached the end (or the start, backward)
+    void frameChanged();   // Image output: a new picture in currentFrame()
+
+private:
+    friend class MoviePlayerView;
+    mpv_handle *handle() const;
+    void attachView(MoviePlayerView *view);
+    void step(int frames);
+    void handleEvents();
+
+    std::unique_ptr<MoviePlayerPrivate> d;
+};
+
+} // namespace platform

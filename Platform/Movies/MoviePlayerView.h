@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QOpenGLWidget>
+#include <QPointer>
+
+struct mpv_render_context;
+
+namespace platform {
+
+class MoviePlayer;
+
+// Shows the pictures of a MoviePlayer made with the View output, drawn by mpv with OpenGL.
+// Make it before the player opens a movie. Where there is no OpenGL (the offscreen platform),
+// use the player's Image output instead.
+class MoviePlayerView : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MoviePlayerView(MoviePlayer *player, QWidget *parent = nullptr);
+    ~MoviePlayerView() override;
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    friend class MoviePlayer;
+    // Lets go of mpv's drawing before the player or the view goes away.
+    void releasePlayer();
+
+    QPointer<MoviePlayer> m_player;
+    mpv_render_context *m_render = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,788 @@
+#include "Platform/Movies/MovieWriter.h"
+
+#include "Platform/Movies/FFmpegInput.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 movieScale = MovieAsset::timeScale;
+constexpr AVRational movieTimeBase{1, int(movieScale)};
+// Time given to FFmpeg for each read, decode and write step; renewed at every step.
+constexpr auto stepLimit = std::chrono::seconds(15);
+// Time given to the scan of a file's key frames.
+constexpr auto scanLimit = std::chrono::seconds(120);
+// Re-encoded video counts in 1/30000 s, exact for 24, 25, 30, 60 and the NTSC rates.
+constexpr AVRational videoTimeBase{1, 30000};
+constexpr int audioRate = 48000;
+// How far before a segment reading starts, so that sound just before a video key frame is not lost.
+constexpr qint64 leadIn = movieScale;
+
+struct PacketDeleter { void operator()(AVPacket *p) const { av_packet_free(&p); } };
+struct FrameDeleter { void operator()(AVFrame *f) const { av_frame_free(&f); } };
+struct CodecDeleter { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
+struct SwrDeleter { void operator()(SwrContext *c) const { swr_free(&c); } };
+struct FifoDeleter { void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); } };
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
+
+// One source file opened for reading, with the streams that are written.
+struct Source
+{
+    FFmpegInput input;
+    int video = -1;
+    int audio = -1;
+    qint64 duration = 0; // at the movie's scale
+
+    AVStream *stream(int index) const { return index >= 0 ? input.context()->streams[index] : nullptr; }
+
+    bool open(const QString &path, QString *message)
+    {
+        if (!input.open(path, message))
+            return false;
+        AVFormatContext *format = input.context();
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVStream *s = format->streams[i];
+            if (video < 0 && s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+                s->codecpar->width > 0 && s->codecpar->height > 0)
+                video = int(i);
+            if (audio < 0 && s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                audio = int(i);
+        }
+        if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+            duration = av_rescale(format->duration, movieScale, AV_TIME_BASE);
+        if (video < 0 && audio < 0) {
+            *message = QStringLiteral("The movie has neither video nor sound.");
+            return false;
+        }
+        return true;
+    }
+
+    // The time of a timestamp of a stream at the movie's scale, counted from the stream's start.
+    qint64 movieTime(int index, int64_t timestamp) const
+    {
+        const AVStream *s = stream(index);
+        const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        return av_rescale_q_rnd(timestamp - start, s->time_base, movieTimeBase, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    }
+    // A movie time as a timestamp of a stream.
+    int64_t streamTime(int index, qint64 time) const
+    {
+        const AVStream *s = stream(index);
+        const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        return av_rescale_q(time, movieTimeBase, s->time_base) + start;
+    }
+
+    void seekBefore(qint64 time)
+    {
+        const int index = video >= 0 ? video : audio;
+        input.allow(stepLimit);
+        av_seek_frame(input.context(), index, streamTime(index, std::max<qint64>(0, time - leadIn)), AVSEEK_FLAG_BACKWARD);
+    }
+
+    // What must match between files for their compressed streams to follow each other.
+    QByteArray signature() const
+    {
+        QByteArray result;
+        for (const int index : {video, audio}) {
+            const AVCodecParameters *p = index >= 0 ? stream(index)->codecpar : nullptr;
+            result += p ? QByteArray::number(p->codec_id) + ':' + QByteArray::number(p->width) + 'x' +
+                              QByteArray::number(p->height) + ':' + QByteArray::number(p->format) + ':' +
+                              QByteArray::number(p->sample_rate) + ':' + QByteArray::number(p->ch_layout.nb_channels) + ':' +
+                              QByteArray(reinterpret_cast<const char *>(p->extradata), p->extradata_size).toHex() + ';'
+                        : QByteArray("-;");
+        }
+        return result;
+    }
+
+    // The times of the video's key frames, in order.
+    std::vector<qint64> keyFrames()
+    {
+        std::vector<qint64> times;
+        if (video < 0)
+            return times;
+        Packet packet(av_packet_alloc());
+        input.allow(scanLimit);
+        av_seek_frame(input.context(), video, stream(video)->start_time != AV_NOPTS_VALUE ? stream(video)->start_time : 0,
+                      AVSEEK_FLAG_BACKWARD);
+        while (av_read_frame(input.context(), packet.get()) >= 0) {
+            if (packet->stream_index == video && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE)
+                times.push_back(movieTime(video, packet->pts));
+            av_packet_unref(packet.get());
+        }
+        std::sort(times.begin(), times.end());
+        return times;
+    }
+};
+
+bool isQuickTimePath(const QString &path)
+{
+    return path.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".qt"), Qt::CaseInsensitive);
+}
+
+// The file being written: a temporary file beside the target, renamed over it at the end.
+class Output
+{
+public:
+    ~Output()
+    {
+        if (m_context) {
+            if (m_context->pb)
+                avio_closep(&m_context->pb);
+            avformat_free_context(m_context);
+        }
+        if (!m_temporary.isEmpty())
+            QFile::remove(m_temporary);
+    }
+
+    bool create(const QString &path, QString *message)
+    {
+        m_target = path;
+        QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() +
+                            QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            *message = file.errorString();
+            return false;
+        }
+        m_temporary = file.fileName();
+        file.close();
+        const int result = avformat_alloc_output_context2(&m_context, nullptr, isQuickTimePath(path) ? "mov" : "mp4", nullptr);
+        if (result < 0 || !m_context) {
+            *message = FFmpegInput::message(result);
+            return false;
+        }
+        return true;
+    }
+
+    AVFormatContext *context() const { return m_context; }
+
+    bool begin(QString *message)
+    {
+        const QByteArray url = "file:" + QFile::encodeName(m_temporary);
+        int result = avio_open(&m_context->pb, url.constData(), AVIO_FLAG_WRITE);
+        if (result >= 0)
+            result = avformat_write_header(m_context, nullptr);
+        if (result < 0) {
+            *message = FFmpegInput::message(result);
+            return false;
+        }
+        return true;
+    }
+
+    bool writePacket(AVPacket *packet, QString *message)
+    {
+        const int result = av_interleaved_write_frame(m_context, packet);
+        if (result < 0) {
+            *message = FFmpegInput::message(result);
+            return false;
+        }
+        return true;
+    }
+
+    bool finish(QString *message)
+    {
+        int result = av_write_trailer(m_context);
+        const int closed = avio_closep(&m_context->pb);
+        if (result >= 0)
+            result = closed;
+        if (result < 0) {
+            *message = FFmpegInput::message(result);
+            return false;
+        }
+        QFile::setPermissions(m_temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
+            *message = QStringLiteral("The movie could not be put in place.");
+            return false;
+        }
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    QString m_target;
+    QString m_temporary;
+    AVFormatContext *m_context = nullptr;
+};
+
+// Keeps the caller informed in steps of a hundredth; false once the caller asks to stop.
+class ProgressReport
+{
+public:
+    ProgressReport(const MovieAsset::Progress &progress, qint64 total) : m_progress(progress), m_total(std::max<qint64>(1, total)) {}
+
+    bool at(qint64 done)
+    {
+        const double fraction = std::clamp(double(done) / double(m_total), 0.0, 1.0);
+        if (!m_progress || fraction < m_last + 0.01)
+            return true;
+        m_last = fraction;
+        return m_progress(fraction);
+    }
+    bool finished() { return !m_progress || m_progress(1.0); }
+
+private:
+    const MovieAsset::Progress &m_progress;
+    qint64 m_total;
+    double m_last = 0;
+};
+
+// Timestamps written to one stream, kept strictly rising.
+struct Monotonic
+{
+    int64_t lastDts = AV_NOPTS_VALUE;
+
+    void fix(AVPacket *packet)
+    {
+        if (packet->dts != AV_NOPTS_VALUE && lastDts != AV_NOPTS_VALUE && packet->dts <= lastDts)
+            packet->dts = lastDts + 1;
+        if (packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+            packet->pts = packet->dts;
+        if (packet->dts != AV_NOPTS_VALUE)
+            lastDts = packet->dts;
+    }
+};
+
+qint64 totalLength(const QList<MovieSegment> &segments)
+{
+    qint64 total = 0;
+    for (const MovieSegment &segment : segments)
+        total += segment.duration.value;
+    return total;
+}
+
+MovieSegment atMovieScale(const MovieSegment &segment)
+{
+    return MovieSegment{segment.source, segment.start.convertedToScale(movieScale), segment.duration.convertedToScale(movieScale)};
+}
+
+MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegment> &segments, const QString &path,
+                                const MovieAsset::Progress &progress, QString *message)
+{
+    Source first;
+    if (!first.open(paths.value(segments.first().source), message))
+        return MovieWriter::Result::Failed;
+    Output output;
+    if (!output.create(path, message))
+        return MovieWriter::Result::Failed;
+    // Output streams: 0 video, 1 sound, where the files have them.
+    int outputIndex[2] = {-1, -1};
+    const int inputs[2] = {first.video, first.audio};
+    for (int kind = 0; kind < 2; ++kind) {
+        if (inputs[kind] < 0)
+            continue;
+        const AVStream *in = first.stream(inputs[kind]);
+        AVStream *out = avformat_new_stream(output.context(), nullptr);
+        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
+            *message = QStringLiteral("Out of memory.");
+            return MovieWriter::Result::Failed;
+        }
+        out->codecpar->codec_tag = 0;
+        out->time_base = in->time_base;
+        size_t matrixSize = 0;
+        if (const uint8_t *matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
+            if (uint8_t *copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
+                std::copy(matrix, matrix + matrixSize, copy);
+        }
+        outputIndex[kind] = out->index;
+    }
+    if (!output.begin(message))
+        return MovieWriter::Result::Failed;
+
+    ProgressReport report(progress, totalLength(segments));
+    Monotonic written[2];
+    Packet packet(av_packet_alloc());
+    qint64 offset = 0;
+    for (const MovieSegment &segment : segments) {
+        Source source;
+        if (!source.open(paths.value(segment.source), message))
+            return MovieWriter::Result::Failed;
+        const qint64 start = segment.start.value;
+        const qint64 end = start + segment.duration.value;
+        const int streams[2] = {source.video, source.audio};
+        bool done[2] = {streams[0] < 0 || outputIndex[0] < 0, streams[1] < 0 || outputIndex[1] < 0};
+        source.seekBefore(start);
+        while (!(done[0] && done[1])) {
+            source.input.allow(stepLimit);
+            if (av_read_frame(source.input.context(), packet.get()) < 0)
+                break;
+            const int kind = packet->stream_index == streams[0] ? 0 : (packet->stream_index == streams[1] ? 1 : -1);
+            if (kind < 0 || done[kind] || packet->pts == AV_NOPTS_VALUE) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            const int index = streams[kind];
+            const qint64 time = source.movieTime(index, packet->pts);
+            // Decoding order: once a packet is decoded at or after the end, every later one shows after it.
+            const qint64 decoded = packet->dts != AV_NOPTS_VALUE ? source.movieTime(index, packet->dts) : time;
+            if (decoded >= end) {
+                done[kind] = true;
+            } else if (time >= start && time < end) {
+                const AVStream *in = source.stream(index);
+                const int64_t shift = av_rescale_q(offset - start, movieTimeBase, in->time_base) -
+                                      (in->start_time != AV_NOPTS_VALUE ? in->start_time : 0);
+                packet->pts += shift;
+                if (packet->dts != AV_NOPTS_VALUE)
+                    packet->dts += shift;
+                av_packet_rescale_ts(packet.get(), in->time_base, output.context()->streams[outputIndex[kind]]->time_base);
+                packet->stream_index = outputIndex[kind];
+                packet->pos = -1;
+                written[kind].fix(packet.get());
+                if (!output.writePacket(packet.get(), message))
+                    return MovieWriter::Result::Failed;
+                if (!report.at(offset + time - start))
+                    return MovieWriter::Result::Cancelled;
+            }
+            av_packet_unref(packet.get());
+        }
+        offset += segment.duration.value;
+    }
+    if (!output.finish(message))
+        return MovieWriter::Result::Failed;
+    return report.finished() ? MovieWriter::Result::Written : MovieWriter::Result::Cancelled;
+}
+
+// The re-encoding path: decodes every segment, converts its pictures and sound to one format
+// and encodes them as H.264 and AAC.
+class Reencoder
+{
+public:
+    Reencoder(const QStringList &paths, const QList<MovieSegment> &segments, const MovieAsset::Progress &progress)
+        : m_paths(paths), m_segments(segments), m_report(progress, totalLength(segments))
+    {
+    }
+
+    MovieWriter::Result write(const QString &path, QString *message)
+    {
+        if (!setUp(path, message))
+            return MovieWriter::Result::Failed;
+        qint64 offset = 0;
+        for (const MovieSegment &segment : m_segments) {
+            const MovieWriter::Result result = writeSegment(segment, offset, message);
+            if (result != MovieWriter::Result::Written)
+                return result;
+            offset += segment.duration.value;
+        }
+        if (m_audio && (!drainFifo(true, message) || !encode(m_audio.get(), nullptr, m_audioStream, message)))
+            return MovieWriter::Result::Failed;
+        if (m_video && !encode(m_video.get(), nullptr, m_videoStream, message))
+            return MovieWriter::Result::Failed;
+        if (!m_output.finish(message))
+            return MovieWriter::Result::Failed;
+        return m_report.finished() ? MovieWriter::Result::Written : MovieWriter::Result::Cancelled;
+    }
+
+private:
+    bool setUp(const QString &path, QString *message)
+    {
+        // The picture size and turn of the first file with video; whether any file has sound.
+        const Source *pictureSource = nullptr;
+        bool anySound = false;
+        std::vector<std::unique_ptr<Source>> probes;
+        std::vector<bool> seen(size_t(m_paths.size()), false);
+        for (const MovieSegment &segment : m_segments) {
+            if (seen[size_t(segment.source)])
+                continue;
+            seen[size_t(segment.source)] = true;
+            auto source = std::make_unique<Source>();
+            if (!source->open(m_paths.value(segment.source), message))
+                return false;
+            if (!pictureSource && source->video >= 0)
+                pictureSource = source.get();
+            anySound = anySound || source->audio >= 0;
+            probes.push_back(std::move(source));
+        }
+        if (!m_output.create(path, message))
+            return false;
+        const bool globalHeader = m_output.context()->oformat->flags & AVFMT_GLOBALHEADER;
+        if (pictureSource) {
+            const AVStream *in = pictureSource->stream(pictureSource->video);
+            const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
+            if (!encoder)
+                encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+            m_video.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
+            if (!m_video) {
+                *message = QStringLiteral("There is no H.264 encoder.");
+                return false;
+            }
+            m_video->width = std::max(2, in->codecpar->width & ~1);
+            m_video->height = std::max(2, in->codecpar->height & ~1);
+            m_video->pix_fmt = AV_PIX_FMT_YUV420P;
+            m_video->time_base = videoTimeBase;
+            m_video->sample_aspect_ratio = in->codecpar->sample_aspect_ratio;
+            if (in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
+                m_video->framerate = in->avg_frame_rate;
+            m_video->thread_count = 2;
+            if (globalHeader)
+                m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            av_opt_set(m_video->priv_data, "preset", "veryfast", 0);
+            av_opt_set(m_video->priv_data, "crf", "20", 0);
+            if (!openEncoder(m_video.get(), encoder, &m_videoStream, message))
+                return false;
+            size_t matrixSize = 0;
+            if (const uint8_t *matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
+                if (uint8_t *copy = av_stream_new_side_data(m_videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
+                    std::copy(matrix, matrix + matrixSize, copy);
+            }
+        }
+        if (anySound) {
+            const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+            m_audio.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
+            if (!m_audio) {
+                *message = QStringLiteral("There is no AAC encoder.");
+                return false;
+            }
+            m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            m_audio->sample_rate = audioRate;
+            av_channel_layout_default(&m_audio->ch_layout, 2);
+            m_audio->bit_rate = 160000;
+            m_audio->time_base = AVRational{1, audioRate};
+            if (globalHeader)
+                m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            if (!openEncoder(m_audio.get(), encoder, &m_audioStream, message))
+                return false;
+            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, audioRate));
+        }
+        return m_output.begin(message);
+    }
+
+    bool openEncoder(AVCodecContext *codec, const AVCodec *encoder, AVStream **stream, QString *message)
+    {
+        int result = avcodec_open2(codec, encoder, nullptr);
+        *stream = result >= 0 ? avformat_new_stream(m_output.context(), nullptr) : nullptr;
+        if (*stream) {
+            result = avcodec_parameters_from_context((*stream)->codecpar, codec);
+            (*stream)->time_base = codec->time_base;
+        }
+        if (result < 0 || !*stream) {
+            *message = result < 0 ? FFmpegInput::message(result) : QStringLiteral("Out of memory.");
+            return false;
+        }
+        return true;
+    }
+
+    bool encode(AVCodecContext *codec, AVFrame *frame, AVStream *stream, QString *message)
+    {
+        int result = avcodec_send_frame(codec, frame);
+        Packet packet(av_packet_alloc());
+        while (result >= 0) {
+            result = avcodec_receive_packet(codec, packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (result < 0)
+                break;
+            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (!m_output.writePacket(packet.get(), message))
+                return false;
+        }
+        *message = FFmpegInput::message(result);
+        return false;
+    }
+
+    // Encodes whole AAC frames from the sound gathered so far; at the end also the rest,
+    // padded with silence where the encoder needs whole frames.
+    bool drainFifo(bool atEnd, QString *message)
+    {
+        const int frameSize = m_audio->frame_size > 0 ? m_audio->frame_size : 1024;
+        while (av_audio_fifo_size(m_fifo.get()) >= frameSize || (atEnd && av_audio_fifo_size(m_fifo.get()) > 0)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(m_fifo.get()));
+            const bool padded = count < frameSize && !(m_audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+            Frame frame(av_frame_alloc());
+            frame->nb_samples = padded ? frameSize : count;
+            frame->format = m_audio->sample_fmt;
+            frame->sample_rate = audioRate;
+            av_channel_layout_copy(&frame->ch_layout, &m_audio->ch_layout);
+            if (av_frame_get_buffer(frame.get(), 0) < 0) {
+                *message = QStringLiteral("Out of memory.");
+                return false;
+            }
+            av_samples_set_silence(frame->data, 0, frame->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
+            av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void **>(frame->data), count);
+            frame->pts = m_audioSamples;
+            m_audioSamples += frame->nb_samples;
+            if (!encode(m_audio.get(), frame.get(), m_audioStream, message))
+                return false;
+        }
+        return true;
+    }
+
+    bool addSilence(qint64 samples)
+    {
+        std::vector<float> zeros(size_t(std::min<qint64>(samples, audioRate)), 0.0f);
+        while (samples > 0) {
+            const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
+            void *planes[2] = {zeros.data(), zeros.data()};
+            if (av_audio_fifo_write(m_fifo.get(), planes, count) < count)
+                return false;
+            samples -= count;
+        }
+        return true;
+    }
+
+    struct SegmentState
+    {
+        Source *source = nullptr;
+        Codec videoDecoder;
+        Codec audioDecoder;
+        std::unique_ptr<SwrContext, SwrDeleter> resampler;
+        SwsContext *scaler = nullptr;
+        qint64 start = 0;
+        qint64 end = 0;
+        qint64 offset = 0;
+        qint64 soundWanted = 0;  // samples this segment contributes
+        qint64 soundWritten = 0;
+        bool videoDone = true;
+        bool audioDone = true;
+
+        ~SegmentState() { sws_freeContext(scaler); }
+    };
+
+    static Codec openDecoder(const AVStream *stream)
+    {
+        const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        Codec codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+        if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+            return nullptr;
+        codec->thread_count = 2;
+        codec->pkt_timebase = stream->time_base;
+        if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+            return nullptr;
+        return codec;
+    }
+
+    bool takeVideoFrame(SegmentState &state, AVFrame *frame, QString *message)
+    {
+        const int64_t stamp = frame->best_effort_timestamp;
+        if (stamp == AV_NOPTS_VALUE)
+            return true;
+        const qint64 time = state.source->movieTime(state.source->video, stamp);
+        if (time >= state.end) {
+            state.videoDone = true;
+            return true;
+        }
+        if (time < state.start)
+            return true;
+        state.scaler = sws_getCachedContext(state.scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                            m_video->width, m_video->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        Frame picture(av_frame_alloc());
+        picture->width = m_video->width;
+        picture->height = m_video->height;
+        picture->format = AV_PIX_FMT_YUV420P;
+        if (!state.scaler || av_frame_get_buffer(picture.get(), 0) < 0) {
+            *message = QStringLiteral("A frame of the movie could not be converted.");
+            return false;
+        }
+        sws_scale(state.scaler, frame->data, frame->linesize, 0, frame->height, picture->data, picture->linesize);
+        int64_t pts = av_rescale_q(state.offset + time - state.start, movieTimeBase, videoTimeBase);
+        if (m_lastVideoPts != AV_NOPTS_VALUE && pts <= m_lastVideoPts)
+            pts = m_lastVideoPts + 1;
+        m_lastVideoPts = pts;
+        picture->pts = pts;
+        if (!encode(m_video.get(), picture.get(), m_videoStream, message))
+            return false;
+        return m_report.at(state.offset + time - state.start) || (m_cancelled = true, false);
+    }
+
+    bool takeAudioFrame(SegmentState &state, AVFrame *frame, QString *message)
+    {
+        if (state.audioDone)
+            return true;
+        const int capacity = swr_get_out_samples(state.resampler.get(), frame->nb_samples);
+        if (capacity <= 0)
+            return true;
+        const auto samples = static_cast<size_t>(capacity);
+        std::vector<float> left(samples), right(samples);
+        uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(left.data()), reinterpret_cast<uint8_t *>(right.data())};
+        const int converted = swr_convert(state.resampler.get(), planes, capacity, const_cast<const uint8_t **>(frame->extended_data),
+                                          frame->nb_samples);
+        if (converted <= 0)
+            return true;
+        // Where these samples fall in the segment; what lies before its start or after its end is dropped.
+        qint64 position = state.soundWritten;
+        if (frame->pts != AV_NOPTS_VALUE) {
+            const AVStream *in = state.source->stream(state.source->audio);
+            const int64_t start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+            position = av_rescale_q(frame->pts - start, in->time_base, AVRational{1, audioRate}) -
+                       av_rescale(state.start, audioRate, movieScale);
+        }
+        const qint64 skip = std::clamp<qint64>(std::max(-position, state.soundWritten - position), 0, converted);
+        const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - state.soundWritten);
+        if (keep > 0) {
+            void *from[2] = {left.data() + skip, right.data() + skip};
+            if (av_audio_fifo_write(m_fifo.get(), from, int(keep)) < keep) {
+                *message = QStringLiteral("Out of memory.");
+                return false;
+            }
+            state.soundWritten += keep;
+        }
+        if (state.soundWritten >= state.soundWanted)
+            state.audioDone = true;
+        return drainFifo(false, message);
+    }
+
+    // Sends one packet (or the end, for nullptr) to a decoder and takes what it gives.
+    bool decode(SegmentState &state, AVCodecContext *decoder, const AVPacket *packet, bool video, QString *message)
+    {
+        if (avcodec_send_packet(decoder, packet) < 0 && packet)
+            return true; // a damaged packet: skipped
+        Frame frame(av_frame_alloc());
+        while (avcodec_receive_frame(decoder, frame.get()) >= 0) {
+            const bool ok = video ? takeVideoFrame(state, frame.get(), message) : takeAudioFrame(state, frame.get(), message);
+            av_frame_unref(frame.get());
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    MovieWriter::Result writeSegment(const MovieSegment &segment, qint64 offset, QString *message)
+    {
+        Source source;
+        if (!source.open(m_paths.value(segment.source), message))
+            return MovieWriter::Result::Failed;
+        SegmentState state;
+        state.source = &source;
+        state.start = segment.start.value;
+        state.end = segment.start.value + segment.duration.value;
+        state.offset = offset;
+        if (m_video && source.video >= 0) {
+            state.videoDecoder = openDecoder(source.stream(source.video));
+            state.videoDone = !state.videoDecoder;
+        }
+        if (m_audio) {
+            state.soundWanted = av_rescale(offset + segment.duration.value, audioRate, movieScale) - av_rescale(offset, audioRate, movieScale);
+            if (source.audio >= 0)
+                state.audioDecoder = openDecoder(source.stream(source.audio));
+            if (state.audioDecoder) {
+                AVChannelLayout layout{};
+                if (state.audioDecoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || state.audioDecoder->ch_layout.nb_channels == 0)
+                    av_channel_layout_default(&layout, std::max(1, state.audioDecoder->ch_layout.nb_channels));
+                else
+                    av_channel_layout_copy(&layout, &state.audioDecoder->ch_layout);
+                SwrContext *resampler = nullptr;
+                if (swr_alloc_set_opts2(&resampler, &m_audio->ch_layout, AV_SAMPLE_FMT_FLTP, audioRate, &layout,
+                                        state.audioDecoder->sample_fmt, state.audioDecoder->sample_rate, 0, nullptr) >= 0 &&
+                    swr_init(resampler) >= 0)
+                    state.resampler.reset(resampler);
+                else
+                    swr_free(&resampler);
+                av_channel_layout_uninit(&layout);
+            }
+            state.audioDone = !state.resampler;
+        }
+        source.seekBefore(state.start);
+        Packet packet(av_packet_alloc());
+        while (!(state.videoDone && state.audioDone)) {
+            source.input.allow(stepLimit);
+            if (av_read_frame(source.input.context(), packet.get()) < 0)
+                break;
+            bool ok = true;
+            if (packet->stream_index == source.video && !state.videoDone)
+                ok = decode(state, state.videoDecoder.get(), packet.get(), true, message);
+            else if (packet->stream_index == source.audio && !state.audioDone)
+                ok = decode(state, state.audioDecoder.get(), packet.get(), false, message);
+            av_packet_unref(packet.get());
+            if (!ok)
+                return m_cancelled ? MovieWriter::Result::Cancelled : MovieWriter::Result::Failed;
+        }
+        if ((state.videoDecoder && !state.videoDone && !decode(state, state.videoDecoder.get(), nullptr, true, message)) ||
+            (state.audioDecoder && !state.audioDone && !decode(state, state.audioDecoder.get(), nullptr, false, message)))
+            return m_cancelled ? MovieWriter::Result::Cancelled : MovieWriter::Result::Failed;
+        // Sound stays in step with the pictures: a segment short of sound is filled with silence.
+        if (m_audio && state.soundWritten < state.soundWanted &&
+            (!addSilence(state.soundWanted - state.soundWritten) || !drainFifo(false, message)))
+            return MovieWriter::Result::Failed;
+        return MovieWriter::Result::Written;
+    }
+
+    const QStringList &m_paths;
+    const QList<MovieSegment> &m_segments;
+    ProgressReport m_report;
+    Output m_output;
+    Codec m_video;
+    Codec m_audio;
+    AVStream *m_videoStream = nullptr;
+    AVStream *m_audioStream = nullptr;
+    std::unique_ptr<AVAudioFifo, FifoDeleter> m_fifo;
+    int64_t m_lastVideoPts = AV_NOPTS_VALUE;
+    qint64 m_audioSamples = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+MovieWriter::MovieWriter(const QStringList &sourcePaths, const QList<MovieSegment> &segments) : m_sources(sourcePaths)
+{
+    for (const MovieSegment &segment : segments) {
+        if (segment.source >= 0 && segment.source < sourcePaths.size() && segment.duration.value > 0)
+            m_segments.append(atMovieScale(segment));
+    }
+}
+
+MovieAsset::WriteMethod MovieWriter::method() const
+{
+    QByteArray signature;
+    std::vector<std::optional<std::vector<qint64>>> keyFrames(size_t(m_sources.size()));
+    std::vector<qint64> durations(size_t(m_sources.size()), 0);
+    for (const MovieSegment &segment : m_segments) {
+        auto &known = keyFrames[size_t(segment.source)];
+        if (!known) {
+            Source source;
+            QString message;
+            if (!source.open(m_sources[segment.source], &message))
+                return MovieAsset::WriteMethod::Reencode;
+            if (signature.isEmpty())
+                signature = source.signature();
+            else if (signature != source.signature())
+                return MovieAsset::WriteMethod::Reencode;
+            // A file without video cuts anywhere; one with video only at its key frames.
+            known = source.video >= 0 ? source.keyFrames() : std::vector<qint64>();
+            durations[size_t(segment.source)] = source.video >= 0 ? source.duration : -1;
+        }
+        if (durations[size_t(segment.source)] < 0)
+            continue;
+        const auto onKeyFrame = [&](qint64 time) {
+            const auto found = std::lower_bound(known->begin(), known->end(), time - 1);
+            return found != known->end() && *found <= time + 1;
+        };
+        const qint64 end = segment.start.value + segment.duration.value;
+        if (!onKeyFrame(segment.start.value) || !(onKeyFrame(end) || end >= durations[size_t(segment.source)] - 1))
+            return MovieAsset::WriteMethod::Reencode;
+    }
+    return MovieAsset::WriteMethod::CopyStreams;
+}
+
+MovieWriter::Result MovieWriter::write(const QString &path, const MovieAsset::Progress &progress, QString *message) const
+{
+    if (m_segments.isEmpty()) {
+        *message = QStringLiteral("The movie is empty.");
+        return Result::Failed;
+    }
+    if (method() == MovieAsset::WriteMethod::CopyStreams)
+        return copyStreams(m_sources, m_segments, path, progress, message);
+    return Reencoder(m_sources, m_segments, progress).write(path, message);
+}
+
+} // namespace platform

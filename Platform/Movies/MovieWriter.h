@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Movies/MovieAsset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Writes an edit list of segments of local movie files as one self-contained movie. When every
+// segment starts and ends on a key frame of its file (or at the file's end) and all files carry
+// the same codec parameters, the compressed streams are copied as they are; otherwise the video
+// is encoded again as H.264 and the sound as AAC. The first video and the first sound stream of
+// the files are written. Used by MovieAsset; may run on any thread.
+class MovieWriter
+{
+public:
+    enum class Result { Written, Failed, Cancelled };
+
+    MovieWriter(const QStringList &sourcePaths, const QList<MovieSegment> &segments);
+
+    MovieAsset::WriteMethod method() const;
+    Result write(const QString &path, const MovieAsset::Progress &progress, QString *message) const;
+
+private:
+    QStringList m_sources;
+    QList<MovieSegment> m_segments;
+};
+
+} // namespace platform

@@ -1,0 +1,297 @@
+#include "tests/Platform/Movies/MoviePlayerTest.h"
+
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "tests/Platform/Images/TestImages.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::MediaTime;
+using platform::MediaTimeRange;
+using platform::MovieAsset;
+using platform::MoviePlayer;
+
+namespace {
+
+MediaTime units(qint64 value)
+{
+    return MediaTime{value, 600, 0};
+}
+
+// Gives a seek time to be carried out and its picture drawn.
+void settle(MoviePlayer &player)
+{
+    QSignalSpy frames(&player, &MoviePlayer::frameChanged);
+    frames.wait(5000);
+}
+
+} // namespace
+
+void MoviePlayerTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_movie = m_folder.filePath(QStringLiteral("player.mp4"));
+    QVERIFY(tl::test::makeTestMovie(m_movie, 160, 120, QStringLiteral("25"), 2, true));
+}
+
+void MoviePlayerTest::opensPlaysPausesAndSeeksExactly()
+{
+    MoviePlayer player(MoviePlayer::Output::Image);
+    QSignalSpy frames(&player, &MoviePlayer::frameChanged);
+    QSignalSpy rates(&player, &MoviePlayer::rateChanged);
+    platform::Error error;
+    QVERIFY2(player.open(m_movie, &error), qPrintable(error.localizedDescription()));
+    QCOMPARE(player.duration(), units(1200));
+    QCOMPARE(player.rate(), 0.0);
+    QVERIFY(frames.wait(5000));
+    QCOMPARE(player.currentFrame().size(), QSize(160, 120));
+
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 1.0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rates.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 120, 5000);
+    player.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 0.0, 5000);
+    QVERIFY(player.isOpen() && !player.isPlaying());
+
+    // Frame 31 starts at 1.24 s: the seek shows its target at once and mpv lands on it.
+    player.setCurrentTime(MediaTime{124, 100, 0});
+    QCOMPARE(player.currentTime(), units(744));
+    settle(player);
+    QTest::qWait(200);
+    QCOMPARE(player.currentTime(), units(744));
+    const QImage there = player.currentFrame();
+    const QImage expected = MovieAsset::open(m_movie).frameImage(units(744), platform::Size{}).toImage();
+    QVERIFY(tl::test::meanDifference(there, expected.convertToFormat(there.format())) < 6);
+
+    player.setCurrentTime(units(-50));
+    QCOMPARE(player.currentTime(), units(0));
+    player.setCurrentTime(MediaTime{9, 1, 0});
+    QCOMPARE(player.currentTime(), units(1200));
+}
+
+void MoviePlayerTest::stepsFramesBothWays()
+{
+    MoviePlayer player(MoviePlayer::Output::Image);
+    QVERIFY(player.open(m_movie));
+    player.setCurrentTime(units(600));
+    player.stepForward();
+    QCOMPARE(player.currentTime(), units(624));
+    player.stepBackward();
+    player.stepBackward();
+    QCOMPARE(player.currentTime(), units(576));
+    settle(player);
+    QTest::qWait(200);
+    QCOMPARE(player.currentTime(), units(576));
+    // A time between frames steps to the neighbouring frames; the ends hold.
+    player.setCurrentTime(units(610));
+    player.stepBackward();
+    QCOMPARE(player.currentTime(), units(600));
+    player.goToBeginning();
+    player.stepBackward();
+    QCOMPARE(player.currentTime(), units(0));
+    player.goToEnd();
+    player.stepForward();
+    QCOMPARE(player.currentTime(), units(1176));
+    QVERIFY(!player.isPlaying());
+}
+
+void MoviePlayerTest::playsBackward()
+{
+    MoviePlayer player(MoviePlayer::Output::Image);
+    QVERIFY(player.open(m_movie));
+    player.setCurrentTime(units(900));
+    settle(player);
+    player.setRate(-1);
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), -1.0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value < 780, 8000);
+    player.setRate(0);
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 0.0, 5000);
+}
+
+void MoviePlayerTest::loopsASelection()
+{
+    MoviePlayer player(MoviePlayer::Output::None);
+    QVERIFY(player.open(m_movie));
+    player.setSelection(MediaTimeRange{units(480), units(-240)}); // read as 0.4 s to 0.8 s
+    QCOMPARE(player.selection(), (MediaTimeRange{units(240), units(240)}));
+    player.setLoops(true);
+    player.setPlaysSelectionOnly(true);
+    player.play();
+    qint64 lowest = 1200, highest = 0;
+    int wraps = 0;
+    qint64 last = -1;
+    QSignalSpy times(&player, &MoviePlayer::timeChanged);
+    while (wraps < 2 && times.wait(5000)) {
+        const qint64 now = player.currentTime().value;
+        lowest = std::min(lowest, now);
+        highest = std::max(highest, now);
+        if (last >= 0 && now < last)
+            ++wraps;
+        last = now;
+    }
+    QVERIFY(wraps >= 2);
+    QVERIFY2(lowest >= 240 - 1 && highest <= 480 + 24, qPrintable(QStringLiteral("%1 to %2").arg(lowest).arg(highest)));
+    QVERIFY(player.isPlaying());
+}
+
+void MoviePlayerTest::playsASelectionOnce()
+{
+    MoviePlayer player(MoviePlayer::Output::None);
+    QVERIFY(player.open(m_movie));
+    player.setSelection(MediaTimeRange{units(240), units(240)});
+    player.setPlaysSelectionOnly(true);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value >= 240, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 0.0, 5000);
+    QCOMPARE(player.currentTime(), units(480));
+}
+
+void MoviePlayerTest::volumeMuteAndLoopSignal()
+{
+    MoviePlayer player(MoviePlayer::Output::None);
+    QVERIFY(player.open(m_movie));
+    QSignalSpy volumes(&player, &MoviePlayer::volumeChanged);
+    QSignalSpy loops(&player, &MoviePlayer::loopChanged);
+    player.setVolume(2.5);
+    QCOMPARE(player.volume(), 2.5);
+    QVERIFY(volumes.wait(5000));
+    player.setVolume(7);
+    QCOMPARE(player.volume(), 3.0);
+    volumes.clear();
+    player.setMuted(true);
+    QVERIFY(player.isMuted());
+    QVERIFY(volumes.wait(5000));
+    player.setLoops(true);
+    QVERIFY(player.loops());
+    QVERIFY(loops.size() >= 1);
+}
+
+void MoviePlayerTest::playsAnEditList()
+{
+    // Cut 0.4 s to 1.2 s: at 0.6 s the edited movie shows what the file has at 1.4 s.
+    MovieAsset movie = MovieAsset::open(m_movie);
+    QVERIFY(movie.deleteSegment(MediaTimeRange{units(240), units(480)}));
+    MoviePlayer player(MoviePlayer::Output::Image);
+    platform::Error error;
+    QVERIFY2(player.open(movie, &error), qPrintable(error.localizedDescription()));
+    QCOMPARE(player.duration(), units(720));
+    player.setCurrentTime(units(360));
+    settle(player);
+    QTest::qWait(300);
+    const QImage shown = player.currentFrame();
+    const QImage edited = movie.frameImage(units(360), platform::Size{}).toImage().convertToFormat(shown.format());
+    const QImage unedited = MovieAsset::open(m_movie).frameImage(units(360), platform::Size{}).toImage().convertToFormat(shown.format());
+    QVERIFY(tl::test::meanDifference(shown, edited) < 6);
+    QVERIFY(tl::test::meanDifference(shown, unedited) > tl::test::meanDifference(shown, edited) + 4);
+
+    // Played from near its end, the edit list ends at its own length.
+    QSignalSpy ended(&player, &MoviePlayer::ended);
+    player.setCurrentTime(units(600));
+    player.play();
+    QVERIFY(ended.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 0.0, 5000);
+    QVERIFY2(qAbs(player.currentTime().value - 720) <= 30, qPrintable(QString::number(player.currentTime().value)));
+}
+
+void MoviePlayerTest::choosesTracksAndChapters()
+{
+    const QString chaptersFile = m_folder.filePath(QStringLiteral("chapters.txt"));
+    QFile chapters(chaptersFile);
+    QVERIFY(chapters.open(QIODevice::WriteOnly));
+    chapters.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Opening\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Ending\n");
+    chapters.close();
+    const QString path = m_folder.filePath(QStringLiteral("tracks.mkv"));
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-f"),
+                                       QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
+                                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=frequency=880:duration=2"), QStringLiteral("-i"), chaptersFile,
+                                       QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                       QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-map_metadata"), QStringLiteral("3"),
+                                       QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=fre"),
+                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
+    MoviePlayer player(MoviePlayer::Output::None);
+    QVERIFY(player.open(path));
+    const QList<platform::PlayerTrack> sound = player.audioTracks();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(sound[1].language, QStringLiteral("fre"));
+    QCOMPARE(sound[1].streamIndex, 2);
+    QCOMPARE(player.currentAudioTrack(), sound[0].id);
+    player.setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentAudioTrack(), sound[1].id, 5000);
+    player.setCurrentAudioTrack(0);
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentAudioTrack(), 0, 5000);
+    QVERIFY(player.subtitleTracks().isEmpty());
+    QCOMPARE(player.currentSubtitleTrack(), 0);
+
+    const QList<platform::MovieChapter> list = player.chapters();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[1].title, QStringLiteral("Ending"));
+    QCOMPARE(list[1].start, units(600));
+    QCOMPARE(list[0].duration, units(600));
+    QSignalSpy changed(&player, &MoviePlayer::chapterChanged);
+    player.setCurrentChapter(1);
+    QCOMPARE(player.currentTime(), units(600));
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentChapter(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 5000);
+    const MediaTime reached = player.currentTime();
+    player.setCurrentChapter(5);
+    QCOMPARE(player.currentTime(), reached);
+    QVERIFY2(qAbs(reached.value - 600) <= 1, qPrintable(reached.text()));
+}
+
+void MoviePlayerTest::opensOnlyLocalMovies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("network playlist") << QStringLiteral("list.m3u") << QByteArray("#EXTM3U\n#EXTINF:2,\nhttp://127.0.0.1:9/movie.mp4\n") << false;
+    QTest::newRow("network address") << QStringLiteral("http://127.0.0.1:9/movie.mp4") << QByteArray() << false;
+    QTest::newRow("relative path") << QStringLiteral("player.mp4") << QByteArray() << false;
+    QTest::newRow("edit list text") << QStringLiteral("list.edl") << QByteArray("# mpv EDL v0\n/etc/passwd\n") << false;
+    QTest::newRow("zero length") << QStringLiteral("empty.mp4") << QByteArray("") << false;
+    QTest::newRow("not a movie") << QStringLiteral("text.mov") << QByteArray("Tessellaray\n").repeated(200) << false;
+    QTest::newRow("truncated") << QStringLiteral("cut.mp4") << QByteArray("truncated") << false;
+    QTest::newRow("sound only") << QStringLiteral("tone.m4a") << QByteArray("sound") << true;
+}
+
+void MoviePlayerTest::opensOnlyLocalMovies()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+    QString path = name.contains(QLatin1Char(':')) || name == QLatin1String("player.mp4") ? name : m_folder.filePath(name);
+    if (content == "truncated") {
+        QFile movie(m_movie);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        content = movie.read(movie.size() / 3);
+    }
+    if (content == "sound") {
+        QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("sine=frequency=440:duration=1")}));
+    } else if (!name.contains(QLatin1Char(':')) && name != QLatin1String("player.mp4")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MoviePlayer player(MoviePlayer::Output::Image);
+    platform::Error error;
+    QCOMPARE(player.open(path, &error), opens);
+    QCOMPARE(player.isOpen(), opens);
+    if (!opens) {
+        QCOMPARE(error.domain(), MoviePlayer::errorDomain);
+        QVERIFY(!error.localizedDescription().isEmpty());
+        player.play();
+        QCOMPARE(player.rate(), 0.0);
+        QCOMPARE(player.currentTime(), units(0));
+        return;
+    }
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 60, 5000);
+    QVERIFY(player.currentFrame().isNull());
+}

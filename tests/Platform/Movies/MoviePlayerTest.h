@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class MoviePlayerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void opensPlaysPausesAndSeeksExactly();
+    void stepsFramesBothWays();
+    void playsBackward();
+    void loopsASelection();
+    void playsASelectionOnce();
+    void volumeMuteAndLoopSignal();
+    void playsAnEditList();
+    void choosesTracksAndChapters();
+    void opensOnlyLocalMovies_data();
+    void opensOnlyLocalMovies();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_movie; // 2 s, 25 frames a second, 160 x 120, with sound
+};

@@ -1,0 +1,4 @@
+#include "tests/Platform/Time/MediaTimeTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(MediaTimeTest)
