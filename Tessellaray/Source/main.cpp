@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
+#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     registerImageDocumentClass();
     registerBrowserDocumentClass();
     registerImageAdjustmentPanel();
+    TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
