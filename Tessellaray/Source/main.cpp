@@ -7,6 +7,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
+#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     TLCollaborators::setShared(&browserTools);
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
+    TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the

@@ -16,6 +16,13 @@
 #include <memory>
 
 class TLThumbnail;
+class TLThumbnailViewSettings;
+
+namespace platform {
+class GraphicsContext;
+struct Rect;
+struct Size;
+}
 
 // One catalogued file of a browser: what the catalog keeps of it (where it is, its dates,
 // size, type, pixel size, label, rating, notes, keywords, metadata, last window state and
@@ -113,6 +120,20 @@ public:
     // The same for a bookmark or, without one, a stored path; any thread.
     static QString resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
                                 const QString &originalBasePath, bool withUI);
+
+    // Drawing as one cell of a rendered page (contact sheets, printing), in y-up coordinates;
+    // TLBrowserItemDrawing.cpp. The parts of a cell that layoutRect() places; any other kind
+    // is the cell's inner rectangle.
+    enum CellPart { CellImage = 2, CellNameLine = 3, CellDetailsLine = 4 };
+    // A square of the thumbnail size and 28 points more, whatever the settings.
+    static platform::Size cellSizeForThumbnailSize(int thumbnailSize, const TLThumbnailViewSettings &settings);
+    static platform::Rect layoutRect(int kind, const platform::Rect &cellFrame, const TLThumbnailViewSettings &settings);
+    // Modification date, file size and pixel size, as far as they are known.
+    QString detailsString() const { return infoString(); }
+    // Fills the cell with the settings' background and draws the thumbnail (or the type's icon)
+    // and, in display mode 2, the name and details lines. The context's state is kept.
+    void drawWithContext(platform::GraphicsContext *context, const platform::Rect &frame,
+                         const TLThumbnailViewSettings &settings);
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;

@@ -3,6 +3,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLAboutPanelController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
 #include <QHash>
@@ -19,6 +20,12 @@ QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> &registeredPanels()
 {
     static QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> panels;
     return panels;
+}
+
+TLCollaborators::FolderPopoverAccess &registeredFolderPopover()
+{
+    static TLCollaborators::FolderPopoverAccess access;
+    return access;
 }
 
 } // namespace
@@ -101,4 +108,24 @@ platform::Window *TLCollaborators::panelWindow(Panel panel)
         registered != registeredPanels().constEnd() && registered->window)
         return registered->window();
     return nullptr;
+}
+
+void TLCollaborators::registerFolderPopover(FolderPopoverAccess access)
+{
+    registeredFolderPopover() = std::move(access);
+}
+
+QObject *TLCollaborators::showFolderPopover(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                            const QString &referenceFile, QWidget *anchor,
+                                            TLDocumentWindowController *delegate)
+{
+    const FolderPopoverAccess &access = registeredFolderPopover();
+    return access.show ? access.show(folder, types, referenceFile, anchor, delegate) : nullptr;
+}
+
+void TLCollaborators::closePopover(QObject *popover, bool animate)
+{
+    const FolderPopoverAccess &access = registeredFolderPopover();
+    if (popover && access.close)
+        access.close(popover, animate);
 }

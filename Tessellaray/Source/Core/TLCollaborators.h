@@ -156,13 +156,22 @@ public:
     }
     // Shows the thumbnails of the folder's files that pass the filter (all files without one)
     // below the anchor view; the delegate hears of clicks and closing. Answers the popover.
-    virtual QObject *showFolderPopover(const QString & /*folder*/, const std::optional<TLOpenTypes> & /*types*/,
-                                       const QString & /*referenceFile*/, QWidget * /*anchor*/,
-                                       TLDocumentWindowController * /*delegate*/)
+    virtual QObject *showFolderPopover(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                       const QString &referenceFile, QWidget *anchor,
+                                       TLDocumentWindowController *delegate);
+    virtual void closePopover(QObject *popover, bool animate);
+    // The folder popover comes with the metadata views, which register how to show it and how
+    // to close one; until then none shows.
+    struct FolderPopoverAccess
     {
-        return nullptr;
-    }
-    virtual void closePopover(QObject * /*popover*/, bool /*animate*/) {}
+        std::function<QObject *(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                const QString &referenceFile, QWidget *anchor, TLDocumentWindowController *delegate)>
+            show;
+        // Closes the popover when it is a folder popover; false for any other object.
+        std::function<bool(QObject *popover, bool animate)> close;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerFolderPopover(FolderPopoverAccess access);
     // The info popover shows its controller's metadata afresh.
     virtual void reloadInfoPopover(QObject * /*popover*/) {}
 

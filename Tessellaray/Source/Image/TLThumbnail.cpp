@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 
+#include <QCache>
 #include <QImage>
 #include <QMutexLocker>
 
@@ -21,6 +22,50 @@ platform::Bitmap decode(const QByteArray &data)
     if (data.isEmpty())
         return {};
     return platform::ImageSource::fromData(data).image(0);
+}
+
+// Decoded pictures by the bytes they came from. Grids show thousands of thumbnails and make a
+// cell again for every item that scrolls into view: with this, a picture is decoded once while
+// it stays among the recently shown, however often its cell is remade, and cells that show the
+// same bytes share one copy. Kept in the formats the screen draws without converting.
+constexpr qsizetype decodedPictureBudget = 64 * 1024 * 1024;
+
+QMutex &decodedPicturesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QCache<QByteArray, QImage> &decodedPictures()
+{
+    static QCache<QByteArray, QImage> pictures(decodedPictureBudget);
+    return pictures;
+}
+
+QImage keptPicture(const QByteArray &data)
+{
+    QMutexLocker locker(&decodedPicturesLock());
+    const QImage *kept = decodedPictures().object(data);
+    return kept ? *kept : QImage();
+}
+
+QImage decodedPicture(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    if (QImage kept = keptPicture(data); !kept.isNull())
+        return kept;
+    QImage picture = decode(data).toImage();
+    if (picture.format() == QImage::Format_RGB888)
+        picture.convertTo(QImage::Format_RGB32);
+    else if (picture.format() == QImage::Format_RGBA8888)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull() || picture.sizeInBytes() > decodedPictureBudget / 4)
+        return picture;
+    QMutexLocker locker(&decodedPicturesLock());
+    // The key keeps the encoded bytes alive too.
+    decodedPictures().insert(data, new QImage(picture), picture.sizeInBytes() + data.size());
+    return picture;
 }
 
 } // namespace
@@ -78,6 +123,9 @@ platform::Size TLThumbnail::size()
     if (m_size.width == 0 && m_size.height == 0) {
         if (m_image) {
             m_size = m_image->naturalSize();
+        } else if (const QImage shown = keptPicture(m_sourceData); !shown.isNull()) {
+            // Decoded already: its pixels are the data's, unturned.
+            m_size = platform::Size{double(shown.width()), double(shown.height())};
         } else if (!m_sourceData.isEmpty()) {
             // The header tells, whatever the format: movie frames come as PNG.
             const QVariantMap properties = platform::ImageSource::fromData(m_sourceData).properties(0);
@@ -123,7 +171,7 @@ QByteArray TLThumbnail::dataToShow()
 
 QImage TLThumbnail::NSImageRepresentation()
 {
-    return decode(dataToShow()).toImage();
+    return decodedPicture(dataToShow());
 }
 
 platform::Bitmap TLThumbnail::copyCGImage()

@@ -3,8 +3,8 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
-#include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 void TLThumbnailFilenameItem::resetConnections()
 {
@@ -48,15 +48,6 @@ void TLThumbnailFilenameItem::draw(QPainter &painter, const QRect &frame)
     const TLThumbnailViewSettings *settings = viewSettings();
     if (!representedObject() || !settings)
         return;
-    const auto drawLine = [&](const QString &text, const TLThumbnailTextStyle &style, const QColor &color,
-                              const QRect &rect) {
-        if (text.isEmpty() || rect.isEmpty())
-            return;
-        painter.setFont(style.font);
-        painter.setPen(style.foregroundColor.value_or(color));
-        const QString elided = QFontMetrics(style.font).elidedText(text, style.elideMode, rect.width());
-        painter.drawText(rect, int(style.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, elided);
-    };
-    drawLine(m_name, settings->nameFontStyle(), settings->textColorPrimary(), nameRect(frame));
-    drawLine(m_info, settings->detailsFontStyle(), settings->textColorSecondary(), infoRect(frame));
+    settings->nameFontStyle().drawLine(painter, m_name, nameRect(frame), settings->textColorPrimary());
+    settings->detailsFontStyle().drawLine(painter, m_info, infoRect(frame), settings->textColorSecondary());
 }

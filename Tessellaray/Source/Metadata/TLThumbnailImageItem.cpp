@@ -23,11 +23,13 @@ namespace {
 constexpr double shadowRadius = 3;
 constexpr int shadowReach = 6;
 
-// Thumbnails of a grid come in few sizes; their shadows are made once per size.
-QImage shadowForSize(QSize size)
+// Thumbnails of a grid come in few sizes; their shadows are made once per size and opacity,
+// with the opacity in the pixels, so drawing one is a plain blend.
+QImage shadowForSize(QSize size, double opacity)
 {
-    static QCache<QPair<int, int>, QImage> cache(64);
-    const QPair<int, int> key(size.width(), size.height());
+    static QCache<quint64, QImage> cache(64);
+    const quint64 key = (quint64(quint32(size.width())) << 40) ^ (quint64(quint32(size.height())) << 16)
+                        ^ quint64(qRound(opacity * 1000));
     if (const QImage *cached = cache.object(key))
         return *cached;
     QImage caster(size + QSize(2 * shadowReach, 2 * shadowReach), QImage::Format_ARGB32_Premultiplied);
@@ -40,7 +42,14 @@ QImage shadowForSize(QSize size)
     shadow.setColor(Qt::black);
     shadow.setOffset(platform::Size{0, -3});
     shadow.setBlurRadius(shadowRadius);
-    QImage image = platform::shadowImage(caster, shadow, 1.0);
+    const QImage full = platform::shadowImage(caster, shadow, 1.0);
+    QImage image(full.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setOpacity(opacity);
+        painter.drawImage(0, 0, full);
+    }
     cache.insert(key, new QImage(image), 1);
     return image;
 }
@@ -128,8 +137,9 @@ void TLThumbnailImageItem::resetConnections()
     TLThumbnail *thumbnail = provider->thumbnail();
     m_icon.hidden = thumbnail && thumbnail->hasImage();
     m_icon.image = m_icon.hidden ? TLScalableImage() : provider->icon();
-    m_thumbnailSize = thumbnail ? thumbnail->size() : platform::Size{};
+    // The picture first: its size then comes from the decoded pixels, not another read.
     m_picture = thumbnail && thumbnail->hasImage() ? thumbnail->NSImageRepresentation() : QImage();
+    m_thumbnailSize = thumbnail ? thumbnail->size() : platform::Size{};
     // A cell never shows more than a screenful; an oversized picture is kept at that size.
     if (m_picture.width() > maximumPictureSide || m_picture.height() > maximumPictureSide)
         m_picture = m_picture.scaled(maximumPictureSide, maximumPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -248,17 +258,27 @@ void TLThumbnailImageItem::drawThumbnail(QPainter &painter, const QRect &rect)
     }
     if (m_picture.isNull())
         return;
-    if (m_available) {
-        const QImage shadow = shadowForSize(rect.size());
-        painter.setOpacity(shadowOpacity());
-        painter.drawImage(rect.topLeft() - QPoint(shadowReach, shadowReach), shadow);
-        painter.setOpacity(1.0);
-    }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (QSizeF(rect.size()) * ratio).toSize();
     if (m_scaledPicture.size() != pixels) {
         m_scaledPicture = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaledPicture.setDevicePixelRatio(ratio);
+    }
+    if (m_available) {
+        const QImage shadow = shadowForSize(rect.size(), shadowOpacity());
+        const QPoint origin = rect.topLeft() - QPoint(shadowReach, shadowReach);
+        if (m_scaledPicture.hasAlphaChannel()) {
+            painter.drawImage(origin, shadow);
+        } else {
+            // An opaque picture hides the shadow under it: only the ring around it is blended.
+            const int w = shadow.width();
+            const int h = shadow.height();
+            const int inner = h - 2 * shadowReach;
+            for (const QRect &part : {QRect(0, 0, w, shadowReach), QRect(0, h - shadowReach, w, shadowReach),
+                                      QRect(0, shadowReach, shadowReach, inner),
+                                      QRect(w - shadowReach, shadowReach, shadowReach, inner)})
+                painter.drawImage(origin + part.topLeft(), shadow, part);
+        }
     }
     painter.drawImage(rect.topLeft(), m_scaledPicture);
 }

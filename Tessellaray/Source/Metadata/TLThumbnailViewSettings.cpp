@@ -62,6 +62,16 @@ double heightOfSampleText(const QFont &font)
 
 } // namespace
 
+void TLThumbnailTextStyle::drawLine(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color) const
+{
+    if (text.isEmpty() || rect.isEmpty())
+        return;
+    painter.setFont(font);
+    painter.setPen(foregroundColor.value_or(color));
+    const QString shortened = QFontMetricsF(font).elidedText(text, elideMode, rect.width());
+    painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shortened);
+}
+
 std::shared_ptr<TLThumbnailViewSettings> TLThumbnailViewSettings::thumbnailViewSettings()
 {
     return std::make_shared<TLThumbnailViewSettings>();

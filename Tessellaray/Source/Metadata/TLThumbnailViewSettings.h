@@ -6,10 +6,14 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QString>
 
 #include <memory>
 #include <optional>
 #include <utility>
+
+class QPainter;
 
 // The text attributes of one kind of grid text: font, alignment, middle truncation, and the
 // foreground colour when one is set.
@@ -19,6 +23,10 @@ struct TLThumbnailTextStyle
     Qt::Alignment alignment = Qt::AlignLeading;
     Qt::TextElideMode elideMode = Qt::ElideMiddle;
     std::optional<QColor> foregroundColor;
+
+    // One line of text in the rectangle (painter coordinates), shortened to fit, vertically
+    // centred, in the style's colour or else the given one.
+    void drawLine(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color) const;
 };
 
 // The appearance of one thumbnail grid, read by the grid and by every cell it draws: display

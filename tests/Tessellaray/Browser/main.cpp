@@ -3,6 +3,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserItemDrawingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char **argv)
 {
-    return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserDocumentTest,
+    return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest>(argc, argv);

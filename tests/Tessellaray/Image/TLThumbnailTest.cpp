@@ -65,6 +65,27 @@ void TLThumbnailTest::sizeComesFromTheHeader()
     QVERIFY(!thumbnail.filter());
 }
 
+void TLThumbnailTest::pictureOfTheSameDataIsDecodedOnce()
+{
+    // Grids remake cells all the time: thumbnails of equal data share one decoded picture.
+    const QByteArray png = encoded(quadrants(40, 30), pngType);
+    TLThumbnail first(png);
+    TLThumbnail second(QByteArray(png.constData(), png.size()));
+    const QImage shown = first.NSImageRepresentation();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(second.NSImageRepresentation().constBits(), shown.constBits());
+    QCOMPARE(second.size(), (Size{40, 30}));
+    // Other data is another picture; the shared one is never written through.
+    TLThumbnail other(encoded(quadrants(30, 40), pngType));
+    QImage otherShown = other.NSImageRepresentation();
+    QVERIFY(otherShown.constBits() != shown.constBits());
+    otherShown.fill(Qt::black);
+    QCOMPARE(other.NSImageRepresentation().pixelColor(0, 0), QColor(Qt::red));
+    // A turned thumbnail shows its rendering, not the shared picture.
+    second.rotateRight();
+    QCOMPARE(second.NSImageRepresentation().size(), QSize(30, 40));
+}
+
 void TLThumbnailTest::showsItsDataUntilTurnedOrFiltered()
 {
     const QByteArray png = encoded(quadrants(40, 30), pngType);

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void sizeComesFromTheHeader_data();
     void sizeComesFromTheHeader();
     void showsItsDataUntilTurnedOrFiltered();
+    void pictureOfTheSameDataIsDecodedOnce();
     void renderingIsMadeOncePerChange();
     void failedRenderShowsNothing();
     void flipsFollowTheScreenAxes();

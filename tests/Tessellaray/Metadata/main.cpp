@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Metadata/MutatedMetadataTest.h"
+#include "tests/Tessellaray/Metadata/TLFolderPopoverTest.h"
 #include "tests/Tessellaray/Metadata/TLCompactPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
@@ -21,5 +22,7 @@ int main(int argc, char **argv)
                               // The thumbnail client.
                               TLThumbnailClientControllerTest,
                               // Thumbnail grids.
-                              TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest>(argc, argv);
+                              TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest,
+                              // The folder popover.
+                              TLFolderPopoverTest>(argc, argv);
 }
