@@ -181,6 +181,64 @@ QString MachineString()
         .value_or(QString());
 }
 
+namespace {
+
+// A value of os-release: shell-style, optionally quoted, with backslash escapes inside quotes.
+QString osReleaseValue(QStringView value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front()) {
+        value = value.sliced(1, value.size() - 2);
+        QString text;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value[i] == u'\\' && i + 1 < value.size())
+                ++i;
+            text.append(value[i]);
+        }
+        return text;
+    }
+    return value.toString();
+}
+
+QString systemName(const QDir &root)
+{
+    for (const QString &name : {QStringLiteral("etc/os-release"), QStringLiteral("usr/lib/os-release")}) {
+        QFile file(root.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString pretty, plain;
+        const QStringList lines = QString::fromUtf8(file.read(smallFileLimit)).split(u'\n');
+        for (const QString &line : lines) {
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals <= 0)
+                continue;
+            const QStringView key = QStringView(line).first(equals).trimmed();
+            const QString value = osReleaseValue(QStringView(line).sliced(equals + 1).trimmed());
+            if (key == u"PRETTY_NAME")
+                pretty = value;
+            else if (key == u"NAME")
+                plain = value;
+        }
+        return pretty.isEmpty() ? plain : pretty;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString OperatingSystemVersionString()
+{
+    const QDir root(currentSystemRoot());
+    const QString name = systemName(root);
+    const QString kernel = readSmallFile(root.filePath(QStringLiteral("proc/sys/kernel/osrelease"))).value_or(QString());
+    QStringList parts;
+    if (!name.isEmpty())
+        parts.append(name);
+    if (!kernel.isEmpty())
+        parts.append(QStringLiteral("Linux ") + kernel);
+    return parts.join(QStringLiteral(", "));
+}
+
 void SetSystemRootForTesting(const QString &root)
 {
     QMutexLocker locker(&systemMutex());

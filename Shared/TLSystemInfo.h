@@ -26,10 +26,14 @@ bool IsMojave();
 // The hardware model as the firmware reports it ("LENOVO 20KHCTO1WW"), or the empty string.
 QString MachineString();
 
+// The system's name and version from os-release and the kernel's release ("Debian GNU/Linux 12
+// (bookworm), Linux 6.1.0-18-amd64"); either half alone when the other cannot be read.
+QString OperatingSystemVersionString();
+
 // The graphics card name read afresh from the system tree under `root` ("/" for this machine),
 // without the cache of GPUName().
 QString GPUNameAtRoot(const QString &root);
 
-// Where GPUName() and MachineString() read the system tree: "/" unless a test points them at
+// Where GPUName(), MachineString() and OperatingSystemVersionString() read the system tree: "/" unless a test points them at
 // a fake tree.
 void SetSystemRootForTesting(const QString &root);

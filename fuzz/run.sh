@@ -15,7 +15,7 @@ shift || true
 build_dir=${TL_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${TL_FUZZ_JOBS:-1}
 all_targets=(PropertyListFuzzer KeyedArchiveFuzzer BookmarkFuzzer HandOverMessageFuzzer TagAttributeFuzzer
-             DecryptionFuzzer StoredStateFuzzer ImageSourceFuzzer PredicateFuzzer)
+             DecryptionFuzzer StoredStateFuzzer ImageSourceFuzzer PredicateFuzzer CatalogSummaryFuzzer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 

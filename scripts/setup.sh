@@ -18,6 +18,8 @@ packages=(
   libsqlite3-dev zlib1g-dev libssl-dev libsecret-1-dev
   # running tests headless and with a real session bus and keyring
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
+  # the desktop's MIME database and file information (the catalog type)
+  shared-mime-info libglib2.0-bin
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -837,8 +837,9 @@ QVariantMap ObjectStore::metadataForStoreAtPath(const QString &path, Error *erro
         setError(error, StoreError::make(StoreError::CouldNotOpen, path, tr("There is no such file.")));
         return {};
     }
+    // Read-only: another program reading the summary must never change the catalog.
     SqliteDatabase db;
-    if (!db.open(path, false)) {
+    if (!db.openReadOnly(path)) {
         setError(error, StoreError::make(StoreError::CouldNotOpen, path));
         return {};
     }

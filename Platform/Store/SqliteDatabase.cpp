@@ -13,10 +13,29 @@ SqliteDatabase::~SqliteDatabase()
 
 bool SqliteDatabase::open(const QString &path, bool create)
 {
-    close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    int flags = SQLITE_OPEN_READWRITE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
+    if (!openWithFlags(path, flags))
+        return false;
+    // The journal mode is answered as a row, so it is stepped rather than executed.
+    SqliteStatement journal = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    journal.step();
+    execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    return true;
+}
+
+bool SqliteDatabase::openReadOnly(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    return openWithFlags(path, SQLITE_OPEN_READONLY) && execute(QStringLiteral("PRAGMA query_only=1"));
+}
+
+bool SqliteDatabase::openWithFlags(const QString &path, int flags)
+{
+    close();
+    flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     const QByteArray name = path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         close();
@@ -30,10 +49,6 @@ bool SqliteDatabase::open(const QString &path, bool create)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_busy_timeout(m_db, 2000);
-    // The journal mode is answered as a row, so it is stepped rather than executed.
-    SqliteStatement journal = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    journal.step();
-    execute(QStringLiteral("PRAGMA synchronous=FULL"));
     return true;
 }
 

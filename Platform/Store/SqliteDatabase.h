@@ -26,6 +26,9 @@ public:
 
     // An empty path opens a private database in memory. create: make the file when missing.
     bool open(const QString &path, bool create);
+    // Opens an existing file for reading only: nothing is ever written to it or beside it
+    // (no journal), whoever owns the file.
+    bool openReadOnly(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -49,6 +52,7 @@ public:
     static QString quoted(const QString &identifier);
 
 private:
+    bool openWithFlags(const QString &path, int flags);
     sqlite3 *m_db = nullptr;
     QString m_path;
 };

@@ -1,4 +1,5 @@
 #include "Platform/Application/SingleInstance.h"
+#include "Tessellaray/Source/Browser/TLBrowserCollaborators.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     TLApplication app(argc, argv);
     registerImageDocumentClass();
     registerBrowserDocumentClass();
+    TLBrowserCollaborators collaborators;
+    TLCollaborators::setShared(&collaborators);
     registerImageAdjustmentPanel();
     TLPageMenuDelegate::installInMainMenu();
 
@@ -64,5 +67,7 @@ int main(int argc, char **argv)
                      });
     if (!paths.isEmpty())
         QTimer::singleShot(0, &app, [&services, action, paths] { services.performService(action, paths); });
-    return app.run();
+    const int status = app.run();
+    TLCollaborators::setShared(nullptr);
+    return status;
 }

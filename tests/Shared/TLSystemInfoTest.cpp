@@ -175,3 +175,30 @@ void TLSystemInfoTest::machineString()
     SetSystemRootForTesting(tree.root());
     QCOMPARE(MachineString(), expected);
 }
+
+void TLSystemInfoTest::operatingSystemVersion_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QString>("expected");
+
+    const QString kernel = "proc/sys/kernel/osrelease";
+    QTest::newRow("pretty name and kernel")
+        << Files{{"etc/os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"},
+                 {kernel, "6.1.0-18-amd64\n"}}
+        << "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64";
+    QTest::newRow("name only, unquoted, in usr/lib")
+        << Files{{"usr/lib/os-release", "ID=arch\nNAME=Arch\n"}} << "Arch";
+    QTest::newRow("escapes inside quotes")
+        << Files{{"etc/os-release", "PRETTY_NAME='Say \\\"hi\\\"'\n"}} << "Say \"hi\"";
+    QTest::newRow("kernel only") << Files{{kernel, "6.8.0\n"}} << "Linux 6.8.0";
+    QTest::newRow("nothing") << Files() << "";
+}
+
+void TLSystemInfoTest::operatingSystemVersion()
+{
+    QFETCH(Files, files);
+    QFETCH(QString, expected);
+    const SystemTree tree(files);
+    SetSystemRootForTesting(tree.root());
+    QCOMPARE(OperatingSystemVersionString(), expected);
+}

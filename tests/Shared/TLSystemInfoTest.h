@@ -15,4 +15,6 @@ private Q_SLOTS:
     void gpuNameIsKeptOnceFound();
     void machineString_data();
     void machineString();
+    void operatingSystemVersion_data();
+    void operatingSystemVersion();
 };

@@ -8,6 +8,7 @@
 #include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Volumes/Trash.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLData.h"
@@ -16,7 +17,6 @@
 #include "Tessellaray/Source/Core/TLEncryptedDataTransformer.h"
 #include "Tessellaray/Source/Core/TLEncryptedObjectTransformer.h"
 #include "Tessellaray/Source/Core/TLError.h"
-#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -478,14 +478,7 @@ void TLBrowserDocument::setSuggestedName(const QString &name)
 
 void TLBrowserDocument::makeWindowControllers()
 {
-    // Browser windows come later; until then a browser opened from the program says so and
-    // closes again, so that it does not stay open where nobody sees it.
-    TLLogPanelController::sharedInstance()->addEntry(
-        tr("\"%1\" cannot be shown: browser windows are not there yet.").arg(displayName()), true);
-    QTimer::singleShot(0, this, [this] {
-        if (!isClosed())
-            close();
-    });
+    TLBrowserController::makeWindowControllerForDocument(this);
 }
 
 bool TLBrowserDocument::validateMenuItem(platform::MenuItem *item)
@@ -493,8 +486,9 @@ bool TLBrowserDocument::validateMenuItem(platform::MenuItem *item)
     const QList<platform::WindowController *> controllers = windowControllers();
     if (controllers.isEmpty())
         return false;
-    // Thumbnails are requested by the browser window, which comes later: none is pending.
-    const bool pendingThumbnails = false;
+    // While thumbnails are on their way the browser is not saved.
+    const auto *browserWindow = qobject_cast<const TLBrowserController *>(controllers.last());
+    const bool pendingThumbnails = browserWindow && browserWindow->hasPendingThumbnails();
     const QString action = item->actionName();
     const bool hasFile = !fileURL().isEmpty();
     if (action == QLatin1String("moveFileToTrash:") || action == QLatin1String("revealFileInFinder:"))

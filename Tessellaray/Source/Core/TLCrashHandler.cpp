@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 
 #include "Platform/Operations/AlternateSignalStack.h"
+#include "Shared/TLCrashBacktrace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,20 +37,7 @@ bool copyPath(const QString &path, char (&target)[4096])
     return true;
 }
 
-QString cacheFolderPath()
-{
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    return base + QStringLiteral("/tessellaray");
-}
-
 } // namespace
-
-QString CrashBacktracePath()
-{
-    return cacheFolderPath() + QStringLiteral("/com.tessellaray.Tessellaray.CrashBacktrace");
-}
 
 QString CrashReporterPath()
 {
@@ -70,11 +58,11 @@ void InstallCrashHandler()
 {
     if (!CrashReporterIsPresent())
         return;
-    QDir().mkpath(cacheFolderPath());
+    QDir().mkpath(CrashBacktraceFolderPath());
     if (!copyPath(CrashReporterPath(), prepared.reporter))
         return;
     // Without a usable file path the reporter still starts; the handler then writes nothing.
-    if (!copyPath(cacheFolderPath(), prepared.cacheFolder) || !copyPath(CrashBacktracePath(), prepared.backtraceFile))
+    if (!copyPath(CrashBacktraceFolderPath(), prepared.cacheFolder) || !copyPath(CrashBacktracePath(), prepared.backtraceFile))
         prepared.backtraceFile[0] = '\0';
 
     // The first backtrace() loads the unwinder, which allocates: done here, not in the handler.

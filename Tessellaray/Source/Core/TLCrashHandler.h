@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Shared/TLCrashBacktrace.h"
+
 #include <QString>
 
 // When the program crashes, the stack of the crashing thread is left in a file in the cache
 // folder and the crash reporter is started to show it to the user.
 
-// The file the backtrace goes to: "com.tessellaray.Tessellaray.CrashBacktrace" in
-// $XDG_CACHE_HOME/tessellaray.
-QString CrashBacktracePath();
+// The backtrace goes to CrashBacktracePath().
 // The crash reporter: $TESSELLARAY_CRASH_REPORTER when set, otherwise
 // libexec/tessellaray/tessellaray-crash-reporter beside the program's bin folder.
 QString CrashReporterPath();

@@ -5,6 +5,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -704,12 +705,15 @@ void TLBrowserDocumentTest::documentControllerOpensBrowserFiles()
     QCOMPARE(browser->fileURL(), QUrl::fromLocalFile(path));
     QVERIFY(!browser->isDocumentEdited());
 
-    // Opened from the program: the log says there is no window for it yet.
-    TLLogPanelController *log = TLLogPanelController::sharedInstance();
-    const int before = log->countOfEntries();
+    // Opened from the program: the browser shows its items in a window of its own.
     controller->openFiles({path});
     QCOMPARE(controller->documentCount(), 1);
-    QCOMPARE(log->countOfEntries(), before + 1);
-    QVERIFY(log->entries().first().value(QStringLiteral("message")).toString().contains(QStringLiteral("browser windows")));
+    auto *opened = qobject_cast<TLBrowserDocument *>(controller->documents().first());
+    QVERIFY(opened);
+    QCOMPARE(opened->windowControllers().size(), 1);
+    auto *window = qobject_cast<TLBrowserController *>(opened->windowControllers().first());
+    QVERIFY(window);
+    QCOMPARE(window->arrangedItems().size(), 1);
+    opened->close();
     QTRY_COMPARE(controller->documentCount(), 0);
 }

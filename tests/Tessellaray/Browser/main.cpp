@@ -1,14 +1,20 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserDocumentTest,
-                              TLBrowserThumbnailPipelineTest, TLItemStatusOperationTest,
-                              TLBrowserItemStatusUpdaterTest>(argc, argv);
+                              TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
+                              TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest>(argc, argv);
 }

@@ -11,28 +11,12 @@ set -euo pipefail
 program=$1
 check=$2
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 # No print server: the print panel offers printing to a PDF file only.
 export CUPS_SERVER=$home/no-print-server
 cd "$home"
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- program log" >&2
-  cat "$home/program.log" >&2 || true
-  exit 1
-}
-# Runs the command until it succeeds, for at most $1 seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
 title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
 # The zoom in the image window's title: "name (50%)"; none means 100 %.
@@ -43,15 +27,6 @@ zoom() {
 }
 zoom_is_above() { [ "$(zoom)" -gt "$1" ]; }
 zoom_is_below() { [ "$(zoom)" -lt "$1" ]; }
-# A visible window whose title matches, other than those already known.
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-window_shows() { [ -n "$(find_window "$1")" ]; }
-window_gone() { [ -z "$(find_window "$1")" ]; }
-press() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  shift
-  xdotool key --clearmodifiers "$@"
-}
 file_starts_with() { [ -s "$1" ] && [ "$(head -c "${#2}" "$1")" = "$2" ]; }
 width_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
 height_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p'; }

@@ -1,0 +1,74 @@
+#include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+QList<std::pair<int, QString>> TLBrowserHeaderViewController::sortCriteria()
+{
+    return {
+        {-1, tr("Browser Order")},      {1, tr("Name")},          {2, tr("Path")},
+        {3, tr("Kind")},                {4, tr("Date Created")},  {5, tr("Date Modified")},
+        {6, tr("Date Added")},          {7, tr("Size")},          {10, tr("Dimensions")},
+        {11, tr("Label")},              {12, tr("Rating")},       {14, tr("Duration")},
+    };
+}
+
+TLBrowserHeaderViewController::TLBrowserHeaderViewController(QObject *representedObject, QObject *parent)
+    : QObject(parent), m_representedObject(representedObject)
+{
+    auto *strip = new QWidget;
+    strip->setObjectName(QStringLiteral("TLBrowserHeaderView"));
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(8, 2, 8, 2);
+
+    auto *count = new QLabel(strip);
+    count->setObjectName(QStringLiteral("itemCountText"));
+    auto *lock = new QLabel(strip);
+    lock->setObjectName(QStringLiteral("lockIcon"));
+    lock->setPixmap(strip->style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(14, 14));
+    lock->setToolTip(tr("Password-protected"));
+    lock->hide();
+
+    auto *menu = new platform::Menu(tr("Sort By"), strip);
+    // The face of the pull-down: its title shows the current criterion.
+    menu->addItem(new platform::MenuItem(tr("Sort By"), QString(), menu));
+    menu->itemAtIndex(0)->setEnabled(false);
+    for (const auto &[criterion, title] : sortCriteria()) {
+        auto *item = new platform::MenuItem(title, TLBrowserAction::setSorting, menu);
+        item->setTag(criterion);
+        item->setTarget(representedObject);
+        menu->addItem(item);
+    }
+    auto *popUp = new QToolButton(strip);
+    popUp->setObjectName(QStringLiteral("sortingPopUp"));
+    popUp->setPopupMode(QToolButton::InstantPopup);
+    popUp->setMenu(menu);
+    popUp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    popUp->setText(menu->itemAtIndex(0)->title());
+
+    auto *order = new QToolButton(strip);
+    order->setObjectName(QStringLiteral("sortOrderButton"));
+    order->setCheckable(true);
+    order->setToolTip(tr("Sort Order"));
+
+    layout->addWidget(count);
+    layout->addWidget(lock);
+    layout->addStretch(1);
+    layout->addWidget(popUp);
+    layout->addWidget(order);
+
+    m_view = strip;
+    m_itemCountText = count;
+    m_lockIcon = lock;
+    m_sortingPopUp = popUp;
+    m_sortingMenu = menu;
+    m_sortOrderButton = order;
+}
+
+TLBrowserHeaderViewController::~TLBrowserHeaderViewController() = default;

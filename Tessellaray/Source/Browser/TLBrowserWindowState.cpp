@@ -1,0 +1,69 @@
+#include "Tessellaray/Source/Browser/TLBrowserWindowState.h"
+
+#include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLMetadata.h"
+#include "Tessellaray/Source/Core/TLSerializer.h"
+
+const QString TLBrowserWindowState::topLeftKey = QStringLiteral("topl");
+const QString TLBrowserWindowState::contentSizeKey = QStringLiteral("wcsz");
+const QString TLBrowserWindowState::thumbSizeKey = QStringLiteral("thsz");
+const QString TLBrowserWindowState::displayModeKey = QStringLiteral("brdm");
+const QString TLBrowserWindowState::sortCriterionKey = QStringLiteral("scrt");
+const QString TLBrowserWindowState::sortAscendingKey = QStringLiteral("soaz");
+const QString TLBrowserWindowState::restoreStatesKey = QStringLiteral("rews");
+const QString TLBrowserWindowState::fullScreenKey = QStringLiteral("flls");
+const QString TLBrowserWindowState::scrollPointKey = QStringLiteral("scrp");
+const QString TLBrowserWindowState::selectionKey = QStringLiteral("sidx");
+const QString TLBrowserWindowState::searchTextKey = QStringLiteral("srst");
+const QString TLBrowserWindowState::filterKey = QStringLiteral("flpr");
+
+const QString TLBrowserWindowState::stateAttribute = QStringLiteral("com.tessellaray.Tessellaray.BrowserState");
+const QString TLBrowserWindowState::filterAttribute =
+    QStringLiteral("com.tessellaray.Tessellaray.BrowserFilterParams2");
+const QString TLBrowserWindowState::legacyFilterAttribute =
+    QStringLiteral("com.tessellaray.Tessellaray.BrowserFilterParams");
+
+void TLBrowserWindowState::writeToFile(const QVariantMap &state, const QString &path)
+{
+    TLMetadata::removeMetadataForKey(legacyFilterAttribute, path);
+    QVariantMap rest = state;
+    QVariantMap filter;
+    for (const QString &key : {searchTextKey, filterKey}) {
+        if (rest.contains(key))
+            filter.insert(key, rest.take(key));
+    }
+    const QByteArray data = TLSerializer::dataFromPropertyList(rest);
+    if (data.isEmpty()) {
+        TLMetadata::removeMetadataForKey(filterAttribute, path);
+        return;
+    }
+    TLMetadata::setMetadata(data, stateAttribute, path);
+    if (filter.isEmpty()) {
+        TLMetadata::removeMetadataForKey(filterAttribute, path);
+        return;
+    }
+    const QByteArray compressed = TLData::dataCompressedWithGZIP(TLSerializer::dataFromPropertyList(filter));
+    if (compressed.isEmpty() || !TLMetadata::setMetadata(compressed, filterAttribute, path))
+        TLMetadata::removeMetadataForKey(filterAttribute, path);
+}
+
+std::optional<QVariantMap> TLBrowserWindowState::readFromFile(const QString &path)
+{
+    const std::optional<QByteArray> data = TLMetadata::metadataForKey(stateAttribute, path);
+    if (!data)
+        return std::nullopt;
+    const QVariant decoded = TLSerializer::propertyListFromData(*data);
+    if (decoded.metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    QVariantMap state = decoded.toMap();
+    if (const std::optional<QByteArray> compressed = TLMetadata::metadataForKey(filterAttribute, path)) {
+        const QByteArray inflated = TLData::dataDecompressedWithGZIP(*compressed, maximumFilterSize);
+        const QVariant filter = inflated.isEmpty() ? QVariant() : TLSerializer::propertyListFromData(inflated);
+        if (filter.metaType().id() == QMetaType::QVariantMap) {
+            const QVariantMap entries = filter.toMap();
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                state.insert(it.key(), it.value());
+        }
+    }
+    return state;
+}

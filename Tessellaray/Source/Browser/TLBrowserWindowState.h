@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// A browser window's state as a dictionary of four-character keys, and its two extended
+// attributes on the browser file: the state itself, and apart from it the search text and
+// the filter (compressed), so that a large filter never costs the rest of the state.
+//
+//     "topl" frame's top-left corner   "wcsz" content size     "thsz" thumbnail size
+//     "brdm" display mode              "scrt" sort criterion   "soaz" ascending
+//     "rews" window states shown       "flls" full screen      "scrp" scroll position
+//     "sidx" selection (archived index set)   "srst" search text   "flpr" filter (its text)
+class TLBrowserWindowState
+{
+public:
+    TLBrowserWindowState() = delete;
+
+    static const QString topLeftKey;        // "topl"
+    static const QString contentSizeKey;    // "wcsz"
+    static const QString thumbSizeKey;      // "thsz"
+    static const QString displayModeKey;    // "brdm"
+    static const QString sortCriterionKey;  // "scrt"
+    static const QString sortAscendingKey;  // "soaz"
+    static const QString restoreStatesKey;  // "rews"
+    static const QString fullScreenKey;     // "flls"
+    static const QString scrollPointKey;    // "scrp"
+    static const QString selectionKey;      // "sidx"
+    static const QString searchTextKey;     // "srst"
+    static const QString filterKey;         // "flpr"
+
+    static const QString stateAttribute;        // "com.tessellaray.Tessellaray.BrowserState"
+    static const QString filterAttribute;       // "com.tessellaray.Tessellaray.BrowserFilterParams2"
+    static const QString legacyFilterAttribute; // "com.tessellaray.Tessellaray.BrowserFilterParams"
+    // The most a filter attribute may inflate to.
+    static constexpr qsizetype maximumFilterSize = 4 * 1024 * 1024;
+
+    // Writes the state into the file's attributes: the older filter attribute goes; the filter
+    // attribute holds the search text and filter, or goes when there are none. When the state
+    // cannot be encoded, the state attribute is left as it was and the filter attribute goes.
+    static void writeToFile(const QVariantMap &state, const QString &path);
+    // The state the file's attributes hold, the filter attribute's entries added; none without a
+    // state attribute or when it does not decode. A filter attribute that does not decode is
+    // left out.
+    static std::optional<QVariantMap> readFromFile(const QString &path);
+};

@@ -1,0 +1,9 @@
+#include "Platform/Application/Application.h"
+#include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/Reader/TLBrowserFileSummaryTest.h"
+#include "tests/Tessellaray/Browser/Reader/TLDeserializerTest.h"
+
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<platform::Application, TLDeserializerTest, TLBrowserFileSummaryTest>(argc, argv);
+}

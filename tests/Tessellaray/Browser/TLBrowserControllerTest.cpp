@@ -1,0 +1,379 @@
+#include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
+
+#include "Platform/Documents/UndoManager.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Predicates/ArrayController.h"
+#include "Platform/Toolbars/Toolbar.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserSorting.h"
+#include "Tessellaray/Source/Browser/TLBrowserToolbarItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserWindowState.h"
+#include "Platform/Preferences/UserDefaults.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLMetadata.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "tests/Tessellaray/Core/FileFixtures.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A browser of the paths, shown in its window (offscreen), added to the document controller.
+TLBrowserDocument *browserWithPaths(const QStringList &paths)
+{
+    auto *document = new TLBrowserDocument;
+    QList<QVariantMap> records;
+    for (const QString &path : paths)
+        records.append({{QStringLiteral("path"), path}});
+    document->insertFileItems(records, 0);
+    TLDocumentController::sharedDocumentController()->addDocument(document);
+    document->makeWindowControllers();
+    return document;
+}
+
+TLBrowserController *controllerOf(TLBrowserDocument *document)
+{
+    return qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+}
+
+QStringList titles(const platform::Menu *menu)
+{
+    QStringList list;
+    for (const platform::MenuItem *item : menu->items())
+        list.append(item->isSeparator() ? QStringLiteral("-") : item->title());
+    return list;
+}
+
+void select(TLBrowserController *controller, std::initializer_list<quint64> indexes)
+{
+    platform::IndexSet selection;
+    for (const quint64 index : indexes)
+        selection.addIndex(index);
+    controller->itemController()->setSelectionIndexes(selection);
+}
+
+} // namespace
+
+void TLBrowserControllerTest::initTestCase()
+{
+    TLError::registerTexts();
+    QVERIFY(TLDocumentController::sharedDocumentController());
+    registerBrowserDocumentClass();
+    platform::UserDefaults::standard().registerDefaults(TLApplication::loadFactoryDefaults());
+}
+
+void TLBrowserControllerTest::cleanup()
+{
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    for (platform::Document *document : documents->documents())
+        document->close();
+    QCOMPARE(documents->documentCount(), 0);
+    for (const QString &key : {QStringLiteral("DefaultBrowserDisplayMode"), QStringLiteral("DefaultBrowserThumbnailSize"),
+                               QStringLiteral("DefaultBrowserSortCriterion"), QStringLiteral("DefaultBrowserSortAscending"),
+                               QStringLiteral("DefaultBrowserWindowSize")})
+        TLPreferences::restoreDefaultValueForKey(key);
+}
+
+void TLBrowserControllerTest::itemCountAndSelection()
+{
+    TLBrowserController *one = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
+    QCOMPARE(one->itemCountString(), QStringLiteral("1 item"));
+    TLBrowserController *five = controllerOf(browserWithPaths(
+        {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg"), QStringLiteral("/d.jpg"),
+         QStringLiteral("/e.jpg")}));
+    QSignalSpy changed(five, &TLBrowserController::selectionChanged);
+    select(five, {1, 3});
+    QCOMPARE(five->itemCountString(), QStringLiteral("2 of 5 items selected"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(five->headerController()->itemCountText()->text(), five->itemCountString());
+    // The grid shows the same selection.
+    QVERIFY(five->thumbnailView()->selection().isSelected(1));
+    QVERIFY(five->thumbnailView()->selection().isSelected(3));
+}
+
+void TLBrowserControllerTest::displayModeAndSizes()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
+    controller->setDisplayMode(1);
+    controller->setThumbSize(128);
+    QCOMPARE(controller->thumbnailView()->collectionViewLayout().itemSize(), QSize(148, 148));
+    QCOMPARE(controller->itemIdentifier(), TLThumbnailCollectionView::imageItemIdentifier);
+    controller->setDisplayMode(3);
+    QCOMPARE(controller->thumbnailView()->collectionViewLayout().itemSize(), QSize(458, 148));
+    QCOMPARE(controller->itemIdentifier(), TLThumbnailCollectionView::metadataItemIdentifier);
+
+    controller->setThumbSize(100);
+    controller->makeBigger(nullptr);
+    QCOMPARE(controller->thumbSize(), 128);
+    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserThumbnailSize")), 128);
+    controller->makeSmaller(nullptr);
+    QCOMPARE(controller->thumbSize(), 64);
+    controller->makeSmaller(nullptr);
+    QCOMPARE(controller->thumbSize(), TLPreferences::intForKey(QStringLiteral("ThumbnailDisplaySizeMinimum")));
+
+    // The slider snaps near multiples of 64 and remembers the zone it snapped to.
+    TLBrowserController::setSliderSnapState(-1);
+    controller->thumbSizeSliderChangedValue(130);
+    QCOMPARE(controller->thumbSize(), 128);
+    QCOMPARE(TLBrowserController::sliderSnapState(), 128);
+    controller->thumbSizeSliderChangedValue(140);
+    QCOMPARE(controller->thumbSize(), 140);
+    QCOMPARE(TLBrowserController::sliderSnapState(), -1);
+
+    // The View menu's items change and record the mode.
+    platform::MenuItem names(QStringLiteral("Names"), QStringLiteral("handleViewGroup:"));
+    names.setTag(2);
+    controller->handleViewGroup(&names);
+    QCOMPARE(controller->displayMode(), 2);
+    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserDisplayMode")), 2);
+    QVERIFY(controller->validateMenuItem(&names));
+    QCOMPARE(names.state(), platform::MenuItem::State::On);
+}
+
+void TLBrowserControllerTest::sizeChangesReloadOnce()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
+    QTRY_VERIFY(!controller->reloadItemsTimer());
+    controller->setThumbSize(128);
+    QPointer<QTimer> first = controller->reloadItemsTimer();
+    QVERIFY(first && first->isActive());
+    QTest::qWait(100);
+    controller->setThumbSize(192);
+    // The second change moves the pending reload instead of adding one.
+    QCOMPARE(controller->reloadItemsTimer(), first.data());
+    QVERIFY(first->remainingTime() > 200);
+    QTRY_VERIFY(!first);
+}
+
+void TLBrowserControllerTest::sortingAndShuffle()
+{
+    TLBrowserDocument *document =
+        browserWithPaths({QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg"), QStringLiteral("/a.jpg")});
+    TLBrowserController *controller = controllerOf(document);
+    const auto names = [controller] {
+        QStringList list;
+        for (const TLBrowserItemPtr &item : controller->arrangedItems())
+            list.append(item->name());
+        return list.join(QLatin1Char(' '));
+    };
+    QCOMPARE(controller->sortCriterion(), -1);
+    QCOMPARE(names(), QStringLiteral("b.jpg c.jpg a.jpg"));
+
+    platform::MenuItem byName(QStringLiteral("Name"), QStringLiteral("setSorting:"));
+    byName.setTag(1);
+    controller->setSavedSortCriterion(5);
+    controller->setSorting(&byName);
+    QCOMPARE(controller->savedSortCriterion(), 0);
+    QCOMPARE(names(), QStringLiteral("a.jpg b.jpg c.jpg"));
+    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")), 1);
+    QCOMPARE(controller->headerController()->sortingMenu()->itemAtIndex(0)->title(), QStringLiteral("Name"));
+
+    controller->toggleSortOrder(nullptr);
+    QCOMPARE(names(), QStringLiteral("c.jpg b.jpg a.jpg"));
+    QVERIFY(controller->headerController()->sortOrderButton()->isChecked());
+    controller->toggleSortOrder(nullptr);
+    QVERIFY(controller->headerController()->sortOrderButton()->isChecked());
+    QCOMPARE(TLPreferences::boolForKey(QStringLiteral("DefaultBrowserSortAscending")), true);
+
+    controller->shuffleItems(nullptr);
+    QCOMPARE(controller->sortCriterion(), -1);
+    QList<qint32> indexes;
+    for (const TLBrowserItemPtr &item : controller->items())
+        indexes.append(item->index());
+    std::sort(indexes.begin(), indexes.end());
+    QCOMPARE(indexes, (QList<qint32>{0, 1, 2}));
+    QCOMPARE(document->undoManager()->undoActionName(), QStringLiteral("Shuffle Items"));
+    document->undoManager()->undo();
+    QCOMPARE(controller->sortCriterion(), 1);
+}
+
+void TLBrowserControllerTest::persistentIndexForInsertion()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths(
+        {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg"), QStringLiteral("/d.jpg")}));
+    // Filtered to the first three in the persistent order: after the third comes 3.
+    controller->itemController()->setFilterPredicate(TLBrowserSorting::searchPredicate(QStringLiteral("/")));
+    controller->itemController()->setFilterPredicate(platform::Predicate::comparison(
+        QStringLiteral("name"), platform::Predicate::Operator::NotEqual, QStringLiteral("d.jpg")));
+    QCOMPARE(controller->persistentIndexForArrangedIndex(-1), 3u);
+    QCOMPARE(controller->persistentIndexForArrangedIndex(1), 1u);
+    controller->setSortCriterion(1);
+    QCOMPARE(controller->persistentIndexForArrangedIndex(0), 4u);
+
+    TLBrowserController *empty = controllerOf(browserWithPaths({}));
+    QCOMPARE(empty->persistentIndexForArrangedIndex(-1), 0u);
+}
+
+void TLBrowserControllerTest::searchResultsState()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths(
+        {QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/trips/b.jpg"), QStringLiteral("/z/Home/c.jpg")}));
+    controller->searchField()->setText(QStringLiteral("c.j"));
+    QCOMPARE(controller->arrangedItems().size(), 1);
+    QVERIFY(controller->keywordFilterPredicate());
+    QVERIFY(!controller->filterPredicate());
+
+    select(controller, {0});
+    controller->searchField()->clear();
+    QCOMPARE(controller->arrangedItems().size(), 3);
+    select(controller, {0});
+    controller->displaySiblings(nullptr);
+    QVERIFY(controller->showingSearchResults());
+    QVERIFY(controller->searchResultsPlacard()->isVisibleTo(controller->headerController()->view()));
+    QCOMPARE(controller->arrangedItems().size(), 2);
+    QVERIFY(controller->filterPredicate());
+    QVERIFY(controller->searchField()->text().isEmpty());
+
+    // Showing results twice enters the state once; clearing brings back a saved criterion.
+    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("home")));
+    QCOMPARE(controller->arrangedItems().size(), 1);
+    controller->setSavedSortCriterion(2);
+    controller->clearSearchResults(nullptr);
+    QVERIFY(!controller->showingSearchResults());
+    QCOMPARE(controller->sortCriterion(), 2);
+    QCOMPARE(controller->savedSortCriterion(), 0);
+    QCOMPARE(controller->arrangedItems().size(), 3);
+    QVERIFY(!controller->searchResultsPlacard()->isVisible());
+    controller->clearSearchResults(nullptr);
+    QVERIFY(!controller->showingSearchResults());
+}
+
+void TLBrowserControllerTest::contextMenuFollowsSelection()
+{
+    TLBrowserController *controller =
+        controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    const QStringList none = titles(static_cast<platform::Menu *>(controller->menu()));
+    QCOMPARE(none, QStringList{QStringLiteral("Open")});
+
+    select(controller, {0, 1});
+    const QStringList two = titles(static_cast<platform::Menu *>(controller->menu()));
+    QVERIFY(two.contains(QStringLiteral("Label")));
+    QVERIFY(two.contains(QStringLiteral("Rating")));
+    QVERIFY(!two.contains(QStringLiteral("Show in File Manager")));
+    QVERIFY(!two.contains(QStringLiteral("Display Items in Folder")));
+
+    select(controller, {0});
+    const QStringList one = titles(static_cast<platform::Menu *>(controller->menu()));
+    QVERIFY(one.contains(QStringLiteral("Show in File Manager")));
+    QVERIFY(one.contains(QStringLiteral("Move to Trash")));
+    QVERIFY(!one.startsWith(QStringLiteral("-")) && !one.endsWith(QStringLiteral("-")));
+}
+
+void TLBrowserControllerTest::toolbarItemsFollowItemsAndSelection()
+{
+    const auto item = [](TLBrowserController *controller, const QString &identifier) -> platform::ToolbarItem * {
+        for (platform::ToolbarItem *candidate : controller->toolbar()->items()) {
+            if (candidate->itemIdentifier() == identifier)
+                return candidate;
+        }
+        return nullptr;
+    };
+    TLBrowserController *empty = controllerOf(browserWithPaths({}));
+    empty->toolbar()->validateVisibleItems();
+    QVERIFY(!item(empty, TLBrowserToolbarItem::slideshowIdentifier)->isEnabled());
+    QVERIFY(!item(empty, TLBrowserToolbarItem::updateIdentifier)->isEnabled());
+
+    TLBrowserController *full = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
+    full->toolbar()->validateVisibleItems();
+    QVERIFY(item(full, TLBrowserToolbarItem::slideshowIdentifier)->isEnabled());
+    QVERIFY(!item(full, TLBrowserToolbarItem::tagGroupIdentifier)->isEnabled());
+    select(full, {0});
+    QVERIFY(item(full, TLBrowserToolbarItem::tagGroupIdentifier)->isEnabled());
+    QVERIFY(item(full, TLBrowserToolbarItem::fileGroupIdentifier)->isEnabled());
+}
+
+void TLBrowserControllerTest::windowStateAppliesSearchBeforeFilter()
+{
+    TLBrowserController *source = controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    source->setDisplayMode(2);
+    source->setThumbSize(192);
+    source->setSortCriterion(7);
+    source->setSortAscending(false);
+    select(source, {1});
+    source->searchField()->setText(QStringLiteral("b"));
+    const QVariantMap state = source->windowState();
+    QCOMPARE(state.value(TLBrowserWindowState::searchTextKey).toString(), QStringLiteral("b"));
+    QVERIFY(!state.contains(TLBrowserWindowState::filterKey));
+
+    QVariantMap both = state;
+    both.insert(TLBrowserWindowState::filterKey, TLBrowserSorting::siblingsPredicate(QStringLiteral("x")).toString());
+    TLBrowserController *target = controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
+    target->applyWindowState(both);
+    QCOMPARE(target->displayMode(), 2);
+    QCOMPARE(target->thumbSize(), 192);
+    QCOMPARE(target->sortCriterion(), 7);
+    QCOMPARE(target->sortAscending(), false);
+    QCOMPARE(target->searchField()->text(), QStringLiteral("b"));
+    QVERIFY(!target->showingSearchResults());
+    QCOMPARE(target->arrangedItems().size(), 1);
+    QCOMPARE(target->savedSelection(), state.value(TLBrowserWindowState::selectionKey).toByteArray());
+
+    // A criterion the pop-up does not offer is left alone; a state without a selection drops
+    // the one still waiting.
+    target->applyWindowState({{TLBrowserWindowState::sortCriterionKey, qint64(8)}});
+    QCOMPARE(target->sortCriterion(), 7);
+    QVERIFY(target->savedSelection().isEmpty());
+}
+
+void TLBrowserControllerTest::storedFilterThatDoesNotParseIsDropped()
+{
+    TLBrowserController *controller =
+        controllerOf(browserWithPaths({QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/b.jpg")}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("A stored browser filter is dropped")));
+    controller->applyWindowState({{TLBrowserWindowState::filterKey, QStringLiteral("bookmark != NIL")}});
+    QVERIFY(!controller->showingSearchResults());
+    QCOMPARE(controller->arrangedItems().size(), 2);
+
+    controller->applyWindowState(
+        {{TLBrowserWindowState::filterKey, TLBrowserSorting::siblingsPredicate(QStringLiteral("TRIPS")).toString()}});
+    QVERIFY(controller->showingSearchResults());
+    QCOMPARE(controller->arrangedItems().size(), 1);
+}
+
+void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Trip.brsr"));
+    {
+        TLBrowserDocument saved;
+        saved.insertFileItems({{{QStringLiteral("path"), QStringLiteral("/a.jpg")}},
+                               {{QStringLiteral("path"), QStringLiteral("/b.jpg")}}},
+                              0);
+        platform::Error error;
+        QVERIFY(saved.saveToURL(QUrl::fromLocalFile(path), TLBrowserDocument::writableTypes().first(),
+                                platform::Document::SaveAsOperation, &error));
+    }
+    TL_REQUIRE_ATTRIBUTES(path);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    documents->openFiles({path});
+    QCOMPARE(documents->documentCount(), 1);
+    TLBrowserController *first = controllerOf(qobject_cast<TLBrowserDocument *>(documents->documents().first()));
+    QVERIFY(first);
+    first->setDisplayMode(3);
+    first->setThumbSize(256);
+    first->searchField()->setText(QStringLiteral("a."));
+    first->window()->performClose(nullptr);
+    QTRY_COMPARE(documents->documentCount(), 0);
+    QVERIFY(TLMetadata::metadataForKey(TLBrowserWindowState::filterAttribute, path));
+
+    documents->openFiles({path});
+    QCOMPARE(documents->documentCount(), 1);
+    TLBrowserController *second = controllerOf(qobject_cast<TLBrowserDocument *>(documents->documents().first()));
+    QCOMPARE(second->displayMode(), 3);
+    QCOMPARE(second->thumbSize(), 256);
+    QCOMPARE(second->searchField()->text(), QStringLiteral("a."));
+    QCOMPARE(second->arrangedItems().size(), 1);
+}

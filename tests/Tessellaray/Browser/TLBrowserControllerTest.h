@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLBrowserControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void itemCountAndSelection();
+    void displayModeAndSizes();
+    void sizeChangesReloadOnce();
+    void sortingAndShuffle();
+    void persistentIndexForInsertion();
+    void searchResultsState();
+    void contextMenuFollowsSelection();
+    void toolbarItemsFollowItemsAndSelection();
+    void windowStateAppliesSearchBeforeFilter();
+    void storedFilterThatDoesNotParseIsDropped();
+    void stateSurvivesClosingAndReopening();
+
+private:
+    QTemporaryDir m_dir;
+};
