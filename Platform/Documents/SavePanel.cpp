@@ -218,11 +218,13 @@ int SavePanel::run(Window *window)
     }
     if (answer != OK) {
         m_chosen.clear();
-        return Cancel;
-    }
-    if (choosesNewFile() && !m_chosen.isEmpty())
+        answer = Cancel;
+    } else if (choosesNewFile() && !m_chosen.isEmpty()) {
         m_chosen.first() = pathWithAllowedExtension(m_chosen.first());
-    return OK;
+    }
+    if (didEnd)
+        didEnd(*this, answer);
+    return answer;
 }
 
 } // namespace platform

@@ -51,6 +51,10 @@ public:
     QPointer<QWidget> accessoryView;
     // Further say on which files are offered (folders always are); none offers every file.
     std::function<bool(const QString &path)> shouldEnablePath;
+    // Called once the panel has ended, whatever the answer and however it ran (modal or over a
+    // window), before the answer goes back to the caller: the panel then holds what the person
+    // left in it (directory, extensionHidden, the chosen file).
+    std::function<void(SavePanel &panel, int response)> didEnd;
 
     int runModal();
     // Window-modal over the window; the handler gets the answer.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -99,6 +101,12 @@ public:
     int relationshipIndex(const QString &name) const;
     void setTransformerName(const QString &attribute, const QString &transformerName);
 
+    // The attributes a value that objects work out by key (a subclass's derived key) reads, so
+    // that a fetch sorted by that key can decode them beforehand, all at once.
+    void setKeyDependencies(const QString &key, const QStringList &attributes);
+    // The attributes read for a key: those declared, else the attribute of that name.
+    QStringList attributesForKey(const QString &key) const;
+
     // Makes the objects of the entity (a subclass of StoredObject); plain objects without one.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     const Factory &factory() const { return m_factory; }
@@ -110,7 +118,10 @@ private:
     QString m_name;
     int m_sinceVersion = 1;
     QList<Attribute> m_attributes;
+    // Values are read by attribute name all the time: looked up, not searched for.
+    QHash<QString, int> m_attributeIndexes;
     QList<Relationship> m_relationships;
+    QHash<QString, QStringList> m_keyDependencies;
     Factory m_factory;
 };
 

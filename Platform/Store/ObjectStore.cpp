@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 
@@ -56,27 +57,6 @@ QString columnType(const Attribute &attribute)
     default:
         return QStringLiteral("INTEGER");
     }
-}
-
-// The columns an entity's table holds after "id", in the order of reading and writing.
-struct Columns
-{
-    QList<int> attributes;
-    QList<int> toOne;
-};
-
-Columns columnsOf(const EntityDescription &entity)
-{
-    Columns columns;
-    for (int i = 0; i < entity.attributes().size(); ++i) {
-        if (!entity.attributes().at(i).transient)
-            columns.attributes.append(i);
-    }
-    for (int i = 0; i < entity.relationships().size(); ++i) {
-        if (!entity.relationships().at(i).toMany)
-            columns.toOne.append(i);
-    }
-    return columns;
 }
 
 // Adds what the model has and the file lacks, when a version after fromVersion brought it;
@@ -162,7 +142,8 @@ bool isDamage(int code)
 }
 
 // Reads the metadata table; false when the file holds none (or is no SQLite file at all).
-bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString &path, Error *error)
+bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString &path, Error *error,
+                  bool *leftOut = nullptr)
 {
     SqliteStatement statement = db.prepare(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
     if (!statement.isValid()) {
@@ -178,6 +159,8 @@ bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString
             statement.columnType(1) != SqliteStatement::ColumnType::Blob ||
             statement.columnBytes(1) > maximumMetadataValueSize) {
             qCWarning(lcStore, "%s: a metadata entry is not a key and a value; left out", qUtf8Printable(path));
+            if (leftOut)
+                *leftOut = true;
             continue;
         }
         QString why;
@@ -185,6 +168,8 @@ bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString
         if (!value.isValid()) {
             qCWarning(lcStore, "%s: metadata entry %s unreadable (%s); left out", qUtf8Printable(path),
                       qUtf8Printable(statement.text(0)), qUtf8Printable(why));
+            if (leftOut)
+                *leftOut = true;
             continue;
         }
         metadata->insert(statement.text(0), value);
@@ -263,22 +248,21 @@ void ObjectStore::Private::reportBadValue(const EntityDescription &entity, const
               why);
 }
 
-QVariant ObjectStore::Private::decode(const EntityDescription &entity, int index, const QVariant &raw)
+QVariant ObjectStore::Private::decodedValue(const Attribute &attribute, const ValueTransformer *transformer,
+                                            const QVariant &raw, const char **why)
 {
     if (!raw.isValid())
         return {};
-    const Attribute &attribute = entity.attributes().at(index);
     const QMetaType kind = raw.metaType();
     const bool isInteger = kind == QMetaType::fromType<qint64>();
     const bool isBytes = kind == QMetaType::fromType<QByteArray>();
-    auto bad = [&](const char *why) {
-        reportBadValue(entity, attribute.name, why);
+    auto bad = [why](const char *reason) {
+        *why = reason;
         return QVariant();
     };
     if (!attribute.transformerName.isEmpty()) {
         if (!isBytes)
             return bad("is not data");
-        const std::shared_ptr<const ValueTransformer> transformer = transformers.value(attribute.transformerName);
         if (!transformer)
             return bad("has no transformer");
         const QVariant value = transformer->reverseTransformedValue(raw);
@@ -318,6 +302,24 @@ QVariant ObjectStore::Private::decode(const EntityDescription &entity, int index
     }
     }
     return {};
+}
+
+const ValueTransformer *ObjectStore::Private::transformerOf(const Attribute &attribute) const
+{
+    if (attribute.transformerName.isEmpty())
+        return nullptr;
+    const auto found = transformers.constFind(attribute.transformerName);
+    return found == transformers.constEnd() ? nullptr : found.value().get();
+}
+
+QVariant ObjectStore::Private::decode(const EntityDescription &entity, int index, const QVariant &raw)
+{
+    const Attribute &attribute = entity.attributes().at(index);
+    const char *why = nullptr;
+    const QVariant value = decodedValue(attribute, transformerOf(attribute), raw, &why);
+    if (why)
+        reportBadValue(entity, attribute.name, why);
+    return value;
 }
 
 void ObjectStore::Private::noteChanged(StoredObject &object)
@@ -362,9 +364,9 @@ StoredObjectPtr ObjectStore::Private::makeObject(const EntityDescription &entity
     return object;
 }
 
-QString ObjectStore::Private::selectStatement(const EntityDescription &entity) const
+QString ObjectStore::Private::selectStatement(const EntityDescription &entity)
 {
-    const Columns columns = columnsOf(entity);
+    const Columns &columns = this->columns(entity);
     QStringList names{QStringLiteral("\"id\"")};
     for (int index : columns.attributes)
         names.append(SqliteDatabase::quoted(entity.attributes().at(index).name));
@@ -373,9 +375,26 @@ QString ObjectStore::Private::selectStatement(const EntityDescription &entity) c
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), SqliteDatabase::quoted(entity.name()));
 }
 
+const ObjectStore::Private::Columns &ObjectStore::Private::columns(const EntityDescription &entity)
+{
+    auto found = entityColumns.constFind(entity.name());
+    if (found != entityColumns.constEnd())
+        return found.value();
+    Columns columns;
+    for (int i = 0; i < entity.attributes().size(); ++i) {
+        if (!entity.attributes().at(i).transient)
+            columns.attributes.append(i);
+    }
+    for (int i = 0; i < entity.relationships().size(); ++i) {
+        if (!entity.relationships().at(i).toMany)
+            columns.toOne.append(i);
+    }
+    return entityColumns.insert(entity.name(), columns).value();
+}
+
 StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &entity, const SqliteStatement &row)
 {
-    const Columns columns = columnsOf(entity);
+    const Columns &columns = this->columns(entity);
     StoredObjectPtr object = makeObject(entity, row.integer(0));
     object->m_committed = true;
     int column = 1;
@@ -404,7 +423,7 @@ StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &ent
         case SqliteStatement::ColumnType::Null:
             break;
         }
-        object->m_values[std::size_t(index)].raw = raw;
+        object->m_values[std::size_t(index)].value = raw;
         ++column;
     }
     for (int index : columns.toOne) {
@@ -428,6 +447,7 @@ bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error
             continue;
         StoredObjectPtr object = objectFromRow(entity, statement);
         state.objects.insert(id, object);
+        state.inOrder.reset();
         added.append(object);
     }
     for (const StoredObjectPtr &object : added)
@@ -445,7 +465,9 @@ void ObjectStore::Private::undelete(const StoredObjectPtr &object)
     if (!object->m_deleted)
         return;
     object->m_deleted = false;
-    entities[object->entityName()].objects.insert(object->m_id, object);
+    EntityState &state = entities[object->entityName()];
+    state.objects.insert(object->m_id, object);
+    state.inOrder.reset();
     noteChanged(*object);
     if (undoManager && undoManager->isUndoRegistrationEnabled())
         undoManager->registerUndo(q, [store = QPointer<ObjectStore>(q), object]() {
@@ -476,7 +498,7 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
     };
     auto bindValue = [&](SqliteStatement &into, int parameter, const Attribute &attribute,
                          const StoredObject::Slot &slot) {
-        const QVariant value = slot.decoded ? slot.value : slot.raw;
+        const QVariant &value = slot.value;
         if (!value.isValid()) {
             into.bindNull(parameter);
             return true;
@@ -562,7 +584,7 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
     for (const StoredObjectPtr &object : changed) {
         const EntityDescription &entity = *object->m_entity;
         const QString table = SqliteDatabase::quoted(entity.name());
-        const Columns columns = columnsOf(entity);
+        const Columns &columns = this->columns(entity);
         if (object->m_deleted) {
             if (!object->m_committed)
                 continue;
@@ -663,11 +685,29 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         }
     }
 
-    if (!target.execute(QStringLiteral("DELETE FROM \"metadata\"")))
-        return fail(target.errorMessage());
+    // Only the entries that differ from the file's are written: a large one (the item names of
+    // a big catalog) that stays the same costs nothing.
+    if (!savedMetadata) {
+        if (!target.execute(QStringLiteral("DELETE FROM \"metadata\"")))
+            return fail(target.errorMessage());
+    } else {
+        SqliteStatement &removeMetadata = statement(QStringLiteral("DELETE FROM \"metadata\" WHERE \"key\" = ?"));
+        for (auto entry = savedMetadata->cbegin(); entry != savedMetadata->cend(); ++entry) {
+            if (metadata.contains(entry.key()))
+                continue;
+            removeMetadata.bindText(1, entry.key());
+            if (!removeMetadata.execute())
+                return fail(target.errorMessage());
+        }
+    }
     SqliteStatement &insertMetadata =
-        statement(QStringLiteral("INSERT INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
+        statement(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
     for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry) {
+        if (savedMetadata) {
+            const auto saved = savedMetadata->constFind(entry.key());
+            if (saved != savedMetadata->constEnd() && saved.value() == entry.value())
+                continue;
+        }
         const QByteArray data = PropertyList::write(entry.value(), PropertyList::Format::Binary);
         if (data.isEmpty())
             return fail(QStringLiteral("the metadata value of %1 is not a property list").arg(entry.key()));
@@ -687,7 +727,9 @@ void ObjectStore::Private::markSaved()
     for (const StoredObjectPtr &object : changed) {
         object->m_dirty = false;
         if (object->m_deleted) {
-            auto &objects = entities[object->entityName()].objects;
+            EntityState &state = entities[object->entityName()];
+            state.inOrder.reset();
+            auto &objects = state.objects;
             auto found = objects.find(object->m_id);
             if (found != objects.end() && found.value() == object)
                 objects.erase(found);
@@ -704,6 +746,7 @@ void ObjectStore::Private::markSaved()
     }
     changed.clear();
     metadataChanged = false;
+    savedMetadata = metadata;
 }
 
 void ObjectStore::Private::reset()
@@ -766,7 +809,8 @@ bool ObjectStore::open(const QString &path, Error *error)
         return false;
     }
     QVariantMap metadata;
-    if (!readMetadata(*db, &metadata, path, error))
+    bool leftOut = false;
+    if (!readMetadata(*db, &metadata, path, error, &leftOut))
         return false;
     if (metadata.value(modelIdentifierKey).toString() != d->model->identifier()) {
         setError(error, StoreError::make(StoreError::NotAStore, path));
@@ -825,6 +869,8 @@ bool ObjectStore::open(const QString &path, Error *error)
     d->db = std::move(db);
     d->metadata = metadata;
     d->metadataChanged = false;
+    // Entries that could not be read go with the next save, which then writes the table anew.
+    d->savedMetadata = leftOut ? std::optional<QVariantMap>() : std::optional<QVariantMap>(metadata);
     d->uuid = uuid;
     for (auto next = nextIDs.cbegin(); next != nextIDs.cend(); ++next)
         d->entities[next.key()].nextID = std::max<qint64>(next.value(), 1);
@@ -888,6 +934,7 @@ StoredObjectPtr ObjectStore::insertObject(const QString &entityName)
     for (StoredObject::ToMany &slot : object->m_toMany)
         slot.loaded = true;
     state.objects.insert(object->m_id, object);
+    state.inOrder.reset();
     d->noteChanged(*object);
     if (d->undoManager && d->undoManager->isUndoRegistrationEnabled())
         d->undoManager->registerUndo(this, [store = QPointer<ObjectStore>(this), object]() {
@@ -961,8 +1008,68 @@ StoredObjectPtr ObjectStore::objectWithID(const QString &entityName, qint64 id)
         return {};
     StoredObjectPtr object = d->objectFromRow(*entity, statement);
     state.objects.insert(id, object);
+    state.inOrder.reset();
     object->awakeFromFetch();
     return object;
+}
+
+void ObjectStore::decodeValues(const QString &entityName, const QStringList &attributes)
+{
+    const EntityDescription *entity = d->model->entity(entityName);
+    if (!entity || !d->readAll(*entity, nullptr))
+        return;
+    struct Job
+    {
+        StoredObject::Slot *slot;
+        int index;
+        const ValueTransformer *transformer;
+        QVariant value;
+        const char *why = nullptr;
+    };
+    std::vector<Job> jobs;
+    for (const QString &name : attributes) {
+        const int index = entity->attributeIndex(name);
+        if (index < 0)
+            continue;
+        // Numbers, text and dates kept in the clear cost less to read than to hand out.
+        const EntityDescription::Attribute &attribute = entity->attributes().at(index);
+        if (attribute.transient ||
+            (attribute.transformerName.isEmpty() && attribute.type != EntityDescription::Type::PropertyList))
+            continue;
+        const ValueTransformer *transformer = d->transformerOf(entity->attributes().at(index));
+        for (const StoredObjectPtr &object : std::as_const(d->entities[entityName].objects)) {
+            StoredObject::Slot &slot = object->m_values[std::size_t(index)];
+            if (!slot.decoded && !object->m_deleted && slot.value.isValid())
+                jobs.push_back({&slot, index, transformer, {}});
+        }
+    }
+    // Decoding touches nothing but the job: the column as read, the attribute and its
+    // transformer, which are safe to call from several threads at once. The workers and this
+    // thread take blocks of jobs until none is left.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&jobs, &next, entity]() {
+        constexpr std::size_t block = 64;
+        for (std::size_t begin = next.fetch_add(block); begin < jobs.size(); begin = next.fetch_add(block)) {
+            for (std::size_t i = begin; i < std::min(jobs.size(), begin + block); ++i) {
+                Job &job = jobs[i];
+                job.value = Private::decodedValue(entity->attributes().at(job.index), job.transformer,
+                                                  job.slot->value, &job.why);
+            }
+        }
+    };
+    constexpr std::size_t jobsWorthAThread = 1024;
+    const int helpers = int(std::min<std::size_t>(std::size_t(std::max(0, d->decoders.maxThreadCount() - 1)),
+                                                  jobs.size() / jobsWorthAThread));
+    for (int i = 0; i < helpers; ++i)
+        d->decoders.start(work);
+    work();
+    d->decoders.waitForDone();
+    for (Job &job : jobs) {
+        job.slot->value = std::move(job.value);
+        job.slot->decoded = true;
+        if (job.why)
+            d->reportBadValue(*entity, entity->attributes().at(job.index).name, job.why);
+    }
 }
 
 QList<StoredObjectPtr> ObjectStore::fetch(const FetchRequest &request, Error *error)
@@ -974,13 +1081,28 @@ QList<StoredObjectPtr> ObjectStore::fetch(const FetchRequest &request, Error *er
     }
     if (!d->readAll(*entity, error))
         return {};
+    if (!request.sortDescriptors.isEmpty()) {
+        QStringList sortAttributes;
+        for (const SortDescriptor &descriptor : request.sortDescriptors)
+            sortAttributes += entity->attributesForKey(descriptor.keyPath().section(QLatin1Char('.'), 0, 0));
+        sortAttributes.removeDuplicates();
+        decodeValues(request.entity, sortAttributes);
+    }
+    Private::EntityState &state = d->entities[request.entity];
+    if (!state.inOrder) {
+        QList<StoredObjectPtr> sorted(state.objects.cbegin(), state.objects.cend());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const StoredObjectPtr &a, const StoredObjectPtr &b) { return a->m_id < b->m_id; });
+        state.inOrder = std::move(sorted);
+    }
+    // A copy (shared, not copied): evaluating the predicate may read related objects in.
+    const QList<StoredObjectPtr> all = *state.inOrder;
     QList<StoredObjectPtr> objects;
-    for (const StoredObjectPtr &object : std::as_const(d->entities[request.entity].objects)) {
+    objects.reserve(all.size());
+    for (const StoredObjectPtr &object : all) {
         if (!object->m_deleted && (!request.predicate || request.predicate->evaluate(*object)))
             objects.append(object);
     }
-    std::sort(objects.begin(), objects.end(),
-              [](const StoredObjectPtr &a, const StoredObjectPtr &b) { return a->m_id < b->m_id; });
     if (!request.sortDescriptors.isEmpty()) {
         const QList<KeyValueObject> sorted = SortDescriptor::sorted(
             QList<KeyValueObject>(objects.cbegin(), objects.cend()), request.sortDescriptors);

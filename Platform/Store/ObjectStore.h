@@ -68,6 +68,13 @@ public:
     // The object of that number, read when needed; null when there is none or it is deleted.
     StoredObjectPtr objectWithID(const QString &entity, qint64 id);
 
+    // Reads every object of the entity and decodes (and decrypts) the named attributes not
+    // read yet, on several threads at once: for a walk over every object of a large store,
+    // which would otherwise decode one value after the other. Values read later come from
+    // memory. Values that are cheap to read (numbers, text and dates kept in the clear) are
+    // left to be read when asked for.
+    void decodeValues(const QString &entity, const QStringList &attributes);
+
     // Empty, with an error, when the file cannot be read. The request's predicate must be one
     // the caller made or checked (Predicate::fromStoredString for texts read from files).
     QList<StoredObjectPtr> fetch(const FetchRequest &request, Error *error = nullptr);

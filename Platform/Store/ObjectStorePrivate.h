@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -23,20 +25,35 @@ public:
         QHash<qint64, StoredObjectPtr> objects;
         qint64 nextID = 1;
         bool allFetched = false;
+        // The objects in the order of their numbers, made when a fetch needs it and dropped
+        // whenever objects come or go, so that fetches in a row do not sort them again.
+        std::optional<QList<StoredObjectPtr>> inOrder;
+    };
+
+    // The columns an entity's table holds after "id", in the order of reading and writing.
+    struct Columns
+    {
+        QList<int> attributes;
+        QList<int> toOne;
     };
 
     Private(ObjectStore *owner, std::shared_ptr<const StoreModel> storeModel);
 
+    const Columns &columns(const EntityDescription &entity);
     // The value as the attribute keeps it (see StoredObject); no value stays none.
     static QVariant canonicalValue(const EntityDescription::Attribute &attribute, const QVariant &value);
     // The value of a column as read, or no value when it is not of the attribute's kind.
     QVariant decode(const EntityDescription &entity, int attribute, const QVariant &raw);
+    // The same without reporting: why says what was wrong with a bad value. Safe on any thread.
+    static QVariant decodedValue(const EntityDescription::Attribute &attribute, const ValueTransformer *transformer,
+                                 const QVariant &raw, const char **why);
+    const ValueTransformer *transformerOf(const EntityDescription::Attribute &attribute) const;
     void noteChanged(StoredObject &object);
     void loadToMany(StoredObject &object, int relationship);
 
     StoredObjectPtr makeObject(const EntityDescription &entity, qint64 id);
     StoredObjectPtr objectFromRow(const EntityDescription &entity, const SqliteStatement &row);
-    QString selectStatement(const EntityDescription &entity) const;
+    QString selectStatement(const EntityDescription &entity);
     bool readAll(const EntityDescription &entity, Error *error);
     void undelete(const StoredObjectPtr &object);
 
@@ -51,11 +68,17 @@ public:
     QString uuid;
     QVariantMap metadata;
     bool metadataChanged = false;
+    // The metadata as the store's file holds it; none when the table must be written anew.
+    std::optional<QVariantMap> savedMetadata;
     QHash<QString, std::shared_ptr<const ValueTransformer>> transformers;
     QPointer<UndoManager> undoManager;
     QHash<QString, EntityState> entities;
     std::vector<StoredObjectPtr> changed;
     QSet<QString> reportedBadValues;
+    QHash<QString, Columns> entityColumns;
+    // The threads that decode many values at once; the store's own, so that waiting for them
+    // never waits for anyone else's work.
+    QThreadPool decoders;
 };
 
 } // namespace platform

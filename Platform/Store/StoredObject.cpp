@@ -29,7 +29,7 @@ QVariant StoredObject::value(const QString &attribute) const
         return {};
     const Slot &slot = m_values[std::size_t(index)];
     if (!slot.decoded) {
-        slot.value = m_store ? m_store->d->decode(*m_entity, index, slot.raw) : QVariant();
+        slot.value = m_store ? m_store->d->decode(*m_entity, index, slot.value) : QVariant();
         slot.decoded = true;
     }
     return slot.value;
@@ -48,7 +48,6 @@ void StoredObject::setValue(const QString &attribute, const QVariant &value)
     Slot &slot = m_values[std::size_t(index)];
     slot.value = canonical;
     slot.decoded = true;
-    slot.raw = QVariant();
     if (description.transient)
         return;
     slot.changed = true;

@@ -76,9 +76,10 @@ protected:
 private:
     friend class ObjectStore;
 
+    // One attribute: the column as read until it is first asked for, then the value. One
+    // variant, not two, keeps an item's slots small: a catalog holds a hundred thousand items.
     struct Slot
     {
-        QVariant raw;
         mutable QVariant value;
         mutable bool decoded = false;
         bool changed = false;

@@ -1,6 +1,6 @@
 #include "Platform/Application/SingleInstance.h"
-#include "Tessellaray/Source/Browser/TLBrowserCollaborators.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 using platform::SingleInstance;
@@ -24,8 +25,10 @@ int main(int argc, char **argv)
     TLApplication app(argc, argv);
     registerImageDocumentClass();
     registerBrowserDocumentClass();
-    TLBrowserCollaborators collaborators;
-    TLCollaborators::setShared(&collaborators);
+    // Folders opened or browsed go to the browse-folders panel, files to new browsers.
+    TLBrowserToolsCollaborators browserTools;
+    TLCollaborators::setShared(&browserTools);
+    const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
     TLPageMenuDelegate::installInMainMenu();
 
@@ -67,7 +70,5 @@ int main(int argc, char **argv)
                      });
     if (!paths.isEmpty())
         QTimer::singleShot(0, &app, [&services, action, paths] { services.performService(action, paths); });
-    const int status = app.run();
-    TLCollaborators::setShared(nullptr);
-    return status;
+    return app.run();
 }

@@ -53,6 +53,8 @@ int create(const QString &file, int count)
                         {QStringLiteral("type"), QStringLiteral("jpg")}});
     std::unique_ptr<TLBrowserDocument> browser(TLBrowserDocument::browserDocumentWithFiles(
         QVariantList(records.cbegin(), records.cend()), QStringLiteral("Bench"), false));
+    // The records are the folder walk's, not the catalog's: gone once the items are made.
+    records = {};
     if (!browser)
         return 1;
     QByteArray thumbnail(16 * 1024, Qt::Uninitialized);

@@ -128,6 +128,13 @@ std::shared_ptr<platform::StoreModel> TLBrowserDocument::makeModel()
     Relationship thumbnailData{QStringLiteral("thumbnailData"), QStringLiteral("ThumbnailData")};
     thumbnailData.deleteRule = EntityDescription::DeleteRule::Cascade;
     item.addRelationship(thumbnailData);
+    // Where the file is comes from the bookmark or the stored path, both kept encrypted.
+    const QStringList location{QStringLiteral("bookmark"), QStringLiteral("storedPath")};
+    for (const char *key : {"name", "path", "parentPath", "parentFolder", "pathForDisplay", "toolTipString"})
+        item.setKeyDependencies(QLatin1String(key), location);
+    item.setKeyDependencies(QStringLiteral("volumeName"), location + QStringList{QStringLiteral("host")});
+    for (const char *key : {"camera", "hasGPSData"})
+        item.setKeyDependencies(QLatin1String(key), {QStringLiteral("metadata")});
     item.setFactory([] { return std::make_shared<TLBrowserItem>(); });
     model->addEntity(item);
 

@@ -136,6 +136,11 @@ public:
 
     // Saving.
     bool prepareSavePanel(platform::SavePanel *panel) override;
+    // The save panel while it runs; null otherwise.
+    platform::SavePanel *savePanel() const { return m_savePanel; }
+    // The save panel ended: when it ran over the browser's window, its extension choice and
+    // folder become the start of the next one.
+    void savePanelDidEnd(platform::SavePanel &panel);
     bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                    platform::Error *error) override;
     bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
@@ -194,6 +199,8 @@ private:
     QString m_suggestedName;
     QString m_passwordToSave;
     mutable std::unique_ptr<TLThumbnail> m_thumbnail;
+    platform::SavePanel *m_savePanel = nullptr;
+    bool m_savePanelOverWindow = false;
 };
 
 // Makes the document controller open browser files as browser documents.

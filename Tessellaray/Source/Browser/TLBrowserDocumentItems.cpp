@@ -55,13 +55,18 @@ QList<TLBrowserItemPtr> TLBrowserDocument::itemsSortedByIndex() const
 
 QStringList TLBrowserDocument::names() const
 {
-    QSet<QString> names;
+    // In the items' own order, so that the list stays the same from one save to the next
+    // while the names do (and the store metadata holding it need not be written again).
+    QSet<QString> seen;
+    QStringList names;
     for (const TLBrowserItemPtr &item : items()) {
         const QString name = item->name();
-        if (!name.isNull())
-            names.insert(name);
+        if (!name.isNull() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
     }
-    return QStringList(names.cbegin(), names.cend());
+    return names;
 }
 
 QStringList TLBrowserDocument::volumes() const

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -47,6 +48,7 @@ QVariantList variantList(const QStringList &strings)
 
 bool TLBrowserDocument::prepareSavePanel(platform::SavePanel *panel)
 {
+    m_savePanel = panel;
     panel->extensionHidden = TLPreferences::boolForKey(::HideBrowserFileExtension);
     const QByteArray folder = TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray();
     if (!folder.isEmpty()) {
@@ -54,8 +56,25 @@ bool TLBrowserDocument::prepareSavePanel(platform::SavePanel *panel)
         if (!url.isEmpty())
             panel->directory = url.toLocalFile();
     }
+    // The choices are kept when the panel runs over the browser's window; the end is heard
+    // either way, so that the panel is never held past its run.
+    m_savePanelOverWindow = windowForSheet() != nullptr;
+    panel->didEnd = [this](platform::SavePanel &ended, int) { savePanelDidEnd(ended); };
     panel->allowedFileTypes = writableTypes();
     return true;
+}
+
+void TLBrowserDocument::savePanelDidEnd(platform::SavePanel &panel)
+{
+    if (m_savePanelOverWindow) {
+        TLPreferences::setBool(panel.extensionHidden, ::HideBrowserFileExtension);
+        const QByteArray folder =
+            panel.directory.isEmpty() ? QByteArray() : TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
+        if (!folder.isNull())
+            TLPreferences::setObject(folder, ::LastBrowserDirectory);
+    }
+    m_savePanelOverWindow = false;
+    m_savePanel = nullptr;
 }
 
 QStringList TLBrowserDocument::writableTypesForSaveOperation(SaveOperationType) const
@@ -70,6 +89,10 @@ bool TLBrowserDocument::saveToURL(const QUrl &url, const QString &type, SaveOper
         setError(error, TLError::errorWithType(TLError::CouldNotOpen, url.toLocalFile()));
         return false;
     }
+    // The bookkeeping below and the store metadata read where every item is and its notes:
+    // decoded together, on several threads, rather than one item after the other.
+    m_store->decodeValues(TLBrowserItem::entityName, {QStringLiteral("bookmark"), QStringLiteral("storedPath"),
+                                                      QStringLiteral("host"), QStringLiteral("notes")});
     validateBookmarks();
     updatePreviewThumbnail();
     removeUnusedKeywords();
@@ -170,12 +193,21 @@ void TLBrowserDocument::validateBookmarks()
     if (!m_store)
         return;
     bool changed = false;
+    // A file in a folder that is not there (an unmounted volume, a moved folder) is not there
+    // either: each folder is looked at once, not once for each of its files.
+    QHash<QString, bool> folderExists;
     setUndoEnabled(false);
     for (const TLBrowserItemPtr &item : items()) {
         if (!item->bookmark().isNull())
             continue;
         const QString path = item->storedPath();
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        if (path.isEmpty())
+            continue;
+        const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+        auto found = folderExists.constFind(folder);
+        if (found == folderExists.constEnd())
+            found = folderExists.insert(folder, folder.isEmpty() || QFileInfo::exists(folder));
+        if (!found.value() || !QFileInfo::exists(path))
             continue;
         const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
         if (bookmark.isNull())

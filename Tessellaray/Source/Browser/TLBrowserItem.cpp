@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +78,9 @@ QString TLBrowserItem::name() const
     if (!mark.isEmpty())
         return TLBookmark::bookmarkDisplayName(mark);
     const QString stored = storedPath();
-    return stored.isEmpty() ? QString() : QFileInfo(stored).fileName();
+    // The last path component, as QFileInfo gives it, without the file-system object that
+    // sorting a large catalog by name would make for every item.
+    return stored.isEmpty() ? QString() : stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString TLBrowserItem::path() const
@@ -135,6 +138,16 @@ QString TLBrowserItem::volumeName() const
 QString TLBrowserItem::supertype() const
 {
     return TLOpenTypes::supertypeForType(type());
+}
+
+TLScalableImage TLBrowserItem::icon() const
+{
+    return TLImageExtensions::iconForFileType(TLString::fileTypeTag(type()));
+}
+
+TLMetadataProviders TLBrowserItem::metadataProviders() const
+{
+    return TLMetadataProviderSets::forBrowserItem(*this);
 }
 
 // --- Pixel size and metadata ---------------------------------------------------------------

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/Store/StoredObject.h"
+#include "Shared/TLImageExtensions.h"
+#include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,8 +24,10 @@ class TLThumbnail;
 // cell that shows it), and values derived from both. Every value answers by key name, which
 // sorting, the find criteria and the older-file imports use.
 //
+// The item is also what the info popover's metadata providers read.
+//
 // Main thread only, like its store.
-class TLBrowserItem : public platform::StoredObject
+class TLBrowserItem : public platform::StoredObject, public TLBrowserItemMetadataSource
 {
 public:
     static const QString entityName; // "BrowserItem"
@@ -36,12 +41,15 @@ public:
     QString storedPath() const { return value(QStringLiteral("storedPath")).toString(); }
     void setStoredPath(const QString &path);
     QString host() const { return value(QStringLiteral("host")).toString(); }
-    QString type() const { return value(QStringLiteral("type")).toString(); }
-    QString dimensions() const { return value(QStringLiteral("dimensions")).toString(); }
-    QVariantMap metadata() const { return value(QStringLiteral("metadata")).toMap(); }
+    QString type() const override { return value(QStringLiteral("type")).toString(); }
+    QString dimensions() const override { return value(QStringLiteral("dimensions")).toString(); }
+    QVariantMap metadata() const override { return value(QStringLiteral("metadata")).toMap(); }
+    QString notes() const override { return value(QStringLiteral("notes")).toString(); }
     QVariantMap windowState() const { return value(QStringLiteral("windowState")).toMap(); }
     QDateTime archiveDate() const { return value(QStringLiteral("archiveDate")).toDateTime(); }
-    QDateTime modificationDate() const { return value(QStringLiteral("modificationDate")).toDateTime(); }
+    QDateTime creationDate() const override { return value(QStringLiteral("creationDate")).toDateTime(); }
+    QDateTime modificationDate() const override { return value(QStringLiteral("modificationDate")).toDateTime(); }
+    quint64 fileSize() const override { return value(QStringLiteral("fileSize")).toULongLong(); }
     qint32 index() const { return qint32(value(QStringLiteral("index")).toLongLong()); }
     void setIndex(qint32 index);
     qint8 rating() const { return qint8(value(QStringLiteral("rating")).toLongLong()); }
@@ -55,7 +63,7 @@ public:
     void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
     qint16 volume() const { return m_volume; }
     void setVolume(qint16 volume) { m_volume = volume; }
-    QString parentPathForDisplay() const { return m_parentPathForDisplay; }
+    QString parentPathForDisplay() const override { return m_parentPathForDisplay; }
     void setParentPathForDisplay(const QString &path) { m_parentPathForDisplay = path; }
     bool thumbnailNeedsUpdate() const { return m_thumbnailNeedsUpdate; }
     void setThumbnailNeedsUpdate(bool needs) { m_thumbnailNeedsUpdate = needs; }
@@ -65,13 +73,15 @@ public:
     void setViewItem(QObject *item) { m_viewItem = item; }
 
     // Derived values, computed on every call.
-    QString name() const;
+    QString name() const override;
     QString path() const;
     QString parentPath() const;
-    QString parentFolder() const;
+    QString parentFolder() const override;
     QString pathForDisplay() const;
     QString volumeName() const;
-    QString supertype() const;
+    QString supertype() const override;
+    // The desktop's icon of the item's file type; null without a type.
+    TLScalableImage icon() const;
     float width() const;
     float height() const;
     double overallDimensions() const;
@@ -81,9 +91,13 @@ public:
     bool hasGPSData() const;
     bool hasRestorableState() const { return value(QStringLiteral("windowState")).isValid(); }
     bool isTransformed() const;
-    QStringList arrangedKeywords() const;
+    QStringList arrangedKeywords() const override;
     QString infoString() const;
     QString toolTipString() const;
+    // What the info popover shows of the item, made anew on every call: always "BrowserItem";
+    // "Camera", "Location" and "Textual" for pictures, "AV" for the rest; "Notes" and
+    // "Keywords"; each kind only when it has something to show.
+    TLMetadataProviders metadataProviders() const;
 
     // The thumbnail: made on first use from the stored data (an empty one without data), with
     // the window state's turn and filter; never null. Setting one with data stores the data.

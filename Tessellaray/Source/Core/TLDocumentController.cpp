@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "Tessellaray/Source/Core/TLModalState.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -286,12 +287,6 @@ void removeToolbarKeys(QVariantMap &state)
         state.remove(QLatin1String(key));
 }
 
-bool hasModalWindow()
-{
-    const platform::Application *app = platform::Application::shared();
-    return QApplication::activeModalWidget() || (app && app->modalWindow());
-}
-
 void beep()
 {
     QApplication::beep();
@@ -432,7 +427,7 @@ void TLDocumentController::addWithWindows(platform::Document *document, const st
 
 void TLDocumentController::openFiles(const QStringList &paths)
 {
-    if (hasModalWindow()) {
+    if (TLModalState::isModal()) {
         beep();
         return;
     }
@@ -648,10 +643,10 @@ bool TLDocumentController::validateMenuItem(platform::MenuItem *item) const
     const QString action = item->actionName();
     if (action == TLAction::newBrowserDocument || action == TLAction::newBrowserDocumentWithFolders
         || action == TLAction::newMovieDocument || action == TLAction::openDocument)
-        return !hasModalWindow();
+        return !TLModalState::isModal();
     if (action == TLAction::newImageDocument) {
         const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-        return clipboard && clipboard->hasImage() && !hasModalWindow();
+        return clipboard && clipboard->hasImage() && !TLModalState::isModal();
     }
     if (action == TLAction::tileDocumentWindows)
         return documentCount() > 0;

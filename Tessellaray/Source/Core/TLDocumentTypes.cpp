@@ -56,3 +56,15 @@ bool TLSortAscendingForSortingCode(int sorting)
 {
     return sorting != 2 && sorting != 4 && sorting != 5;
 }
+
+int TLSortingCodeForSortCriterion(qint32 criterion)
+{
+    switch (criterion) {
+    case 1:
+        return 1;
+    case 5:
+        return 5;
+    default:
+        return 3;
+    }
+}

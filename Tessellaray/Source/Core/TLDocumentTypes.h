@@ -34,3 +34,7 @@ public:
 qint32 TLSortCriterionForSortingCode(int sorting);
 // Descending for codes 2, 4 and 5; ascending for every other code.
 bool TLSortAscendingForSortingCode(int sorting);
+// The walk order that matches a sorted browser, for files inserted into it: name (1) for the
+// name criterion, modification date newest first (5) for that criterion, path ascending (3)
+// for every other one.
+int TLSortingCodeForSortCriterion(qint32 criterion);

@@ -294,7 +294,8 @@ void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, b
         const Place place = placeOfPath(folder);
         bool matched = false;
         const bool opened = FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
-            if (!entry.facts.isDirectory) {
+            // A link is described by its target; one still seen as a link leads nowhere.
+            if (!entry.facts.isDirectory && !entry.facts.isSymbolicLink) {
                 const QString extension = TLString::pathExtensionOrType(entry.path);
                 const LabelAndRating marks = labelAndRatingOfFile(entry.path);
                 if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension),

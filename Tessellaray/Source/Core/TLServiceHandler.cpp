@@ -2,11 +2,21 @@
 
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLModalState.h"
+
+#include <QApplication>
 
 using platform::SingleInstance;
 
 bool TLServiceHandler::performService(const QString &action, const QStringList &paths)
 {
+    const bool known = action == SingleInstance::openAction || action == SingleInstance::browseAction
+                       || action == SingleInstance::slideshowAction;
+    // A request from another launch must not start inside a modal panel or a folder walk.
+    if (known && !paths.isEmpty() && TLModalState::isModal()) {
+        QApplication::beep();
+        return true;
+    }
     if (action == SingleInstance::openAction)
         open(paths);
     else if (action == SingleInstance::browseAction)

@@ -6,7 +6,8 @@
 // What other programs ask of Tessellaray with a list of files: the desktop entry's actions
 // "browse" and "slideshow" and plain opening, whether they come on the command line of this
 // launch or from a later launch through the single-instance socket. An empty list of paths is
-// ignored. Main thread only.
+// ignored; a request that comes while the program is modal (TLModalState) is refused with a
+// beep. Main thread only.
 class TLServiceHandler
 {
 public:

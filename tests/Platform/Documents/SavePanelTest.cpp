@@ -101,6 +101,43 @@ void SavePanelTest::cancelChoosesNothing()
     QVERIFY(panel.urls().isEmpty());
 }
 
+void SavePanelTest::endIsHeardBeforeTheAnswerGoesBack()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SavePanel panel;
+    QList<int> ends;
+    QStringList paths;
+    QStringList folders;
+    panel.didEnd = [&](SavePanel &ended, int response) {
+        ends.append(response);
+        paths.append(ended.path());
+        folders.append(ended.directory);
+    };
+    SavePanel::setTestRunner([&folder](SavePanel &running) {
+        running.directory = folder.path();
+        running.choose({folder.filePath(QStringLiteral("a"))});
+        return int(SavePanel::OK);
+    });
+    bool answeredAfterTheEnd = false;
+    panel.beginSheetModalForWindow(nullptr, [&](int response) {
+        answeredAfterTheEnd = response == SavePanel::OK && ends.size() == 1;
+    });
+    SavePanel::setTestRunner(nullptr);
+    QVERIFY(answeredAfterTheEnd);
+    QCOMPARE(paths, QStringList{folder.filePath(QStringLiteral("a"))});
+    QCOMPARE(folders, QStringList{folder.path()});
+
+    // The dialog itself, dismissed.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::Cancel));
+    QCOMPARE(ends, (QList<int>{SavePanel::OK, SavePanel::Cancel}));
+    QCOMPARE(paths.last(), QString());
+}
+
 void SavePanelTest::nameFollowsTheTypeAndTheQuestionNamesTheFileWritten()
 {
     QTemporaryDir folder;

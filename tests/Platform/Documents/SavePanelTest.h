@@ -11,5 +11,6 @@ private Q_SLOTS:
     void chosenNameGetsAnAllowedExtension();
     void dialogShowsTheAccessoryAndHandsItBack();
     void cancelChoosesNothing();
+    void endIsHeardBeforeTheAnswerGoesBack();
     void nameFollowsTheTypeAndTheQuestionNamesTheFileWritten();
 };

@@ -278,6 +278,35 @@ void ObjectStoreTest::metadataIsReadableWithPlainSqlite()
     QCOMPARE(ObjectStore::metadataForStoreAtPath(file, nullptr), read);
 }
 
+void ObjectStoreTest::eachSaveLeavesTheMetadataAsSet()
+{
+    auto store = newStore();
+    store->setMetadata({{QStringLiteral("Kept"), QStringLiteral("same")}, {QStringLiteral("Changed"), qint64(1)},
+                        {QStringLiteral("Dropped"), QStringLiteral("gone soon")}});
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    // A row that is no property list, as a damaged or foreign writer leaves it.
+    QVERIFY(runSql(file, "INSERT INTO metadata (key, value) VALUES ('Damaged', x'0102')"));
+
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    QVERIFY(!reopened->metadata().contains(QStringLiteral("Damaged")));
+    QVariantMap metadata = reopened->metadata();
+    metadata.remove(QStringLiteral("Dropped"));
+    metadata.insert(QStringLiteral("Changed"), qint64(2));
+    reopened->setMetadata(metadata);
+    Error error;
+    QVERIFY(reopened->save(&error));
+    QCOMPARE(ObjectStore::metadataForStoreAtPath(file, nullptr), metadata);
+
+    // Saved again with one change: the rest stays as it is.
+    metadata.insert(QStringLiteral("Added"), QVariantList{QStringLiteral("x")});
+    reopened->setMetadata(metadata);
+    QVERIFY(reopened->save(&error));
+    QCOMPARE(ObjectStore::metadataForStoreAtPath(file, nullptr), metadata);
+    QCOMPARE(reopen(file)->metadata(), metadata);
+}
+
 void ObjectStoreTest::undoRevertsChangesInsertsAndDeletes()
 {
     platform::UndoManager undo;
@@ -511,6 +540,48 @@ void ObjectStoreTest::wrongTypedAndOversizedValuesReadAsNoValue()
     read->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
     Error error;
     QVERIFY(reopened->save(&error));
+}
+
+void ObjectStoreTest::decodingManyAtOnceReadsWhatOneByOneReads()
+{
+    // Enough objects for the work to be shared among threads; every seventh secret is
+    // damaged in the file and must read as no value either way.
+    constexpr int count = 5000;
+    auto store = newStore();
+    for (int i = 0; i < count; ++i) {
+        StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+        item->setValue(QStringLiteral("name"), QStringLiteral("item %1").arg(i));
+        item->setValue(QStringLiteral("secret"), QByteArray::number(i));
+        item->setValue(QStringLiteral("info"), QVariantMap{{QStringLiteral("n"), qint64(i)}});
+    }
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    QVERIFY(runSql(file, "UPDATE Item SET secret = x'5a3a' WHERE id % 7 = 0"));
+
+    auto oneByOne = reopen(file);
+    auto atOnce = reopen(file);
+    QVERIFY(oneByOne && atOnce);
+    atOnce->decodeValues(QStringLiteral("Item"), {QStringLiteral("secret"), QStringLiteral("info"),
+                                                  QStringLiteral("noSuchAttribute"), QStringLiteral("scratch")});
+    const QList<StoredObjectPtr> expected = items(*oneByOne, QStringLiteral("count"));
+    const QList<StoredObjectPtr> actual = items(*atOnce, QStringLiteral("count"));
+    QCOMPARE(actual.size(), count);
+    int damaged = 0;
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(actual.at(i)->objectID(), expected.at(i)->objectID());
+        for (const QString &key : {QStringLiteral("name"), QStringLiteral("secret"), QStringLiteral("info")})
+            QCOMPARE(actual.at(i)->value(key), expected.at(i)->value(key));
+        damaged += actual.at(i)->value(QStringLiteral("secret")).isValid() ? 0 : 1;
+    }
+    QCOMPARE(damaged, count / 7);
+    QCOMPARE(actual.at(1)->value(QStringLiteral("secret")).toByteArray(), QByteArray("1"));
+
+    // Decoded values are the object's own: changed and saved like any other.
+    actual.at(1)->setValue(QStringLiteral("secret"), QByteArray("changed"));
+    Error error;
+    QVERIFY(atOnce->save(&error));
+    QCOMPARE(reopen(file)->objectWithID(QStringLiteral("Item"), actual.at(1)->objectID())->value(QStringLiteral("secret")),
+             QVariant(QByteArray("changed")));
 }
 
 void ObjectStoreTest::killDuringSaveLeavesTheLastSavedState()

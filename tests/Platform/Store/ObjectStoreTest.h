@@ -14,6 +14,7 @@ private Q_SLOTS:
     void fetchFiltersSortsAndLimitsWithUnsavedChanges();
     void transformersBelongToOneStore();
     void metadataIsReadableWithPlainSqlite();
+    void eachSaveLeavesTheMetadataAsSet();
     void undoRevertsChangesInsertsAndDeletes();
     void savingInPlaceWritesOnlyTheChanges();
     void copyLeavesTheStoreAndItsFileAlone();
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void badFilesAreRefusedWithTheirReason_data();
     void badFilesAreRefusedWithTheirReason();
     void wrongTypedAndOversizedValuesReadAsNoValue();
+    void decodingManyAtOnceReadsWhatOneByOneReads();
     void killDuringSaveLeavesTheLastSavedState();
 
 private:

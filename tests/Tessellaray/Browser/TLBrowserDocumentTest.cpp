@@ -1,10 +1,14 @@
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 
+#include "Platform/Documents/SavePanel.h"
 #include "Platform/Documents/UndoManager.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Secrets/MemorySecretStore.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -17,6 +21,7 @@
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -478,6 +483,48 @@ void TLBrowserDocumentTest::storeMetadataForOtherPrograms()
                                TLBrowserDocument::itemNotesKey})
         QVERIFY2(!metadata.contains(key), qPrintable(key));
     QCOMPARE(metadata.value(TLBrowserDocument::encryptionFormKey), QVariant(TLBrowserDocument::currentEncryptionForm));
+}
+
+void TLBrowserDocumentTest::savePanelChoicesStartTheNextPanel()
+{
+    TLPreferences::setBool(false, ::HideBrowserFileExtension);
+    TLPreferences::setObject(QVariant(), ::LastBrowserDirectory);
+    const QString folder = m_dir.path();
+    // The person hides the extension and saves into the folder; the next panel starts so.
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.extensionHidden = true;
+        panel.directory = folder;
+        panel.choose({file(QStringLiteral("catalog.brsr"))});
+        return int(platform::SavePanel::OK);
+    });
+    {
+        TLBrowserDocument document;
+        document.addWindowController(new platform::WindowController(new platform::Window));
+        document.insertFileItems(records({"/a"}), 0);
+        document.saveDocumentAs(nullptr);
+        QCOMPARE(document.fileURL(), QUrl::fromLocalFile(file(QStringLiteral("catalog.brsr"))));
+        QVERIFY(!document.savePanel());
+    }
+    QVERIFY(TLPreferences::boolForKey(::HideBrowserFileExtension));
+    const QByteArray remembered = TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray();
+    QCOMPARE(TLBookmark::resolvedBookmarkWithUI(remembered, false), QUrl::fromLocalFile(folder));
+    platform::SavePanel next;
+    TLBrowserDocument other;
+    QVERIFY(other.prepareSavePanel(&next));
+    QVERIFY(next.extensionHidden);
+    QCOMPARE(next.directory, folder);
+
+    // Without a window the panel runs on its own and its choices are not kept.
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.extensionHidden = false;
+        panel.directory = QDir::tempPath();
+        return int(platform::SavePanel::Cancel);
+    });
+    other.saveDocumentAs(nullptr);
+    platform::SavePanel::setTestRunner(nullptr);
+    QVERIFY(!other.savePanel());
+    QVERIFY(TLPreferences::boolForKey(::HideBrowserFileExtension));
+    QCOMPARE(TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray(), remembered);
 }
 
 void TLBrowserDocumentTest::previewCollage()

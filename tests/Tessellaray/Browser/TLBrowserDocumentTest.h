@@ -29,6 +29,7 @@ private Q_SLOTS:
     void saveAndReopen();
     void savingAgainWritesInPlace();
     void storeMetadataForOtherPrograms();
+    void savePanelChoicesStartTheNextPanel();
     void previewCollage();
     void passwordProtection();
     void passwordAtOpen();

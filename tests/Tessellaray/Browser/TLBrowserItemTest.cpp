@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
 
 #include <QTest>
 
@@ -153,4 +154,76 @@ void TLBrowserItemTest::derivedValuesAnswerByKey()
     QCOMPARE(kvc.valueForKey(QStringLiteral("storedPath")).toString(), QStringLiteral("/photos/trip/b.png"));
     QVERIFY(!kvc.valueForKey(QStringLiteral("camera")).isValid());
     QVERIFY(!kvc.valueForKey(QStringLiteral("noSuchKey")).isValid());
+}
+
+void TLBrowserItemTest::answersAsMetadataSource()
+{
+    TLBrowserDocument document;
+    const TLBrowserItemPtr item = newItem(document);
+    const QDateTime created(QDate(2015, 6, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime modified(QDate(2015, 6, 2), QTime(9, 30), Qt::UTC);
+    item->setStoredPath(QStringLiteral("/photos/trip/tower.jpg"));
+    item->setValue(QStringLiteral("type"), QStringLiteral("jpg"));
+    item->setValue(QStringLiteral("creationDate"), created);
+    item->setValue(QStringLiteral("modificationDate"), modified);
+    item->setValue(QStringLiteral("fileSize"), quint64(5000000000));
+    item->setValue(QStringLiteral("dimensions"), QStringLiteral("{16, 12}"));
+    item->setValue(QStringLiteral("notes"), QStringLiteral("Seen from the river"));
+    item->setValue(QStringLiteral("metadata"), QVariantMap{{QStringLiteral("PixelWidth"), qint64(16)}});
+    item->setParentPathForDisplay(QStringLiteral("/photos/trip"));
+    item->addObject(QStringLiteral("keywords"), document.keywordObjectForKeyword(QStringLiteral("sea"), true));
+    item->addObject(QStringLiteral("keywords"), document.keywordObjectForKeyword(QStringLiteral("river"), true));
+
+    const TLBrowserItemMetadataSource &source = *item;
+    QCOMPARE(source.creationDate(), created);
+    QCOMPARE(source.modificationDate(), modified);
+    QCOMPARE(source.dimensions(), QStringLiteral("{16, 12}"));
+    QCOMPARE(source.parentPathForDisplay(), QStringLiteral("/photos/trip"));
+    QCOMPARE(source.parentFolder(), QStringLiteral("trip"));
+    // Past 32 bits: the size goes through unclipped.
+    QCOMPARE(source.fileSize(), quint64(5000000000));
+    QCOMPARE(source.name(), QStringLiteral("tower.jpg"));
+    QCOMPARE(source.type(), QStringLiteral("jpg"));
+    QCOMPARE(source.supertype(), QStringLiteral("Image"));
+    QCOMPARE(source.metadata().value(QStringLiteral("PixelWidth")).toLongLong(), 16);
+    QCOMPARE(source.notes(), QStringLiteral("Seen from the river"));
+    QCOMPARE(source.arrangedKeywords(), (QStringList{QStringLiteral("river"), QStringLiteral("sea")}));
+
+    // The icon is that of the item's type; an item without a type has none.
+    QVERIFY(!item->icon().isNull());
+    QVERIFY(newItem(document)->icon().isNull());
+}
+
+void TLBrowserItemTest::providersFollowTheSupertype()
+{
+    // Metadata with both a picture's camera facts and a movie's tracks: which of them the
+    // popover shows depends on the item's kind alone.
+    const QVariantMap metadata{
+        {QStringLiteral("{Exif}"), QVariantMap{{QStringLiteral("FNumber"), 2.0}}},
+        {QStringLiteral("{TIFF}"),
+         QVariantMap{{QStringLiteral("Make"), QStringLiteral("Canon")}, {QStringLiteral("Model"), QStringLiteral("EOS")}}},
+        {QStringLiteral("Tracks"), QVariantList{QVariantMap{{QStringLiteral("summary"), QStringLiteral("AAC")},
+                                                            {QStringLiteral("type"), QStringLiteral("soun")}}}},
+    };
+    TLBrowserDocument document;
+    const TLBrowserItemPtr picture = newItem(document);
+    picture->setValue(QStringLiteral("type"), QStringLiteral("jpg"));
+    picture->setValue(QStringLiteral("metadata"), metadata);
+    picture->setValue(QStringLiteral("notes"), QStringLiteral("a note"));
+    picture->addObject(QStringLiteral("keywords"), document.keywordObjectForKeyword(QStringLiteral("sea"), true));
+    const TLMetadataProviders pictureProviders = picture->metadataProviders();
+    for (const char *kind : {"BrowserItem", "Camera", "Notes", "Keywords"})
+        QVERIFY2(pictureProviders.contains(QLatin1String(kind)), kind);
+    QVERIFY(!pictureProviders.contains(QStringLiteral("AV")));
+
+    const TLBrowserItemPtr movie = newItem(document);
+    movie->setValue(QStringLiteral("type"), QStringLiteral("mov"));
+    movie->setValue(QStringLiteral("metadata"), metadata);
+    const TLMetadataProviders movieProviders = movie->metadataProviders();
+    QVERIFY(movieProviders.contains(QStringLiteral("BrowserItem")));
+    QVERIFY(movieProviders.contains(QStringLiteral("AV")));
+    for (const char *kind : {"Camera", "Location", "Textual", "Notes", "Keywords"})
+        QVERIFY2(!movieProviders.contains(QLatin1String(kind)), kind);
+    // Each call makes a new set.
+    QVERIFY(movie->metadataProviders().value(QStringLiteral("AV")) != movieProviders.value(QStringLiteral("AV")));
 }

@@ -14,4 +14,6 @@ private Q_SLOTS:
     void infoAndToolTip();
     void thumbnailDataIsKeptUnlessReplaced();
     void derivedValuesAnswerByKey();
+    void answersAsMetadataSource();
+    void providersFollowTheSupertype();
 };

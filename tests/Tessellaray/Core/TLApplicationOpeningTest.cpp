@@ -8,6 +8,7 @@
 #include "tests/Tessellaray/Core/OpeningFixtures.h"
 
 #include <QTest>
+#include <QWidget>
 
 using tl::test::makeFile;
 
@@ -198,14 +199,21 @@ void TLApplicationOpeningTest::serviceActions_data()
     QTest::addColumn<bool>("handled");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("modal");
     QTest::newRow("open") << "open" << QStringList{"a.jpg", "b.png"} << true << QStringList()
-                          << QStringList{"a.jpg", "b.png"};
+                          << QStringList{"a.jpg", "b.png"} << false;
     QTest::newRow("browse") << "browse" << QStringList{"holiday"} << true << QStringList{"browseFolders"}
-                            << QStringList();
+                            << QStringList() << false;
     QTest::newRow("slideshow") << "slideshow" << QStringList{"holiday"} << true
-                               << QStringList{"startSlideshowPanel"} << QStringList();
-    QTest::newRow("no paths") << "browse" << QStringList() << true << QStringList() << QStringList();
-    QTest::newRow("unknown") << "print" << QStringList{"a.jpg"} << false << QStringList() << QStringList();
+                               << QStringList{"startSlideshowPanel"} << QStringList() << false;
+    QTest::newRow("no paths") << "browse" << QStringList() << true << QStringList() << QStringList() << false;
+    QTest::newRow("unknown") << "print" << QStringList{"a.jpg"} << false << QStringList() << QStringList()
+                             << false;
+    // Handled by refusing: nothing may start inside a modal panel or a folder walk.
+    QTest::newRow("browse while modal") << "browse" << QStringList{"holiday"} << true << QStringList()
+                                        << QStringList() << true;
+    QTest::newRow("open while modal") << "open" << QStringList{"a.jpg"} << true << QStringList() << QStringList()
+                                      << true;
 }
 
 void TLApplicationOpeningTest::serviceActions()
@@ -215,10 +223,16 @@ void TLApplicationOpeningTest::serviceActions()
     QFETCH(bool, handled);
     QFETCH(QStringList, calls);
     QFETCH(QStringList, opened);
+    QFETCH(bool, modal);
     OpeningCollaborators collaborators;
     QStringList received;
     TLApplication::sharedApplication()->setOpener(
         [&received](const QStringList &given) { received += given; });
+    QWidget panel;
+    if (modal) {
+        panel.setWindowModality(Qt::ApplicationModal);
+        panel.show();
+    }
 
     TLServiceHandler services;
     QCOMPARE(services.performService(action, paths(names)), handled);

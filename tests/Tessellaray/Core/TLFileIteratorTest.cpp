@@ -54,6 +54,8 @@ void TLFileIteratorTest::walksNestedFoldersIntoRecords()
     // A link to a folder is never walked into.
     makeFile(outside.filePath(QStringLiteral("elsewhere.jpg")));
     QVERIFY(QFile::link(outside.path(), root.filePath(QStringLiteral("linked"))));
+    // A link that leads nowhere is no picture, whatever its name says.
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("gone.jpg")), root.filePath(QStringLiteral("broken.jpg"))));
     TL_REQUIRE_ATTRIBUTES(nine);
     QVERIFY(TLRating::setRating(3, nine));
     QVERIFY(TLTagCollection::setTagNames({QStringLiteral("Red")}, ten));

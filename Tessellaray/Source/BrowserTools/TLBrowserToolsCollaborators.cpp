@@ -1,0 +1,44 @@
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+
+TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
+
+TLBrowserToolsCollaborators::~TLBrowserToolsCollaborators()
+{
+    delete m_accessory.data();
+}
+
+void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folders, const QStringList &files)
+{
+    TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files);
+}
+
+platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const QVariantList &files,
+                                                                          const QString &suggestedName, bool display)
+{
+    return TLBrowserDocument::browserDocumentWithFiles(files, suggestedName, display);
+}
+
+void TLBrowserToolsCollaborators::insertFileItems(platform::Document *browser, const QList<QVariantMap> &files,
+                                                  qint32 index)
+{
+    if (auto *document = qobject_cast<TLBrowserDocument *>(browser))
+        document->insertFileItems(files, index);
+}
+
+QWidget *TLBrowserToolsCollaborators::browseFoldersAccessoryView(const QVariantMap &options)
+{
+    delete m_accessory.data();
+    m_accessory = new TLBrowseFoldersViewController(6);
+    m_accessory->setOptionsWithPersistentOptions(options);
+    return m_accessory;
+}
+
+QVariantMap TLBrowserToolsCollaborators::browseFoldersAccessoryOptions(QWidget *view)
+{
+    const auto *accessory = qobject_cast<TLBrowseFoldersViewController *>(view);
+    return accessory ? accessory->persistentOptions() : QVariantMap();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLBrowseFoldersPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void choicesGiveTheRightFilesInOrder_data();
+    void choicesGiveTheRightFilesInOrder();
+    void sortCodes_data();
+    void sortCodes();
+    void newBrowserFromTheWalk();
+    void optionsStoredOnlyWhenConfirmed();
+    void rowsCountsAndWindowHeight();
+    void droppedFoldersBecomeRows();
+    void deleteKeyRemovesSelectedRows();
+    void insertsIntoADestinationBrowser_data();
+    void insertsIntoADestinationBrowser();
+    void secondRequestMeanwhileIsRefused();
+
+private:
+    QString path(const QString &name) const;
+
+    QTemporaryDir m_root;
+};
