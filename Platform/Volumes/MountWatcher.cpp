@@ -76,13 +76,6 @@ std::optional<QList<Volume>> MountWatcher::readVolumes() const
 
 void MountWatcher::mountTableChanged()
 {
-    // Reading the table from the watched descriptor's start clears the kernel's mark.
-    if (m_fd >= 0) {
-        char buffer[4096];
-        ::lseek(m_fd, 0, SEEK_SET);
-        while (::read(m_fd, buffer, sizeof buffer) > 0) {
-        }
-    }
     // A table that cannot be read says nothing about the mounts: nothing is announced.
     const std::optional<QList<Volume>> read = readVolumes();
     if (!read)

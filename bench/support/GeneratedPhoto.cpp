@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
-bool writeGeneratedPhoto(const QString &path, int seed)
+#include <algorithm>
+
+bool writeGeneratedPhoto(const QString &path, int seed, QSize size)
 {
-    QImage image(6000, 4000, QImage::Format_RGB888);
-    QLinearGradient gradient(0, 0, 6000, 4000);
+    QImage image(size, QImage::Format_RGB888);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
     gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 220));
     gradient.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 200, 90));
     QPainter painter(&image);
@@ -20,7 +22,10 @@ bool writeGeneratedPhoto(const QString &path, int seed)
     for (int i = 0; i < 400; ++i) {
         painter.setBrush(QColor::fromHsv(noise.bounded(360), noise.bounded(256), noise.bounded(256), 120));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(noise.bounded(6000), noise.bounded(4000), noise.bounded(50, 900), noise.bounded(50, 900));
+        // Shapes scale with the picture, so every size looks alike.
+        const int reach = std::max(100, size.width() * 900 / 6000);
+        painter.drawEllipse(noise.bounded(size.width()), noise.bounded(size.height()), noise.bounded(reach / 18, reach),
+                            noise.bounded(reach / 18, reach));
     }
     painter.end();
     for (int y = 0; y < image.height(); ++y) {

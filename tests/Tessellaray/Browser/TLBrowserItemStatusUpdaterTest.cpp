@@ -26,6 +26,18 @@ std::unique_ptr<TLBrowserDocument> browserOfMissingFiles(int count)
     return document;
 }
 
+// A window showing the document's items, with its updater receiving that document's results.
+struct CheckedWindow
+{
+    explicit CheckedWindow(TLBrowserDocument *document) : updater(window)
+    {
+        window.setDocument(document);
+        updater.setDocument(document);
+    }
+    FakeBrowserWindow window;
+    TLBrowserItemStatusUpdater updater;
+};
+
 } // namespace
 
 void TLBrowserItemStatusUpdaterTest::visibleItemsFirstThenTwelveBatches_data()
@@ -47,12 +59,10 @@ void TLBrowserItemStatusUpdaterTest::visibleItemsFirstThenTwelveBatches()
     QFETCH(QList<int>, sizes);
 
     std::unique_ptr<TLBrowserDocument> document = browserOfMissingFiles(count);
-    FakeBrowserWindow window;
-    window.setDocument(document.get());
-    const QList<TLBrowserItemPtr> items = document->itemsSortedByIndex();
-    window.visible = items.mid(count - visible);
-    TLBrowserItemStatusUpdater updater(window);
-    updater.setDocument(document.get());
+    CheckedWindow checked(document.get());
+    FakeBrowserWindow &window = checked.window;
+    TLBrowserItemStatusUpdater &updater = checked.updater;
+    window.visible = document->itemsSortedByIndex().mid(count - visible);
 
     const QList<std::shared_ptr<TLItemStatusOperation>> operations = updater.itemStatusNeedsUpdate();
     QList<int> actual;
@@ -93,13 +103,10 @@ void TLBrowserItemStatusUpdaterTest::resultsAreStoredInTheItems()
                              0);
     const QList<TLBrowserItemPtr> items = document.itemsSortedByIndex();
     items.at(2)->setAvailable(true); // names no file: not checked, keeps its status
-    FakeBrowserWindow window;
-    window.setDocument(&document);
-    TLBrowserItemStatusUpdater updater(window);
-    updater.setDocument(&document);
+    CheckedWindow checked(&document);
+    FakeBrowserWindow &window = checked.window;
 
-    const auto operations = updater.itemStatusNeedsUpdate();
-    QCOMPARE(operations.size(), 2);
+    QCOMPARE(checked.updater.itemStatusNeedsUpdate().size(), 2);
     QTRY_COMPARE(window.reloaded.size(), 2);
     QVERIFY(items.at(0)->available());
     QCOMPARE(items.at(0)->volume(), TLString::volumeOfPath(dir.path()));
@@ -115,34 +122,26 @@ void TLBrowserItemStatusUpdaterTest::eachWindowHearsOnlyItsDocument()
     std::unique_ptr<TLBrowserDocument> first = browserOfMissingFiles(1);
     std::unique_ptr<TLBrowserDocument> second = browserOfMissingFiles(1);
     QVERIFY(first->documentID() != second->documentID());
-    FakeBrowserWindow firstWindow;
-    firstWindow.setDocument(first.get());
+    CheckedWindow firstChecked(first.get());
     // The second window even shows the first one's items: only the name keeps them apart.
-    FakeBrowserWindow secondWindow;
-    secondWindow.setDocument(first.get());
-    TLBrowserItemStatusUpdater firstUpdater(firstWindow);
-    firstUpdater.setDocument(first.get());
-    TLBrowserItemStatusUpdater secondUpdater(secondWindow);
-    secondUpdater.setDocument(second.get());
+    CheckedWindow secondChecked(first.get());
+    secondChecked.updater.setDocument(second.get());
 
-    firstUpdater.itemStatusNeedsUpdate();
-    QTRY_COMPARE(firstWindow.reloaded.size(), 1);
+    firstChecked.updater.itemStatusNeedsUpdate();
+    QTRY_COMPARE(firstChecked.window.reloaded.size(), 1);
     QTest::qWait(20);
-    QVERIFY(secondWindow.reloaded.isEmpty());
+    QVERIFY(secondChecked.window.reloaded.isEmpty());
     QVERIFY(!first->items().first()->available());
 }
 
 void TLBrowserItemStatusUpdaterTest::unmountingChecksAgain()
 {
     std::unique_ptr<TLBrowserDocument> document = browserOfMissingFiles(3);
-    FakeBrowserWindow window;
-    window.setDocument(document.get());
-    TLBrowserItemStatusUpdater updater(window);
-    updater.setDocument(document.get());
+    CheckedWindow checked(document.get());
     platform::NotificationCenter::defaultCenter()->post(
         platform::VolumeDidUnmountNotification, platform::MountWatcher::sharedWatcher(),
         {{platform::MountWatcher::pathKey, QStringLiteral("/media/disk")}});
-    QTRY_COMPARE(window.reloaded.size(), 3);
+    QTRY_COMPARE(checked.window.reloaded.size(), 3);
     for (const TLBrowserItemPtr &item : document->items())
         QVERIFY(!item->available());
 }
@@ -150,15 +149,12 @@ void TLBrowserItemStatusUpdaterTest::unmountingChecksAgain()
 void TLBrowserItemStatusUpdaterTest::closingDropsTheResults()
 {
     std::unique_ptr<TLBrowserDocument> document = browserOfMissingFiles(40);
-    FakeBrowserWindow window;
-    window.setDocument(document.get());
-    TLBrowserItemStatusUpdater updater(window);
-    updater.setDocument(document.get());
-    updater.itemStatusNeedsUpdate();
-    updater.setDocument(nullptr);
-    updater.queue().waitUntilAllOperationsAreFinished();
+    CheckedWindow checked(document.get());
+    checked.updater.itemStatusNeedsUpdate();
+    checked.updater.setDocument(nullptr);
+    checked.updater.queue().waitUntilAllOperationsAreFinished();
     QTest::qWait(50);
-    QVERIFY(window.reloaded.isEmpty());
+    QVERIFY(checked.window.reloaded.isEmpty());
     for (const TLBrowserItemPtr &item : document->items())
         QVERIFY(item->available());
 }

@@ -1,0 +1,186 @@
+// Browses a folder of generated 12-megapixel JPEGs into a new browser window, offscreen, as
+// the desktop's browse action does with the folder's files, and prints the time until the first screen of thumbnails
+// is complete and until all are, beside `xargs -n 10 -P 4 vipsthumbnail -s 256` on the same
+// files in the same run. The browser also reads and stores each file's metadata.
+//
+// The folder holds count names for a few dozen distinct pictures (hard links), so that two
+// thousand of them fit on a small disk; every name is decoded on its own by both sides.
+//
+//   bench-browse <work folder> [count] [distinct]
+//   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
+
+#include "Platform/Application/SingleInstance.h"
+#include "Tessellaray/Source/Browser/TLBrowserCollaborators.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedPhoto.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+constexpr int side = 256;
+// 12 megapixels in the 3:2 of most cameras.
+const QSize photoSize(4242, 2828);
+
+TLBrowserController *browserWindow()
+{
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents()) {
+        if (qobject_cast<TLBrowserDocument *>(document) && !document->windowControllers().isEmpty())
+            return qobject_cast<TLBrowserController *>(document->windowControllers().first());
+    }
+    return nullptr;
+}
+
+bool thumbnailsDone(const QList<TLBrowserItemPtr> &items)
+{
+    return std::none_of(items.cbegin(), items.cend(),
+                        [](const TLBrowserItemPtr &item) { return item->thumbnailNeedsUpdate(); });
+}
+
+// The child: browses the folder as the program does and prints its two times.
+int browse(int argc, char **argv, const QString &folder)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts, then the size the reference makes.
+    TLApplication application(argc, argv);
+    TLPreferences::setInt(side, ThumbnailSize);
+    registerBrowserDocumentClass();
+    TLBrowserCollaborators collaborators;
+    TLCollaborators::setShared(&collaborators);
+    TLServiceHandler services;
+
+    QElapsedTimer clock;
+    clock.start();
+    // The folder's files, as a file manager hands them to the browse action.
+    QStringList files;
+    const QDir directory(folder);
+    for (const QString &name : directory.entryList(QDir::Files, QDir::Name))
+        files.append(directory.filePath(name));
+    services.performService(platform::SingleInstance::browseAction, files);
+    double firstScreen = -1;
+    double all = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TLBrowserController *window = browserWindow();
+        if (!window)
+            return;
+        const QList<TLBrowserItemPtr> visible = window->visibleItems();
+        if (firstScreen < 0 && !visible.isEmpty() && thumbnailsDone(visible))
+            firstScreen = clock.nsecsElapsed() / 1e9;
+        if (all < 0 && !window->items().isEmpty() && thumbnailsDone(window->items()) &&
+            !window->thumbnailPipeline()->hasPendingThumbnails())
+            all = clock.nsecsElapsed() / 1e9;
+        if (firstScreen >= 0 && all >= 0)
+            QCoreApplication::exit(0);
+    });
+    poll.start();
+    QTimer::singleShot(600000, &application, [] { QCoreApplication::exit(1); });
+    const int status = application.exec();
+    if (status != 0 || firstScreen < 0 || all < 0) {
+        std::fprintf(stderr, "the browser of %s never completed its thumbnails\n", qPrintable(folder));
+        return 1;
+    }
+    std::printf("%.3f %.3f\n", firstScreen, all);
+    std::fflush(stdout);
+    // The windows and services are not torn down: the figures are taken.
+    std::_Exit(0);
+}
+
+// count names in the folder for distinct generated pictures.
+bool makeFolder(const QDir &work, const QString &folder, int count, int distinct)
+{
+    work.mkpath(QStringLiteral("originals"));
+    QStringList originals;
+    for (int i = 0; i < distinct; ++i) {
+        const QString path = work.filePath(QStringLiteral("originals/photo-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, photoSize))
+            return false;
+        originals << path;
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray from = QFile::encodeName(originals.at(i % distinct));
+        const QByteArray to = QFile::encodeName(QStringLiteral("%1/photo-%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
+        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(originals.at(i % distinct), QFile::decodeName(to)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--browse")
+        return browse(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench-browse <work folder> [count] [distinct]\n");
+        return 2;
+    }
+    // Absolute: vipsthumbnail takes a relative output name as relative to each picture.
+    const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 2000;
+    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : 40;
+    work.mkpath(QStringLiteral("home"));
+    // The child's preferences, catalog state and caches stay in the work folder.
+    const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
+    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        setenv(variable, home.constData(), 1);
+
+    const QString folder = work.filePath(QStringLiteral("folder"));
+    if (!makeFolder(work, folder, count, distinct)) {
+        std::fprintf(stderr, "could not make the folder of pictures in %s\n", qPrintable(work.path()));
+        return 1;
+    }
+    const QString list = work.filePath(QStringLiteral("pictures.txt"));
+    QFile listFile(list);
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (QString &name : names)
+        name = folder + QLatin1Char('/') + name;
+    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(QFile::encodeName(names.join(QLatin1Char('\n'))) + '\n') < 0)
+        return 1;
+    listFile.close();
+    QDir(work.filePath(QStringLiteral("vips"))).removeRecursively();
+    work.mkpath(QStringLiteral("vips"));
+
+    const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
+    const ChildRun ours = runChild({self, "--browse", QFile::encodeName(folder)});
+    const ChildRun vips = runChild({"xargs", "-a", QFile::encodeName(list), "-n", "10", "-P", "4", "vipsthumbnail", "-s",
+                                    QByteArray::number(side), "-o",
+                                    QFile::encodeName(work.filePath(QStringLiteral("vips/%s.jpg")))});
+    const QList<QByteArray> figures = ours.printed.trimmed().split(' ');
+    if (!ours.ok || !vips.ok || figures.size() != 2) {
+        std::fprintf(stderr, "a run failed (browser %s, vipsthumbnail %s)\n", ours.ok ? "ok" : "failed",
+                     vips.ok ? "ok" : "failed");
+        return 1;
+    }
+    const double firstScreen = figures.at(0).toDouble();
+    const double all = figures.at(1).toDouble();
+    std::printf("%d %dx%d JPEGs browsed into a new window (offscreen), %d-pixel thumbnails\n", count,
+                photoSize.width(), photoSize.height(), side);
+    std::printf("first screen of thumbnails:  %7.3f s\n", firstScreen);
+    std::printf("all thumbnails:              %7.3f s  (whole process %.3f s, peak %.1f MiB)\n", all,
+                ours.wallSeconds, ours.peakKiB / 1024.0);
+    std::printf("xargs -n 10 -P 4 vipsthumbnail -s %d: %7.3f s\n", side, vips.wallSeconds);
+    std::printf("ratio (all / vipsthumbnail): %.2f (aim: 1.3 at most; first screen aim: 1 s)\n", all / vips.wallSeconds);
+    return 0;
+}
