@@ -3,15 +3,44 @@
 set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor
     -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wimplicit-fallthrough)
 
-# Precompiled Qt headers, shared by every target so each one compiles them once.
+# Precompiled Qt headers. With GCC every target reuses the one header compiled for tl_pch: a
+# header per target cost each of some seventy targets its own compile and 150 MB of disk.
+# GCC falls back to the plain headers if a target's flags ever make the shared one unusable;
+# clang refuses a header compiled with other macro definitions, so there each target keeps
+# its own.
 set(TL_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QVariantMap>
     <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QDateTime>)
+set(TL_SHARED_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TL_SHARED_PCH ON)
+  # Say so when a target cannot use the shared header, without failing its build.
+  list(APPEND TL_WARNINGS -Winvalid-pch -Wno-error=invalid-pch)
+endif()
 
 function(tl_apply_settings target)
   target_compile_options(${target} PRIVATE ${TL_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${target} PRIVATE ${TL_PCH_HEADERS})
+  if(TL_SHARED_PCH AND NOT target STREQUAL "tl_pch")
+    target_precompile_headers(${target} REUSE_FROM tl_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${TL_PCH_HEADERS})
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING)
+endfunction()
+
+# Called once the global compile options are set, which the shared header must be built with.
+function(tl_add_shared_pch)
+  if(NOT TL_SHARED_PCH)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/tl_pch.cpp "// Owns the precompiled header the other targets reuse.\n")
+  add_library(tl_pch STATIC ${CMAKE_BINARY_DIR}/tl_pch.cpp)
+  tl_apply_settings(tl_pch)
+  # Every target links the platform library, whose dependencies compile with -pthread; the
+  # header must be made with it too or GCC refuses it.
+  target_compile_options(tl_pch PRIVATE -pthread)
+  target_link_libraries(tl_pch PUBLIC Qt6::Core)
+  set_target_properties(tl_pch PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # tl_add_library(NAME SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
