@@ -242,11 +242,11 @@ void StackLayout::setGeometry(const QRect &rect)
                 widget->hide();
             continue;
         }
-        if (entry.detached) {
-            entry.detached = false;
-            if (widget)
-                widget->show();
-        }
+        // A widget given back its room shows again, and so does one added while the stack was
+        // on screen, which waits to be shown.
+        if (widget && (entry.detached || widget->isHidden()))
+            widget->show();
+        entry.detached = false;
         const int length = lengthOf(entry.item, breadth);
         if (vertical) {
             entry.item->setGeometry(QRect(area.left(), position, area.width(), length));
