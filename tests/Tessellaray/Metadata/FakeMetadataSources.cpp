@@ -1,6 +1,10 @@
 #include "tests/Tessellaray/Metadata/FakeMetadataSources.h"
 
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "tests/Tessellaray/Metadata/MetadataFixtures.h"
+
+#include <QLabel>
 
 namespace tl::test {
 
@@ -28,6 +32,23 @@ FakeBrowserItem movieItem()
     item.group = QStringLiteral("Video");
     item.stored = movieMetadata();
     return item;
+}
+
+TLMetadataProviders pictureWindowProviders()
+{
+    FakeImageWindow picture;
+    picture.rows = TLDocumentProperties::documentPropertiesFromMetadata(cameraJpegProperties());
+    return TLMetadataProviderSets::forImageWindow(picture);
+}
+
+QStringList shownTexts(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
 }
 
 } // namespace tl::test

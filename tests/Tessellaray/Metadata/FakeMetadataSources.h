@@ -2,8 +2,11 @@
 
 #include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
 #include "Tessellaray/Source/Metadata/TLDocumentMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 
 #include <QVariantList>
+
+class QWidget;
 
 // Sources that answer what their fields hold, for the providers' tests.
 namespace tl::test {
@@ -96,5 +99,11 @@ struct FakeBrowser : TLBrowserMetadataSource
 // movie metadata.
 FakeBrowserItem pictureItem();
 FakeBrowserItem movieItem();
+
+// The providers of an image window that shows the camera JPEG: "File", "Camera", "Location"
+// and "Textual".
+TLMetadataProviders pictureWindowProviders();
+// The texts of the labels (badges and fields) under the widget that would show with it.
+QStringList shownTexts(const QWidget *root);
 
 } // namespace tl::test

@@ -6,6 +6,7 @@
 #include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataSummariesTest.h"
+#include "tests/Tessellaray/Metadata/TLMetadataViewControllerTest.h"
 #include "tests/Tessellaray/Metadata/TLPropertyDictionaryTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailClientControllerTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailCollectionViewTest.h"
@@ -24,5 +25,7 @@ int main(int argc, char **argv)
                               // Thumbnail grids.
                               TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest,
                               // The folder popover.
-                              TLFolderPopoverTest>(argc, argv);
+                              TLFolderPopoverTest,
+                              // The metadata views.
+                              TLMetadataViewControllerTest>(argc, argv);
 }

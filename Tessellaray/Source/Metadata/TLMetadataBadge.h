@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// A short text on a plate of its own, drawn here: the type, subtype and trait of a file,
+// the frame rate and track types of a movie (filled), the camera's exposure program and white
+// balance (outlined), and keyword tokens. Its colours follow the appearance it was last
+// styled for; a null text hides it.
+class TLMetadataBadge : public QLabel
+{
+    Q_OBJECT
+
+public:
+    enum class Style { Filled, Outlined, Token };
+
+    explicit TLMetadataBadge(Style style, QWidget *parent = nullptr);
+
+    Style style() const { return m_style; }
+    // Styles the badge for a dark or a light appearance.
+    void applyStyle(bool dark);
+    bool isStyledDark() const { return m_dark; }
+    // Room left free at the plate's sides (the track-type badges keep one point).
+    void setPlateInset(int horizontal);
+    void setValue(const QString &text);
+
+    QColor textColor() const;
+    // Invalid for a badge without a plate or without a border.
+    QColor backgroundColor() const;
+    QColor borderColor() const;
+    qreal cornerRadius() const;
+    qreal layerOpacity() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor secondaryLabelColor() const;
+
+    Style m_style;
+    bool m_dark = false;
+    int m_plateInset = 0;
+};

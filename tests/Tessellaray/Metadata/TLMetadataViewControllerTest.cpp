@@ -1,0 +1,275 @@
+#include "tests/Tessellaray/Metadata/TLMetadataViewControllerTest.h"
+
+#include "Platform/CollectionView/StackLayout.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Metadata/TLAVMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLBrowserItemMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLBrowserSelectionMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLBrowserSelectionMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLCameraMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLFileMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLKeywordsMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLKeywordsMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLMetadataBadge.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
+#include "Tessellaray/Source/Metadata/TLMetadataTextField.h"
+#include "Tessellaray/Source/Metadata/TLMetadataViews.h"
+#include "Tessellaray/Source/Metadata/TLNotesMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLNotesMetadataViewController.h"
+#include "Tessellaray/Source/Metadata/TLTextualMetadataViewController.h"
+#include "tests/Tessellaray/Metadata/FakeMetadataSources.h"
+#include "tests/Tessellaray/Metadata/MetadataFixtures.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace tl::test;
+
+namespace {
+
+// The kind's view of the provider, made as the consumers make it, shown in a window.
+std::unique_ptr<QWidget> viewFor(const std::shared_ptr<const TLMetadataProvider> &provider, int width = 300)
+{
+    auto host = std::make_unique<QWidget>();
+    QWidget *view = TLMetadataViews::kinds().viewForProvider(provider, host.get());
+    if (!view)
+        return nullptr;
+    view->resize(width, view->heightForWidth(width));
+    host->show();
+    return host;
+}
+
+template <class Controller> Controller *controllerIn(const std::unique_ptr<QWidget> &host)
+{
+    return host ? host->findChild<Controller *>() : nullptr;
+}
+
+// A provider source of track rows for a movie of `tracks` tracks.
+std::shared_ptr<const TLMetadataProvider> movieWithTracks(int tracks)
+{
+    QVariantMap metadata = movieMetadata();
+    QVariantList list;
+    const QVariantList original = metadata.value(QStringLiteral("Tracks")).toList();
+    for (int i = 0; i < tracks; ++i)
+        list.append(original.value(i % original.size()));
+    metadata.insert(QStringLiteral("Tracks"), list);
+    FakeMovieWindow movie;
+    movie.rows = TLDocumentProperties::documentPropertiesFromMetadata(metadata);
+    return TLMetadataProviderSets::forMovieWindow(movie).value(QStringLiteral("AV"));
+}
+
+std::shared_ptr<const TLMetadataProvider> selectionOnVolumes(int volumes)
+{
+    FakeBrowser browser;
+    for (int i = 0; i < volumes; ++i)
+        browser.volumeNames.append(QStringLiteral("Disk %1").arg(i + 1));
+    return std::make_shared<TLBrowserSelectionMetadataProvider>(browser);
+}
+
+} // namespace
+
+void TLMetadataViewControllerTest::eachViewFillsFromItsProvider()
+{
+    const TLMetadataProviders picture = pictureWindowProviders();
+    FakeBrowserItem item = pictureItem();
+    item.itemNotes = QStringLiteral("Seen from the river");
+    item.keywords = {QStringLiteral("Paris"), QStringLiteral("iron")};
+    const TLMetadataProviders browserItem = TLMetadataProviderSets::forBrowserItem(item);
+    const struct
+    {
+        std::shared_ptr<const TLMetadataProvider> provider;
+        QStringList texts;
+    } cases[] = {
+        {picture.value(QStringLiteral("File")), {"JPEG", "640 × 480"}},
+        {picture.value(QStringLiteral("Camera")), {"Canon EOS 5D", "EF50mm f/1.8 II"}},
+        {picture.value(QStringLiteral("Textual")), {"Ann Example", "The tower at noon", "(c) Ann Example"}},
+        {browserItem.value(QStringLiteral("BrowserItem")), {"tower.photo", "JPEG", "16 × 12"}},
+        {browserItem.value(QStringLiteral("Notes")), {"Seen from the river"}},
+        {browserItem.value(QStringLiteral("Keywords")), {"\u2002Paris\u2002", "\u2002iron\u2002"}},
+        {movieWithTracks(2), {"H.264"}},
+    };
+    for (const auto &[provider, texts] : cases) {
+        QVERIFY(provider);
+        const std::unique_ptr<QWidget> host = viewFor(provider);
+        QVERIFY2(host, qPrintable(provider->kind()));
+        const QStringList shown = shownTexts(host.get());
+        for (const QString &text : texts)
+            QVERIFY2(shown.contains(text), qPrintable(provider->kind() + QStringLiteral(": ") + text +
+                                                      QStringLiteral(" not in ") + shown.join(u'|')));
+    }
+    // The location view shows the place the picture's coordinates name.
+    const std::unique_ptr<QWidget> location = viewFor(picture.value(QStringLiteral("Location")));
+    QVERIFY(!shownTexts(location.get()).isEmpty());
+    // The volumes are rows of the selection's table.
+    const std::unique_ptr<QWidget> selection = viewFor(selectionOnVolumes(2));
+    const QTableWidget *volumes =
+        controllerIn<TLBrowserSelectionMetadataViewController>(selection)->volumeView();
+    QCOMPARE(volumes->item(1, 0)->text(), QStringLiteral("Disk 2"));
+}
+
+void TLMetadataViewControllerTest::missingFactsHideTheirFields()
+{
+    // A browser item without current dimensions, subtype or trait: those fields do not show,
+    // and a new provider replaces every text.
+    const TLMetadataProviders picture = pictureWindowProviders();
+    const std::unique_ptr<QWidget> host = viewFor(picture.value(QStringLiteral("File")));
+    auto *file = controllerIn<TLFileMetadataViewController>(host);
+    QVERIFY(file->typeField()->isVisibleTo(host.get()));
+    QVERIFY(!file->subtypeField()->isVisibleTo(host.get()));
+    QVERIFY(!file->traitField()->isVisibleTo(host.get()));
+    const QStringList before = shownTexts(host.get());
+    FakeBrowserItem other = pictureItem();
+    other.fileName = QStringLiteral("bridge.png");
+    other.typeIdentifier = QStringLiteral("public.png");
+    file->setRepresentedObject(
+        TLMetadataProviderSets::forBrowserItem(other).value(QStringLiteral("BrowserItem")));
+    // Not a file provider: the view shows nothing of it and nothing of the former.
+    QVERIFY(!file->typeField()->isVisibleTo(host.get()));
+    QVERIFY(!shownTexts(host.get()).contains(QStringLiteral("JPEG")));
+    QVERIFY(before.contains(QStringLiteral("JPEG")));
+}
+
+void TLMetadataViewControllerTest::longTextsStopAtTheirLineLimits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("album") << "album" << 2;
+    QTest::newRow("author") << "author" << 2;
+    QTest::newRow("caption") << "caption" << 12;
+    QTest::newRow("copyright") << "copyright" << 3;
+    QTest::newRow("title") << "title" << 2;
+    QTest::newRow("notes") << "notes" << 6;
+}
+
+void TLMetadataViewControllerTest::longTextsStopAtTheirLineLimits()
+{
+    QFETCH(QString, field);
+    QFETCH(int, lines);
+    TLTextualMetadataViewController textual;
+    TLNotesMetadataViewController notes;
+    const QMap<QString, TLMetadataTextField *> fields{
+        {"album", textual.albumField()},     {"author", textual.authorField()},
+        {"caption", textual.captionField()}, {"copyright", textual.copyrightField()},
+        {"title", textual.titleField()},     {"notes", notes.notesField()}};
+    TLMetadataTextField *shown = fields.value(field);
+    QCOMPARE(shown->maximumNumberOfLines(), lines);
+    const int lineHeight = shown->fontMetrics().lineSpacing();
+    // Forty lines' worth of words at 200 points stop at the limit; one word takes one line.
+    shown->setValue(QStringList(400, QStringLiteral("word")).join(u' '));
+    QVERIFY(shown->heightForWidth(200) <= lines * lineHeight + 2);
+    QVERIFY(shown->heightForWidth(200) > (lines - 1) * lineHeight);
+    shown->setValue(QStringLiteral("word"));
+    QVERIFY(shown->heightForWidth(200) <= lineHeight + 2);
+}
+
+void TLMetadataViewControllerTest::tablesGrowWithTheirRowsUpToTheirLimit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("shownRows");
+    QTest::newRow("two volumes") << "BrowserSelection" << 2 << 2;
+    QTest::newRow("six volumes") << "BrowserSelection" << 6 << 6;
+    QTest::newRow("ten volumes") << "BrowserSelection" << 10 << 6;
+    QTest::newRow("one track") << "AV" << 1 << 1;
+    QTest::newRow("six tracks") << "AV" << 6 << 4;
+}
+
+void TLMetadataViewControllerTest::tablesGrowWithTheirRowsUpToTheirLimit()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, rows);
+    QFETCH(int, shownRows);
+    const std::unique_ptr<QWidget> host =
+        viewFor(kind == "AV" ? movieWithTracks(rows) : selectionOnVolumes(rows));
+    const QTableWidget *table = nullptr;
+    int height = 0;
+    if (auto *av = controllerIn<TLAVMetadataViewController>(host)) {
+        table = av->trackView();
+        height = av->heightConstraint();
+    } else if (auto *selection = controllerIn<TLBrowserSelectionMetadataViewController>(host)) {
+        table = selection->volumeView();
+        height = selection->heightConstraint();
+    }
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(height, shownRows * table->rowHeight(0) + 2 * table->frameWidth());
+    QCOMPARE(table->height(), height);
+}
+
+void TLMetadataViewControllerTest::keywordTokensGiveWayFromTheLast()
+{
+    QStringList keywords;
+    for (int i = 0; i < 11; ++i)
+        keywords.append(QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')));
+    const std::unique_ptr<QWidget> host = viewFor(std::make_shared<TLKeywordsMetadataProvider>(keywords));
+    auto *view = controllerIn<TLKeywordsMetadataViewController>(host);
+    platform::StackLayout *stack = view->stackView();
+    const QList<QWidget *> tokens = stack->widgets();
+    QCOMPARE(tokens.size(), 11);
+    QCOMPARE(stack->visibilityPriority(tokens.first()), 900);
+    QCOMPARE(stack->visibilityPriority(tokens.last()), 890);
+    // Room for all but one: the eleventh goes; for one less, the tenth too.
+    const int tokenWidth = tokens.first()->sizeHint().width();
+    const int all = 11 * tokenWidth + 10 * stack->spacing();
+    stack->setGeometry(QRect(0, 0, all - 1, 30));
+    QCOMPARE(stack->detachedWidgets(), QList<QWidget *>{tokens.at(10)});
+    stack->setGeometry(QRect(0, 0, all - tokenWidth - stack->spacing() - 1, 30));
+    QCOMPARE(stack->detachedWidgets(), (QList<QWidget *>{tokens.at(9), tokens.at(10)}));
+    // A token is the keyword between en spaces on a rounded plate, and not selectable.
+    auto *token = qobject_cast<TLMetadataBadge *>(tokens.first());
+    QCOMPARE(token->text(), QStringLiteral("\u2002k00\u2002"));
+    QCOMPARE(token->cornerRadius(), 6.0);
+    QCOMPARE(token->textInteractionFlags(), Qt::NoTextInteraction);
+}
+
+void TLMetadataViewControllerTest::badgesFollowTheAppearance()
+{
+    const std::unique_ptr<QWidget> host = viewFor(pictureWindowProviders().value(QStringLiteral("Camera")));
+    auto *camera = controllerIn<TLCameraMetadataViewController>(host);
+    const std::unique_ptr<QWidget> fileHost = viewFor(pictureWindowProviders().value(QStringLiteral("File")));
+    auto *file = controllerIn<TLFileMetadataViewController>(fileHost);
+    // Light: white text on a dark gray plate; the outlined badges have no plate.
+    QCOMPARE(file->typeField()->textColor(), QColor::fromRgbF(1, 1, 1, 0.75f));
+    QCOMPARE(file->typeField()->backgroundColor(), QColor(Qt::darkGray));
+    QCOMPARE(file->typeField()->layerOpacity(), 0.5);
+    QVERIFY(!camera->whiteBalanceField()->backgroundColor().isValid());
+    QVERIFY(camera->whiteBalanceField()->borderColor().isValid());
+    QCOMPARE(camera->whiteBalanceField()->layerOpacity(), 0.75);
+    // Dark, from the next time the view comes on screen: dark text on a white plate.
+    QPalette dark = fileHost->palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    fileHost->setPalette(dark);
+    fileHost->hide();
+    fileHost->show();
+    QVERIFY(file->typeField()->isStyledDark());
+    QCOMPARE(file->typeField()->textColor(), QColor::fromRgbF(0, 0, 0, 0.75f));
+    QCOMPARE(file->typeField()->backgroundColor(), QColor(Qt::white));
+}
+
+void TLMetadataViewControllerTest::fileMenusSendTheirActionsToTheTarget()
+{
+    QObject target;
+    const std::unique_ptr<QWidget> host = viewFor(pictureWindowProviders().value(QStringLiteral("File")));
+    auto *file = controllerIn<TLFileMetadataViewController>(host);
+    file->setActionTarget(&target);
+    const QList<platform::MenuItem *> ratings = file->ratingMenu()->items();
+    QCOMPARE(ratings.size(), 6);
+    for (int rating = 0; rating < 6; ++rating) {
+        QCOMPARE(ratings.at(rating)->tag(), rating);
+        QCOMPARE(ratings.at(rating)->actionName(), QStringLiteral("setFileRating:"));
+        QCOMPARE(ratings.at(rating)->target(), &target);
+    }
+    int labelItems = 0;
+    for (const platform::MenuItem *item : file->labelMenu()->items()) {
+        if (item->actionName().isEmpty())
+            continue;
+        QCOMPARE(item->actionName(), QStringLiteral("setFileLabel:"));
+        QCOMPARE(item->tag(), labelItems++);
+        QCOMPARE(item->target(), &target);
+    }
+    QCOMPARE(labelItems, 8);
+}
