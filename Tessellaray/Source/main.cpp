@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
+#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
     TLFolderPopover::registerWithCollaborators();
+    TLInfoPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the

@@ -833,7 +833,7 @@ QMenu *TLBrowserController::menu()
     return copy;
 }
 
-TLMetadataProviders TLBrowserController::browserMetadataProviders() const
+TLMetadataProviders TLBrowserController::metadataProviders() const
 {
     return TLMetadataProviderSets::forBrowserWindow(TLBrowserControllerMetadataSource(*this));
 }

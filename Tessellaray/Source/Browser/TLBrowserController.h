@@ -6,7 +6,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
-#include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
 #include <QHash>
@@ -54,7 +54,8 @@ class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
                            public TLFullScreenObserving,
-                           public TLBrowserThumbnailPipelineHost
+                           public TLBrowserThumbnailPipelineHost,
+                           public TLMetadataSource
 {
     Q_OBJECT
 
@@ -131,8 +132,10 @@ public:
     bool shouldAddToSnapshot() const override { return false; }
     TLBrowserMenuFacts menuFacts() const;
     // What the metadata views offer for this window and its selection; new providers on every
-    // call.
-    TLMetadataProviders browserMetadataProviders() const;
+    // call. The info popover is the only consumer, and needs no introduction.
+    TLMetadataProviders metadataProviders() const override;
+    void becomeMetadataSource(TLMetadataConsumer *) override {}
+    void resignMetadataSource(TLMetadataConsumer *) override {}
 
     // Grid data source and delegate.
     quint64 numberOfItems(platform::CollectionView &view) override;

@@ -28,6 +28,12 @@ TLCollaborators::FolderPopoverAccess &registeredFolderPopover()
     return access;
 }
 
+TLCollaborators::InfoPopoverAccess &registeredInfoPopover()
+{
+    static TLCollaborators::InfoPopoverAccess access;
+    return access;
+}
+
 } // namespace
 
 TLCollaborators::~TLCollaborators() = default;
@@ -125,7 +131,34 @@ QObject *TLCollaborators::showFolderPopover(const QString &folder, const std::op
 
 void TLCollaborators::closePopover(QObject *popover, bool animate)
 {
+    if (!popover)
+        return;
+    if (const InfoPopoverAccess &info = registeredInfoPopover(); info.close && info.close(popover, animate))
+        return;
     const FolderPopoverAccess &access = registeredFolderPopover();
-    if (popover && access.close)
+    if (access.close)
         access.close(popover, animate);
+}
+
+void TLCollaborators::registerInfoPopover(InfoPopoverAccess access)
+{
+    registeredInfoPopover() = std::move(access);
+}
+
+bool TLCollaborators::canShowInfoPopover() const
+{
+    return bool(registeredInfoPopover().show);
+}
+
+QObject *TLCollaborators::showInfoPopover(TLDocumentWindowController *source, QWidget *anchor, const QRect &anchorRect)
+{
+    const InfoPopoverAccess &access = registeredInfoPopover();
+    return access.show ? access.show(source, anchor, anchorRect) : nullptr;
+}
+
+void TLCollaborators::reloadInfoPopover(QObject *popover)
+{
+    const InfoPopoverAccess &access = registeredInfoPopover();
+    if (popover && access.reload)
+        access.reload(popover);
 }

@@ -148,12 +148,8 @@ public:
     virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
-    virtual bool canShowInfoPopover() const { return false; }
-    virtual QObject *showInfoPopover(TLDocumentWindowController * /*source*/, QWidget * /*anchor*/,
-                                     const QRect & /*anchorRect*/)
-    {
-        return nullptr;
-    }
+    virtual bool canShowInfoPopover() const;
+    virtual QObject *showInfoPopover(TLDocumentWindowController *source, QWidget *anchor, const QRect &anchorRect);
     // Shows the thumbnails of the folder's files that pass the filter (all files without one)
     // below the anchor view; the delegate hears of clicks and closing. Answers the popover.
     virtual QObject *showFolderPopover(const QString &folder, const std::optional<TLOpenTypes> &types,
@@ -173,7 +169,18 @@ public:
     // Replaces an earlier registration; empty access removes it.
     static void registerFolderPopover(FolderPopoverAccess access);
     // The info popover shows its controller's metadata afresh.
-    virtual void reloadInfoPopover(QObject * /*popover*/) {}
+    virtual void reloadInfoPopover(QObject *popover);
+    // The info popover comes with the metadata views, which register how to show one, reload
+    // it and close it; until then none shows.
+    struct InfoPopoverAccess
+    {
+        std::function<QObject *(TLDocumentWindowController *source, QWidget *anchor, const QRect &anchorRect)> show;
+        std::function<void(QObject *popover)> reload;
+        // Closes the popover when it is an info popover; false for any other object.
+        std::function<bool(QObject *popover, bool animate)> close;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerInfoPopover(InfoPopoverAccess access);
 
     // Image windows: the metadata views and the external viewers, which come with later parts
     // of the program. Until then a file has no properties to list and there is no viewer.

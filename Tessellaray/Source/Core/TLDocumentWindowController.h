@@ -92,10 +92,6 @@ public:
     virtual QVariantMap windowState() const { return {}; }
     // The state of a file opened into this window when none is remembered for it; empty: none.
     virtual QVariantMap windowStateForOpenInPlace() const { return {}; }
-    // The metadata providers by kind; none in the base.
-    virtual QMap<QString, QObject *> metadataProviders() const { return {}; }
-    virtual void becomeMetadataSource(QObject * /*consumer*/) {}
-    virtual void resignMetadataSource(QObject * /*consumer*/) {}
 
     // Commands. The sender's tag picks the destination folder, label or rating.
     virtual void moveFileToFolder(QObject *sender);

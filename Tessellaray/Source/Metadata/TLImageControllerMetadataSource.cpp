@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 
 const platform::Document *TLImageControllerMetadataSource::document() const
 {
@@ -35,4 +36,9 @@ bool TLImageControllerMetadataSource::hasAlpha() const
 {
     const TLImageDocument *document = m_controller.imageDocument();
     return document && document->hasAlpha();
+}
+
+TLMetadataProviders TLImageControllerMetadataSource::metadataProviders() const
+{
+    return TLMetadataProviderSets::forImageWindow(*this);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Tessellaray/Source/Metadata/TLDocumentMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 
 class TLImageController;
 
 // An image window as the metadata providers read it. The image library cannot see the
-// metadata model, so the window's rows are made here from its document's metadata.
-class TLImageControllerMetadataSource : public TLImageMetadataSource
+// metadata model, so the window's rows are made here from its document's metadata, and the
+// window's providers (for the info popover) here too.
+class TLImageControllerMetadataSource : public TLImageMetadataSource, public TLMetadataSource
 {
 public:
     // The controller outlives this source.
@@ -18,6 +20,11 @@ public:
     platform::Size currentSize() const override;
     qint32 customRenderedType() const override;
     bool hasAlpha() const override;
+
+    void becomeMetadataSource(TLMetadataConsumer *) override {}
+    void resignMetadataSource(TLMetadataConsumer *) override {}
+    // "File"; "Camera", "Location", "Textual" when present.
+    TLMetadataProviders metadataProviders() const override;
 
 private:
     const TLImageController &m_controller;

@@ -283,12 +283,12 @@ void TLBrowserControllerTest::metadataProvidersFollowSelection()
     QObject observer;
     platform::NotificationCenter::defaultCenter()->addObserver(
         &observer, TLBrowserSelectionChanged, controller, [&posted](const platform::Notification &) { ++posted; });
-    QCOMPARE(controller->browserMetadataProviders().keys(), QStringList{QStringLiteral("File")});
+    QCOMPARE(controller->metadataProviders().keys(), QStringList{QStringLiteral("File")});
     select(controller, {1});
-    QVERIFY(controller->browserMetadataProviders().contains(QStringLiteral("BrowserItem")));
-    QVERIFY(!controller->browserMetadataProviders().contains(QStringLiteral("BrowserSelection")));
+    QVERIFY(controller->metadataProviders().contains(QStringLiteral("BrowserItem")));
+    QVERIFY(!controller->metadataProviders().contains(QStringLiteral("BrowserSelection")));
     select(controller, {0, 1});
-    const TLMetadataProviders two = controller->browserMetadataProviders();
+    const TLMetadataProviders two = controller->metadataProviders();
     QVERIFY(two.contains(QStringLiteral("BrowserSelection")));
     QVERIFY(two.contains(QStringLiteral("File")));
     QVERIFY(!two.contains(QStringLiteral("BrowserItem")));

@@ -2,6 +2,7 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Metadata/MutatedMetadataTest.h"
 #include "tests/Tessellaray/Metadata/TLFolderPopoverTest.h"
+#include "tests/Tessellaray/Metadata/TLInfoPopoverViewControllerTest.h"
 #include "tests/Tessellaray/Metadata/TLCompactPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLDocumentPropertiesTest.h"
 #include "tests/Tessellaray/Metadata/TLMetadataProvidersTest.h"
@@ -26,6 +27,6 @@ int main(int argc, char **argv)
                               TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest,
                               // The folder popover.
                               TLFolderPopoverTest,
-                              // The metadata views.
-                              TLMetadataViewControllerTest>(argc, argv);
+                              // The metadata views and the info popover.
+                              TLMetadataViewControllerTest, TLInfoPopoverViewControllerTest>(argc, argv);
 }
