@@ -3,17 +3,21 @@
 // of the whole viewport. The same items in a QListView in icon mode with a painted delegate
 // are timed the same way. Each view runs in a child process of its own, so that its peak
 // memory is its own; the grid runs a second time with a tenth of the items, to show what
-// its memory grows with.
+// its memory grows with, and a third time in the metadata display mode, whose cells carry
+// the metadata views of their items beside the thumbnail.
 //
-//   bench-grid [count]              the comparison
-//   bench-grid --run grid|list N    one view, printing "median p95 frames"
+//   bench-grid [count]                       the comparison
+//   bench-grid --run grid|list|metadata N    one view, printing "median p95 frames"
 
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Images/ImageDestination.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailMetadataItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "bench/support/ChildProcess.h"
@@ -61,6 +65,60 @@ std::vector<QByteArray> makePictures()
     return pictures;
 }
 
+// A catalogued picture as the metadata providers read it: a camera, a place, credits, notes
+// and keywords, so that a metadata cell shows all its kinds of rows.
+class BenchBrowserItem : public TLBrowserItemMetadataSource
+{
+public:
+    explicit BenchBrowserItem(int number)
+        : m_number(number)
+    {
+    }
+    QDateTime creationDate() const override { return QDateTime(QDate(2015, 6, 1), QTime(12, 0)); }
+    QDateTime modificationDate() const override { return QDateTime(QDate(2015, 6, 2), QTime(9, 30)); }
+    QString dimensions() const override { return QStringLiteral("{4000, 3000}"); }
+    QString parentPathForDisplay() const override { return QStringLiteral("/home/ann/Pictures/2015"); }
+    QString parentFolder() const override { return QStringLiteral("2015"); }
+    quint64 fileSize() const override { return 3500000 + quint64(m_number); }
+    QString name() const override { return QStringLiteral("Picture %1.jpg").arg(m_number); }
+    QString type() const override { return QStringLiteral("public.jpeg"); }
+    QString supertype() const override { return QStringLiteral("Image"); }
+    QVariantMap metadata() const override
+    {
+        static const QVariantMap stored{
+            {QStringLiteral("{Exif}"),
+             QVariantMap{{QStringLiteral("ExposureTime"), 0.004},
+                         {QStringLiteral("FNumber"), 2.8},
+                         {QStringLiteral("ISOSpeedRatings"), QVariantList{qint64(200)}},
+                         {QStringLiteral("FocalLength"), 50.0},
+                         {QStringLiteral("ExposureProgram"), qint64(2)},
+                         {QStringLiteral("WhiteBalance"), qint64(0)},
+                         {QStringLiteral("Flash"), qint64(0x19)},
+                         {QStringLiteral("MeteringMode"), qint64(5)},
+                         {QStringLiteral("DateTimeOriginal"), QStringLiteral("2015:06:01 12:00:00")}}},
+            {QStringLiteral("{TIFF}"),
+             QVariantMap{{QStringLiteral("Make"), QStringLiteral("Canon")},
+                         {QStringLiteral("Model"), QStringLiteral("Canon EOS 5D")},
+                         {QStringLiteral("Artist"), QStringLiteral("Ann Example")},
+                         {QStringLiteral("Copyright"), QStringLiteral("(c) Ann Example")}}},
+            {QStringLiteral("{GPS}"),
+             QVariantMap{{QStringLiteral("Latitude"), 48.8577},
+                         {QStringLiteral("LatitudeRef"), QStringLiteral("N")},
+                         {QStringLiteral("Longitude"), 2.295},
+                         {QStringLiteral("LongitudeRef"), QStringLiteral("E")}}},
+        };
+        return stored;
+    }
+    QString notes() const override { return QStringLiteral("Seen from the river, late in the afternoon."); }
+    QStringList arrangedKeywords() const override
+    {
+        return {QStringLiteral("Paris"), QStringLiteral("iron"), QStringLiteral("tower")};
+    }
+
+private:
+    int m_number;
+};
+
 class BenchItem : public TLThumbnailProviding
 {
 public:
@@ -76,7 +134,10 @@ public:
     TLScalableImage icon() const override { return {}; }
     QString infoString() const override { return {}; }
     int label() const override { return m_number % 8; }
-    QVariantMap metadataProviders() const override { return {}; }
+    TLMetadataProviders metadataProviders() const override
+    {
+        return TLMetadataProviderSets::forBrowserItem(BenchBrowserItem(m_number));
+    }
     QString name() const override { return QStringLiteral("Picture %1.jpg").arg(m_number); }
     TLScalableImage overlayImage() const override { return {}; }
     int rating() const override { return m_number % 6; }
@@ -103,14 +164,15 @@ Items makeItems(int count)
 class GridSource : public platform::CollectionViewDataSource
 {
 public:
-    explicit GridSource(Items &items)
+    GridSource(Items &items, const QString &identifier)
         : m_items(items)
+        , m_identifier(identifier)
     {
     }
     quint64 numberOfItems(platform::CollectionView &) override { return m_items.size(); }
     platform::CollectionViewItem *itemForIndex(platform::CollectionView &view, quint64 index) override
     {
-        auto *item = static_cast<TLThumbnailImageItem *>(view.makeItem(TLThumbnailCollectionView::imageItemIdentifier, index));
+        auto *item = static_cast<TLThumbnailImageItem *>(view.makeItem(m_identifier, index));
         if (item)
             item->setRepresentedObject(m_items[index].get());
         return item;
@@ -118,6 +180,7 @@ public:
 
 private:
     Items &m_items;
+    QString m_identifier;
 };
 
 class ListModel : public QAbstractListModel
@@ -201,13 +264,19 @@ int runOne(const QString &kind, int count)
 {
     Items items = makeItems(count);
     Frames frames;
-    if (kind == QLatin1String("grid")) {
-        GridSource source(items);
+    if (kind == QLatin1String("grid") || kind == QLatin1String("metadata")) {
+        // The metadata display mode widens every cell by the part that holds the rows.
+        const bool metadata = kind == QLatin1String("metadata");
+        GridSource source(items, metadata ? TLThumbnailCollectionView::metadataItemIdentifier
+                                          : TLThumbnailCollectionView::imageItemIdentifier);
         TLThumbnailCollectionView view;
         view.registerItemFactory(TLThumbnailCollectionView::imageItemIdentifier,
                                  [] { return std::make_unique<TLThumbnailImageItem>(); });
+        view.registerItemFactory(TLThumbnailCollectionView::metadataItemIdentifier,
+                                 [] { return std::make_unique<TLThumbnailMetadataItem>(); });
         platform::CollectionViewLayout layout;
-        layout.setItemSize(QSize(cellSide, cellSide));
+        layout.setItemSize(QSize(cellSide + (metadata ? TLThumbnailMetadataItem::stackWidth + TLThumbnailImageItem::margin : 0),
+                                 cellSide));
         layout.setMinimumInteritemSpacing(spacing);
         layout.setMinimumLineSpacing(spacing);
         view.setCollectionViewLayout(layout);
@@ -274,9 +343,11 @@ int main(int argc, char *argv[])
     const Measured grid = measure("grid", count);
     const Measured list = measure("list", count);
     const Measured smallGrid = measure("grid", count / 10);
-    if (!grid.ok || !list.ok || !smallGrid.ok) {
-        std::fprintf(stderr, "a run failed (grid %s, list view %s, small grid %s)\n", grid.ok ? "ok" : "failed",
-                     list.ok ? "ok" : "failed", smallGrid.ok ? "ok" : "failed");
+    const Measured metadataGrid = measure("metadata", count);
+    if (!grid.ok || !list.ok || !smallGrid.ok || !metadataGrid.ok) {
+        std::fprintf(stderr, "a run failed (grid %s, list view %s, small grid %s, metadata grid %s)\n",
+                     grid.ok ? "ok" : "failed", list.ok ? "ok" : "failed", smallGrid.ok ? "ok" : "failed",
+                     metadataGrid.ok ? "ok" : "failed");
         return 1;
     }
     std::printf("%d items, %d-pixel thumbnails (%d distinct pictures), %dx%d, %ld frames of a quarter screen\n",
@@ -287,5 +358,7 @@ int main(int argc, char *argv[])
                 list.p95, list.peakKiB / 1024.0);
     std::printf("thumbnail grid, %d items: peak %7.1f MiB (the items themselves account for the difference)\n",
                 count / 10, smallGrid.peakKiB / 1024.0);
+    std::printf("metadata display mode: median %6.2f ms  95th percentile %6.2f ms  peak %7.1f MiB  (%ld frames)\n",
+                metadataGrid.median, metadataGrid.p95, metadataGrid.peakKiB / 1024.0, metadataGrid.frames);
     return 0;
 }

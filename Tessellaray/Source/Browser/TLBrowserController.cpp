@@ -35,6 +35,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailMetadataItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QCollator>
@@ -217,9 +218,8 @@ void TLBrowserController::loadWindow()
                               [] { return std::make_unique<TLThumbnailImageItem>(); });
     grid->registerItemFactory(TLThumbnailCollectionView::filenameItemIdentifier,
                               [] { return std::make_unique<TLThumbnailFilenameItem>(); });
-    // The details cells draw like file-name cells until cells of their own exist.
     grid->registerItemFactory(TLThumbnailCollectionView::metadataItemIdentifier,
-                              [] { return std::make_unique<TLThumbnailFilenameItem>(); });
+                              [] { return std::make_unique<TLThumbnailMetadataItem>(); });
     platform::CollectionViewLayout gridLayout = grid->collectionViewLayout();
     gridLayout.setSectionInset(QMargins(10, 10, 10, 10));
     grid->setCollectionViewLayout(gridLayout);

@@ -65,3 +65,9 @@ QString TLBrowserThumbnailProvider::toolTipString() const
     const auto shown = item();
     return shown ? shown->toolTipString() : QString();
 }
+
+TLMetadataProviders TLBrowserThumbnailProvider::metadataProviders() const
+{
+    const std::shared_ptr<TLBrowserItem> shown = m_item.lock();
+    return shown ? shown->metadataProviders() : TLMetadataProviders();
+}

@@ -26,7 +26,7 @@ public:
     TLScalableImage icon() const override;
     QString infoString() const override;
     int label() const override;
-    QVariantMap metadataProviders() const override { return {}; }
+    TLMetadataProviders metadataProviders() const override;
     QString name() const override;
     TLScalableImage overlayImage() const override { return {}; }
     int rating() const override;

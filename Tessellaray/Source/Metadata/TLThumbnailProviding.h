@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/TLImageExtensions.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -32,8 +33,8 @@ public:
     virtual QString infoString() const = 0;
     // Label 0 (none) to 7.
     virtual int label() const = 0;
-    // Metadata providers by kind, or an empty map.
-    virtual QVariantMap metadataProviders() const = 0;
+    // Metadata providers by kind, made anew on every call; an empty map for none.
+    virtual TLMetadataProviders metadataProviders() const = 0;
     virtual QString name() const = 0;
     // Laid over the thumbnail; null hides it.
     virtual TLScalableImage overlayImage() const = 0;

@@ -24,7 +24,7 @@ public:
     TLScalableImage icon() const override { return fileIcon; }
     QString infoString() const override { return info; }
     int label() const override { return labelNumber; }
-    QVariantMap metadataProviders() const override { return {}; }
+    TLMetadataProviders metadataProviders() const override { return metadata; }
     QString name() const override { return fileName; }
     TLScalableImage overlayImage() const override { return overlay; }
     int rating() const override { return stars; }
@@ -43,4 +43,5 @@ public:
     int stars = 0;
     std::unique_ptr<TLThumbnail> picture;
     QString toolTip;
+    TLMetadataProviders metadata;
 };

@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailMetadataItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QPainter>
@@ -79,8 +80,11 @@ ThumbnailGridFixture::ThumbnailGridFixture(int count, int theme, int displayMode
                               [] { return std::make_unique<TLThumbnailImageItem>(); });
     view->registerItemFactory(TLThumbnailCollectionView::filenameItemIdentifier,
                               [] { return std::make_unique<TLThumbnailFilenameItem>(); });
+    view->registerItemFactory(TLThumbnailCollectionView::metadataItemIdentifier,
+                              [] { return std::make_unique<TLThumbnailMetadataItem>(); });
     platform::CollectionViewLayout cells;
-    cells.setItemSize(QSize(200, 200));
+    // Metadata cells are wider by the part that holds their rows.
+    cells.setItemSize(QSize(displayMode == 3 ? 200 + TLThumbnailMetadataItem::stackWidth + 10 : 200, 200));
     view->setCollectionViewLayout(cells);
     view->setViewSettings(settings);
     view->setDelegate(&delegate);
@@ -98,8 +102,9 @@ ThumbnailGridFixture::~ThumbnailGridFixture()
 
 platform::CollectionViewItem *ThumbnailGridFixture::itemForIndex(platform::CollectionView &grid, quint64 index)
 {
-    const QString identifier = settings->displayMode() == 2 ? TLThumbnailCollectionView::filenameItemIdentifier
-                                                            : TLThumbnailCollectionView::imageItemIdentifier;
+    const QString identifier = settings->displayMode() == 3   ? TLThumbnailCollectionView::metadataItemIdentifier
+                               : settings->displayMode() == 2 ? TLThumbnailCollectionView::filenameItemIdentifier
+                                                              : TLThumbnailCollectionView::imageItemIdentifier;
     auto *item = static_cast<TLThumbnailImageItem *>(grid.makeItem(identifier, index));
     if (item)
         item->setRepresentedObject(providers.at(index).get());

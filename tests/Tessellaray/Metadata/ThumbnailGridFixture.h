@@ -30,7 +30,8 @@ public:
 };
 
 // A grid of `count` providers in cells of 200 × 200 with spacing 10 and no insets, 630 wide
-// (3 columns) and 400 high, showing image cells, or file-name cells in display mode 2.
+// (3 columns) and 400 high, showing image cells, file-name cells in display mode 2 and metadata
+// cells (500 wide, one column) in display mode 3.
 class ThumbnailGridFixture : public platform::CollectionViewDataSource
 {
 public:

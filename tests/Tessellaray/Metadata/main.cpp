@@ -12,6 +12,7 @@
 #include "tests/Tessellaray/Metadata/TLThumbnailClientControllerTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailCollectionViewTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailImageItemTest.h"
+#include "tests/Tessellaray/Metadata/TLThumbnailMetadataItemTest.h"
 #include "tests/Tessellaray/Metadata/TLThumbnailViewSettingsTest.h"
 
 // The application object registers the factory preferences (the map search address, the grids' display mode).
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
                               TLThumbnailViewSettingsTest, TLThumbnailCollectionViewTest, TLThumbnailImageItemTest,
                               // The folder popover.
                               TLFolderPopoverTest,
-                              // The metadata views and the info popover.
-                              TLMetadataViewControllerTest, TLInfoPopoverViewControllerTest>(argc, argv);
+                              // The metadata views, the info popover and the metadata rows of grid cells.
+                              TLMetadataViewControllerTest, TLInfoPopoverViewControllerTest,
+                              TLThumbnailMetadataItemTest>(argc, argv);
 }
