@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -51,4 +52,21 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+TLSearchCriteriaEditor *TLBrowserToolsCollaborators::makeSearchCriteriaEditor(QWidget *parent)
+{
+    return new TLCriteriaView(parent);
+}
+
+bool TLBrowserToolsCollaborators::canFilterWithSearchPredicate(const platform::WindowController *controller) const
+{
+    return qobject_cast<const TLBrowserController *>(controller);
+}
+
+void TLBrowserToolsCollaborators::filterWithSearchPredicate(platform::WindowController *controller,
+                                                            const platform::Predicate &predicate)
+{
+    if (auto *browser = qobject_cast<TLBrowserController *>(controller))
+        browser->filterWithSearchPredicate(predicate);
 }

@@ -15,10 +15,12 @@ class QObject;
 class TLDocumentWindowController;
 class TLFileInfo;
 class TLOpenTypes;
+class TLSearchCriteriaEditor;
 
 namespace platform {
 class Document;
 class Error;
+class Predicate;
 class Window;
 class WindowController;
 }
@@ -59,6 +61,18 @@ public:
     virtual void showTasksPanel();
     virtual void hideBezel();
     virtual void updateDestinationFolderTitles() {}
+
+    // The find panel: its criteria editor comes with the browser tools (nullptr until then,
+    // made as a child of the parent), and the windows it searches are browsers.
+    virtual TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget * /*parent*/) { return nullptr; }
+    virtual bool canFilterWithSearchPredicate(const platform::WindowController * /*controller*/) const
+    {
+        return false;
+    }
+    virtual void filterWithSearchPredicate(platform::WindowController * /*controller*/,
+                                           const platform::Predicate & /*predicate*/)
+    {
+    }
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
