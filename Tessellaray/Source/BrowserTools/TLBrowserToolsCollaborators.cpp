@@ -18,6 +18,12 @@ void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folde
     TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files);
 }
 
+void TLBrowserToolsCollaborators::runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
+                                                                  platform::WindowController *browser, qint32 index)
+{
+    TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files, browser, index);
+}
+
 platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const QVariantList &files,
                                                                           const QString &suggestedName, bool display)
 {
@@ -27,8 +33,18 @@ platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const 
 void TLBrowserToolsCollaborators::insertFileItems(platform::Document *browser, const QList<QVariantMap> &files,
                                                   qint32 index)
 {
-    if (auto *document = qobject_cast<TLBrowserDocument *>(browser))
-        document->insertFileItems(files, index);
+    // Through the browser's window when it has one, which takes the index as a position of its
+    // grid and shows the new items.
+    auto *document = qobject_cast<TLBrowserDocument *>(browser);
+    if (!document)
+        return;
+    for (platform::WindowController *controller : document->windowControllers()) {
+        if (auto *window = qobject_cast<TLBrowserController *>(controller)) {
+            window->insertFileItems(files, index);
+            return;
+        }
+    }
+    document->insertFileItems(files, index);
 }
 
 QWidget *TLBrowserToolsCollaborators::browseFoldersAccessoryView(const QVariantMap &options)

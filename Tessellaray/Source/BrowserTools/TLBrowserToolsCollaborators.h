@@ -18,6 +18,8 @@ public:
     ~TLBrowserToolsCollaborators() override;
 
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
+    void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
+                                         platform::WindowController *browser, qint32 index) override;
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;

@@ -115,6 +115,12 @@ public:
     // recent items, which later parts of the program bring. Until then folders and browsers
     // go nowhere and no window state is remembered.
     virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
+    // The same as a sheet on a browser window; the walked files go into that browser at the
+    // arranged index.
+    virtual void runBrowseFoldersPanelForBrowser(const QStringList & /*folders*/, const QStringList & /*files*/,
+                                                 platform::WindowController * /*browser*/, qint32 /*index*/)
+    {
+    }
     // A new untitled browser of the files (paths, or file records of the folder walk), with
     // the suggested name when there is one; added and shown only with display. nullptr while
     // there are no browsers.

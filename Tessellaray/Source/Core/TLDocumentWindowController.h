@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class TLDocumentFileIcon;
 class TLFileInfo;
 struct TLScalableImage;
 
@@ -133,6 +134,8 @@ public:
 
 protected:
     void windowDidLoad() override;
+    // The draggable icon of the document's file, once the window has loaded.
+    void installFileIcon();
     // Beeps; the one way this class complains.
     virtual void beep();
 
@@ -158,6 +161,7 @@ private:
 
     bool m_wantsFullScreen = false;
     QPointer<QObject> m_infoPopover;
+    QPointer<TLDocumentFileIcon> m_fileIcon;
     QPointer<QObject> m_quickLook;
     QPointer<QTimer> m_fullScreenTimer;
 };
