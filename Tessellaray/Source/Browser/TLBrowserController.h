@@ -129,7 +129,6 @@ public:
     std::optional<TLCountedSet<qint16>> representedVolumes() const override;
     QVariantList selectionProperties() const;
     QVariantList documentProperties() const override { return selectionProperties(); }
-    bool shouldAddToSnapshot() const override { return false; }
     TLBrowserMenuFacts menuFacts() const;
     // What the metadata views offer for this window and its selection; new providers on every
     // call.

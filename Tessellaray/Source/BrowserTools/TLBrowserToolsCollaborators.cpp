@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
+#include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -68,6 +69,16 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+bool TLBrowserToolsCollaborators::canTakeSnapshot() const
+{
+    return TLSnapshot::canTakeSnapshot();
+}
+
+void TLBrowserToolsCollaborators::takeSnapshot()
+{
+    TLSnapshot::takeSnapshot();
 }
 
 TLSearchCriteriaEditor *TLBrowserToolsCollaborators::makeSearchCriteriaEditor(QWidget *parent)

@@ -4,10 +4,11 @@
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersViewControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLSnapshotTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
                               TLBrowseFoldersViewControllerTest, TLCriteriaViewTest,
-                              TLFindPanelControllerTest>(argc, argv);
+                              TLFindPanelControllerTest, TLSnapshotTest>(argc, argv);
 }
