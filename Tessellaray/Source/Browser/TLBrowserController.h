@@ -270,6 +270,8 @@ private:
 
     // Drag and drop.
     void installDragAndDrop();
+    // Opens count places at the position of the browser's own order.
+    void makeRoomInOrder(qint32 position, qint32 count);
     void itemsWereInserted();
     std::optional<QList<qint32>> m_indexesOfItemsBeingDragged;
     QPointer<QObject> m_dragAndDrop;

@@ -240,6 +240,19 @@ bool TLBrowserController::moveItemsToArrangedIndex(const QList<qint32> &dragged,
     return true;
 }
 
+void TLBrowserController::makeRoomInOrder(qint32 position, qint32 count)
+{
+    // Every item gets its position as its index, those from the position on moved up by the
+    // count: the stored indexes may have gaps, and new items take the indexes position to
+    // position + count - 1.
+    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
+    for (qint32 q = 0; q < ordered.size(); ++q) {
+        const qint32 wanted = q < position ? q : q + count;
+        if (ordered.at(q)->index() != wanted)
+            ordered.at(q)->setIndex(wanted);
+    }
+}
+
 void TLBrowserController::itemsWereInserted()
 {
     QList<platform::KeyValueObject> content;
@@ -277,7 +290,7 @@ void TLBrowserController::insertFilesAtPaths(const QStringList &paths, qint32 ar
             files.append(path);
     }
     if (!folders.isEmpty()) {
-        QApplication::setActiveWindow(window());
+        window()->activateWindow();
         TLCollaborators::shared().runBrowseFoldersPanelForBrowser(folders, files, this, arrangedIndex);
     } else if (!files.isEmpty()) {
         browser->insertFilesAtPaths(files, position);
@@ -297,9 +310,7 @@ void TLBrowserController::insertItemForDocumentWindow(platform::Window *window, 
     if (!conforming || shown == browser)
         return;
     const qint32 position = qint32(persistentIndexForArrangedIndex(arrangedIndex));
-    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
-    for (qint32 q = position; q < ordered.size(); ++q)
-        ordered.at(q)->setIndex(q + 1);
+    makeRoomInOrder(position, 1);
 
     const TLFileInfo info = conforming->fileInfo();
     auto item = std::static_pointer_cast<TLBrowserItem>(browser->store()->insertObject(TLBrowserItem::entityName));
@@ -354,9 +365,7 @@ void TLBrowserController::insertItemsAtArrangedIndexes(const QList<qint32> &inde
         return;
     const qint32 position = qint32(persistentIndexForArrangedIndex(arrangedIndex));
     const qint32 count = qint32(copied.size());
-    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
-    for (qint32 q = position; q < ordered.size(); ++q)
-        ordered.at(q)->setIndex(q + count);
+    makeRoomInOrder(position, count);
 
     static const QStringList copiedAttributes{
         QStringLiteral("archiveDate"), QStringLiteral("bookmark"),     QStringLiteral("creationDate"),

@@ -231,6 +231,9 @@ void TLBrowserDraggingTest::itemsCopiedFromAnotherBrowser()
     b->setThumbnail(std::shared_ptr<TLThumbnail>(TLThumbnail::thumbnailWithData(pngData())));
     b->addObject(QStringLiteral("keywords"), sourceDocument->keywordObjectForKeyword(QStringLiteral("sea"), true));
     TLBrowserController *target = browserWithPaths({"/q/x.jpg", "/q/y.jpg"});
+    // Stored indexes may have gaps (after removals); the copies still land where they were dropped.
+    target->itemsOrderedByIndex().at(0)->setIndex(5);
+    target->itemsOrderedByIndex().at(1)->setIndex(9);
 
     // Positions the source does not have, or no longer has, are left out.
     std::unique_ptr<QMimeData> data(TLBrowserDragging::mimeDataForArrangedIndexes({1, 3, 1000000}));
@@ -332,7 +335,7 @@ void TLBrowserDraggingTest::documentWindowDrop()
     QCOMPARE(items.at(1)->windowState(), openedController->windowState());
     QCOMPARE(items.at(2)->index(), items.at(1)->index() + 1);
 
-    // A window that is not the program's adds nothing.
+    // A window without a document adds nothing.
     platform::Window stranger;
     browser->insertItemForDocumentWindow(&stranger, 0);
     QCOMPARE(browser->itemsOrderedByIndex().size(), 3);

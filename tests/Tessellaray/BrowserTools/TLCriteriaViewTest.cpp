@@ -173,7 +173,7 @@ void TLCriteriaViewTest::storedFormRoundTrip()
     QCOMPARE(restored.predicateWithConjunction(1, true).toString(),
              view.predicateWithConjunction(1, true).toString());
     QCOMPARE(restored.predicateWithConjunction(1, true).toString(),
-             QStringLiteral(R"(name BEGINSWITH[c] "IMG_" AND modificationDate <= CAST(750000000.0, "NSDate"))"
+             QStringLiteral(R"(name BEGINSWITH[c] "IMG_" AND modificationDate <= CAST(7.5e+08, "NSDate"))"
                             R"( AND fileSize >= 4194304 AND NOT label == 2)"));
 }
 

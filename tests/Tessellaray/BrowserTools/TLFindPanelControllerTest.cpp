@@ -41,7 +41,10 @@ TLBrowserController *shownBrowser(const QList<std::pair<QString, int>> &files)
     TLDocumentController::sharedDocumentController()->addDocument(document);
     document->makeWindowControllers();
     document->showWindows();
-    return qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+    auto *controller = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+    // In front, as if the person had clicked it.
+    platform::Application::shared()->windowDidBecomeKey(controller->window());
+    return controller;
 }
 
 QStringList arrangedNames(const TLBrowserController *controller)
