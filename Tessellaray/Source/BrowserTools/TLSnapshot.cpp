@@ -110,8 +110,12 @@ TLBrowserDocument *TLSnapshot::takeSnapshot()
     (void)controller->window();
     controller->setSortCriterion(-1);
     controller->setSortAscending(true);
+    // The items are what the new browser is made of, not a step to undo; it has unsaved changes.
+    browser->setUndoEnabled(false);
     for (qsizetype position = 0; position < windows.size(); ++position)
         controller->insertItemForDocumentWindow(windows.at(position), qint32(position));
+    browser->setUndoEnabled(true);
+    browser->updateChangeCount(platform::Document::ChangeDone);
 
     browser->setSuggestedName(suggestedName(now, controller->arrangedItems().size()));
     const QByteArray data =

@@ -154,7 +154,7 @@ void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()
         editor->criterionViewAt(0)->addButton()->click();
         edited = editor->propertyListRepresentation();
         QCOMPARE(edited.size(), 3);
-        platform::NotificationCenter::defaultCenter()->post(platform::ApplicationWillTerminateNotification);
+        panel.applicationWillTerminate();
         QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), edited);
     }
 

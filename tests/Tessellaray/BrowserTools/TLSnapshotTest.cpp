@@ -2,6 +2,7 @@
 
 #include "Platform/Application/Application.h"
 #include "Platform/Documents/Document.h"
+#include "Platform/Documents/UndoManager.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
@@ -84,6 +85,8 @@ void TLSnapshotTest::threeWindowsBecomeABrowserInFrontToBackOrder()
         names.append(item->name());
     QCOMPARE(names, (QStringList{"Two.brsr", "Three.brsr", "One.brsr"}));
     QVERIFY(snapshot->filePath().isEmpty());
+    QVERIFY(snapshot->isDocumentEdited());
+    QVERIFY(!snapshot->undoManager() || !snapshot->undoManager()->canUndo());
     QVERIFY(snapshot->suggestedName().endsWith(QStringLiteral(" (3 Items)")));
     QVERIFY(snapshot->snapshotDate() >= before && snapshot->snapshotDate() <= QDateTime::currentDateTime());
     QVERIFY(controller->window()->isVisible());
