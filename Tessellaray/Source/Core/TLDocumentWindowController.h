@@ -132,10 +132,12 @@ public:
     // a segmented control, or the "tag" property of any other object; 0 without one.
     static int tagOfSender(QObject *sender);
 
+    // Puts the draggable icon of the document's file into the window's menu bar, once, where
+    // the program shows its main menu; windowDidLoad() calls it.
+    void installFileIcon();
+
 protected:
     void windowDidLoad() override;
-    // The draggable icon of the document's file, once the window has loaded.
-    void installFileIcon();
     // Beeps; the one way this class complains.
     virtual void beep();
 
