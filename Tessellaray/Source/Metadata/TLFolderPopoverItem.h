@@ -61,7 +61,7 @@ public:
     TLScalableImage icon() const override;
     QString infoString() const override { return {}; }
     int label() const override;
-    QVariantMap metadataProviders() const override { return {}; }
+    TLMetadataProviders metadataProviders() const override { return {}; }
     QString name() const override;
     TLScalableImage overlayImage() const override { return {}; }
     int rating() const override;
