@@ -55,6 +55,8 @@ TLThumbnailMetadataItem::TLThumbnailMetadataItem()
     m_stackHost->setObjectName(QStringLiteral("metadataStack"));
     m_stackView = new platform::StackLayout(Qt::Vertical, m_stackHost);
     m_stackView->setSpacing(6);
+    // The cell decides the stack's size; rows that do not fit give way instead.
+    m_stackView->setSizeConstraint(QLayout::SetNoConstraint);
     container->setStack(m_stackHost);
     m_container = container;
 }

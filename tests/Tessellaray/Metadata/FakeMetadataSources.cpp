@@ -1,10 +1,12 @@
 #include "tests/Tessellaray/Metadata/FakeMetadataSources.h"
 
+#include "Tessellaray/Source/Image/TLMediaDocument.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "tests/Tessellaray/Metadata/MetadataFixtures.h"
 
 #include <QLabel>
+#include <QUrl>
 
 namespace tl::test {
 
@@ -36,7 +38,11 @@ FakeBrowserItem movieItem()
 
 TLMetadataProviders pictureWindowProviders()
 {
+    TLMediaDocument document;
+    document.setFileURL(QUrl::fromLocalFile(QStringLiteral("/photos/2015/tower.jpg")));
+    document.setFileType(QStringLiteral("public.jpeg"));
     FakeImageWindow picture;
+    picture.doc = &document;
     picture.rows = TLDocumentProperties::documentPropertiesFromMetadata(cameraJpegProperties());
     return TLMetadataProviderSets::forImageWindow(picture);
 }
