@@ -90,7 +90,7 @@ void TLMetadataViewControllerTest::eachViewFillsFromItsProvider()
         {browserItem.value(QStringLiteral("BrowserItem")), {"tower.photo", "JPEG", "16 × 12"}},
         {browserItem.value(QStringLiteral("Notes")), {"Seen from the river"}},
         {browserItem.value(QStringLiteral("Keywords")), {"\u2002Paris\u2002", "\u2002iron\u2002"}},
-        {movieWithTracks(2), {"H.264"}},
+        {movieWithTracks(2), {"29.97 FPS"}},
     };
     for (const auto &[provider, texts] : cases) {
         QVERIFY(provider);
@@ -104,7 +104,11 @@ void TLMetadataViewControllerTest::eachViewFillsFromItsProvider()
     // The location view shows the place the picture's coordinates name.
     const std::unique_ptr<QWidget> location = viewFor(picture.value(QStringLiteral("Location")));
     QVERIFY(!shownTexts(location.get()).isEmpty());
-    // The volumes are rows of the selection's table.
+    // Tracks and volumes are rows of their tables.
+    const std::unique_ptr<QWidget> movie = viewFor(movieWithTracks(2));
+    const QTableWidget *tracks = controllerIn<TLAVMetadataViewController>(movie)->trackView();
+    QCOMPARE(tracks->item(0, 1)->text(), QStringLiteral("H.264"));
+    QCOMPARE(qobject_cast<TLMetadataBadge *>(tracks->cellWidget(1, 0))->text(), QStringLiteral("A"));
     const std::unique_ptr<QWidget> selection = viewFor(selectionOnVolumes(2));
     const QTableWidget *volumes =
         controllerIn<TLBrowserSelectionMetadataViewController>(selection)->volumeView();
