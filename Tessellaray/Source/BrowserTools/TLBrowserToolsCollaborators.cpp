@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -51,4 +52,11 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes)
+{
+    if (auto *controller = qobject_cast<TLBrowserController *>(browser))
+        TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
+            controller, controller->selectedItems(), notes);
 }
