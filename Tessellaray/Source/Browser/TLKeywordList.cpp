@@ -41,7 +41,8 @@ void TLKeywordList::reload()
 
 void TLKeywordList::save() const
 {
-    TLPreferences::setObject(QVariant(m_keywords), Keywords);
+    // A property-list array of strings.
+    TLPreferences::setObject(QVariantList(m_keywords.cbegin(), m_keywords.cend()), Keywords);
 }
 
 QStringList TLKeywordList::addKeywords(const QStringList &keywords)

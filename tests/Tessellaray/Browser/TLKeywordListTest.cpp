@@ -11,7 +11,7 @@ namespace {
 
 TLKeywordList *listOf(const QStringList &keywords)
 {
-    TLPreferences::setObject(QVariant(keywords), Keywords);
+    TLPreferences::setObject(QVariantList(keywords.cbegin(), keywords.cend()), Keywords);
     TLKeywordList::shared()->reload();
     return TLKeywordList::shared();
 }

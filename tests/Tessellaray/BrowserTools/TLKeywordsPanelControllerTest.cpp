@@ -26,7 +26,7 @@ using Panel = TLKeywordsPanelController;
 
 void setList(const QStringList &keywords)
 {
-    TLPreferences::setObject(QVariant(keywords), Keywords);
+    TLPreferences::setObject(QVariantList(keywords.cbegin(), keywords.cend()), Keywords);
     TLKeywordList::shared()->reload();
 }
 
