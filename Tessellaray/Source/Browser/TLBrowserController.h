@@ -226,8 +226,8 @@ public:
     // Every keyword of every item.
     QSet<QString> usedKeywords() const;
     // The label of the sender's tag, or none when every selected item has that label already.
-    void setFileLabel(QObject *sender);
-    void setFileRating(QObject *sender);
+    void setFileLabel(QObject *sender) override;
+    void setFileRating(QObject *sender) override;
     // The keyword the sender (a keywords menu item) stands for.
     void applyKeywordToSelection(QObject *sender);
     // Takes the keyword away when every selected item has it, else gives it to all of them;

@@ -14,7 +14,6 @@
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -40,9 +39,8 @@ QSet<platform::StoredObjectPtr> keywordObjectsOf(const TLBrowserItemPtr &item)
 
 void TLBrowserController::addOrganisingActions()
 {
+    // Labels and ratings come through the document window's own handlers, which these override.
     const std::pair<QString, void (TLBrowserController::*)(QObject *)> actions[] = {
-        {TLAction::setFileLabel, &TLBrowserController::setFileLabel},
-        {TLAction::setFileRating, &TLBrowserController::setFileRating},
         {TLBrowserAction::applyKeywordToSelection, &TLBrowserController::applyKeywordToSelection},
         {TLBrowserAction::setSelectionNotes, &TLBrowserController::setSelectionNotes},
         {TLBrowserAction::rotateRight, &TLBrowserController::rotateRight},
