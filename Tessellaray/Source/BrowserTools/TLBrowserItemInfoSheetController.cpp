@@ -51,6 +51,11 @@ void TLBrowserItemInfoSheetController::loadWindow()
     setWindow(sheet);
 }
 
+TLBrowserController *TLBrowserItemInfoSheetController::browserController() const
+{
+    return m_browserController;
+}
+
 QPlainTextEdit *TLBrowserItemInfoSheetController::textView() const
 {
     window();

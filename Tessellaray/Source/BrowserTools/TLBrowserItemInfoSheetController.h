@@ -4,12 +4,12 @@
 #include "Platform/Windows/WindowDelegate.h"
 
 #include <QList>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 
-class QPlainTextEdit;
 class TLBrowserController;
 class TLBrowserItem;
 
@@ -38,7 +38,7 @@ public:
     // Closing the window is cancelling.
     bool windowShouldClose(platform::Window *window) override;
 
-    TLBrowserController *browserController() const { return m_browserController; }
+    TLBrowserController *browserController() const;
     QList<std::shared_ptr<TLBrowserItem>> items() const { return m_items; }
     QString notes() const { return m_notes; }
     void setNotes(const QString &notes);

@@ -3,15 +3,15 @@
 #include "Tessellaray/Source/Core/TLToolWindowController.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QVariantMap>
 
-class QLineEdit;
 class QMimeData;
-class QPushButton;
-class QTableView;
 class TLKeywordsTableModel;
 
 // The floating panel of the shared keyword list (TLKeywordList): the person types new keywords

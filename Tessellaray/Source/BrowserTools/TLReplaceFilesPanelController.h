@@ -3,15 +3,14 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/WindowDelegate.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QVariantMap>
 
 #include <functional>
-
-class QLabel;
-class QTreeWidget;
 
 // Asks, before an export writes its files, whether the files already at those paths may be
 // replaced: the panel lists them by name (with where they are and their icon) and answers 1
