@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
     registerKeywordsPanel();
+    registerFindPanel();
     TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 

@@ -5,10 +5,14 @@
 #include "tests/Tessellaray/BrowserTools/TLBrowserItemInfoSheetControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLKeywordsPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLReplaceFilesPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
+#include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLSnapshotTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
-                              TLBrowseFoldersViewControllerTest, TLBrowserItemInfoSheetControllerTest,
-                              TLKeywordsPanelControllerTest, TLReplaceFilesPanelControllerTest>(argc, argv);
+                              TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
+                              TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,
+                              TLReplaceFilesPanelControllerTest>(argc, argv);
 }
