@@ -77,6 +77,8 @@ void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowContro
     if (auto *controller = qobject_cast<TLBrowserController *>(browser))
         TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
             controller, controller->selectedItems(), notes);
+}
+
 bool TLBrowserToolsCollaborators::canTakeSnapshot() const
 {
     return TLSnapshot::canTakeSnapshot();
