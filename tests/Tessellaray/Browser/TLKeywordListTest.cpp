@@ -1,10 +1,14 @@
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 
+#include "Platform/Errors/Error.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -104,4 +108,27 @@ void TLKeywordListTest::movingRows()
     QCOMPARE(list->keywords().join(QString()), after);
     QCOMPARE(TLPreferences::objectForKey(Keywords).toStringList(), list->keywords());
     QVERIFY(!list->moveKeywords({5}, 0));
+}
+
+void TLKeywordListTest::anOpenedCatalogAddsItsKeywords()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("catalog.brsr"));
+    {
+        TLBrowserDocument document;
+        document.insertFileItems({{{QStringLiteral("path"), QStringLiteral("/p/one.jpg")}}}, 0);
+        const TLBrowserItemPtr item = document.itemsSortedByIndex().first();
+        item->addObject(QStringLiteral("keywords"),
+                        document.keywordObjectForKeyword(QStringLiteral("zebra"), true));
+        platform::Error error;
+        QVERIFY2(document.saveToURL(QUrl::fromLocalFile(path), TLBrowserDocument::writableTypes().first(),
+                                    platform::Document::SaveAsOperation, &error),
+                 qPrintable(error.localizedDescription()));
+    }
+    TLKeywordList *list = listOf({QStringLiteral("known")});
+    TLBrowserDocument reopened;
+    QVERIFY(reopened.initWithContentsOfURL(QUrl::fromLocalFile(path),
+                                           TLBrowserDocument::readableTypes().first(), nullptr));
+    QCOMPARE(list->keywords(), (QStringList{QStringLiteral("known"), QStringLiteral("zebra")}));
 }

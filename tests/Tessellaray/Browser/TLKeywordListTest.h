@@ -14,4 +14,5 @@ private Q_SLOTS:
     void indexStrings();
     void movingRows_data();
     void movingRows();
+    void anOpenedCatalogAddsItsKeywords();
 };
