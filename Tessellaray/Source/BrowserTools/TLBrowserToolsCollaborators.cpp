@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 
@@ -69,6 +70,13 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes)
+{
+    if (auto *controller = qobject_cast<TLBrowserController *>(browser))
+        TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
+            controller, controller->selectedItems(), notes);
 }
 
 bool TLBrowserToolsCollaborators::canTakeSnapshot() const

@@ -30,6 +30,7 @@ public:
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
+    void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
     // The snapshot of the open document windows: a new browser of them.
     bool canTakeSnapshot() const override;
     void takeSnapshot() override;

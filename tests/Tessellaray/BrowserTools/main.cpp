@@ -2,6 +2,9 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersViewControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLBrowserItemInfoSheetControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLKeywordsPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLReplaceFilesPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLSnapshotTest.h"
@@ -9,6 +12,7 @@
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
-                              TLBrowseFoldersViewControllerTest, TLCriteriaViewTest,
-                              TLFindPanelControllerTest, TLSnapshotTest>(argc, argv);
+                              TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
+                              TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,
+                              TLReplaceFilesPanelControllerTest>(argc, argv);
 }
