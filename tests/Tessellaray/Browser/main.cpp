@@ -11,11 +11,12 @@
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
+#include "tests/Tessellaray/Browser/TLLegacyBrowserImporterTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest>(argc, argv);
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLLegacyBrowserImporterTest>(argc, argv);
 }
