@@ -328,8 +328,7 @@ bool TLLegacyBrowserImporter::readTaggedVersion1(TLDeserializer &reader)
             case code("dimv"): height = reader.readShort(); break;
             case code("keyw"): {
                 const QString keywords = text();
-                if (!keywords.isEmpty())
-                    item.keywords = keywords.split(QLatin1Char(','));
+                item.keywords = keywords.split(QLatin1Char(','), Qt::SkipEmptyParts);
                 break;
             }
             case code("labl"): item.values.insert(QStringLiteral("label"), int(qint8(quint8(reader.readShort() & 0xFF)))); break;
@@ -433,8 +432,7 @@ bool TLLegacyBrowserImporter::readUntaggedVersion4(TLDeserializer &reader)
         const QString text = notes(source, author, comment);
         if (!text.isEmpty())
             item.values.insert(QStringLiteral("notes"), text);
-        if (!keywords.isEmpty())
-            item.keywords = keywords.split(QStringLiteral(", "));
+        item.keywords = keywords.split(QStringLiteral(", "), Qt::SkipEmptyParts);
         if (!windowState.isEmpty()) {
             TLLegacyWindowState::convertCropRect(windowState, width, height);
             if (fullScreen)

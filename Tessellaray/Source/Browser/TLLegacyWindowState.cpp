@@ -112,8 +112,8 @@ QVariantMap TLLegacyWindowState::fromTaggedData(TLDeserializer &reader)
                 degrees = -90;
             else if (degrees == 4294967116.0)
                 degrees = 180;
-            else if (degrees > 180 || degrees < -180)
-                degrees = 0;
+            else if (!(degrees >= -180 && degrees <= 180))
+                degrees = 0; // also a value that is no number
             else if (degrees == -180)
                 degrees = 180;
             state.insert(TLWindowStateRotationKey, roundedDegrees(degrees));

@@ -26,6 +26,7 @@
 #include <openssl/evp.h>
 
 #include <bit>
+#include <limits>
 #include <random>
 
 namespace {
@@ -544,6 +545,8 @@ void TLLegacyBrowserImporterTest::taggedViewSettings_data()
     QTest::newRow("rotation 270 is no rotation") << viewSettings(false, {{"rotd", d(270)}}) << QVariantMap{{"rota", 0}};
     QTest::newRow("rotation -180") << viewSettings(false, {{"rotd", d(-180)}}) << QVariantMap{{"rota", 180}};
     QTest::newRow("rotation stored unsigned") << viewSettings(false, {{"rotd", d(4294967116.0)}}) << QVariantMap{{"rota", 180}};
+    QTest::newRow("rotation that is no number")
+        << viewSettings(false, {{"rotd", d(std::numeric_limits<double>::quiet_NaN())}}) << QVariantMap{{"rota", 0}};
     QTest::newRow("rotation rounds half away") << viewSettings(false, {{"rotd", d(-89.5)}}) << QVariantMap{{"rota", -90}};
     QTest::newRow("zoom 0") << viewSettings(false, {{"zoom", d(0)}}) << QVariantMap{{"zoom", QVariant()}};
     QTest::newRow("zoom 2.5") << viewSettings(false, {{"zoom", d(2.5)}}) << QVariantMap{{"zoom", 2.5}};
