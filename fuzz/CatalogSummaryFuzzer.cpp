@@ -1,9 +1,15 @@
 // Catalog files as the desktop's thumbnailer and metadata extractor read them: older record
-// files in either byte order, and anything else, which goes to SQLite read-only.
+// files in either byte order, and anything else, which goes to SQLite read-only. The same bytes
+// go to the other readers of older catalogs: resource forks (bare and in AppleDouble files),
+// the pictures in them, alias records and texts of unknown encoding.
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Platform/Bookmarks/AliasRecord.h"
+#include "Platform/Text/TextEncodingSniffer.h"
 #include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
+#include "Tessellaray/Source/Browser/Reader/TLLegacyPicture.h"
+#include "Tessellaray/Source/Browser/Reader/TLResourceFork.h"
 #include "tests/Tessellaray/Browser/Reader/OlderFileWriter.h"
 
 #include <QFile>
@@ -52,6 +58,17 @@ void run(const QByteArray &input)
     for (const auto purpose : {TLBrowserFileSummary::Purpose::Thumbnail, TLBrowserFileSummary::Purpose::Preview,
                                TLBrowserFileSummary::Purpose::Metadata})
         TLBrowserFileSummary::read(catalogFile(), purpose);
+
+    for (const QByteArray &forkData : {input, TLResourceFork::resourceForkInAppleDouble(input)}) {
+        if (const std::optional<TLResourceFork> fork = TLResourceFork::fromData(forkData)) {
+            TLLegacyPicture::previewJPEG(*fork);
+            TLLegacyPicture::entryThumbnailJPEG(*fork, 1);
+        }
+    }
+    TLLegacyPicture::jpegDataInPICTData(input);
+    if (const std::optional<platform::AliasRecord> alias = platform::AliasRecord::fromData(input))
+        alias->relativePath(catalogFile());
+    platform::TextEncodingSniffer::decode(input);
 }
 
 } // namespace tl::fuzz

@@ -70,6 +70,18 @@ std::optional<FileBookmark> FileBookmark::fromFile(const QString &path, QString 
     return bookmark;
 }
 
+std::optional<FileBookmark> FileBookmark::fromRecordedPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    FileBookmark bookmark;
+    bookmark.m_path = QDir::cleanPath(path);
+    const QFileInfo info(bookmark.m_path);
+    bookmark.m_name = bookmark.m_path == QLatin1String("/") ? bookmark.m_path : info.fileName();
+    bookmark.m_parent = info.absolutePath();
+    return bookmark;
+}
+
 std::optional<FileBookmark> FileBookmark::fromData(const QByteArray &data)
 {
     const QVariant value = PropertyList::read(data);

@@ -34,6 +34,10 @@ public:
 
     // A bookmark of the existing file or folder at path; nullopt with a message otherwise.
     static std::optional<FileBookmark> fromFile(const QString &path, QString *error = nullptr);
+    // A bookmark of a file known only by the absolute path it once had (an older catalog's
+    // record of a file that is not there now): it resolves when a file stands at that path
+    // again, and is never searched for. nullopt for a path that is not absolute.
+    static std::optional<FileBookmark> fromRecordedPath(const QString &path);
     // Reads a stored bookmark; nullopt for anything that is not one (outside data).
     static std::optional<FileBookmark> fromData(const QByteArray &data);
     QByteArray data() const;

@@ -7,12 +7,13 @@
 namespace platform {
 
 // The single-byte text encodings of the classic Mac system, which Qt has no codec for. Older
-// files and the crash backtrace use them. Each maps every byte to one character, so decoding
+// files and the crash backtrace use them. Icelandic and Turkish differ from Roman in a few
+// letters; Greek and Cyrillic replace most of the upper half. Each maps every byte to one character, so decoding
 // never fails; encoding fails on characters the encoding has no byte for.
 class MacTextEncoding
 {
 public:
-    enum Encoding { Roman };
+    enum Encoding { Roman, Greek, Cyrillic, Turkish, Icelandic };
 
     MacTextEncoding() = delete;
 

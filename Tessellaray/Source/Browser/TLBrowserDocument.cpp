@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <memory>
+
 using platform::EntityDescription;
 using platform::StoredObjectPtr;
 
@@ -66,11 +68,10 @@ std::optional<QString> askWithPasswordPanel(const QString &prompt, const std::fu
                                             bool *saveInKeychain)
 {
     auto panel = TLPasswordPanelController::passwordPanelController();
-    const std::optional<QStringList> result =
-        panel->runWithText(prompt, 1,
-                           *saveInKeychain ? TLPasswordPanelController::KeychainChecked
-                                           : TLPasswordPanelController::KeychainUnchecked,
-                           check, saveInKeychain);
+    const int keychain = !saveInKeychain ? TLPasswordPanelController::KeychainHidden
+                         : *saveInKeychain ? TLPasswordPanelController::KeychainChecked
+                                           : TLPasswordPanelController::KeychainUnchecked;
+    const std::optional<QStringList> result = panel->runWithText(prompt, 1, keychain, check, saveInKeychain);
     if (!result || result->isEmpty())
         return std::nullopt;
     return result->last();
@@ -175,6 +176,14 @@ void TLBrowserDocument::setModelProvider(ModelProvider provider)
     modelProvider() = std::move(provider);
 }
 
+std::optional<QString> TLBrowserDocument::askForPassword(const QString &prompt,
+                                                        const std::function<bool(const QString &)> &check,
+                                                        bool *saveInKeychain)
+{
+    return passwordRequest() ? passwordRequest()(prompt, check, saveInKeychain)
+                             : askWithPasswordPanel(prompt, check, saveInKeychain);
+}
+
 void TLBrowserDocument::setPasswordRequest(PasswordRequest request)
 {
     passwordRequest() = std::move(request);
@@ -233,6 +242,19 @@ QString TLBrowserDocument::dataTransformer() const
 QString TLBrowserDocument::objectTransformer() const
 {
     return objectTransformerName;
+}
+
+TLBrowserDocument *TLBrowserDocument::browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error)
+{
+    auto document = std::make_unique<TLBrowserDocument>();
+    if (!document->store()) {
+        if (error)
+            *error = modelError(url.toLocalFile());
+        return nullptr;
+    }
+    if (!document->readLegacyFileAtURL(url, error))
+        return nullptr;
+    return document.release();
 }
 
 TLBrowserDocument *TLBrowserDocument::browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
@@ -435,8 +457,7 @@ bool TLBrowserDocument::unlockKeyring(const QString &path, platform::Error *erro
         const QString name = QFileInfo(path).fileName();
         const QString prompt = tr("Enter password to open \"%1\".").arg(name);
         const auto check = [hash](const QString &typed) { return TLSecurity::verifyPassword(typed, hash); };
-        const std::optional<QString> answer = passwordRequest() ? passwordRequest()(prompt, check, &keychain)
-                                                                : askWithPasswordPanel(prompt, check, &keychain);
+        const std::optional<QString> answer = askForPassword(prompt, check, &keychain);
         // The request only ends with a password that passed the check; a caller that answers
         // otherwise is refused as a wrong password.
         const bool accepted = answer && TLSecurity::verifyPassword(*answer, hash);

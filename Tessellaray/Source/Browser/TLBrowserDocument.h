@@ -63,6 +63,10 @@ public:
     using PasswordRequest = std::function<std::optional<QString>(
         const QString &prompt, const std::function<bool(const QString &)> &check, bool *saveInKeychain)>;
     static void setPasswordRequest(PasswordRequest request);
+    // Asks through the request (the panel unless a test set one); without saveInKeychain the
+    // keychain choice is not offered.
+    static std::optional<QString> askForPassword(const QString &prompt, const std::function<bool(const QString &)> &check,
+                                                 bool *saveInKeychain);
     // PBKDF2 rounds of new password forms; tests use fewer.
     static void setPasswordRounds(int rounds);
 
@@ -75,6 +79,9 @@ public:
     // is presented).
     static TLBrowserDocument *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                        bool display);
+    // A new untitled browser converted from an older catalog file, not yet added nor shown;
+    // nullptr with the reason in *error (when there is one) when the file cannot be read.
+    static TLBrowserDocument *browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error);
     static bool isBrowserDocumentAtURL(const QUrl &url);
     static bool isLegacyBrowserDocumentAtURL(const QUrl &url);
     static QStringList readableTypes();
@@ -102,6 +109,12 @@ public:
     void setSnapshotDate(const QDateTime &date);
     // Null without a file.
     QString storeUUID() const;
+
+    // Converts an older catalog file into this new browser, which has no items yet: reads
+    // it, marks the browser changed, and on success names it after the file with
+    // " [Converted]" and flags it as converted. False with the reason in *error when there is
+    // one (a file that cannot be opened or is shorter than its header gives none).
+    bool readLegacyFileAtURL(const QUrl &url, platform::Error *error);
 
     // Processes nothing pending (changes are immediate here), then turns undo registration on
     // or off.

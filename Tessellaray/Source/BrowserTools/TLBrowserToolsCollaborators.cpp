@@ -32,6 +32,11 @@ platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const 
     return TLBrowserDocument::browserDocumentWithFiles(files, suggestedName, display);
 }
 
+platform::Document *TLBrowserToolsCollaborators::browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error)
+{
+    return TLBrowserDocument::browserDocumentWithLegacyFile(url, error);
+}
+
 void TLBrowserToolsCollaborators::insertFileItems(platform::Document *browser, const QList<QVariantMap> &files,
                                                   qint32 index)
 {

@@ -23,6 +23,7 @@ public:
                                          platform::WindowController *browser, qint32 index) override;
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
+    platform::Document *browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
     // The browser window's sort criterion and order.
     void setBrowserSorting(platform::WindowController *controller, qint32 criterion, bool ascending) override;

@@ -7,39 +7,57 @@
 
 using platform::MacTextEncoding;
 
-void MacTextEncodingTest::romanCharacters_data()
+void MacTextEncodingTest::characters_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("ascii") << QByteArray("frame #0: main\n") << QStringLiteral("frame #0: main\n");
-    QTest::newRow("first") << QByteArray("\x80") << QStringLiteral("\u00C4");
-    QTest::newRow("euro") << QByteArray("\xDB") << QStringLiteral("\u20AC");
-    QTest::newRow("no-break space") << QByteArray("\xCA") << QStringLiteral("\u00A0");
-    QTest::newRow("apple") << QByteArray("\xF0") << QStringLiteral("\uF8FF");
-    QTest::newRow("last") << QByteArray("\xFF") << QStringLiteral("\u02C7");
-    QTest::newRow("ligatures") << QByteArray("\xDE\xDF") << QStringLiteral("\uFB01\uFB02");
-    QTest::newRow("nul kept") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("ascii") << QByteArray("frame #0: main\n") << QStringLiteral("frame #0: main\n") << int(MacTextEncoding::Roman);
+    QTest::newRow("first") << QByteArray("\x80") << QStringLiteral("\u00C4") << int(MacTextEncoding::Roman);
+    QTest::newRow("euro") << QByteArray("\xDB") << QStringLiteral("\u20AC") << int(MacTextEncoding::Roman);
+    QTest::newRow("no-break space") << QByteArray("\xCA") << QStringLiteral("\u00A0") << int(MacTextEncoding::Roman);
+    QTest::newRow("apple") << QByteArray("\xF0") << QStringLiteral("\uF8FF") << int(MacTextEncoding::Roman);
+    QTest::newRow("last") << QByteArray("\xFF") << QStringLiteral("\u02C7") << int(MacTextEncoding::Roman);
+    QTest::newRow("ligatures") << QByteArray("\xDE\xDF") << QStringLiteral("\uFB01\uFB02") << int(MacTextEncoding::Roman);
+    QTest::newRow("greek") << QByteArray("\xA1\xE1\xF7\x9C") << QStringLiteral("\u0393\u03B1\u03C2\u20AC") << int(MacTextEncoding::Greek);
+    QTest::newRow("cyrillic") << QByteArray("\x80\x9F\xE0\xDF\xDD") << QStringLiteral("\u0410\u042F\u0430\u044F\u0401") << int(MacTextEncoding::Cyrillic);
+    QTest::newRow("turkish") << QByteArray("\xDA\xDD\xDF") << QStringLiteral("\u011E\u0131\u015F") << int(MacTextEncoding::Turkish);
+    QTest::newRow("icelandic") << QByteArray("\xA0\xDC\xDF\xE0") << QStringLiteral("\u00DD\u00D0\u00FE\u00FD") << int(MacTextEncoding::Icelandic);
+    QTest::newRow("nul kept") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b') << int(MacTextEncoding::Roman);
 }
 
-void MacTextEncodingTest::romanCharacters()
+void MacTextEncodingTest::characters()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(MacTextEncoding::decode(bytes), text);
-    QCOMPARE(MacTextEncoding::encode(text), bytes);
+    QFETCH(int, encoding);
+    QCOMPARE(MacTextEncoding::decode(bytes, MacTextEncoding::Encoding(encoding)), text);
+    QCOMPARE(MacTextEncoding::encode(text, MacTextEncoding::Encoding(encoding)), bytes);
+}
+
+void MacTextEncodingTest::everyByteRoundTrips_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("roman") << int(MacTextEncoding::Roman);
+    QTest::newRow("greek") << int(MacTextEncoding::Greek);
+    QTest::newRow("cyrillic") << int(MacTextEncoding::Cyrillic);
+    QTest::newRow("turkish") << int(MacTextEncoding::Turkish);
+    QTest::newRow("icelandic") << int(MacTextEncoding::Icelandic);
 }
 
 void MacTextEncodingTest::everyByteRoundTrips()
 {
+    QFETCH(int, encoding);
+    const auto mac = MacTextEncoding::Encoding(encoding);
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte)
         all.append(static_cast<char>(byte));
-    const QString text = MacTextEncoding::decode(all);
+    const QString text = MacTextEncoding::decode(all, mac);
     QCOMPARE(text.size(), 256);
     // One character per byte and no two bytes alike: a slip in the table shows up here.
     QSet<QChar> distinct(text.begin(), text.end());
     QCOMPARE(distinct.size(), 256);
-    QCOMPARE(MacTextEncoding::encode(text), all);
+    QCOMPARE(MacTextEncoding::encode(text, mac), all);
 }
 
 void MacTextEncodingTest::charactersWithoutAByteDoNotEncode()

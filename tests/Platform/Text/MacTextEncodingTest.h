@@ -7,8 +7,9 @@ class MacTextEncodingTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void romanCharacters_data();
-    void romanCharacters();
+    void characters_data();
+    void characters();
+    void everyByteRoundTrips_data();
     void everyByteRoundTrips();
     void charactersWithoutAByteDoNotEncode();
     void utf8IsPreferredWhenValid_data();

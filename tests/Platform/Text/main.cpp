@@ -1,4 +1,5 @@
 #include "tests/Platform/Text/MacTextEncodingTest.h"
+#include "tests/Platform/Text/TextEncodingSnifferTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(MacTextEncodingTest)
+TL_TEST_MAIN(MacTextEncodingTest, TextEncodingSnifferTest)

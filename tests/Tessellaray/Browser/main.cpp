@@ -14,6 +14,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
+#include "tests/Tessellaray/Browser/TLLegacyBrowserImporterTest.h"
 
 int main(int argc, char **argv)
 {
@@ -21,5 +22,5 @@ int main(int argc, char **argv)
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
-                              TLBrowserControllerOrganisingTest, TLKeywordListTest>(argc, argv);
+                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest>(argc, argv);
 }

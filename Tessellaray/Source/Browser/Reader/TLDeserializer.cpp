@@ -1,5 +1,7 @@
 #include "Tessellaray/Source/Browser/Reader/TLDeserializer.h"
 
+#include "Platform/Text/TextEncodingSniffer.h"
+
 #include <QDateTime>
 #include <QPointF>
 #include <QRectF>
@@ -116,6 +118,14 @@ std::optional<QString> TLDeserializer::readStringWithSize(quint32 size)
     if (utf8.hasError())
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> TLDeserializer::readStringOfUnknownEncodingWithSize(quint32 size)
+{
+    const QByteArray bytes = readDataWithSize(size);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return platform::TextEncodingSniffer::decode(bytes);
 }
 
 void TLDeserializer::advanceOffset(quint64 count)

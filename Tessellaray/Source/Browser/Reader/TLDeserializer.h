@@ -59,6 +59,10 @@ public:
     // Nothing when the bytes run past the end (nothing read) or are not UTF-8 (they count as
     // read).
     std::optional<QString> readStringWithSize(quint32 size);
+    // Text of an older system that stored no encoding with it: the encoding is guessed
+    // (UTF-8, UTF-16 or one of the single-byte Mac encodings). Nothing for a count of 0, for
+    // bytes past the end (nothing read) or bytes that do not decode.
+    std::optional<QString> readStringOfUnknownEncodingWithSize(quint32 size);
     // Skips bytes, never beyond the end.
     void advanceOffset(quint64 count);
 

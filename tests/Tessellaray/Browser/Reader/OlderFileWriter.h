@@ -9,7 +9,8 @@
 #include <optional>
 
 // Writes older catalog record files byte by byte, in either byte order: the header, then
-// typed records as the tests lay them out.
+// typed (version 2) or untyped (version 1) records, or the untagged files' fields, as the tests
+// lay them out. payload() writes bytes without a header, for the inside of a record.
 class OlderFileWriter
 {
 public:
@@ -18,6 +19,13 @@ public:
     {
         number(code(cookie));
         number(version);
+    }
+
+    static OlderFileWriter payload(bool littleEndian)
+    {
+        OlderFileWriter writer(littleEndian);
+        writer.m_bytes.clear();
+        return writer;
     }
 
     static quint32 code(const char (&text)[5])
@@ -60,6 +68,14 @@ public:
         quint64 bits;
         std::memcpy(&bits, &secondsSince2001, 8);
         return number(bits);
+    }
+    // One untyped record: tag, size, payload.
+    OlderFileWriter &untyped(const char (&tag)[5], const QByteArray &payload)
+    {
+        number(code(tag));
+        number(quint32(payload.size()));
+        m_bytes.append(payload);
+        return *this;
     }
     OlderFileWriter &raw(const QByteArray &bytes)
     {

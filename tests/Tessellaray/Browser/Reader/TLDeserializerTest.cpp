@@ -193,3 +193,22 @@ void TLDeserializerTest::skippingLists()
     reader->skipTypedTags(0x7FFFFFFF);
     QVERIFY(reader->atEnd());
 }
+
+void TLDeserializerTest::stringsOfUnknownEncoding()
+{
+    OlderFileWriter writer(true, "sNAP", 4);
+    const QByteArray roman("Caf\x8E cr\x8Fme", 10);              // Mac Roman: é, è
+    const QByteArray cyrillic("\x8F\xF0\xE8\xE2\xE5\xF2", 6);     // Mac Cyrillic: Привет
+    writer.raw(roman).raw(cyrillic).raw(QStringLiteral("Zoë").toUtf8());
+    QTemporaryFile storage;
+    const auto reader = readerOn(writer.bytes(), storage);
+    QVERIFY(reader);
+    QCOMPARE(reader->readStringOfUnknownEncodingWithSize(quint32(roman.size())), QStringLiteral("Caf\u00E9 cr\u00E8me"));
+    QCOMPARE(reader->readStringOfUnknownEncodingWithSize(quint32(cyrillic.size())),
+             QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"));
+    QVERIFY(!reader->readStringOfUnknownEncodingWithSize(0));
+    const quint64 before = reader->offset();
+    QVERIFY(!reader->readStringOfUnknownEncodingWithSize(100));
+    QCOMPARE(reader->offset(), before);
+    QCOMPARE(reader->readStringOfUnknownEncodingWithSize(4), QStringLiteral("Zo\u00EB"));
+}

@@ -13,4 +13,5 @@ private Q_SLOTS:
     void typedRecords();
     void readsPastTheEndReadNothing();
     void skippingLists();
+    void stringsOfUnknownEncoding();
 };
