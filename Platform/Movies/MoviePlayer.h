@@ -66,6 +66,11 @@ public:
     bool open(const QString &path, Error *error = nullptr);
     void close();
     bool isOpen() const;
+    Output output() const;
+    // The movie opened last; null while closed.
+    const MovieAsset &movie() const;
+    // Whether the movie has a sound track.
+    bool hasAudio() const;
 
     void play();
     void pause();
@@ -121,6 +126,7 @@ Q_SIGNALS:
     void loopChanged();
     void chapterChanged();
     void tracksChanged();
+    void selectionChanged();
     void ended();          // playback reached the end (or the start, backward)
     void frameChanged();   // Image output: a new picture in currentFrame()
 

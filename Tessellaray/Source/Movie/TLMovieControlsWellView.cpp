@@ -1,0 +1,5 @@
+#include "Tessellaray/Source/Movie/TLMovieControlsWellView.h"
+
+TLMovieControlsWellView::TLMovieControlsWellView(QWidget *parent) : QWidget(parent) {}
+TLMovieControlsWellView::~TLMovieControlsWellView() = default;
+void TLMovieControlsWellView::paintEvent(QPaintEvent *) {}
