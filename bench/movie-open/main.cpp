@@ -60,7 +60,6 @@ int openAndShow(int argc, char **argv, const QString &path)
             QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
         }
     });
-    QObject::connect(&player, &platform::MoviePlayer::frameChanged, &view, [&view] { view.update(); });
     view.setMovie(&player);
     view.show();
     QTimer::singleShot(120000, &application, [&] { application.exit(1); });

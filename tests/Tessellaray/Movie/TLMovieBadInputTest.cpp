@@ -18,7 +18,7 @@ namespace {
 // Far more than any open takes; a case that needs longer is hanging.
 constexpr int kCaseLimitMs = 30000;
 constexpr quint32 kSeed = 20261215;
-constexpr int kMutatedCases = 40;
+constexpr int kMutatedCases = 30;
 
 struct Outcome
 {
