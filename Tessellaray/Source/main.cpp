@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
 
     TLApplication app(argc, argv);
     registerImageDocumentClass();
+    registerMovieDocumentClass();
     registerBrowserDocumentClass();
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLBrowserToolsCollaborators browserTools;
