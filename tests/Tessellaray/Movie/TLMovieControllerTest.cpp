@@ -224,12 +224,12 @@ void TLMovieControllerTest::windowSizesItselfToTheMovie()
     TLMovieController *small = openWindow(QStringLiteral("small.mp4"), 320, 240, 1, false);
     QVERIFY(small);
     // 320 × 240: the movie area is widened to 480 and keeps its height, above the 36-point bar.
-    QCOMPARE(small->contentSize(), platform::Size(320, 240));
-    QCOMPARE(small->contentRectForFrameRect(small->window()->frame()).size, platform::Size(480, 276));
+    QCOMPARE(small->contentSize(), (platform::Size{320, 240}));
+    QCOMPARE(small->contentRectForFrameRect(small->window()->frame()).size, (platform::Size{480, 276}));
     // Asked for twice the size, then half of it, the window follows from its top-left corner.
     const platform::Rect before = small->window()->frame();
     const platform::Rect bigger = small->windowFrameForContentSize(platform::Size{640, 480});
-    QCOMPARE(small->contentRectForFrameRect(bigger).size, platform::Size(640, 516));
+    QCOMPARE(small->contentRectForFrameRect(bigger).size, (platform::Size{640, 516}));
     QCOMPARE(bigger.minX(), before.minX());
     QCOMPARE(bigger.maxY(), before.maxY());
     // An unchanged natural size leaves the window alone.

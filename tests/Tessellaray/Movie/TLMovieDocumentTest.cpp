@@ -77,7 +77,7 @@ void TLMovieDocumentTest::opensAMovieAndTellsWhatItHolds()
     QVERIFY(opened(document, path));
     QVERIFY(document.movie());
     QVERIFY(std::fabs(seconds(document.duration()) - 2.0) < 0.1);
-    QCOMPARE(document.currentSize(), platform::Size(320, 240));
+    QCOMPARE(document.currentSize(), (platform::Size{320, 240}));
     QCOMPARE(document.naturalContentSize(), std::optional<QSizeF>(QSizeF(320, 240)));
     QVERIFY(document.savable());
     QVERIFY(document.shouldDisplayInSlideshow());
@@ -94,7 +94,7 @@ void TLMovieDocumentTest::opensAMovieAndTellsWhatItHolds()
     TLMovieDocument sound;
     QVERIFY(opened(sound, audio));
     QVERIFY(!sound.shouldDisplayInSlideshow());
-    QCOMPARE(sound.currentSize(), platform::Size());
+    QCOMPARE(sound.currentSize(), (platform::Size{}));
 }
 
 void TLMovieDocumentTest::refusesWhatIsNoLocalMovie_data()

@@ -38,7 +38,7 @@ void TLMovieGeometryTest::windowContentFitsAndKeepsTheMinimum()
     // smallest bar of one without.
     const bool picture = movie.width > 0;
     const Size ideal = TLMovieGeometry::idealContentSize(movie, picture, available, controls);
-    QCOMPARE(ideal, picture ? content : Size(480, controls + 44));
+    QCOMPARE(ideal, picture ? content : (Size{480, controls + 44}));
 }
 
 void TLMovieGeometryTest::zoomStepsGoByPowersOfTwo_data()
@@ -68,10 +68,10 @@ void TLMovieGeometryTest::zoomStepsGoByPowersOfTwo()
 
 void TLMovieGeometryTest::zoomedSizeNeverGoesUnder44High()
 {
-    QCOMPARE(TLMovieGeometry::zoomedSize(Size{640, 360}, 0.5f), Size(320, 180));
-    QCOMPARE(TLMovieGeometry::zoomedSize(Size{640, 360}, 2.0f), Size(1280, 720));
+    QCOMPARE(TLMovieGeometry::zoomedSize(Size{640, 360}, 0.5f), (Size{320, 180}));
+    QCOMPARE(TLMovieGeometry::zoomedSize(Size{640, 360}, 2.0f), (Size{1280, 720}));
     // A very wide movie at a small zoom: 44 high, the width following the proportions.
-    QCOMPARE(TLMovieGeometry::zoomedSize(Size{2000, 100}, 0.25f), Size(880, 44));
+    QCOMPARE(TLMovieGeometry::zoomedSize(Size{2000, 100}, 0.25f), (Size{880, 44}));
     QCOMPARE(TLMovieGeometry::currentZoom(Size{320, 180}, Size{640, 360}, true), 0.5f);
     // No picture, or no content size: always 100 %.
     QCOMPARE(TLMovieGeometry::currentZoom(Size{320, 180}, Size{640, 360}, false), 1.0f);
@@ -95,7 +95,7 @@ void TLMovieGeometryTest::fillScreenOvershootsToTheLargestFit()
     const float zoom = TLMovieGeometry::fillScreenZoom(Size{640, 360}, Size{1280, 1036}, 36);
     QCOMPARE(zoom, 4.0f);
     const Size wanted = TLMovieGeometry::zoomedSize(Size{640, 360}, zoom);
-    QCOMPARE(TLMovieGeometry::windowContentSize(wanted, Size{1280, 1036}, 36), Size(1280, 756));
+    QCOMPARE(TLMovieGeometry::windowContentSize(wanted, Size{1280, 1036}, 36), (Size{1280, 756}));
 }
 
 void TLMovieGeometryTest::frameImagesTakeTheChosenShape_data()
