@@ -80,7 +80,3 @@ TLQDRect SwapBigQDRectToHost(TLQDRect rect);
 // coordinates, turned over the height of the screen that holds its top-left corner (the
 // main-menu screen when none does, 0 without screens).
 platform::Rect NSRectFromQDScreenRect(TLQDRect rect);
-
-// The rectangle with every edge moved outward to the pixel grid of a backing scale (2 for a
-// screen of two pixels per point): the smallest pixel-aligned rectangle that covers it.
-platform::Rect BackingAlignedRectOutward(platform::Rect rect, double scale);

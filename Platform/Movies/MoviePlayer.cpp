@@ -795,6 +795,20 @@ void MoviePlayer::attachView(MoviePlayerView *view)
     d->view = view;
 }
 
+void MoviePlayer::setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical)
+{
+    if (!d->mpv)
+        return;
+    const int degrees = ((clockwiseDegrees / 90 * 90) % 360 + 360) % 360;
+    d->set("video-rotate", QByteArray::number(degrees).constData());
+    QByteArrayList filters;
+    if (flipHorizontal)
+        filters.append("hflip");
+    if (flipVertical)
+        filters.append("vflip");
+    d->set("vf", filters.join(',').constData());
+}
+
 QImage MoviePlayer::currentFrame() const
 {
     return d->software ? d->software->frame() : QImage();

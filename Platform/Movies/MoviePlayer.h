@@ -116,6 +116,10 @@ public:
     int currentChapter() const;
     void setCurrentChapter(int index);
 
+    // View output: turns the picture clockwise by a multiple of 90 degrees, after mirroring
+    // it across its vertical axis (flipHorizontal) or its horizontal one (flipVertical).
+    void setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical);
+
     // Image output: the last picture rendered, at the movie's display size.
     QImage currentFrame() const;
 

@@ -88,6 +88,8 @@ public:
 
     // What the bubble shows, for tests and accessibility: empty when hidden.
     bool timeBubbleShown() const;
+    // Whether the bubble's 2-second hiding is still to come.
+    bool timeBubbleHidePending() const;
     QString timeBubbleText() const { return m_bubbleText; }
     platform::Rect timeBubbleFrame() const { return m_bubbleFrame; }
 
@@ -119,6 +121,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Time/MediaTime.h"
+#include "Tessellaray/Source/Core/TLFileDropTarget.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 
 #include <QPointer>
@@ -100,6 +101,13 @@ public:
     static QString scanForwardKey();
     static void keyboardShortcutsChanged();
 
+    // Where dropped files go; by default the application opens them.
+    void setFileOpener(TLFileDropTarget::FileOpener opener) { m_fileDrop.setFileOpener(std::move(opener)); }
+
+Q_SIGNALS:
+    // After the movie layer painted a picture of the movie (pictures rendered in software).
+    void movieFrameShown();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -116,8 +124,10 @@ protected:
 
 private:
     void makeMovieLayer();
+    void setNeedsLayout();
+    bool handleKey(QKeyEvent *event);
     void arrowKey(bool forward, bool flash);
-    void changeVolumeBy(float delta, bool unmute, float limit);
+    void changeVolumeBy(float delta, bool unmute);
     void setSelection(const platform::MediaTime &start, const platform::MediaTime &end);
     void swipe(double horizontalDelta);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
@@ -127,7 +137,10 @@ private:
     QPointer<QWidget> m_movieLayer;
     TLTransform m_layerTransform;
     platform::Size m_contentSize;
+    platform::Rect m_movieFrame;
+    TLFileDropTarget m_fileDrop;
     int m_arrowKeysExtendPart = 0;
     bool m_suspendAnimations = false;
     bool m_suspendLayout = false;
+    bool m_layoutPending = false;
 };

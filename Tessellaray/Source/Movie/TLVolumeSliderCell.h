@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Geometry/Rect.h"
+#include "Shared/TLImageExtensions.h"
 
-#include <QImage>
 #include <QSlider>
 
 // A compact volume slider: a thin rounded track with a translucent gradient and a round knob
@@ -38,7 +38,7 @@ public:
     // The rectangle the knob is drawn in, from the knob rectangle.
     platform::Rect knobDrawingRect(platform::Rect knob) const;
     // The knob picture, made once at the first size asked for.
-    QImage knobImageWithBounds(platform::Rect bounds);
+    TLScalableImage knobImageWithBounds(platform::Rect bounds);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +46,9 @@ protected:
 private:
     bool activeWindow() const;
     double backingScale() const;
+    double knobSide() const;
+    int knobInset() const;
 
     ControlSize m_controlSize = ControlSize::Regular;
-    QImage m_knobImage;
+    TLScalableImage m_knobImage;
 };
