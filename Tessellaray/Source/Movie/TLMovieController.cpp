@@ -298,8 +298,11 @@ void TLMovieController::syncWithDocument()
     // The view takes the player before the movie is loaded into it, so that its pictures have
     // somewhere to go from the first one.
     m_view->setMovie(player);
-    if (shown)
+    if (shown) {
         shown->player(true);
+        // Again, now that the player holds the movie: the view shows a movie with a length.
+        m_view->setMovie(player);
+    }
     if (player)
         m_defaultAudioTrack = player->currentAudioTrack();
     m_view->setTransform(m_transform);
