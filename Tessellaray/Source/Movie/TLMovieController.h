@@ -7,6 +7,7 @@
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Core/TLWindowContentArea.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
@@ -247,11 +248,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Chrome
-    {
-        double top = 0;
-        double bottom = 0;
-    };
+    using Chrome = TLWindowContentArea::Chrome;
 
     void buildControls(QWidget *parent);
     void addActions();

@@ -16,7 +16,6 @@
 
 #include <QLayout>
 #include <QLoggingCategory>
-#include <QMenuBar>
 
 #include <cmath>
 
@@ -29,45 +28,17 @@ using platform::Size;
 
 TLMovieController::Chrome TLMovieController::chrome() const
 {
-    if (!isWindowLoaded())
-        return {};
-    platform::Window *shown = window();
-    QWidget *content = shown->centralWidget();
-    if (shown->isVisible() && content) {
-        if (QLayout *layout = shown->layout())
-            layout->activate();
-        const QRect area = content->geometry();
-        return {double(area.top()), double(shown->height() - area.bottom() - 1)};
-    }
-    // Qt leaves a hidden window's menu bar out of its layout until it shows: measure it.
-    Chrome bars;
-    if (QWidget *menuBar = shown->menuWidget(); menuBar && menuBar->isVisibleTo(shown)) {
-        const int height = menuBar->heightForWidth(shown->width());
-        bars.top = height > 0 ? height : menuBar->sizeHint().height();
-    }
-    return bars;
+    return isWindowLoaded() ? TLWindowContentArea::chrome(window(), window()->centralWidget(), 0.0) : Chrome();
 }
 
 Rect TLMovieController::contentRectForFrameRect(const Rect &frame) const
 {
-    if (!isWindowLoaded())
-        return frame;
-    const Chrome bars = chrome();
-    Rect content = window()->contentRectForFrameRect(frame);
-    content.origin.y += bars.bottom;
-    content.size.height -= bars.top + bars.bottom;
-    return content;
+    return isWindowLoaded() ? TLWindowContentArea::contentRectForFrameRect(window(), frame, chrome()) : frame;
 }
 
 Rect TLMovieController::frameRectForContentRect(const Rect &content) const
 {
-    if (!isWindowLoaded())
-        return content;
-    const Chrome bars = chrome();
-    Rect inner = content;
-    inner.origin.y -= bars.bottom;
-    inner.size.height += bars.top + bars.bottom;
-    return window()->frameRectForContentRect(inner);
+    return isWindowLoaded() ? TLWindowContentArea::frameRectForContentRect(window(), content, chrome()) : content;
 }
 
 Rect TLMovieController::contentRect() const
@@ -77,15 +48,11 @@ Rect TLMovieController::contentRect() const
 
 Rect TLMovieController::availableContentSpace(const std::optional<platform::Screen> &screen) const
 {
-    const TLDocumentController *controller = TLDocumentController::sharedDocumentController();
-    const Rect space = controller->availableWindowSpaceOnScreen(screen);
+    const Rect space = TLDocumentController::sharedDocumentController()->availableWindowSpaceOnScreen(screen);
     if (!isWindowLoaded())
         return space;
     const Rect frame = window()->frame();
-    const Rect content = contentRectForFrameRect(frame);
-    return Rect(space.minX() + (content.minX() - frame.minX()), space.minY() + (content.minY() - frame.minY()),
-                space.size.width - (frame.size.width - content.size.width),
-                space.size.height - (frame.size.height - content.size.height));
+    return TLWindowContentArea::availableContentSpace(space, frame, contentRectForFrameRect(frame));
 }
 
 void TLMovieController::setWindowFrame(const Rect &frame)
