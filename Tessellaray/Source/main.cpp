@@ -2,6 +2,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     TLCollaborators::setShared(&browserTools);
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
+    registerFindPanel();
     TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 
