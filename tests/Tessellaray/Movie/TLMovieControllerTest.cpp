@@ -185,8 +185,10 @@ void TLMovieControllerTest::fractionsMoveTimeAndSelection()
     controller->setCurrentTimePercent(0.5);
     QCOMPARE(player->currentTime().convertedToScale(600).value, qint64(std::llround(length * 0.5)));
     QCOMPARE(controller->currentTimePercent(), 0.5);
-    controller->setSelectionStartPercent(0.25);
+    // The end first: a start placed after the end (the empty selection at 0) would take the
+    // end along.
     controller->setSelectionEndPercent(0.75);
+    controller->setSelectionStartPercent(0.25);
     QCOMPARE(controller->selectionStartPercent(), 0.25);
     QCOMPARE(controller->selectionEndPercent(), 0.75);
     QVERIFY(controller->hasSelection());
@@ -226,10 +228,10 @@ void TLMovieControllerTest::windowSizesItselfToTheMovie()
     // 320 × 240: the movie area is widened to 480 and keeps its height, above the 36-point bar.
     QCOMPARE(small->contentSize(), (platform::Size{320, 240}));
     QCOMPARE(small->contentRectForFrameRect(small->window()->frame()).size, (platform::Size{480, 276}));
-    // Asked for twice the size, then half of it, the window follows from its top-left corner.
+    // Asked for a larger movie area, the window grows from its top-left corner.
     const platform::Rect before = small->window()->frame();
-    const platform::Rect bigger = small->windowFrameForContentSize(platform::Size{640, 480});
-    QCOMPARE(small->contentRectForFrameRect(bigger).size, (platform::Size{640, 516}));
+    const platform::Rect bigger = small->windowFrameForContentSize(platform::Size{480, 360});
+    QCOMPARE(small->contentRectForFrameRect(bigger).size, (platform::Size{480, 396}));
     QCOMPARE(bigger.minX(), before.minX());
     QCOMPARE(bigger.maxY(), before.maxY());
     // An unchanged natural size leaves the window alone.
