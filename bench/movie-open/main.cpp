@@ -1,13 +1,14 @@
 // Times opening a ten-minute 1080p H.264 movie, from the open request to the first frame shown
-// in a movie view (offscreen, frames rendered in software), against `ffprobe` plus
+// in its movie window (offscreen, frames rendered in software), against `ffprobe` plus
 // `ffmpeg -frames:v 1` on the same file: what a tool needs to learn what the file holds and
 // decode its first picture. Every run is a child process of its own; each figure is the median
 // of the runs.
 //
 //   bench-movie-open <work folder> [runs]
 
-#include "Platform/Movies/MovieAsset.h"
-#include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "bench/support/ChildProcess.h"
 
@@ -36,39 +37,58 @@ bool writeMovie(const QString &path)
     return made.ok;
 }
 
-// The child: opens the movie as a movie window does (the movie read, the player started, the
-// view shown) and prints the seconds until the view has painted the first frame.
+// Notes the first movie frame any movie view paints. The view is watched from the moment it is
+// made ready for showing, as the window may be shown inside the open request.
+class FirstFrameWatcher : public QObject
+{
+public:
+    explicit FirstFrameWatcher(QElapsedTimer &timer) : m_timer(timer) {}
+    qint64 elapsed = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *view = qobject_cast<TLMovieView *>(watched))
+                connect(view, &TLMovieView::movieFrameShown, this, [this] {
+                    if (elapsed < 0) {
+                        elapsed = m_timer.nsecsElapsed();
+                        // exit(), not quit(): quit() asks the windows first.
+                        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                    }
+                });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer &m_timer;
+};
+
+// The child: opens the movie as the program does (the open request to the document
+// controller, the movie document, its window) and prints the seconds until the window's movie
+// view has painted the first frame.
 int openAndShow(int argc, char **argv, const QString &path)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    TLApplication::initializeClass();
+    registerMovieDocumentClass();
     QElapsedTimer timer;
+    FirstFrameWatcher watcher(timer);
+    application.installEventFilter(&watcher);
     timer.start();
-    platform::Error error;
-    const platform::MovieAsset movie = platform::MovieAsset::open(path, &error);
-    platform::MoviePlayer player(platform::MoviePlayer::Output::Image);
-    if (movie.isNull() || !player.open(movie, &error)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(error.localizedDescription()));
+    TLDocumentController::sharedDocumentController()->openFiles({path});
+    if (TLDocumentController::sharedDocumentController()->documents().isEmpty()) {
+        std::fprintf(stderr, "no movie window for %s\n", qPrintable(path));
         return 1;
     }
-    TLMovieView view;
-    view.resize(960, 540);
-    qint64 elapsed = -1;
-    QObject::connect(&view, &TLMovieView::movieFrameShown, &application, [&] {
-        if (elapsed < 0) {
-            elapsed = timer.nsecsElapsed();
-            QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
-        }
-    });
-    view.setMovie(&player);
-    view.show();
     QTimer::singleShot(120000, &application, [&] { application.exit(1); });
-    if (elapsed < 0 && application.exec() != 0) {
+    if (watcher.elapsed < 0 && application.exec() != 0) {
         std::fprintf(stderr, "no frame of %s was shown\n", qPrintable(path));
         return 1;
     }
-    view.setMovie(nullptr);
-    std::printf("%.3f\n", elapsed / 1e9);
+    std::printf("%.3f\n", watcher.elapsed / 1e9);
     return 0;
 }
 

@@ -1,15 +1,18 @@
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
 
-#include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -100,28 +103,35 @@ QByteArray mutated(QByteArray bytes, QRandomGenerator &random, QString *how)
 
 int TLMovieBadInputTest::openInChild(const QString &path)
 {
+    // As the program opens a movie: the document reads it, then its window shows it.
+    auto *document = new TLMovieDocument;
     platform::Error error;
-    const platform::MovieAsset movie = platform::MovieAsset::open(path, &error);
-    if (movie.isNull()) {
+    if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error)) {
         std::printf("refused %lld\n", static_cast<long long>(error.code()));
+        delete document;
         return 0;
     }
-    platform::MoviePlayer player(platform::MoviePlayer::Output::Image);
-    if (!player.open(movie, &error)) {
-        std::printf("refused %lld\n", static_cast<long long>(error.code()));
-        return 0;
+    document->makeWindowControllers();
+    auto *controller = qobject_cast<TLMovieController *>(document->windowControllers().value(0));
+    if (!controller) {
+        std::printf("no window\n");
+        return 1;
     }
-    // Play a little and step, as a window would at once.
-    player.play();
+    controller->showWindow();
+    // Play a little, then step and jump, as a viewer would at once.
+    controller->play(true);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    player.pause();
-    player.stepForward();
-    player.goToEnd();
-    (void)movie.frameImage(movie.posterTime(), platform::Size{64, 64}, &error);
-    std::printf("%s\n", movie.hasVideo() ? "video" : "audio-only");
+    controller->play(false);
+    if (platform::MoviePlayer *player = controller->movie()) {
+        player->stepForward();
+        player->goToEnd();
+    }
+    const bool picture = document->currentSize().width > 0;
+    document->close();
+    std::printf("%s\n", picture ? "video" : "audio-only");
     return 0;
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     // The bad-input test opens each file in a child of its own: this process, asked to.
     if (argc == 3 && qstrcmp(argv[1], "--open-movie") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QCoreApplication application(argc, argv);
+        platform::Application application(argc, argv);
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
