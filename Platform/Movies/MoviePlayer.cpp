@@ -469,6 +469,7 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     }
     d->applySelectionLoop();
     Q_EMIT timeChanged();
+    Q_EMIT selectionChanged();
     Q_EMIT tracksChanged();
     Q_EMIT chapterChanged();
     return true;
@@ -498,6 +499,25 @@ void MoviePlayer::close()
 bool MoviePlayer::isOpen() const
 {
     return d->open;
+}
+
+MoviePlayer::Output MoviePlayer::output() const
+{
+    return d->output;
+}
+
+const MovieAsset &MoviePlayer::movie() const
+{
+    return d->movie;
+}
+
+bool MoviePlayer::hasAudio() const
+{
+    if (!d->open)
+        return false;
+    const QList<MovieTrack> tracks = d->movie.tracks();
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [](const MovieTrack &track) { return track.mediaType == QLatin1String("soun"); });
 }
 
 void MoviePlayer::play()
@@ -649,9 +669,13 @@ void MoviePlayer::setSelection(const MediaTimeRange &range)
     const qint64 length = d->duration.value;
     const qint64 from = std::clamp(normal.start.convertedToScale(MovieAsset::timeScale).value, qint64(0), length);
     const qint64 to = std::clamp(normal.end().convertedToScale(MovieAsset::timeScale).value, qint64(0), length);
-    d->selection = MediaTimeRange{MediaTime{from, MovieAsset::timeScale, 0}, MediaTime{to - from, MovieAsset::timeScale, 0}};
+    const MediaTimeRange selection{MediaTime{from, MovieAsset::timeScale, 0}, MediaTime{to - from, MovieAsset::timeScale, 0}};
+    if (selection == d->selection)
+        return;
+    d->selection = selection;
     if (d->mpv)
         d->applySelectionLoop();
+    Q_EMIT selectionChanged();
 }
 
 bool MoviePlayer::playsSelectionOnly() const
@@ -769,6 +793,20 @@ mpv_handle *MoviePlayer::handle() const
 void MoviePlayer::attachView(MoviePlayerView *view)
 {
     d->view = view;
+}
+
+void MoviePlayer::setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical)
+{
+    if (!d->mpv)
+        return;
+    const int degrees = ((clockwiseDegrees / 90 * 90) % 360 + 360) % 360;
+    d->set("video-rotate", QByteArray::number(degrees).constData());
+    QByteArrayList filters;
+    if (flipHorizontal)
+        filters.append("hflip");
+    if (flipVertical)
+        filters.append("vflip");
+    d->set("vf", filters.join(',').constData());
 }
 
 QImage MoviePlayer::currentFrame() const

@@ -66,6 +66,11 @@ public:
     bool open(const QString &path, Error *error = nullptr);
     void close();
     bool isOpen() const;
+    Output output() const;
+    // The movie opened last; null while closed.
+    const MovieAsset &movie() const;
+    // Whether the movie has a sound track.
+    bool hasAudio() const;
 
     void play();
     void pause();
@@ -111,6 +116,10 @@ public:
     int currentChapter() const;
     void setCurrentChapter(int index);
 
+    // View output: turns the picture clockwise by a multiple of 90 degrees, after mirroring
+    // it across its vertical axis (flipHorizontal) or its horizontal one (flipVertical).
+    void setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical);
+
     // Image output: the last picture rendered, at the movie's display size.
     QImage currentFrame() const;
 
@@ -121,6 +130,7 @@ Q_SIGNALS:
     void loopChanged();
     void chapterChanged();
     void tracksChanged();
+    void selectionChanged();
     void ended();          // playback reached the end (or the start, backward)
     void frameChanged();   // Image output: a new picture in currentFrame()
 

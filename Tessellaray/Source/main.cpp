@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
 
     TLApplication app(argc, argv);
     registerImageDocumentClass();
+    registerMovieDocumentClass();
     registerBrowserDocumentClass();
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLBrowserToolsCollaborators browserTools;

@@ -548,23 +548,8 @@ TLImageController::Chrome TLImageController::chrome() const
 {
     if (!isWindowLoaded() || !m_scrollView)
         return {};
-    platform::Window *shown = window();
-    if (shown->isVisible()) {
-        if (QLayout *layout = shown->layout())
-            layout->activate();
-        const QRect area = m_scrollView->geometry();
-        return {double(area.top()), double(shown->height() - area.bottom() - 1)};
-    }
-    // Qt leaves a hidden window's bars out of its layout until it shows: measure what will be
-    // there.
-    Chrome bars;
-    if (QWidget *menuBar = shown->menuWidget(); menuBar && menuBar->isVisibleTo(shown)) {
-        const int height = menuBar->heightForWidth(shown->width());
-        bars.top = height > 0 ? height : menuBar->sizeHint().height();
-    }
-    if (const QToolBar *bar = m_toolbar && m_toolbar->isVisible() ? m_toolbar->toolBarWidget() : nullptr)
-        bars.top += bar->sizeHint().height();
-    return bars;
+    const QToolBar *bar = m_toolbar && m_toolbar->isVisible() ? m_toolbar->toolBarWidget() : nullptr;
+    return TLWindowContentArea::chrome(window(), m_scrollView, bar ? bar->sizeHint().height() : 0.0);
 }
 
 void TLImageController::layOutWindow() const
@@ -588,24 +573,12 @@ void TLImageController::layOutWindow() const
 
 Rect TLImageController::contentRectForFrameRect(const Rect &frame) const
 {
-    if (!isWindowLoaded())
-        return frame;
-    const Chrome bars = chrome();
-    Rect content = window()->contentRectForFrameRect(frame);
-    content.origin.y += bars.bottom;
-    content.size.height -= bars.top + bars.bottom;
-    return content;
+    return isWindowLoaded() ? TLWindowContentArea::contentRectForFrameRect(window(), frame, chrome()) : frame;
 }
 
 Rect TLImageController::frameRectForContentRect(const Rect &content) const
 {
-    if (!isWindowLoaded())
-        return content;
-    const Chrome bars = chrome();
-    Rect inner = content;
-    inner.origin.y -= bars.bottom;
-    inner.size.height += bars.top + bars.bottom;
-    return window()->frameRectForContentRect(inner);
+    return isWindowLoaded() ? TLWindowContentArea::frameRectForContentRect(window(), content, chrome()) : content;
 }
 
 Rect TLImageController::contentRect() const
@@ -620,12 +593,7 @@ Rect TLImageController::availableContentSpace(const std::optional<platform::Scre
     if (!isWindowLoaded())
         return space;
     const Rect frame = window()->frame();
-    const Rect content = contentRectForFrameRect(frame);
-    const auto left = float(std::fabs(content.minX() - frame.minX()));
-    const auto bottom = float(std::fabs(content.minY() - frame.minY()));
-    return Rect(space.minX() + left, space.minY() + bottom,
-                space.size.width - float(std::fabs(frame.size.width - content.size.width)),
-                space.size.height - float(std::fabs(frame.size.height - content.size.height)));
+    return TLWindowContentArea::availableContentSpace(space, frame, contentRectForFrameRect(frame));
 }
 
 Size TLImageController::minimumFrameSize() const

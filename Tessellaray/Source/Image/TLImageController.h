@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Core/TLWindowContentArea.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
@@ -234,11 +235,7 @@ private:
     void rotateBy(qint32 degrees);
     // The window's content area without the image's part: the menu bar and toolbar on top,
     // anything below.
-    struct Chrome
-    {
-        double top = 0;
-        double bottom = 0;
-    };
+    using Chrome = TLWindowContentArea::Chrome;
     Chrome chrome() const;
     platform::Rect contentRect() const;
     // The document controller's available content space on the screen for this window.

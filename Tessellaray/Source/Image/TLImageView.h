@@ -3,6 +3,7 @@
 #include "Platform/Geometry/AffineTransform.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
+#include "Tessellaray/Source/Core/TLFileDropTarget.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Image/TLImageSelection.h"
 #include "Tessellaray/Source/Image/TLImageTiles.h"
@@ -225,23 +226,25 @@ public:
     platform::Rect selectionInfoFrame() const { return m_selectionInfoFrame; }
 
     // Where dropped files go: by default the application object; tests put a stand-in here.
-    struct FileOpener
-    {
-        std::function<bool(const QStringList &paths)> canOpen;
-        std::function<void(const QStringList &paths)> open;
-    };
-    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+    using FileOpener = TLFileDropTarget::FileOpener;
+    void setFileOpener(FileOpener opener) { m_fileDrop.setFileOpener(std::move(opener)); }
 
     // A drag over the view: refused when its source is in this program (source non-null),
     // otherwise the open bezel follows it (screenPoint: y-up screen coordinates).
-    bool draggingEntered(const QObject *source, platform::Point screenPoint);
-    bool draggingUpdated(const QObject *source, platform::Point screenPoint);
-    void draggingExited();
+    bool draggingEntered(const QObject *source, platform::Point screenPoint)
+    {
+        return m_fileDrop.draggingEntered(source, screenPoint);
+    }
+    bool draggingUpdated(const QObject *source, platform::Point screenPoint)
+    {
+        return m_fileDrop.draggingUpdated(source, screenPoint);
+    }
+    void draggingExited() { m_fileDrop.draggingExited(); }
     // Whether the drop holds files that some document type opens; hides the bezel when not.
-    bool prepareForDragOperation(const QMimeData *mimeData);
+    bool prepareForDragOperation(const QMimeData *mimeData) { return m_fileDrop.prepareForDragOperation(mimeData); }
     // Opens the dropped files; always answers true, as the drop has been taken.
-    bool performDragOperation(const QMimeData *mimeData);
-    void concludeDragOperation();
+    bool performDragOperation(const QMimeData *mimeData) { return m_fileDrop.performDragOperation(mimeData, this); }
+    void concludeDragOperation() { m_fileDrop.concludeDragOperation(); }
 
 Q_SIGNALS:
     // After a paint that left nothing in view to draw later.
@@ -315,7 +318,6 @@ private:
     void pointerMoved(std::optional<platform::Point> point);
     void cursorUpdate(platform::Point point);
     std::optional<platform::Rect> screenFrame() const;
-    static QStringList filePaths(const QMimeData *mimeData);
 
     TLImageViewDelegate *m_delegate = nullptr;
     TLImageSelection m_selection;
@@ -365,5 +367,5 @@ private:
     bool m_selectionInfoHidden = true;
     QString m_selectionInfoText;
     platform::Rect m_selectionInfoFrame;
-    FileOpener m_fileOpener;
+    TLFileDropTarget m_fileDrop;
 };

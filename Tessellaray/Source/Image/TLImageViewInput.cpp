@@ -8,8 +8,6 @@
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
-#include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLOpenBezel.h"
 #include "Tessellaray/Source/Image/TLImageClipView.h"
 
 #include <QApplication>
@@ -18,14 +16,12 @@
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cfloat>
@@ -484,117 +480,22 @@ void TLImageView::paintSelectionInfo(QPainter &painter)
 
 // MARK: Dropped files
 
-bool TLImageView::draggingEntered(const QObject *source, Point screenPoint)
-{
-    // Our own drags (a browser's items) are not opened by dropping them here.
-    if (source)
-        return false;
-    TLOpenBezel::sharedInstance()->showAtPoint(screenPoint);
-    return true;
-}
-
-bool TLImageView::draggingUpdated(const QObject *source, Point screenPoint)
-{
-    return draggingEntered(source, screenPoint);
-}
-
-void TLImageView::draggingExited()
-{
-    TLOpenBezel::sharedInstance()->hide();
-}
-
-void TLImageView::concludeDragOperation()
-{
-    TLOpenBezel::sharedInstance()->hide();
-}
-
-QStringList TLImageView::filePaths(const QMimeData *mimeData)
-{
-    QStringList paths;
-    if (!mimeData || !mimeData->hasUrls())
-        return paths;
-    for (const QUrl &url : mimeData->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    return paths;
-}
-
-bool TLImageView::prepareForDragOperation(const QMimeData *mimeData)
-{
-    const QStringList paths = filePaths(mimeData);
-    bool accepted = false;
-    if (!paths.isEmpty()) {
-        if (m_fileOpener.canOpen)
-            accepted = m_fileOpener.canOpen(paths);
-        else if (const TLApplication *app = TLApplication::sharedApplication())
-            accepted = app->canOpenFilesAtPaths(paths);
-    }
-    if (!accepted)
-        TLOpenBezel::sharedInstance()->hide();
-    return accepted;
-}
-
-bool TLImageView::performDragOperation(const QMimeData *mimeData)
-{
-    const QStringList paths = filePaths(mimeData);
-    if (paths.isEmpty())
-        return true;
-    // Files dropped from another program bring this one forward.
-    if (!QApplication::activeWindow())
-        window()->activateWindow();
-    if (m_fileOpener.open)
-        m_fileOpener.open(paths);
-    else if (TLApplication *app = TLApplication::sharedApplication())
-        app->openFilesAtPaths(paths);
-    return true;
-}
-
-namespace {
-
-Point screenPointOf(const QWidget *view, const QDropEvent *event)
-{
-    return platform::Screen::fromQtGlobalPoint(view->mapToGlobal(event->position().toPoint()));
-}
-
-// The drop opens the files in this program, whatever the source proposed.
-void acceptDrop(QDropEvent *event)
-{
-    if (event->possibleActions() & Qt::CopyAction)
-        event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-} // namespace
-
 void TLImageView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (draggingEntered(event->source(), screenPointOf(this, event)))
-        acceptDrop(event);
-    else
-        event->ignore();
+    m_fileDrop.dragEnterEvent(this, event);
 }
 
 void TLImageView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (draggingUpdated(event->source(), screenPointOf(this, event)))
-        acceptDrop(event);
-    else
-        event->ignore();
+    m_fileDrop.dragMoveEvent(this, event);
 }
 
 void TLImageView::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    draggingExited();
-    event->accept();
+    m_fileDrop.dragLeaveEvent(event);
 }
 
 void TLImageView::dropEvent(QDropEvent *event)
 {
-    if (prepareForDragOperation(event->mimeData())) {
-        performDragOperation(event->mimeData());
-        acceptDrop(event);
-    } else {
-        event->ignore();
-    }
-    concludeDragOperation();
+    m_fileDrop.dropEvent(this, event);
 }

@@ -1,0 +1,635 @@
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Preferences/UserDefaults.h"
+#include "Shared/TLImageExtensions.h"
+#include "Shared/TLScreen.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+// Every property the controls show, in the order they are refreshed after a new movie.
+const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLiteral("hasAudio"),
+                          QStringLiteral("hasDuration"),           QStringLiteral("hasSelection"),
+                          QStringLiteral("playing"),               QStringLiteral("loop"),
+                          QStringLiteral("playSelectionOnly"),     QStringLiteral("selectionEndPercent"),
+                          QStringLiteral("selectionStartPercent"), QStringLiteral("volume"),
+                          QStringLiteral("volumeButtonImage")};
+
+TLScalableImage standardImage(QStyle::StandardPixmap pixmap)
+{
+    TLScalableImage image;
+    image.size = QSizeF(16, 16);
+    image.vector = QApplication::style()->standardIcon(pixmap);
+    image.isTemplate = true;
+    return image;
+}
+
+// A number of a window state, of any numeric type; nothing for any other value.
+std::optional<double> numberValue(const QVariantMap &state, const QString &key)
+{
+    const QVariant value = state.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> boolValue(const QVariantMap &state, const QString &key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QString> stringValue(const QVariantMap &state, const QString &key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+TLMovieController::TLMovieController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
+{
+    addActions();
+}
+
+TLMovieController::~TLMovieController()
+{
+    stopObservingMovie();
+}
+
+TLMovieController *TLMovieController::makeWindowControllerForDocument(TLMovieDocument *document)
+{
+    auto *controller = new TLMovieController;
+    controller->setShouldCascadeWindows(false);
+    document->addWindowController(controller);
+    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
+    const TLApplication *app = TLApplication::sharedApplication();
+    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
+    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    controller->applyWindowState(document->defaultWindowState());
+    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    return controller;
+}
+
+TLMovieDocument *TLMovieController::movieDocument() const
+{
+    return qobject_cast<TLMovieDocument *>(document());
+}
+
+platform::MoviePlayer *TLMovieController::movie() const
+{
+    return m_view ? m_view->movie() : nullptr;
+}
+
+const platform::MovieAsset *TLMovieController::asset() const
+{
+    const TLMovieDocument *shown = movieDocument();
+    return shown ? shown->movie() : nullptr;
+}
+
+void TLMovieController::addActions()
+{
+    const auto add = [this](const char *name, void (TLMovieController::*action)(QObject *)) {
+        addActionHandler(QString::fromLatin1(name), [this, action](QObject *sender) { (this->*action)(sender); });
+    };
+    add("togglePlay:", &TLMovieController::togglePlay);
+    add("toggleLoop:", &TLMovieController::toggleLoop);
+    add("toggleMute:", &TLMovieController::toggleMute);
+    add("togglePlaySelectionOnly:", &TLMovieController::togglePlaySelectionOnly);
+    add("toggleMovieController:", &TLMovieController::toggleMovieController);
+    add("volumeSliderClicked:", &TLMovieController::volumeSliderClicked);
+    add("skipBackward:", &TLMovieController::skipBackward);
+    add("skipForward:", &TLMovieController::skipForward);
+    add("scanBackward:", &TLMovieController::scanBackward);
+    add("scanForward:", &TLMovieController::scanForward);
+    add("stopScanning:", &TLMovieController::stopScanning);
+    add("increaseVolume:", &TLMovieController::increaseVolume);
+    add("decreaseVolume:", &TLMovieController::decreaseVolume);
+    add("goToStart:", &TLMovieController::goToStart);
+    add("goToEnd:", &TLMovieController::goToEnd);
+    add("makeBigger:", &TLMovieController::makeBigger);
+    add("makeSmaller:", &TLMovieController::makeSmaller);
+    add("makeFullSize:", &TLMovieController::makeFullSize);
+    add("fillScreen:", &TLMovieController::fillScreen);
+    add("setZoom:", &TLMovieController::setZoom);
+    add("flipHorizontal:", &TLMovieController::flipHorizontal);
+    add("flipVertical:", &TLMovieController::flipVertical);
+    add("rotateLeft:", &TLMovieController::rotateLeft);
+    add("rotateRight:", &TLMovieController::rotateRight);
+    add("removeTransformations:", &TLMovieController::removeTransformations);
+    add("playPauseAllMovies:", &TLMovieController::playPauseAllMoviesAction);
+}
+
+// MARK: Window
+
+void TLMovieController::loadWindow()
+{
+    auto *shown = new TLDocumentWindow;
+    shown->setObjectName(QStringLiteral("MovieDocument"));
+    auto *content = new QWidget(shown);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_view = new TLMovieView(content);
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setDelegate(this);
+    column->addWidget(m_view, 1);
+    buildControls(content);
+    column->addWidget(m_controls);
+    shown->setCentralWidget(content);
+    // The window is sized around the movie before it shows: its menu bar must be there by then.
+    if (platform::Application *app = platform::Application::shared())
+        app->attachMainMenu(shown);
+    setWindow(shown);
+}
+
+void TLMovieController::buildControls(QWidget *parent)
+{
+    m_controls = new QWidget(parent);
+    m_controls->setObjectName(QStringLiteral("controls"));
+    m_controls->setFixedHeight(int(TLMovieGeometry::controlsHeight));
+    auto *row = new QHBoxLayout(m_controls);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(4);
+    const auto button = [this](const char *name, QStyle::StandardPixmap pixmap) {
+        auto *made = new TLBorderlessButton(m_controls);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setImage(standardImage(pixmap));
+        made->setTarget(this);
+        made->setFocusPolicy(Qt::NoFocus);
+        return made;
+    };
+    m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
+    m_playButton = button("playButton", QStyle::SP_MediaPlay);
+    m_playButton->setAction(QStringLiteral("togglePlay:"));
+    m_scanForwardButton = button("scanForwardButton", QStyle::SP_MediaSeekForward);
+    // A click skips, holding scans until the button is let go.
+    m_scanBackwardButton->setClickAction(QStringLiteral("skipBackward:"), QStringLiteral("scanBackward:"),
+                                         QStringLiteral("stopScanning:"));
+    m_scanForwardButton->setClickAction(QStringLiteral("skipForward:"), QStringLiteral("scanForward:"),
+                                        QStringLiteral("stopScanning:"));
+    m_currentTimeText = new QLabel(m_controls);
+    m_currentTimeText->setObjectName(QStringLiteral("currentTimeText"));
+    m_movieTimeSlider = new TLMovieControlsTimeSlider(m_controls);
+    m_movieTimeSlider->setObjectName(QStringLiteral("movieTimeSlider"));
+    m_movieTimeSlider->setDelegate(this);
+    m_movieTimeSlider->setFocusPolicy(Qt::NoFocus);
+    m_timeRemainingText = new QLabel(m_controls);
+    m_timeRemainingText->setObjectName(QStringLiteral("timeRemainingText"));
+    m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
+    m_chaptersButton->hide();
+    row->addWidget(m_scanBackwardButton);
+    row->addWidget(m_playButton);
+    row->addWidget(m_scanForwardButton);
+    row->addWidget(m_currentTimeText);
+    row->addWidget(m_movieTimeSlider, 1);
+    row->addWidget(m_timeRemainingText);
+    row->addWidget(m_chaptersButton);
+
+    // The slider's edits go to the movie as the controls' binding would.
+    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::timeEdited, this,
+            &TLMovieController::setCurrentTimePercent);
+    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionStartEdited, this,
+            &TLMovieController::setSelectionStartPercent);
+    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionEndEdited, this,
+            &TLMovieController::setSelectionEndPercent);
+}
+
+void TLMovieController::windowDidLoad()
+{
+    TLDocumentWindowController::windowDidLoad();
+    platform::Window *shown = window();
+    shown->installEventFilter(this);
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, TLMovieSizeChanged, m_view,
+                        [this](const platform::Notification &) { movieSizeChanged(); });
+    platform::UserDefaults::standard().addObserver(this, PlaySoundInFrontmostMovieOnly,
+                                                   [this](const QVariant &) { playSoundInFrontmostMovieOnlyChanged(); });
+}
+
+bool TLMovieController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isWindowLoaded() && watched == window()) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            windowDidBecomeKey();
+            windowDidBecomeMain();
+            break;
+        case QEvent::WindowDeactivate:
+            windowDidResignKey();
+            windowDidResignMain();
+            break;
+        case QEvent::Move:
+            windowDidMove();
+            break;
+        default:
+            break;
+        }
+    }
+    return TLDocumentWindowController::eventFilter(watched, event);
+}
+
+// MARK: Document
+
+void TLMovieController::setDocument(platform::Document *newDocument)
+{
+    // A window that opens another file in place keeps the outgoing file's state with it.
+    const TLApplication *app = TLApplication::sharedApplication();
+    if (app && app->openingInPlace() != 0 && document() && document() != newDocument) {
+        if (auto *outgoing = conformingDocument())
+            outgoing->setLastWindowState(TLWindowState::serializedDataFromWindowState(windowState()));
+    }
+    if (!newDocument) {
+        stopObservingMovie();
+        if (m_view)
+            m_view->setMovie(nullptr);
+    }
+    TLDocumentWindowController::setDocument(newDocument);
+    if (newDocument)
+        syncWithDocument();
+}
+
+void TLMovieController::syncWithDocument()
+{
+    window();
+    TLMovieDocument *shown = movieDocument();
+    platform::MoviePlayer *player = shown ? shown->player(false) : nullptr;
+    stopObservingMovie();
+    // The view takes the player before the movie is loaded into it, so that its pictures have
+    // somewhere to go from the first one.
+    m_view->setMovie(player);
+    if (shown) {
+        shown->player(true);
+        // Again, now that the player holds the movie: the view shows a movie with a length.
+        m_view->setMovie(player);
+    }
+    if (player)
+        m_defaultAudioTrack = player->currentAudioTrack();
+    m_view->setTransform(m_transform);
+    const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;
+    m_contentSize = natural ? platform::Size{natural->width(), natural->height()} : platform::Size();
+    m_naturalContentSize = m_contentSize;
+    layoutMovieControls();
+    sizeWindowToContent();
+    if (player)
+        observeMovie(player);
+    m_originalPreferredRate = m_preferredRate;
+    synchronizeWindowTitleWithDocumentName();
+    updateChapterList();
+    m_currentTime.reset();
+    updateMovieControls();
+    refresh(allKeys);
+}
+
+void TLMovieController::observeMovie(platform::MoviePlayer *player)
+{
+    m_observedMovie = player;
+    observeRate(true);
+    connect(player, &platform::MoviePlayer::timeChanged, this, &TLMovieController::timeChanged);
+    connect(player, &platform::MoviePlayer::selectionChanged, this, &TLMovieController::selectionChanged);
+    connect(player, &platform::MoviePlayer::volumeChanged, this, &TLMovieController::volumeChanged);
+    connect(player, &platform::MoviePlayer::loopChanged, this, &TLMovieController::loopChanged);
+    connect(player, &platform::MoviePlayer::chapterChanged, this, &TLMovieController::chapterListChanged);
+    connect(player, &platform::MoviePlayer::ended, this, &TLMovieController::rateChanged);
+}
+
+void TLMovieController::observeRate(bool observe)
+{
+    disconnect(m_rateConnection);
+    if (observe && m_observedMovie)
+        m_rateConnection =
+            connect(m_observedMovie.data(), &platform::MoviePlayer::rateChanged, this, &TLMovieController::rateChanged);
+}
+
+void TLMovieController::stopObservingMovie()
+{
+    disconnect(m_rateConnection);
+    if (m_observedMovie)
+        disconnect(m_observedMovie.data(), nullptr, this, nullptr);
+    m_observedMovie = nullptr;
+}
+
+bool TLMovieController::hasSelection() const
+{
+    const platform::MoviePlayer *player = movie();
+    return player && player->selection().duration.value != 0;
+}
+
+QVariantList TLMovieController::documentProperties() const
+{
+    const TLMovieDocument *shown = movieDocument();
+    return shown ? TLDocumentProperties::documentPropertiesFromMetadata(shown->metadata()) : QVariantList();
+}
+
+std::optional<TLOpenTypes> TLMovieController::openTypes() const
+{
+    return TLOpenTypes::openTypesWithTypes(openInPlace() ? 3 : 1);
+}
+
+// MARK: Window state
+
+QVariantMap TLMovieController::windowState() const
+{
+    QVariantMap state;
+    state.insert(TLWindowStateZoomKey, double(currentZoom()));
+    if (!m_movieControllerVisible)
+        state.insert(TLWindowStateControlsHiddenKey, true);
+    if (m_transform.rotation() != 0)
+        state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
+    if (m_transform.flippedHorizontal())
+        state.insert(TLWindowStateFlippedHorizontalKey, true);
+    if (m_transform.flippedVertical())
+        state.insert(TLWindowStateFlippedVerticalKey, true);
+    const platform::MoviePlayer *player = movie();
+    if (!player)
+        return state;
+    if (player->currentTime().value != 0)
+        state.insert(TLWindowStateMovieTimeKey, player->currentTime().text());
+    if (!player->selection().isEmpty())
+        state.insert(TLWindowStateMovieSelectionKey, player->selection().text());
+    state.insert(TLWindowStateVolumeKey, double(volume()));
+    if (muted())
+        state.insert(TLWindowStateMutedKey, true);
+    if (loop())
+        state.insert(TLWindowStateLoopsKey, true);
+    if (playSelectionOnly())
+        state.insert(TLWindowStatePlaysSelectionOnlyKey, true);
+    state.insert(TLWindowStateRateKey, double(m_preferredRate));
+    return state;
+}
+
+void TLMovieController::applyWindowState(const QVariantMap &windowState)
+{
+    window();
+    if (m_view)
+        m_view->setSuspendAnimations(true);
+    // A value of the wrong type (a damaged or foreign state) is left out, never guessed at.
+    if (const std::optional<bool> hidden = boolValue(windowState, TLWindowStateControlsHiddenKey))
+        setMovieControllerVisible(!*hidden);
+    const std::optional<bool> flippedH = boolValue(windowState, TLWindowStateFlippedHorizontalKey);
+    const std::optional<bool> flippedV = boolValue(windowState, TLWindowStateFlippedVerticalKey);
+    const std::optional<double> rotation = numberValue(windowState, TLWindowStateRotationKey);
+    if (flippedH || flippedV || rotation) {
+        TLTransform transform;
+        transform.setFlippedHorizontal(flippedH.value_or(false));
+        transform.setFlippedVertical(flippedV.value_or(false));
+        if (rotation && (*rotation == 90 || *rotation == -90 || *rotation == 180))
+            transform.setRotation(qint32(*rotation));
+        const bool turn = transform.sideways() != m_transform.sideways();
+        setTransform(transform);
+        if (turn)
+            rotateWindowFrameAndContents();
+    }
+    if (const std::optional<double> zoom = numberValue(windowState, TLWindowStateZoomKey)) {
+        if (*zoom == double(TLWindowState::zoomToFillScreen))
+            fillScreen(nullptr);
+        else if (*zoom > 0)
+            setZoomPercent(float(*zoom));
+    }
+    if (movie()) {
+        if (const std::optional<double> volumeValue = numberValue(windowState, TLWindowStateVolumeKey))
+            setVolume(float(*volumeValue));
+        if (const std::optional<bool> mutedValue = boolValue(windowState, TLWindowStateMutedKey))
+            setMuted(*mutedValue);
+        if (const std::optional<bool> loops = boolValue(windowState, TLWindowStateLoopsKey))
+            setLoop(*loops);
+        if (const std::optional<double> rate = numberValue(windowState, TLWindowStateRateKey))
+            setPreferredRate(float(*rate));
+        if (const std::optional<QString> selection = stringValue(windowState, TLWindowStateMovieSelectionKey)) {
+            if (const std::optional<platform::MediaTimeRange> range = platform::MediaTimeRange::fromText(*selection))
+                movie()->setSelection(*range);
+        }
+        if (const std::optional<bool> only = boolValue(windowState, TLWindowStatePlaysSelectionOnlyKey))
+            setPlaySelectionOnly(*only);
+        if (const std::optional<QString> time = stringValue(windowState, TLWindowStateMovieTimeKey)) {
+            if (const std::optional<platform::MediaTime> at = platform::MediaTime::fromText(*time))
+                movie()->setCurrentTime(*at);
+        }
+    }
+    if (m_view)
+        m_view->setSuspendAnimations(false);
+    refresh(allKeys);
+}
+
+// MARK: The player's changes
+
+void TLMovieController::refresh(const QStringList &keys)
+{
+    if (m_movieTimeSlider) {
+        if (keys.contains(QStringLiteral("currentTimePercent")))
+            m_movieTimeSlider->setTime(currentTimePercent());
+        if (keys.contains(QStringLiteral("selectionStartPercent")))
+            m_movieTimeSlider->setSelectionStart(selectionStartPercent());
+        if (keys.contains(QStringLiteral("selectionEndPercent")))
+            m_movieTimeSlider->setSelectionEnd(selectionEndPercent());
+        if (keys.contains(QStringLiteral("hasDuration")))
+            m_movieTimeSlider->setEnabled(hasDuration());
+    }
+    if (m_playButton && keys.contains(QStringLiteral("playing")))
+        m_playButton->setImage(standardImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    Q_EMIT valueChanged(keys);
+}
+
+void TLMovieController::rateChanged()
+{
+    platform::MoviePlayer *player = movie();
+    const double rate = player ? player->rate() : 0.0;
+    if (rate != 0) {
+        if (!m_idleTimer) {
+            m_idleTimer = new QTimer(this);
+            m_idleTimer->setInterval(idleIntervalMilliseconds);
+            connect(m_idleTimer, &QTimer::timeout, this, &TLMovieController::idle);
+            m_idleTimer->start();
+        }
+    } else {
+        if (m_scanning) {
+            // The rate changes that ending the scan makes are not this handler's business.
+            observeRate(false);
+            stopScanning(nullptr);
+            observeRate(true);
+        }
+        updateMovieControls();
+        if (m_idleTimer) {
+            m_idleTimer->stop();
+            m_idleTimer->deleteLater();
+            m_idleTimer = nullptr;
+        }
+    }
+    refresh({QStringLiteral("playing")});
+}
+
+void TLMovieController::timeChanged()
+{
+    updateMovieControls();
+}
+
+void TLMovieController::selectionChanged()
+{
+    refresh({QStringLiteral("currentTimePercent"), QStringLiteral("hasSelection"), QStringLiteral("selectionEndPercent"),
+             QStringLiteral("selectionStartPercent")});
+}
+
+void TLMovieController::volumeChanged()
+{
+    refresh({QStringLiteral("volume"), QStringLiteral("volumeButtonImage")});
+}
+
+void TLMovieController::loopChanged()
+{
+    refresh({QStringLiteral("loop")});
+}
+
+void TLMovieController::chapterListChanged()
+{
+    updateChapterList();
+}
+
+void TLMovieController::movieWasEdited()
+{
+    layoutMovieControls();
+    sizeWindowToContent();
+    noteMetadataChanged();
+    refresh({QStringLiteral("currentTimePercent"), QStringLiteral("hasAudio"), QStringLiteral("hasDuration"),
+             QStringLiteral("hasSelection"), QStringLiteral("selectionEndPercent"),
+             QStringLiteral("selectionStartPercent"), QStringLiteral("volume"), QStringLiteral("volumeButtonImage")});
+}
+
+void TLMovieController::movieSizeChanged()
+{
+    // A resize changes the size many times in a row: the title and the metadata follow once
+    // it settles.
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(100), [this] { synchronizeWindowTitleWithDocumentName(); },
+        QStringLiteral("title"));
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(100), [this] { noteMetadataChanged(); }, QStringLiteral("metadata"));
+}
+
+// MARK: Key and main window
+
+void TLMovieController::windowDidBecomeKey()
+{
+    if (m_view)
+        m_view->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TLMovieController::windowDidResignKey()
+{
+    stopScanning(nullptr);
+}
+
+void TLMovieController::windowDidBecomeMain()
+{
+    if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
+        setMuted(false);
+}
+
+void TLMovieController::windowDidResignMain()
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive && TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
+        setMuted(true);
+    stopScanning(nullptr);
+}
+
+void TLMovieController::windowDidMove()
+{
+    // Window restoration reads the frame when the program quits; nothing is kept here.
+}
+
+void TLMovieController::playSoundInFrontmostMovieOnlyChanged()
+{
+    if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
+        setMuted(!(isWindowLoaded() && window()->isMainWindow()));
+    else
+        setMuted(false);
+}
+
+void TLMovieController::flagsChanged(Qt::KeyboardModifiers modifiers)
+{
+    if (m_movieTimeSlider)
+        m_movieTimeSlider->handleFlagsChanged(modifiers);
+}
+
+void TLMovieController::playPauseAllMovies(bool play)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *shown = qobject_cast<platform::Window *>(widget);
+        if (auto *controller = shown ? qobject_cast<TLMovieController *>(shown->windowController()) : nullptr)
+            controller->play(play);
+    }
+}
+
+void TLMovieController::playPauseAllMoviesAction(QObject *)
+{
+    playPauseAllMovies(!playing());
+}
+
+// MARK: Closing
+
+void TLMovieController::windowWillClose()
+{
+    if (m_windowClosed)
+        return;
+    m_windowClosed = true;
+    const TLApplication *app = TLApplication::sharedApplication();
+    if (!(app && app->openingInPlace() != 0)) {
+        if (auto *shown = conformingDocument())
+            shown->setLastWindowState(TLWindowState::serializedDataFromWindowState(windowState()));
+    }
+    platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    play(false);
+    stopObservingMovie();
+    if (m_idleTimer) {
+        m_idleTimer->stop();
+        m_idleTimer->deleteLater();
+        m_idleTimer = nullptr;
+    }
+    if (m_movieTimeSlider)
+        m_movieTimeSlider->setDelegate(nullptr);
+    if (m_view) {
+        m_view->setDelegate(nullptr);
+        m_view->setMovie(nullptr);
+    }
+    TLDocumentWindowController::windowWillClose();
+}

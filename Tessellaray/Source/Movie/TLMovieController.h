@@ -1,0 +1,295 @@
+#pragma once
+
+#include "Platform/Geometry/Point.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Geometry/Size.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Time/MediaTime.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Core/TLWindowContentArea.h"
+#include "Tessellaray/Source/Image/TLZooming.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class QLabel;
+class QTimer;
+class QWidget;
+class TLBorderlessButton;
+class TLMovieControlsTimeSlider;
+class TLMovieDocument;
+class TLMovieView;
+
+namespace platform {
+class MovieAsset;
+class MoviePlayer;
+} // namespace platform
+
+// The window controller of one movie window. The movie and its player belong to the document;
+// the controller hands the player to its TLMovieView and ties the movie to the window: it
+// follows the player's changes, keeps the controls bar (play, scan buttons, time fields, time
+// slider, chapters button) current, sizes the window to the movie, and answers the window's
+// playback, zoom and transform commands. The movie's state is offered as properties (time and
+// selection as fractions 0 to 1, volume 0 to 3, preferred rate 0.125 to 8, loop, mute, play
+// selection only) that the controls read and write; valueChanged() names the properties that
+// may have changed.
+//
+// Its sources: set-up, the document, the player's changes, the window and closing here;
+// playback properties and actions in TLMovieControllerPlayback.cpp; transport and controls in
+// TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
+// TLMovieControllerGeometry.cpp.
+//
+// Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
+// with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
+class TLMovieController : public TLDocumentWindowController,
+                          public TLMovieViewDelegate,
+                          public TLMovieControlsDelegate,
+                          public Zooming
+{
+    Q_OBJECT
+
+public:
+    static constexpr int idleIntervalMilliseconds = 100;
+    // Ticks of all playing windows together after which the display's sleep is put off again.
+    static constexpr quint32 sleepDelayTicks = 300;
+
+    explicit TLMovieController(QObject *parent = nullptr);
+    ~TLMovieController() override;
+
+    // The window of a new movie document: made, attached, placed beside the front document
+    // window on the screen with the menu bar, given the document's default state, and placed
+    // again now that it has its size.
+    static TLMovieController *makeWindowControllerForDocument(TLMovieDocument *document);
+
+    TLMovieDocument *movieDocument() const;
+    // The player the view holds; nullptr without a movie.
+    platform::MoviePlayer *movie() const;
+    // The document's movie (edit list and tracks); nullptr without one.
+    const platform::MovieAsset *asset() const;
+
+    TLMovieView *view() const { return m_view; }
+    QWidget *controls() const { return m_controls; }
+    TLMovieControlsTimeSlider *movieTimeSlider() const { return m_movieTimeSlider; }
+    TLBorderlessButton *playButton() const { return m_playButton; }
+    TLBorderlessButton *scanBackwardButton() const { return m_scanBackwardButton; }
+    TLBorderlessButton *scanForwardButton() const { return m_scanForwardButton; }
+    TLBorderlessButton *chaptersButton() const { return m_chaptersButton; }
+    QLabel *currentTimeText() const { return m_currentTimeText; }
+    QLabel *timeRemainingText() const { return m_timeRemainingText; }
+
+    // The document.
+    void setDocument(platform::Document *document) override;
+    void syncWithDocument() override;
+    bool hasSelection() const override;
+    QVariantList documentProperties() const override;
+    std::optional<TLOpenTypes> openTypes() const override;
+
+    // Window state: the keys of this part of the window, each read only when its value has
+    // the right type. Full screen, the toolbar, the aspect ratio and the tracks come later.
+    QVariantMap windowState() const override;
+    void applyWindowState(const QVariantMap &windowState) override;
+
+    // The player's changes.
+    void rateChanged();
+    void timeChanged();
+    void selectionChanged();
+    void volumeChanged();
+    void loopChanged();
+    void chapterListChanged();
+    void movieWasEdited();
+    void movieSizeChanged();
+
+    // Window-delegate answers.
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void windowDidBecomeMain();
+    void windowDidResignMain();
+    void windowDidMove();
+    void windowWillClose() override;
+    // The preference "PlaySoundInFrontmostMovieOnly" changed.
+    void playSoundInFrontmostMovieOnlyChanged();
+    void flagsChanged(Qt::KeyboardModifiers modifiers);
+
+    // Plays every movie window (play) or pauses them all.
+    static void playPauseAllMovies(bool play);
+    // The action: all play when this one is paused, all stop when it plays.
+    void playPauseAllMoviesAction(QObject *sender);
+
+    // --- Playback properties (TLMovieControllerPlayback.cpp) ---------------------------------
+    // Without a movie every property answers 0 or false and every setter does nothing.
+    double currentTimePercent() const override;
+    void setCurrentTimePercent(double fraction);
+    double selectionStartPercent() const override;
+    void setSelectionStartPercent(double fraction);
+    double selectionEndPercent() const override;
+    void setSelectionEndPercent(double fraction);
+    qint64 currentTimeValue() const;
+    bool hasAudio() const;
+    bool hasDuration() const;
+    bool hasVideo() const;
+    bool loop() const;
+    void setLoop(bool loop);
+    bool playSelectionOnly() const;
+    void setPlaySelectionOnly(bool only);
+    bool muted() const;
+    void setMuted(bool muted);
+    float volume() const;
+    void setVolume(float volume);
+    bool playing() const;
+    void setPlaying(bool playing);
+    float preferredRate() const;
+    // Clamped to 0.125 to 8 (NaN gives 8); a playing movie changes speed at once, a paused
+    // one stays paused.
+    void setPreferredRate(float rate);
+    // The name of the volume button's image: "Volume0Template" ... "Volume3Template",
+    // "VolumeMutedTemplate".
+    QString volumeButtonImage() const;
+
+    // The time slider's delegate.
+    QVariantList chapters() const override;
+    QString stringForTime() const override;
+    QString stringForSelection() const override;
+    void movieControlsSelectedPartChanged(int part) override;
+    void movieControlsTimeSliderOptionClicked(double fraction) override;
+
+    void increaseVolume(QObject *sender);
+    void decreaseVolume(QObject *sender);
+    void goToStart(QObject *sender);
+    void goToEnd(QObject *sender);
+    // Scans at twice the preferred rate until stopScanning(); asking again while scanning
+    // changes nothing.
+    void scanBackward(QObject *sender) override;
+    void scanForward(QObject *sender) override;
+    bool scanning() const { return m_scanning; }
+    bool scanStatePlaying() const { return m_scanStatePlaying; }
+
+    // --- Transport and controls (TLMovieControllerTransport.cpp) -----------------------------
+    void play(bool play);
+    void togglePlay(QObject *sender);
+    void toggleLoop(QObject *sender);
+    void toggleMute(QObject *sender);
+    void togglePlaySelectionOnly(QObject *sender);
+    void toggleMovieController(QObject *sender);
+    void volumeSliderClicked(QObject *sender);
+    // Skips by "MovieSkipTime" seconds; Option-clicking a skip button steps a chapter instead.
+    void skipBackward(QObject *sender) override;
+    void skipForward(QObject *sender) override;
+    void skip(int seconds);
+    // The time a skip of the seconds reaches from t in a movie of duration d: a scale of 0
+    // counts as 600, and the result stays within 0 and d.
+    static platform::MediaTime skippedTime(const platform::MediaTime &t, const platform::MediaTime &d, int seconds);
+    void stopScanning(QObject *sender) override;
+    void idle();
+    QTimer *idleTimer() const { return m_idleTimer; }
+    static quint32 idleTicks();
+    void goToChapterAtIndex(qint64 index);
+    void updateMovieControls();
+    void updateChapterList();
+    void layoutMovieControls();
+    void flashControls() override;
+    void cycleMovieControlsSelectedPart() override;
+    void showTimeForMovieControlsPart(int part) override;
+    // The movie time last shown in the time fields; none before the first showing.
+    std::optional<platform::MediaTime> currentTime() const { return m_currentTime; }
+    bool movieControllerVisible() const { return m_movieControllerVisible; }
+    void setMovieControllerVisible(bool visible);
+    double movieControllerHeight() const;
+
+    // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
+    platform::Size contentSize() const override { return m_contentSize; }
+    void setContentSize(platform::Size size) { m_contentSize = size; }
+    platform::Size naturalContentSize() const { return m_naturalContentSize; }
+    platform::Size currentSize() const;
+    void setCurrentSize(platform::Size size);
+    float currentZoom() const override;
+    void setZoomPercent(float zoom) override;
+    void makeBigger(QObject *sender);
+    void makeSmaller(QObject *sender);
+    void makeFullSize(QObject *sender);
+    void fillScreen(QObject *sender);
+    void setZoom(QObject *sender);
+    void runSetZoomSheet();
+    platform::Rect windowFrameForContentSize(platform::Size size) const;
+    platform::Rect idealFrameForScreen(const std::optional<platform::Screen> &screen) const;
+    platform::Rect fullscreenFrameForContentSize(platform::Size size) const;
+    void sizeWindowToContent();
+    TLTransform transform() const { return m_transform; }
+    void setTransform(const TLTransform &transform);
+    bool sideways() const { return m_transform.sideways(); }
+    void flipHorizontal(QObject *sender);
+    void flipVertical(QObject *sender);
+    void rotateLeft(QObject *sender);
+    void rotateRight(QObject *sender);
+    void removeTransformations(QObject *sender);
+    void rotateWindowFrameAndContents();
+    int movieAspectRatioType() const { return m_movieAspectRatioType; }
+    void setMovieAspectRatioType(int type) { m_movieAspectRatioType = type; }
+    QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
+    // The content area of the window for a frame, and back (y-up).
+    platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
+    platform::Rect frameRectForContentRect(const platform::Rect &content) const;
+
+    platform::Menu *menu() const override { return nullptr; }
+
+Q_SIGNALS:
+    // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
+    void valueChanged(const QStringList &keys);
+
+protected:
+    void loadWindow() override;
+    void windowDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Chrome = TLWindowContentArea::Chrome;
+
+    void buildControls(QWidget *parent);
+    void addActions();
+    void observeMovie(platform::MoviePlayer *player);
+    void stopObservingMovie();
+    void observeRate(bool observe);
+    // Plays at twice the preferred rate, backward for a negative direction.
+    void startScan(double direction);
+    // Tells the bound controls and valueChanged() that the properties may have changed.
+    void refresh(const QStringList &keys);
+    void setWindowFrame(const platform::Rect &frame);
+    platform::Rect availableContentSpace(const std::optional<platform::Screen> &screen) const;
+    Chrome chrome() const;
+    platform::Rect contentRect() const;
+    void applyZoom(float zoom);
+    // The movie frame while the window is in full screen.
+    void setMovieFrame(platform::Size size);
+
+    TLMovieView *m_view = nullptr;
+    QWidget *m_controls = nullptr;
+    TLMovieControlsTimeSlider *m_movieTimeSlider = nullptr;
+    TLBorderlessButton *m_playButton = nullptr;
+    TLBorderlessButton *m_scanBackwardButton = nullptr;
+    TLBorderlessButton *m_scanForwardButton = nullptr;
+    TLBorderlessButton *m_chaptersButton = nullptr;
+    QLabel *m_currentTimeText = nullptr;
+    QLabel *m_timeRemainingText = nullptr;
+
+    QPointer<platform::MoviePlayer> m_observedMovie;
+    QMetaObject::Connection m_rateConnection;
+    TLTransform m_transform;
+    QTimer *m_idleTimer = nullptr;
+    platform::Size m_contentSize;
+    platform::Size m_naturalContentSize;
+    std::optional<platform::MediaTime> m_currentTime;
+    float m_preferredRate = 1.0f;
+    float m_originalPreferredRate = 1.0f;
+    int m_defaultAudioTrack = 0;
+    int m_movieAspectRatioType = 0;
+    bool m_movieControllerVisible = true;
+    bool m_scanning = false;
+    bool m_scanStatePlaying = false;
+    bool m_windowClosed = false;
+};

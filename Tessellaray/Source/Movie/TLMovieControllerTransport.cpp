@@ -1,0 +1,246 @@
+// The movie window's transport (play, skip, scan, chapters) and the upkeep of its controls bar.
+
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
+#include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+
+using platform::MediaTime;
+
+namespace {
+
+// Idle ticks of every playing window together: the display's sleep is put off every
+// sleepDelayTicks of them, however many windows play.
+quint32 tickCounter = 0;
+
+bool isButton(const QObject *sender)
+{
+    return qobject_cast<const QAbstractButton *>(sender) != nullptr;
+}
+
+bool isMenuItem(const QObject *sender)
+{
+    return qobject_cast<const QAction *>(sender) != nullptr || qobject_cast<const QMenu *>(sender) != nullptr;
+}
+
+} // namespace
+
+void TLMovieController::play(bool play)
+{
+    if (!m_view)
+        return;
+    if (play) {
+        if (TLApplication *app = TLApplication::sharedApplication())
+            app->delaySleep();
+        m_view->play(this);
+        platform::MoviePlayer *player = movie();
+        if (player && player->rate() != 0 && player->rate() != double(m_preferredRate))
+            player->setRate(double(m_preferredRate));
+    } else {
+        m_view->pause(this);
+    }
+}
+
+void TLMovieController::togglePlay(QObject *)
+{
+    setPlaying(!playing());
+}
+
+void TLMovieController::toggleLoop(QObject *)
+{
+    setLoop(!loop());
+}
+
+void TLMovieController::toggleMute(QObject *)
+{
+    setMuted(!muted());
+    refresh({QStringLiteral("volumeButtonImage")});
+}
+
+void TLMovieController::togglePlaySelectionOnly(QObject *)
+{
+    setPlaySelectionOnly(!playSelectionOnly());
+}
+
+void TLMovieController::toggleMovieController(QObject *sender)
+{
+    const bool visible = !m_movieControllerVisible;
+    setMovieControllerVisible(visible);
+    // A toolbar button changes this window only; the menu command sets the preference too.
+    if (isMenuItem(sender))
+        TLPreferences::setBool(visible, ShowMovieController);
+}
+
+void TLMovieController::setMovieControllerVisible(bool visible)
+{
+    m_movieControllerVisible = visible;
+    if (m_controls)
+        m_controls->setVisible(visible);
+    updateMovieControls();
+}
+
+double TLMovieController::movieControllerHeight() const
+{
+    return m_movieControllerVisible ? TLMovieGeometry::controlsHeight : 0.0;
+}
+
+void TLMovieController::volumeSliderClicked(QObject *)
+{
+    setMuted(false);
+}
+
+// MARK: Skipping
+
+void TLMovieController::skipBackward(QObject *sender)
+{
+    if (isButton(sender) && IsOptionKeyDown()) {
+        goToChapterAtIndex(qint64(movie() ? movie()->currentChapter() : 0) - 1);
+        return;
+    }
+    skip(-TLPreferences::intForKey(MovieSkipTime));
+}
+
+void TLMovieController::skipForward(QObject *sender)
+{
+    if (isButton(sender) && IsOptionKeyDown()) {
+        goToChapterAtIndex(qint64(movie() ? movie()->currentChapter() : -1) + 1);
+        return;
+    }
+    skip(TLPreferences::intForKey(MovieSkipTime));
+}
+
+MediaTime TLMovieController::skippedTime(const MediaTime &t, const MediaTime &d, int seconds)
+{
+    MediaTime from = t;
+    if (from.timeScale == 0)
+        from.timeScale = MediaTime::defaultScale;
+    qint64 value = qint64(seconds) * from.timeScale + from.value;
+    value = std::max<qint64>(value, 0);
+    value = std::min(value, d.value);
+    return MediaTime{value, from.timeScale, from.flags};
+}
+
+void TLMovieController::skip(int seconds)
+{
+    platform::MoviePlayer *player = movie();
+    if (!player)
+        return;
+    player->setCurrentTime(skippedTime(player->currentTime(), player->duration(), seconds));
+}
+
+// MARK: Scanning
+
+void TLMovieController::stopScanning(QObject *)
+{
+    platform::MoviePlayer *player = movie();
+    if (!m_scanning)
+        return;
+    m_scanning = false;
+    if (!player)
+        return;
+    player->setRate(0);
+    if (m_scanStatePlaying)
+        player->setRate(double(m_preferredRate));
+}
+
+// MARK: The idle tick
+
+void TLMovieController::idle()
+{
+    updateMovieControls();
+    if (++tickCounter % sleepDelayTicks == 0) {
+        if (TLApplication *app = TLApplication::sharedApplication())
+            app->delaySleep();
+    }
+}
+
+quint32 TLMovieController::idleTicks()
+{
+    return tickCounter;
+}
+
+// MARK: Chapters
+
+void TLMovieController::goToChapterAtIndex(qint64 index)
+{
+    platform::MoviePlayer *player = movie();
+    if (!player)
+        return;
+    const QList<platform::MovieChapter> list = player->chapters();
+    if (index < 0 || index >= list.size())
+        return;
+    player->setCurrentChapter(int(index));
+    const int reached = player->currentChapter();
+    if (reached >= 0 && reached < list.size() && !list.at(reached).title.isEmpty() && isWindowLoaded())
+        TLBezel::sharedInstance()->showWithString(list.at(reached).title, window());
+}
+
+void TLMovieController::updateChapterList()
+{
+    if (!m_chaptersButton)
+        return;
+    const bool any = !chapters().isEmpty();
+    if (any != !m_chaptersButton->isHidden())
+        m_chaptersButton->setVisible(any);
+    if (m_movieTimeSlider)
+        m_movieTimeSlider->update();
+}
+
+// MARK: The controls
+
+void TLMovieController::updateMovieControls()
+{
+    if (!m_movieControllerVisible || !m_currentTimeText)
+        return;
+    const platform::MoviePlayer *player = movie();
+    const MediaTime time = player ? player->currentTime() : MediaTime();
+    // Ten times a second while playing: the fields change only when the time did.
+    if (m_currentTime && MediaTime::compare(*m_currentTime, time) == 0)
+        return;
+    refresh({QStringLiteral("currentTimePercent")});
+    m_currentTimeText->setText(TLString::stringWithAbbreviatedMovieTime(time, 0));
+    m_currentTime = time;
+    const MediaTime duration = player ? player->duration() : MediaTime();
+    m_timeRemainingText->setText(QStringLiteral("-")
+                                 + TLString::stringWithAbbreviatedMovieTime(duration - time, 0));
+}
+
+void TLMovieController::layoutMovieControls()
+{
+    if (m_movieTimeSlider)
+        LayoutMovieTimeControls(movie(), m_currentTimeText, m_movieTimeSlider, m_timeRemainingText);
+}
+
+void TLMovieController::flashControls()
+{
+    // The floating controls of a window without its bar come with full screen.
+}
+
+void TLMovieController::cycleMovieControlsSelectedPart()
+{
+    if (m_movieTimeSlider)
+        m_movieTimeSlider->selectNextPart();
+}
+
+void TLMovieController::showTimeForMovieControlsPart(int part)
+{
+    if (m_movieTimeSlider)
+        m_movieTimeSlider->showTimeForPart(part);
+}

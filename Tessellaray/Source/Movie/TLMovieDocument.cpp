@@ -1,0 +1,469 @@
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+
+#include "Platform/Documents/DocumentError.h"
+#include "Platform/Documents/SavePanel.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Transformers/ByteCountFormatter.h"
+#include "Platform/Windows/Alert.h"
+#include "Shared/TLBookmark.h"
+#include "Shared/TLGeometry.h"
+#include "Shared/TLMovie.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentTypes.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieOpener.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLoggingCategory>
+
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcMovieDocument, "tl.movie")
+
+namespace {
+
+const QString movieType = QStringLiteral("mov");
+
+const QString exportAction = QStringLiteral("exportDocument:");
+const QString printAction = QStringLiteral("printDocument:");
+const QString revertAction = QStringLiteral("revertDocumentToSaved:");
+const QString saveAction = QStringLiteral("saveDocument:");
+const QString saveAsAction = QStringLiteral("saveDocumentAs:");
+
+std::optional<platform::MoviePlayer::Output> chosenOutput;
+
+// The one save progress panel of the program, and whether its user cancelled.
+std::unique_ptr<TLProgressPanelController> sharedProgressPanel;
+bool progressCancelled = false;
+
+} // namespace
+
+TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
+{
+    setMovie(platform::MovieAsset::emptyMovie());
+    m_exportPreservesFileDates = TLPreferences::boolForKey(MovieExportPreservesFileDates);
+    m_exportTargetsFileSize = TLPreferences::boolForKey(MovieExportTargetsFileSize);
+    addActionHandler(printAction, [](QObject *) {});
+    addActionHandler(saveAction, [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
+}
+
+TLMovieDocument::~TLMovieDocument()
+{
+    // The window's view lets go of the player before the player goes.
+    for (platform::WindowController *controller : windowControllers()) {
+        auto *movieWindow = qobject_cast<TLMovieController *>(controller);
+        if (movieWindow && movieWindow->view())
+            movieWindow->view()->setMovie(nullptr);
+    }
+}
+
+QStringList TLMovieDocument::readableTypes()
+{
+    return TLDocumentTypes::movieReadableTypes();
+}
+
+QStringList TLMovieDocument::writableTypes()
+{
+    return {movieType};
+}
+
+bool TLMovieDocument::isNativeType(const QString &type)
+{
+    return writableTypes().contains(type);
+}
+
+platform::MoviePlayer::Output TLMovieDocument::playerOutput()
+{
+    if (chosenOutput)
+        return *chosenOutput;
+    const QString platformName = QGuiApplication::platformName();
+    const bool hasOpenGL = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return hasOpenGL ? platform::MoviePlayer::Output::View : platform::MoviePlayer::Output::Image;
+}
+
+void TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output output)
+{
+    chosenOutput = output;
+}
+
+// MARK: The movie
+
+void TLMovieDocument::setMovie(const platform::MovieAsset &movie)
+{
+    m_movie = movie;
+    m_playerLoaded = false;
+    if (m_player)
+        m_player->close();
+    const platform::Size size = currentSize();
+    TLMovieController *controller = movieController();
+    m_naturalContentSize = controller && controller->sideways() ? platform::Size{size.height, size.width} : size;
+    updateThumbnail();
+    m_savable = !m_movie.isNull();
+}
+
+platform::MoviePlayer *TLMovieDocument::player(bool load)
+{
+    if (!m_player)
+        m_player = std::make_unique<platform::MoviePlayer>(playerOutput());
+    if (load && !m_playerLoaded && !m_movie.isNull() && m_movie.hasDuration()) {
+        m_playerLoaded = true;
+        platform::Error error;
+        if (!m_player->open(m_movie, &error))
+            qCWarning(lcMovieDocument, "The movie “%s” does not play: %s", qUtf8Printable(displayName()),
+                      qUtf8Printable(error.localizedDescription()));
+    }
+    return m_player.get();
+}
+
+platform::MediaTime TLMovieDocument::duration() const
+{
+    return m_movie.isNull() ? platform::MediaTime() : m_movie.duration();
+}
+
+platform::Size TLMovieDocument::currentSize() const
+{
+    return m_movie.isNull() ? platform::Size() : TLMovie::size(m_movie);
+}
+
+std::optional<QSizeF> TLMovieDocument::naturalContentSize() const
+{
+    return QSizeF(m_naturalContentSize.width, m_naturalContentSize.height);
+}
+
+QVariantMap TLMovieDocument::metadata() const
+{
+    return m_movie.isNull() ? QVariantMap() : TLMovie::metadata(m_movie);
+}
+
+bool TLMovieDocument::shouldDisplayInSlideshow() const
+{
+    return !m_movie.isNull() && m_movie.hasVideo();
+}
+
+qint64 TLMovieDocument::flattenedFileSize() const
+{
+    if (m_movie.isNull())
+        return 0;
+    const QStringList sources = m_movie.sourcePaths();
+    QHash<int, double> sourceSeconds;
+    double bytes = 0;
+    for (const platform::MovieSegment &segment : m_movie.segments()) {
+        if (segment.source < 0 || segment.source >= sources.size())
+            continue;
+        if (!sourceSeconds.contains(segment.source)) {
+            const platform::MovieAsset source = platform::MovieAsset::open(sources.at(segment.source));
+            sourceSeconds.insert(segment.source, source.isNull() ? 0.0 : source.duration().seconds());
+        }
+        const double seconds = sourceSeconds.value(segment.source);
+        if (seconds > 0)
+            bytes += double(QFileInfo(sources.at(segment.source)).size()) * segment.duration.seconds() / seconds;
+    }
+    return qint64(bytes);
+}
+
+qint64 TLMovieDocument::unflattenedFileSize() const
+{
+    return m_movie.isNull() ? 0 : m_movie.description().size();
+}
+
+void TLMovieDocument::setExportPreservesFileDates(bool preserves)
+{
+    m_exportPreservesFileDates = preserves;
+    TLPreferences::setBool(preserves, MovieExportPreservesFileDates);
+}
+
+void TLMovieDocument::setExportTargetsFileSize(bool targets)
+{
+    m_exportTargetsFileSize = targets;
+    TLPreferences::setBool(targets, MovieExportTargetsFileSize);
+}
+
+QVariantMap TLMovieDocument::defaultWindowState() const
+{
+    QVariantMap state = TLWindowState::defaultMovieWindowState();
+    if (TLString::pathExtensionOrType(filePath()).toLower().contains(QLatin1String("gif")))
+        state.insert(TLWindowStateLoopsKey, true);
+    return state;
+}
+
+// MARK: Reading and windows
+
+platform::MovieAsset TLMovieDocument::openMovieAtURL(const QUrl &url, platform::Error *error)
+{
+    if (TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
+        return TLMovieOpener::sharedInstance()->openMovieAtURL(url);
+    return platform::MovieAsset::open(url.toLocalFile(), error);
+}
+
+bool TLMovieDocument::readFromURL(const QUrl &url, const QString &, platform::Error *error)
+{
+    if (!url.isLocalFile())
+        return false;
+    const platform::MovieAsset opened = openMovieAtURL(url, error);
+    if (opened.isNull())
+        return false;
+    setMovie(opened);
+    return true;
+}
+
+void TLMovieDocument::makeWindowControllers()
+{
+    TLMovieController::makeWindowControllerForDocument(this);
+}
+
+TLMovieController *TLMovieDocument::movieController() const
+{
+    return qobject_cast<TLMovieController *>(lastWindowController());
+}
+
+void TLMovieDocument::syncWindowControllers()
+{
+    for (platform::WindowController *controller : windowControllers()) {
+        if (auto *shown = qobject_cast<TLDocumentWindowController *>(controller))
+            shown->syncWithDocument();
+    }
+}
+
+bool TLMovieDocument::keepsThumbnail() const
+{
+    if (!addToOpenRecentList() || m_movie.isNull() || !thumbnail())
+        return false;
+    platform::WindowController *controller = lastWindowController();
+    return !controller || !controller->isWindowLoaded()
+        || !TLCollaborators::shared().isSlideshowWindow(controller->window());
+}
+
+void TLMovieDocument::updateThumbnail()
+{
+    if (!keepsThumbnail() || !m_movie.hasVideo())
+        return;
+    const platform::Size natural = currentSize();
+    if (natural.width <= 0 || natural.height <= 0)
+        return;
+    qint32 side = TLPreferences::intForKey(ThumbnailSize);
+    if (side <= 0)
+        side = TLApplication::loadFactoryDefaults().value(ThumbnailSize).toInt();
+    platform::Size size = ScaleSizeUp(natural, platform::Size{double(side), double(side)});
+    size = platform::Size{double(qMax(1, qRound(size.width))), double(qMax(1, qRound(size.height)))};
+    const QImage frame = TLMovie::interestingFrameImage(m_movie, size).toImage();
+    if (frame.isNull() || frame.width() == 0 || frame.height() == 0)
+        return;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    const float quality = TLPreferences::floatForKey(ThumbnailQuality);
+    if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", int(qBound(0.0f, quality, 1.0f) * 100)))
+        return;
+    thumbnail()->setSourceData(data);
+}
+
+// MARK: Saving
+
+QStringList TLMovieDocument::writableTypesForSaveOperation(SaveOperationType) const
+{
+    return writableTypes();
+}
+
+QString TLMovieDocument::fileTypeFromLastRunSavePanel() const
+{
+    return movieType;
+}
+
+bool TLMovieDocument::prepareSavePanel(platform::SavePanel *panel)
+{
+    m_savePanelOpen = true;
+    panel->setAllowedFileTypes(writableTypes());
+    panel->preferredExtension = movieType;
+    panel->nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
+    panel->extensionHidden = TLPreferences::boolForKey(HideMovieFileExtension);
+    const QUrl lastFolder =
+        TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
+    if (lastFolder.isLocalFile())
+        panel->directory = lastFolder.toLocalFile();
+    m_panelDirectory = panel->directory;
+    m_panelExtensionHidden = panel->extensionHidden;
+    const QString estimate = tr("Estimated file size: %1");
+    m_unflattenedFileSizeString =
+        estimate.arg(platform::ByteCountFormatter::stringFromByteCount(quint64(unflattenedFileSize())));
+    m_flattenedFileSizeString =
+        estimate.arg(platform::ByteCountFormatter::stringFromByteCount(quint64(flattenedFileSize())));
+    return true;
+}
+
+void TLMovieDocument::savePanelDidEnd()
+{
+    if (!m_savePanelOpen)
+        return;
+    m_savePanelOpen = false;
+    TLPreferences::setBool(m_panelExtensionHidden, HideMovieFileExtension);
+    const QByteArray folder = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(m_panelDirectory));
+    if (!folder.isEmpty())
+        TLPreferences::setObject(folder, LastMovieDirectory);
+}
+
+bool TLMovieDocument::saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+                                platform::Error *error)
+{
+    // A movie file is never updated in place: a Save asks for a new file, and one to a file
+    // chosen in a panel (an untitled movie's first Save) is a Save As.
+    if (operation == SaveOperation) {
+        if (url == fileURL())
+            return saveDocumentWithOperation(SaveAsOperation);
+        operation = SaveAsOperation;
+    }
+    if (m_savePanelOpen && url.isLocalFile()) {
+        m_panelDirectory = QFileInfo(url.toLocalFile()).absolutePath();
+        savePanelDidEnd();
+    }
+    // What the document holds now, for a Save As whose new file does not read back.
+    const QUrl previousURL = fileURL();
+    const QString previousType = fileType();
+    const QDateTime previousDate = fileModificationDate();
+    const bool wasEdited = isDocumentEdited();
+
+    m_operationTitle = url.fileName().isEmpty() ? tr("movie") : url.fileName();
+    const bool saved = TLMediaDocument::saveToURL(url, type, operation, error);
+    m_operationTitle.clear();
+    if (!saved || operation != SaveAsOperation)
+        return saved;
+
+    platform::Error reason;
+    const platform::MovieAsset written = openMovieAtURL(url, &reason);
+    if (written.isNull()) {
+        // The new file is written, but the document still holds the old movie: it stays on the
+        // file that movie comes from, edits and all, so nothing later writes them over it.
+        setFileType(previousType);
+        setFileModificationDate(previousDate);
+        setFileURL(previousURL);
+        if (wasEdited)
+            updateChangeCount(ChangeDone);
+        reportUnreadableSave(url.toLocalFile(), reason);
+        return true;
+    }
+    setMovie(written);
+    syncWindowControllers();
+    return true;
+}
+
+void TLMovieDocument::reportUnreadableSave(const QString &path, const platform::Error &reason)
+{
+    qCWarning(lcMovieDocument, "The saved movie “%s” could not be opened: %s", qUtf8Printable(path),
+              qUtf8Printable(reason.localizedDescription()));
+    platform::Alert alert;
+    alert.messageText = tr("The movie was saved as “%1”, but the saved file could not be opened.")
+                            .arg(QFileInfo(path).fileName());
+    alert.informativeText = tr("This window still shows the movie as it was before saving.");
+    alert.addButton(tr("OK"));
+    alert.runModal();
+}
+
+bool TLMovieDocument::writeToURL(const QUrl &url, const QString &, SaveOperationType operation, const QUrl &,
+                                 platform::Error *error)
+{
+    if (operation == SaveOperation)
+        return false;
+    if (m_movie.isNull()) {
+        if (error)
+            *error = platform::DocumentError::make(platform::DocumentError::FileWriteUnknown, url.toLocalFile());
+        return false;
+    }
+    // The container follows the name: the movie is written beside the target as a QuickTime
+    // file and takes the target's name when it is complete.
+    const QString target = url.toLocalFile();
+    const QString quickTimePath = target + QStringLiteral(".mov");
+    shouldContinueOperation(0, 0);
+    const bool written = m_movie.writeToFile(
+        quickTimePath, [this](double fraction) { return shouldContinueOperation(1, fraction); }, error);
+    shouldContinueOperation(2, 1);
+    if (!written) {
+        QFile::remove(quickTimePath);
+        return false;
+    }
+    if (!QFile::rename(quickTimePath, target)) {
+        QFile::remove(quickTimePath);
+        if (error)
+            *error = platform::DocumentError::make(platform::DocumentError::FileWriteUnknown, target);
+        return false;
+    }
+    return true;
+}
+
+bool TLMovieDocument::shouldContinueOperation(int phase, double fraction)
+{
+    switch (phase) {
+    case 0: {
+        const QString title = tr("Saving “%1”").arg(m_operationTitle.isEmpty() ? tr("movie") : m_operationTitle);
+        sharedProgressPanel = std::make_unique<TLProgressPanelController>(title, false, 0.0);
+        progressCancelled = false;
+        break;
+    }
+    case 1:
+        if (sharedProgressPanel)
+            progressCancelled = sharedProgressPanel->idleWithPercentCompleted(fraction);
+        break;
+    case 2:
+        if (sharedProgressPanel)
+            sharedProgressPanel->end();
+        sharedProgressPanel.reset();
+        progressCancelled = false;
+        break;
+    default:
+        break;
+    }
+    return !progressCancelled;
+}
+
+TLProgressPanelController *TLMovieDocument::progressPanel()
+{
+    return sharedProgressPanel.get();
+}
+
+bool TLMovieDocument::revertToContentsOfURL(const QUrl &url, const QString &type, platform::Error *error)
+{
+    if (!TLMediaDocument::revertToContentsOfURL(url, type, error))
+        return false;
+    syncWindowControllers();
+    return true;
+}
+
+bool TLMovieDocument::validateMenuItem(platform::MenuItem *item)
+{
+    if (!isOnActiveSpace())
+        return false;
+    const QString action = item->actionName();
+    platform::WindowController *controller = lastWindowController();
+    const bool inSlideshow =
+        TLCollaborators::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
+    if (action == exportAction)
+        return m_savable && duration().value != 0 && !inSlideshow;
+    if (action == printAction)
+        return false;
+    if (action == revertAction)
+        return !fileURL().isEmpty() && isDocumentEdited() && !inSlideshow;
+    if (action == saveAction)
+        return m_savable && !inSlideshow && (fileType() != movieType || isDocumentEdited());
+    if (action == saveAsAction)
+        return m_savable && !inSlideshow;
+    return TLMediaDocument::validateMenuItem(item);
+}
+
+void registerMovieDocumentClass()
+{
+    TLDocumentController::sharedDocumentController()->registerDocumentClass(
+        TLDocumentTypes::movieDocumentClass, TLMovieDocument::readableTypes(), [] { return new TLMovieDocument(); });
+}

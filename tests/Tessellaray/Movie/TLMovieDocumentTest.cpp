@@ -1,0 +1,251 @@
+#include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
+
+#include "Platform/Documents/SavePanel.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Windows/Alert.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cmath>
+
+using platform::MediaTime;
+using platform::MediaTimeRange;
+
+namespace {
+
+// A document whose reading of the file it has just saved fails, as a full disk or a file
+// changed behind our back would make it.
+class UnreadableAfterSaveDocument : public TLMovieDocument
+{
+public:
+    bool failNextOpen = false;
+
+protected:
+    platform::MovieAsset openMovieAtURL(const QUrl &url, platform::Error *error) override
+    {
+        if (failNextOpen) {
+            failNextOpen = false;
+            return {};
+        }
+        return TLMovieDocument::openMovieAtURL(url, error);
+    }
+};
+
+bool opened(TLMovieDocument &document, const QString &path)
+{
+    platform::Error error;
+    const bool read = document.initWithContentsOfURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error);
+    if (!read)
+        qWarning("%s", qPrintable(error.localizedDescription()));
+    return read;
+}
+
+double seconds(const MediaTime &time)
+{
+    return time.seconds();
+}
+
+} // namespace
+
+void TLMovieDocumentTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+}
+
+void TLMovieDocumentTest::cleanup()
+{
+    platform::SavePanel::setTestRunner({});
+    platform::Alert::setTestResponder({});
+}
+
+void TLMovieDocumentTest::opensAMovieAndTellsWhatItHolds()
+{
+    const QString path = m_folder.filePath(QStringLiteral("tone.mov"));
+    QVERIFY(tl::test::makeTestMovie(path, 320, 240, QStringLiteral("25"), 2, true));
+    TLMovieDocument document;
+    QVERIFY(opened(document, path));
+    QVERIFY(document.movie());
+    QVERIFY(std::fabs(seconds(document.duration()) - 2.0) < 0.1);
+    QCOMPARE(document.currentSize(), (platform::Size{320, 240}));
+    QCOMPARE(document.naturalContentSize(), std::optional<QSizeF>(QSizeF(320, 240)));
+    QVERIFY(document.savable());
+    QVERIFY(document.shouldDisplayInSlideshow());
+    QVERIFY(document.metadata().contains(QStringLiteral("Length")));
+    // The player plays the movie it was given.
+    QCOMPARE(document.player()->duration().convertedToScale(600).value, document.duration().convertedToScale(600).value);
+    QVERIFY(!document.defaultWindowState().value(TLWindowStateLoopsKey).toBool());
+
+    // Sound alone still opens, for an audio-only window, and is not for slideshows.
+    const QString audio = m_folder.filePath(QStringLiteral("tone.m4a"));
+    QVERIFY(tl::test::makeMovie(audio, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-c:a"),
+                                        QStringLiteral("aac")}));
+    TLMovieDocument sound;
+    QVERIFY(opened(sound, audio));
+    QVERIFY(!sound.shouldDisplayInSlideshow());
+    QCOMPARE(sound.currentSize(), (platform::Size{}));
+}
+
+void TLMovieDocumentTest::refusesWhatIsNoLocalMovie_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text") << QStringLiteral("notes.mov") << QByteArray("not a movie at all\n");
+    QTest::newRow("empty") << QStringLiteral("empty.mp4") << QByteArray();
+    // A Windows Media redirector names what to play elsewhere: it is never followed.
+    QTest::newRow("redirector") << QStringLiteral("stream.asx")
+                                << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://example.invalid/a.wmv\"/>"
+                                              "</entry></asx>\n");
+    QTest::newRow("playlist") << QStringLiteral("list.m3u8")
+                              << QByteArray("#EXTM3U\n#EXTINF:1,\nhttp://example.invalid/a.ts\n");
+}
+
+void TLMovieDocumentTest::refusesWhatIsNoLocalMovie()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = m_folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    TLMovieDocument document;
+    platform::Error error;
+    QVERIFY(!document.readFromURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error));
+}
+
+void TLMovieDocumentTest::gifFilesLoop()
+{
+    const QString path = m_folder.filePath(QStringLiteral("spin.gif"));
+    QVERIFY(tl::test::makeTestMovie(path, 64, 48, QStringLiteral("10"), 1));
+    TLMovieDocument document;
+    QVERIFY(opened(document, path));
+    QCOMPARE(document.defaultWindowState().value(TLWindowStateLoopsKey), QVariant(true));
+}
+
+void TLMovieDocumentTest::saveWritesTheEditedMovieAtItsLength()
+{
+    const QString path = m_folder.filePath(QStringLiteral("long.mp4"));
+    QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 4, true));
+    TLMovieDocument document;
+    QVERIFY(opened(document, path));
+    // A second and a half cut out of the middle.
+    QVERIFY(document.movie()->deleteSegment(
+        MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{900, 600, 0}}));
+    document.updateChangeCount(platform::Document::ChangeDone);
+
+    const QString target = m_folder.filePath(QStringLiteral("cut.mov"));
+    QStringList allowed;
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        allowed = panel.allowedFileTypes;
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    // A plain Save never writes over the opened file: it asks for a new one.
+    QVERIFY(document.saveDocumentWithOperation(platform::Document::SaveOperation));
+    QCOMPARE(allowed, QStringList{QStringLiteral("mov")});
+    QVERIFY(std::fabs(seconds(platform::MovieAsset::open(path).duration()) - 4.0) < 0.15);
+    QCOMPARE(document.filePath(), target);
+    QCOMPARE(document.fileType(), QStringLiteral("mov"));
+    QVERIFY(!document.isDocumentEdited());
+    // The document holds its new file, which plays for the edited length.
+    QCOMPARE(document.movie()->path(), target);
+    QVERIFY(document.movie()->isWholeFile());
+    const platform::MovieAsset written = platform::MovieAsset::open(target);
+    QVERIFY(!written.isNull());
+    QVERIFY2(std::fabs(seconds(written.duration()) - 2.5) < 0.15, qPrintable(QString::number(seconds(written.duration()))));
+    QVERIFY(written.formatName().startsWith(QStringLiteral("mov")));
+    platform::MoviePlayer player(platform::MoviePlayer::Output::None);
+    QVERIFY(player.open(target));
+    QVERIFY(std::fabs(seconds(player.duration()) - 2.5) < 0.15);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("saving")), QStringList());
+}
+
+void TLMovieDocumentTest::saveAsWhoseFileDoesNotReadBackKeepsTheDocument()
+{
+    const QString path = m_folder.filePath(QStringLiteral("original.mp4"));
+    QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 3));
+    UnreadableAfterSaveDocument document;
+    QVERIFY(opened(document, path));
+    QVERIFY(document.movie()->trimToRange(MediaTimeRange{MediaTime{0, 600, 0}, MediaTime{1200, 600, 0}}));
+    document.updateChangeCount(platform::Document::ChangeDone);
+
+    const QString target = m_folder.filePath(QStringLiteral("copy.mov"));
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    QStringList alerts;
+    platform::Alert::setTestResponder([&alerts](platform::Alert &alert) {
+        alerts.append(alert.messageText);
+        return platform::Alert::FirstButtonReturn;
+    });
+    document.failNextOpen = true;
+    QVERIFY(document.saveDocumentWithOperation(platform::Document::SaveAsOperation));
+    // The new file is there and whole ...
+    const platform::MovieAsset written = platform::MovieAsset::open(target);
+    QVERIFY(!written.isNull());
+    QVERIFY(std::fabs(seconds(written.duration()) - 2.0) < 0.15);
+    // ... but the document stays on the file its movie comes from, with its edits unsaved,
+    // and the user is told.
+    QCOMPARE(document.filePath(), path);
+    QCOMPARE(document.movie()->path(), path);
+    QVERIFY(document.isDocumentEdited());
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts.first().contains(QStringLiteral("copy.mov")), qPrintable(alerts.first()));
+}
+
+void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()
+{
+    const QString mov = m_folder.filePath(QStringLiteral("menu.mov"));
+    const QString mp4 = m_folder.filePath(QStringLiteral("menu.mp4"));
+    QVERIFY(tl::test::makeTestMovie(mov, 160, 120, QStringLiteral("25"), 1));
+    QVERIFY(tl::test::makeTestMovie(mp4, 160, 120, QStringLiteral("25"), 1));
+    const auto enabled = [](TLMovieDocument &document, const char *action) {
+        platform::MenuItem item(QString(), QString::fromLatin1(action));
+        return document.validateMenuItem(&item);
+    };
+
+    auto *quickTime = new TLMovieDocument;
+    QVERIFY(opened(*quickTime, mov));
+    // Without a window every item is off.
+    QVERIFY(!enabled(*quickTime, "saveDocumentAs:"));
+    quickTime->makeWindowControllers();
+    QVERIFY(!enabled(*quickTime, "saveDocument:"));
+    QVERIFY(enabled(*quickTime, "saveDocumentAs:"));
+    QVERIFY(enabled(*quickTime, "exportDocument:"));
+    QVERIFY(!enabled(*quickTime, "printDocument:"));
+    QVERIFY(!enabled(*quickTime, "revertDocumentToSaved:"));
+    quickTime->updateChangeCount(platform::Document::ChangeDone);
+    QVERIFY(enabled(*quickTime, "saveDocument:"));
+    QVERIFY(enabled(*quickTime, "revertDocumentToSaved:"));
+
+    // Another type can always be saved, as a new QuickTime file.
+    auto *mpeg4 = new TLMovieDocument;
+    QVERIFY(opened(*mpeg4, mp4));
+    mpeg4->makeWindowControllers();
+    QVERIFY(enabled(*mpeg4, "saveDocument:"));
+
+    // A new, empty movie has no length to export.
+    auto *untitled = new TLMovieDocument;
+    untitled->setFileType(QStringLiteral("mov"));
+    untitled->makeWindowControllers();
+    QVERIFY(!enabled(*untitled, "exportDocument:"));
+    QVERIFY(enabled(*untitled, "saveDocumentAs:"));
+    for (TLMovieDocument *document : {quickTime, mpeg4, untitled}) {
+        document->updateChangeCount(platform::Document::ChangeCleared);
+        document->close();
+    }
+}

@@ -1,0 +1,24 @@
+#include "Platform/Application/Application.h"
+#include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
+#include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
+#include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieViewTest.h"
+#include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
+
+// The application object: the movie view reads the main menu's keys, movie windows take the
+// main menu and go through its window list.
+int main(int argc, char **argv)
+{
+    // The bad-input test opens each file in a child of its own: this process, asked to.
+    if (argc == 3 && qstrcmp(argv[1], "--open-movie") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        platform::Application application(argc, argv);
+        return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
+    }
+    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest>(
+        argc, argv);
+}
