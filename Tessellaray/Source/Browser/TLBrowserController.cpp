@@ -88,7 +88,7 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::openSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::relinkSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::setSelectionNotes, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::createContactSheet, &TLBrowserController::commandNotAvailable},
+        {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
         {TLBrowserAction::displayDuplicates, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::startSlideshow, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::updateEligibleItems, &TLBrowserController::commandNotAvailable},

@@ -224,6 +224,8 @@ public:
     // Writes every page that has a path, one at a time; stops at the first page that cannot be
     // written, says which in the log panel and answers false. The pages before it stay.
     bool createContactSheetWithOptions(const QVariantMap &options) const;
+    // Runs the contact-sheet sheet when there is something to put on it.
+    void createContactSheet(QObject *sender);
 
     // Header and toolbar.
     void handleViewGroup(QObject *sender);

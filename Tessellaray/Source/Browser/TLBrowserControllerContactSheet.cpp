@@ -11,6 +11,7 @@
 #include "Shared/TLShadow.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
@@ -168,6 +169,12 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
     if (options.value(exportFileTypeKey).toString() == jpegType)
         return TLImageExtensions::JPEGRepresentationWithCompression(image, options.value(exportQualityKey).toFloat());
     return TLImageExtensions::PNGRepresentation(image);
+}
+
+void TLBrowserController::createContactSheet(QObject * /*sender*/)
+{
+    if (!arrangedItems().isEmpty())
+        TLCollaborators::shared().runBrowserContactSheet(this);
 }
 
 bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &options) const

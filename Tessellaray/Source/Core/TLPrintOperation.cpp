@@ -47,10 +47,17 @@ void TLPrintOperation::setPanelRunner(PanelRunner runner)
 }
 
 TLPrintOperation::TLPrintOperation(TLPrintableView *view, const QVariantMap &printInfo, QObject *parent)
-    : QObject(parent), m_view(view), m_viewObject(dynamic_cast<QObject *>(view)),
-      m_viewIsObject(m_viewObject != nullptr), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QObject(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     applyPrintInfo(printInfo, m_printer.get());
+    setPrintableView(view);
+}
+
+void TLPrintOperation::setPrintableView(TLPrintableView *view)
+{
+    m_view = view;
+    m_viewObject = dynamic_cast<QObject *>(view);
+    m_viewIsObject = m_viewObject != nullptr;
     if (m_view)
         m_view->setPrinter(m_printer.get());
 }

@@ -72,6 +72,10 @@ public:
     // printer could not print.
     bool runOperation();
 
+protected:
+    // For operations that make their view after the operation itself.
+    void setPrintableView(TLPrintableView *view);
+
 private:
     bool runPrintPanel();
 

@@ -1,5 +1,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 
+#include "tests/Tessellaray/Browser/BrowserWithItems.h"
+
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
@@ -10,9 +12,7 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
-#include "Tessellaray/Source/Image/TLThumbnail.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,33 +21,7 @@
 
 namespace {
 
-QByteArray redPicture()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
-// A browser window of `count` items with red thumbnails.
-TLBrowserController *browserWithItems(int count)
-{
-    auto *document = new TLBrowserDocument;
-    QList<QVariantMap> records;
-    for (int i = 0; i < count; ++i)
-        records.append({{QStringLiteral("path"), QStringLiteral("/pictures/%1.jpg").arg(i, 5, 10, QLatin1Char('0'))}});
-    document->insertFileItems(records, 0);
-    TLDocumentController::sharedDocumentController()->addDocument(document);
-    document->makeWindowControllers();
-    auto *controller = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
-    const QByteArray picture = redPicture();
-    for (const TLBrowserItemPtr &item : controller->arrangedItems())
-        item->setThumbnail(std::make_shared<TLThumbnail>(picture));
-    return controller;
-}
+using tl::test::browserWithItems;
 
 QVariantMap options(int across, int down, bool header)
 {
