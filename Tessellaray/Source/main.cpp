@@ -1,6 +1,7 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     TLCollaborators::setShared(&browserTools);
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
+    registerKeywordsPanel();
     TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 

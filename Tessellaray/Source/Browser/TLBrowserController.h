@@ -6,11 +6,13 @@
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Image/TLSelectionFiltering.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include <memory>
@@ -25,6 +27,8 @@ class TLBrowserItem;
 class TLBrowserItemStatusUpdater;
 class TLBrowserThumbnailPipeline;
 class TLBrowserThumbnailProvider;
+class TLImageFilter;
+class TLKeywordsMenuDelegate;
 class TLThumbnailCollectionView;
 class TLThumbnailViewSettings;
 struct TLPageFonts;
@@ -56,7 +60,8 @@ class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
                            public TLFullScreenObserving,
-                           public TLBrowserThumbnailPipelineHost
+                           public TLBrowserThumbnailPipelineHost,
+                           public TLSelectionFiltering
 {
     Q_OBJECT
 
@@ -125,7 +130,7 @@ public:
     QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
     int selectionTypes() const;
-    bool canSetSelectionFilter() const;
+    bool canSetSelectionFilter() const override;
     bool hasPendingThumbnails() const;
     std::optional<TLCountedSet<qint16>> representedVolumes() const override;
     QVariantList selectionProperties() const;
@@ -231,6 +236,46 @@ public:
     void handleViewGroup(QObject *sender);
     void toolbarWillAddItem(platform::ToolbarItem *item);
 
+    // Labels, ratings, keywords, notes and window states of the selection
+    // (TLBrowserControllerOrganising.cpp). Each edit that changes something is one undo step
+    // under its name, however many items it touches.
+    // The controller of the main window when that is a browser window; else none.
+    static TLBrowserController *mainBrowserController();
+    // Counted values of the selected items; the count gets the number of selected items.
+    TLCountedSet<int> selectionLabelsAndCount(quint32 *count = nullptr) const;
+    TLCountedSet<int> selectionRatingsAndCount(quint32 *count = nullptr) const;
+    TLCountedSet<QString> selectionKeywordsAndCount(quint32 *count = nullptr) const;
+    // Every keyword of every item.
+    QSet<QString> usedKeywords() const;
+    // The label of the sender's tag, or none when every selected item has that label already.
+    void setFileLabel(QObject *sender);
+    void setFileRating(QObject *sender);
+    // The keyword the sender (a keywords menu item) stands for.
+    void applyKeywordToSelection(QObject *sender);
+    // Takes the keyword away when every selected item has it, else gives it to all of them;
+    // beeps without a selection.
+    void applyKeyword(const QString &keyword);
+    // Adds the keywords to the shared list and to every selected item.
+    void assignKeywords(const QStringList &keywords);
+    void unassignKeywords(const QStringList &keywords);
+    // A keyword taken off the shared list leaves every item of the browser.
+    void unassignRemovedKeyword(const QString &keyword);
+    // Opens the notes sheet with the notes all selected items share (none when they differ).
+    void setSelectionNotes(QObject *sender);
+    // Null notes remove them; items whose notes are already these are left alone.
+    void setNotes(const QString &notes, const QList<TLBrowserItemPtr> &items);
+    // A filter for the selected pictures' window states; null removes it.
+    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
+    // A step of TLWindowState::windowStateByApplyingTransform() for every selected item.
+    void transformSelection(qint32 code);
+    void rotateRight(QObject *sender);
+    void rotateLeft(QObject *sender);
+    void flipHorizontal(QObject *sender);
+    void flipVertical(QObject *sender);
+    void removeTransformations(QObject *sender);
+    // Fills the keywords submenus of the context menu and the toolbar.
+    TLKeywordsMenuDelegate *keywordsMenuDelegate();
+
 Q_SIGNALS:
     // The selection indexes changed.
     void selectionChanged();
@@ -258,6 +303,15 @@ private:
     void forgetProvidersOfRemovedItems();
     void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
+
+    // Edits of the selection.
+    enum class EditTail { Plain, RefreshSearch, KeywordEdit };
+    void addOrganisingActions();
+    // The undo action name, the notification, the reload and the search of a finished edit.
+    void finishEdit(const QString &actionName, const QList<TLBrowserItemPtr> &edited, EditTail tail);
+    void removeKeywordObjects(const QStringList &keywords, const QList<TLBrowserItemPtr> &from);
+    // False when the item's state is that already.
+    bool setWindowStateOfItem(const TLBrowserItemPtr &item, const QVariantMap &state);
 
     // The thumbnail pipeline and the item status checks.
     void installThumbnailTaskTimer();
@@ -290,4 +344,5 @@ private:
     std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;
     std::unique_ptr<TLBrowserItemStatusUpdater> m_statusUpdater;
     QHash<const TLBrowserItem *, std::shared_ptr<TLBrowserThumbnailProvider>> m_providers;
+    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 };

@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserContactSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserPrintOperation.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -67,4 +68,11 @@ void TLBrowserToolsCollaborators::printBrowserDocument(platform::Document *brows
         TLBrowserPrintOperation operation(document);
         operation.run();
     }
+}
+
+void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes)
+{
+    if (auto *controller = qobject_cast<TLBrowserController *>(browser))
+        TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
+            controller, controller->selectedItems(), notes);
 }

@@ -28,6 +28,7 @@ public:
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
+    void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
 
 private:
     QPointer<TLBrowseFoldersViewController> m_accessory;

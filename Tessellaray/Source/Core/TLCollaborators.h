@@ -149,6 +149,9 @@ public:
     // file to and no popover shows.
     // The folder at that index of the destination folders; empty for none.
     virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
+    // The notes sheet over a browser window for its selected items, starting with the text
+    // (null when their notes differ). Until the browser tools are there, no sheet shows.
+    virtual void runBrowserItemInfoSheet(platform::WindowController * /*browser*/, const QString & /*notes*/) {}
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
     virtual bool canShowInfoPopover() const { return false; }

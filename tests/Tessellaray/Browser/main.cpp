@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
@@ -12,11 +13,13 @@
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
+#include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserContactSheetTest>(argc, argv);
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserControllerOrganisingTest,
+                              TLKeywordListTest, TLBrowserContactSheetTest>(argc, argv);
 }
