@@ -1,5 +1,6 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
@@ -22,5 +23,6 @@ int main(int argc, char **argv)
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
-                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest>(argc, argv);
+                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
+                              TLBrowserContactSheetTest>(argc, argv);
 }
