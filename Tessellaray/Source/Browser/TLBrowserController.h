@@ -209,6 +209,24 @@ public:
     void handleViewGroup(QObject *sender);
     void toolbarWillAddItem(platform::ToolbarItem *item);
 
+    // Opening the selection and other commands (TLBrowserControllerCommands.cpp).
+    // The viewer index that stands for this program.
+    static constexpr qint32 thisApplication = -1;
+    void openSelection(QObject *sender);
+    // The sender's tag is the index of an external viewer.
+    void openWithApplication(QObject *sender);
+    // Opens the selected items' files here (thisApplication) or in an external viewer; items
+    // whose files cannot be found are named first and may stop the whole opening.
+    void openSelectionWithViewer(qint32 viewer);
+    void revealFileInFinder(QObject *sender);
+    void addFiles(QObject *sender);
+    void selectAll(QObject *sender);
+    void selectNone(QObject *sender);
+    void startSlideshow(QObject *sender);
+    void togglePasswordProtection(QObject *sender);
+    // The item's file, found without asking the person; empty when it cannot be found.
+    QString fileForItem(const TLBrowserItem &item) const;
+
 Q_SIGNALS:
     // The selection indexes changed.
     void selectionChanged();

@@ -4,6 +4,9 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/Commands/TLExternalViewerController.h"
+
+#include <limits>
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -51,4 +54,17 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+QString TLBrowserToolsCollaborators::externalViewerAtIndex(quint32 index)
+{
+    return index > quint32(std::numeric_limits<qint32>::max())
+               ? QString()
+               : TLExternalViewerController::sharedInstance()->viewerURLAtIndex(qint32(index));
+}
+
+bool TLBrowserToolsCollaborators::externalViewerCanOpenType(quint32 index, const QString &type)
+{
+    return index <= quint32(std::numeric_limits<qint32>::max()) &&
+           TLExternalViewerController::sharedInstance()->viewerAtIndexCanOpenType(qint32(index), type);
 }

@@ -26,6 +26,9 @@ public:
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
+    // The Open With list of the image windows.
+    QString externalViewerAtIndex(quint32 index) override;
+    bool externalViewerCanOpenType(quint32 index, const QString &type) override;
 
 private:
     QPointer<TLBrowseFoldersViewController> m_accessory;

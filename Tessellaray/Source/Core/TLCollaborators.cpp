@@ -3,6 +3,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLAboutPanelController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
@@ -69,7 +70,7 @@ void TLCollaborators::registerPanel(Panel panel, PanelAccess access)
 
 bool TLCollaborators::hasPanel(Panel panel) const
 {
-    return panel == Panel::AboutPanel || registeredPanels().contains(panel);
+    return panel == Panel::AboutPanel || panel == Panel::DestinationFoldersPanel || registeredPanels().contains(panel);
 }
 
 bool TLCollaborators::isPanelVisible(Panel panel) const
@@ -77,6 +78,9 @@ bool TLCollaborators::isPanelVisible(Panel panel) const
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->isVisible)
         return registered->isVisible();
+    // Asking must not make the panel.
+    if (panel == Panel::DestinationFoldersPanel)
+        return TLDestinationFoldersPanelController::isVisible();
     const platform::Window *window = const_cast<TLCollaborators *>(this)->panelWindow(panel);
     return window && window->isVisible();
 }
@@ -85,6 +89,8 @@ void TLCollaborators::showPanel(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         TLAboutPanelController::sharedInstance()->showWindow();
+    else if (panel == Panel::DestinationFoldersPanel)
+        TLDestinationFoldersPanelController::sharedInstance()->showWindow();
     else if (const auto registered = registeredPanels().constFind(panel);
              registered != registeredPanels().constEnd() && registered->show)
         registered->show();
@@ -92,6 +98,10 @@ void TLCollaborators::showPanel(Panel panel)
 
 void TLCollaborators::closePanel(Panel panel)
 {
+    if (panel == Panel::DestinationFoldersPanel) {
+        TLDestinationFoldersPanelController::hide();
+        return;
+    }
     // A registered panel that does not exist yet has nothing to close: don't make it.
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->isVisible && !registered->isVisible())
@@ -104,6 +114,8 @@ platform::Window *TLCollaborators::panelWindow(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         return TLAboutPanelController::sharedInstance()->window();
+    if (panel == Panel::DestinationFoldersPanel)
+        return TLDestinationFoldersPanelController::sharedInstance()->window();
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->window)
         return registered->window();
@@ -128,4 +140,15 @@ void TLCollaborators::closePopover(QObject *popover, bool animate)
     const FolderPopoverAccess &access = registeredFolderPopover();
     if (popover && access.close)
         access.close(popover, animate);
+}
+
+void TLCollaborators::updateDestinationFolderTitles()
+{
+    if (TLDestinationFoldersPanelController::hasSharedInstance())
+        TLDestinationFoldersPanelController::sharedInstance()->updateDisplayTitlesForMainWindow();
+}
+
+QString TLCollaborators::destinationFolderAtIndex(int index)
+{
+    return TLDestinationFoldersPanelController::folderAtIndexShared(index);
 }

@@ -58,7 +58,8 @@ public:
     virtual bool hasActiveTasks() const;
     virtual void showTasksPanel();
     virtual void hideBezel();
-    virtual void updateDestinationFolderTitles() {}
+    // The core's own destination folders panel answers this and destinationFolderAtIndex().
+    virtual void updateDestinationFolderTitles();
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
@@ -78,7 +79,8 @@ public:
     virtual void closeLightbox() {}
 
     // The shared panels: made through their shared instance on first use.
-    // The core answers for its own About panel; the other panels come with their subsystems,
+    // The core answers for its own About and destination folders panels; the other panels
+    // come with their subsystems,
     // which register how to reach them, so that the core need not link them.
     struct PanelAccess
     {
@@ -145,7 +147,7 @@ public:
     // with the browser tools and the metadata views. Until then there is no folder to move a
     // file to and no popover shows.
     // The folder at that index of the destination folders; empty for none.
-    virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
+    virtual QString destinationFolderAtIndex(int index);
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
     virtual bool canShowInfoPopover() const { return false; }

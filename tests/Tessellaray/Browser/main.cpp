@@ -1,5 +1,6 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerCommandsTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest>(argc, argv);
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest,
+                              TLBrowserControllerCommandsTest>(argc, argv);
 }
