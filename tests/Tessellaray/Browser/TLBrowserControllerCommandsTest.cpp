@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "tests/Tessellaray/Browser/BrowserWindowFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using tl::test::browserWithPaths;
+using tl::test::controllerOf;
+using tl::test::select;
 
 namespace {
 
@@ -36,31 +41,6 @@ QString makePicture(const QString &name)
     const QString path = g_folder->filePath(name);
     picture.save(path, "PNG");
     return path;
-}
-
-TLBrowserDocument *browserWithPaths(const QStringList &paths)
-{
-    auto *document = new TLBrowserDocument;
-    QList<QVariantMap> records;
-    for (const QString &path : paths)
-        records.append({{QStringLiteral("path"), path}});
-    document->insertFileItems(records, 0);
-    TLDocumentController::sharedDocumentController()->addDocument(document);
-    document->makeWindowControllers();
-    return document;
-}
-
-TLBrowserController *controllerOf(TLBrowserDocument *document)
-{
-    return qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
-}
-
-void select(TLBrowserController *controller, std::initializer_list<quint64> indexes)
-{
-    platform::IndexSet selection;
-    for (const quint64 index : indexes)
-        selection.addIndex(index);
-    controller->itemController()->setSelectionIndexes(selection);
 }
 
 // The names of the files of the open image documents, in the order they were opened.
