@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     TLCollaborators::setShared(&browserTools);
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
+    registerFindPanel();
     TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
     TLExternalViewerMenuDelegate::installInMainMenu();

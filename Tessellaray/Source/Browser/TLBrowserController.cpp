@@ -234,6 +234,7 @@ void TLBrowserController::loadWindow()
     grid->setDelegate(this);
     layout->addWidget(grid, 1);
     m_thumbnailView = grid;
+    installDragAndDrop();
     shown->setCentralWidget(content);
 
     makeToolbar(shown);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QTimer;
 class TLBrowserDocument;
@@ -128,7 +129,6 @@ public:
     std::optional<TLCountedSet<qint16>> representedVolumes() const override;
     QVariantList selectionProperties() const;
     QVariantList documentProperties() const override { return selectionProperties(); }
-    bool shouldAddToSnapshot() const override { return false; }
     TLBrowserMenuFacts menuFacts() const;
     // What the metadata views offer for this window and its selection; new providers on every
     // call.
@@ -227,6 +227,32 @@ public:
     // The item's file, found without asking the person; empty when it cannot be found.
     QString fileForItem(const TLBrowserItem &item) const;
 
+    // Drag and drop in the grid, and insertion (TLBrowserControllerDragging.cpp). Positions are
+    // arranged positions (what the grid shows); -1 or a position past the end is the end.
+    enum class DropOperation { None, Copy, Move };
+    // The arranged positions of a drag that started in this grid; none while there is none.
+    std::optional<QList<qint32>> indexesOfItemsBeingDragged() const { return m_indexesOfItemsBeingDragged; }
+    void draggingSessionWillBegin(const QList<qint32> &arrangedIndexes);
+    void draggingSessionEnded();
+    // What a drop of the data from the source (the drag's source object, null from other
+    // programs) would do; a sorted grid takes every drop at the end of the browser's order
+    // (the proposed position becomes 0).
+    DropOperation validateDrop(const QMimeData *data, QObject *source, qint32 *proposedIndex) const;
+    bool acceptDrop(const QMimeData *data, QObject *source, qint32 arrangedIndex);
+    // Puts the dragged items side by side, in their old order, before the target; false when
+    // nothing can move (a sorted grid, no such items).
+    bool moveItemsToArrangedIndex(const QList<qint32> &dragged, qint32 target);
+    void insertFileItems(const QList<QVariantMap> &files, qint32 arrangedIndex);
+    // Folders go to the browse-folders panel with the accepted files; otherwise the accepted
+    // files (pictures and movies) are added.
+    void insertFilesAtPaths(const QStringList &paths, qint32 arrangedIndex);
+    // Adds the document of one of the program's windows with its window state and thumbnail.
+    void insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex);
+    // Copies the source's items at its arranged positions (positions it does not have are
+    // left out); keywords stay behind.
+    void insertItemsAtArrangedIndexes(const QList<qint32> &indexes, TLBrowserController *source,
+                                      qint32 arrangedIndex);
+
 Q_SIGNALS:
     // The selection indexes changed.
     void selectionChanged();
@@ -259,6 +285,14 @@ private:
     void installThumbnailTaskTimer();
     void endThumbnailTasks();
     void itemStatusNeedsUpdate();
+
+    // Drag and drop.
+    void installDragAndDrop();
+    // Opens count places at the position of the browser's own order.
+    void makeRoomInOrder(qint32 position, qint32 count);
+    void itemsWereInserted();
+    std::optional<QList<qint32>> m_indexesOfItemsBeingDragged;
+    QPointer<QObject> m_dragAndDrop;
 
     bool m_sortAscending = true;
     bool m_showingSearchResults = false;

@@ -8,8 +8,10 @@ class TLBrowseFoldersViewController;
 
 // What the program's browsers and browser tools answer for the application core: the
 // browse-folders panel for folders opened, browsed or dropped, new untitled browsers from
-// files, insertion into a browser, the sorting of a browser window, and the options accessory of the New Browser with Folders
-// panel. The program installs one at start-up (TLCollaborators::setShared). Main thread only.
+// files, insertion into a browser, the sorting of a browser window, the options accessory of the
+// New Browser with Folders panel, the snapshot of the open windows, and the find panel's criteria
+// editor and filtering. The program installs one at start-up (TLCollaborators::setShared). Main
+// thread only.
 class TLBrowserToolsCollaborators : public TLCollaborators
 {
 public:
@@ -17,6 +19,8 @@ public:
     ~TLBrowserToolsCollaborators() override;
 
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
+    void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
+                                         platform::WindowController *browser, qint32 index) override;
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
@@ -29,6 +33,14 @@ public:
     // The Open With list of the image windows.
     QString externalViewerAtIndex(quint32 index) override;
     bool externalViewerCanOpenType(quint32 index, const QString &type) override;
+    // The snapshot of the open document windows: a new browser of them.
+    bool canTakeSnapshot() const override;
+    void takeSnapshot() override;
+    // The find panel's criteria editor, and the browser windows it filters.
+    TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget *parent) override;
+    bool canFilterWithSearchPredicate(const platform::WindowController *controller) const override;
+    void filterWithSearchPredicate(platform::WindowController *controller,
+                                   const platform::Predicate &predicate) override;
 
 private:
     QPointer<TLBrowseFoldersViewController> m_accessory;

@@ -15,10 +15,12 @@ class QObject;
 class TLDocumentWindowController;
 class TLFileInfo;
 class TLOpenTypes;
+class TLSearchCriteriaEditor;
 
 namespace platform {
 class Document;
 class Error;
+class Predicate;
 class Window;
 class WindowController;
 }
@@ -60,6 +62,18 @@ public:
     virtual void hideBezel();
     // The core's own destination folders panel answers this and destinationFolderAtIndex().
     virtual void updateDestinationFolderTitles();
+
+    // The find panel: its criteria editor comes with the browser tools (nullptr until then,
+    // made as a child of the parent), and the windows it searches are browsers.
+    virtual TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget * /*parent*/) { return nullptr; }
+    virtual bool canFilterWithSearchPredicate(const platform::WindowController * /*controller*/) const
+    {
+        return false;
+    }
+    virtual void filterWithSearchPredicate(platform::WindowController * /*controller*/,
+                                           const platform::Predicate & /*predicate*/)
+    {
+    }
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
@@ -103,6 +117,12 @@ public:
     // recent items, which later parts of the program bring. Until then folders and browsers
     // go nowhere and no window state is remembered.
     virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
+    // The same as a sheet on a browser window; the walked files go into that browser at the
+    // arranged index.
+    virtual void runBrowseFoldersPanelForBrowser(const QStringList & /*folders*/, const QStringList & /*files*/,
+                                                 platform::WindowController * /*browser*/, qint32 /*index*/)
+    {
+    }
     // A new untitled browser of the files (paths, or file records of the folder walk), with
     // the suggested name when there is one; added and shown only with display. nullptr while
     // there are no browsers.

@@ -2,9 +2,13 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersViewControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
+#include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLSnapshotTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
-                              TLBrowseFoldersViewControllerTest>(argc, argv);
+                              TLBrowseFoldersViewControllerTest, TLCriteriaViewTest,
+                              TLFindPanelControllerTest, TLSnapshotTest>(argc, argv);
 }
