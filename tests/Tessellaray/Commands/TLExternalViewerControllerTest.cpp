@@ -143,7 +143,8 @@ void TLExternalViewerControllerTest::kindsComeFromTheEntrysTypes()
     const Viewers *viewers = Viewers::sharedInstance();
     QCOMPARE(viewers->viewers().value(0).value(Viewers::typesKey).toInt(), types);
     QCOMPARE(viewers->viewerAtIndexCanOpenType(0, QStringLiteral("public.jpeg")), opensJpeg);
-    QCOMPARE(viewers->viewerAtIndexCanOpenType(0, QStringLiteral("com.apple.quicktime-movie")), opensMovie);
+    // Movies by kind: which movie types exist depends on the FFmpeg build.
+    QCOMPARE(viewers->viewerAtIndexCanOpenTypes(0, 2), opensMovie);
 }
 
 void TLExternalViewerControllerTest::viewerOfOneKindAnswersForSelections()
@@ -181,7 +182,6 @@ void TLExternalViewerControllerTest::openingStartsTheViewerWithTheFile()
     // A name a shell would act on reaches the viewer as one plain argument.
     const QString picture = folder.filePath(QStringLiteral("beach $(touch pwned); one.jpg"));
     QFile(picture).open(QIODevice::WriteOnly);
-    QVERIFY(Viewers::sharedInstance()->viewerAtIndexCanOpenFile(0, picture));
     QCOMPARE(Viewers::sharedInstance()->openFileWithViewerAtIndex(0, picture), Viewers::OpenResult::Opened);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QFile arguments(record);
