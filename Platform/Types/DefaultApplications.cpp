@@ -2,6 +2,7 @@
 
 #include "Platform/Types/DesktopEntry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -80,6 +81,30 @@ QStringList DefaultApplications::applicationsForMimeType(const QString &mimeType
         }
     }
     return result;
+}
+
+QStringList DefaultApplications::installedApplications()
+{
+    QStringList ids;
+    QStringList seen;
+    for (const QString &folder : applicationFolders()) {
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString &id : names) {
+            // The first folder that holds an id decides about it, also when it hides it.
+            if (seen.contains(id))
+                continue;
+            seen.append(id);
+            const QString path = folder + QLatin1Char('/') + id;
+            const auto isTrue = [&path](const char *key) {
+                return DesktopEntry::value(path, QString::fromLatin1(key)).compare(QLatin1String("true"),
+                                                                                    Qt::CaseInsensitive) == 0;
+            };
+            if (DesktopEntry::value(path, QStringLiteral("Type")) == QLatin1String("Application") && !isTrue("Hidden") &&
+                !isTrue("NoDisplay") && !DesktopEntry::value(path, QStringLiteral("Exec")).isEmpty())
+                ids.append(id);
+        }
+    }
+    return ids;
 }
 
 QString DefaultApplications::desktopFilePath(const QString &desktopId)

@@ -21,6 +21,10 @@ public:
     // The installed applications that declare the MIME type, in the order of the desktop
     // databases (mimeinfo.cache), the user's first; repeats left out.
     static QStringList applicationsForMimeType(const QString &mimeType);
+    // The ids of the installed applications that a person may choose: every .desktop file of
+    // the applications folders (the user's first; an id found twice counts once) that is an
+    // application, not hidden and not marked for menus only.
+    static QStringList installedApplications();
     // The desktop file of an id; empty when no such application is installed.
     static QString desktopFilePath(const QString &desktopId);
     // The entry's "Name"; empty when the application is not installed or has no name.

@@ -84,7 +84,7 @@ bool DesktopEntry::acceptsMimeType(const QString &desktopFilePath, const QString
 namespace {
 
 // Arguments split at unquoted spaces; inside double quotes a backslash takes the next
-// character as it is.
+// character as it is. A quote left open makes the line unusable: nothing.
 QStringList splitExecLine(const QString &line)
 {
     QStringList arguments;
@@ -112,6 +112,8 @@ QStringList splitExecLine(const QString &line)
             started = true;
         }
     }
+    if (quoted)
+        return {};
     if (started)
         arguments << current;
     return arguments;
@@ -123,16 +125,31 @@ QStringList DesktopEntry::commandForFile(const QString &desktopFilePath, const Q
 {
     QStringList command;
     bool fileGiven = false;
-    for (const QString &argument : splitExecLine(value(desktopFilePath, QStringLiteral("Exec")))) {
+    const QStringList arguments = splitExecLine(value(desktopFilePath, QStringLiteral("Exec")));
+    // The program is named by the entry itself, never by a field code: "Exec=%f" would run
+    // the file that was to be opened.
+    if (arguments.isEmpty() || (arguments.first().startsWith(QLatin1Char('%')) && arguments.first() != QLatin1String("%%")))
+        return {};
+    for (const QString &argument : arguments) {
         if (argument == QLatin1String("%f") || argument == QLatin1String("%F")) {
             command << filePath;
             fileGiven = true;
         } else if (argument == QLatin1String("%u") || argument == QLatin1String("%U")) {
             command << QString::fromUtf8(QUrl::fromLocalFile(filePath).toEncoded());
             fileGiven = true;
+        } else if (argument == QLatin1String("%c")) {
+            command << value(desktopFilePath, QStringLiteral("Name"));
+        } else if (argument == QLatin1String("%k")) {
+            command << desktopFilePath;
+        } else if (argument == QLatin1String("%i")) {
+            const QString icon = value(desktopFilePath, QStringLiteral("Icon"));
+            if (!icon.isEmpty())
+                command << QStringLiteral("--icon") << icon;
         } else if (argument.size() == 2 && argument.startsWith(QLatin1Char('%')) && argument != QLatin1String("%%")) {
-            // A field code of its own (%i, %c, %k ...) gives no argument.
+            // The deprecated codes give no argument.
         } else {
+            // Codes are only expanded as whole arguments: inside a longer one (such as the
+            // script of "sh -c") a file name would become part of a command line.
             QString plain;
             for (qsizetype i = 0; i < argument.size(); ++i) {
                 if (argument[i] != QLatin1Char('%') || i + 1 == argument.size())

@@ -22,9 +22,11 @@ public:
     static bool acceptsMimeType(const QString &desktopFilePath, const QString &mimeType);
 
     // The program and its arguments from the Exec line for one file: the line is split at
-    // unquoted spaces, the file's path stands for %f and %F and its URL for %u and %U, other
-    // field codes are dropped and %% is a percent sign; a line without a file code gets the
-    // path at the end. Empty without an Exec line.
+    // unquoted spaces, the file's path stands for %f and %F, its URL for %u and %U, the
+    // entry's Name for %c, the desktop file for %k, "--icon" and the Icon for %i; other field
+    // codes are dropped and %% is a percent sign. Codes count only as whole arguments, so a
+    // file name never becomes part of another argument. A line without a file code gets the
+    // path at the end. Empty without an Exec line or when a quote is left open.
     static QStringList commandForFile(const QString &desktopFilePath, const QString &filePath);
     // Starts that command with its argument list, never through a shell; false when there is
     // none or it cannot start.

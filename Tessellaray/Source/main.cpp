@@ -2,7 +2,9 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
+#include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
+    TLExternalViewerMenuDelegate::installInMainMenu();
+    TLDestinationFoldersMenuDelegate::installInMainMenu();
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
     // files, made absolute here because the running instance works in another folder.

@@ -6,6 +6,7 @@
 // The actions browser windows share with the other document windows are in TLActionNames.h.
 namespace TLBrowserAction {
 
+inline const QString addFiles = QStringLiteral("addFiles:");
 inline const QString applyKeywordToSelection = QStringLiteral("applyKeywordToSelection:");
 inline const QString clearSearchResults = QStringLiteral("clearSearchResults:");
 inline const QString createContactSheet = QStringLiteral("createContactSheet:");
@@ -26,6 +27,8 @@ inline const QString removeTransformations = QStringLiteral("removeTransformatio
 inline const QString revealFileInFinder = QStringLiteral("revealFileInFinder:");
 inline const QString rotateLeft = QStringLiteral("rotateLeft:");
 inline const QString rotateRight = QStringLiteral("rotateRight:");
+inline const QString selectAll = QStringLiteral("selectAll:");
+inline const QString selectNone = QStringLiteral("selectNone:");
 inline const QString setSelectionNotes = QStringLiteral("setSelectionNotes:");
 inline const QString setSorting = QStringLiteral("setSorting:");
 inline const QString showDestinationFoldersPanel = QStringLiteral("showDestinationFoldersPanel:");

@@ -25,9 +25,12 @@
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailProvider.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
+#include "Tessellaray/Source/Commands/TLExternalViewerController.h"
+#include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
@@ -79,17 +82,21 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::makeSmaller, &TLBrowserController::makeSmaller},
         {TLBrowserAction::handleViewGroup, &TLBrowserController::handleViewGroup},
         {TLAction::toggleRestoreWindowStates, &TLBrowserController::toggleRestoreWindowStates},
+        {TLBrowserAction::openSelection, &TLBrowserController::openSelection},
+        {TLBrowserAction::openWithApplication, &TLBrowserController::openWithApplication},
+        {TLBrowserAction::revealFileInFinder, &TLBrowserController::revealFileInFinder},
+        {TLBrowserAction::addFiles, &TLBrowserController::addFiles},
+        {TLBrowserAction::selectAll, &TLBrowserController::selectAll},
+        {TLBrowserAction::selectNone, &TLBrowserController::selectNone},
+        {TLBrowserAction::startSlideshow, &TLBrowserController::startSlideshow},
+        {TLBrowserAction::togglePasswordProtection, &TLBrowserController::togglePasswordProtection},
         // Commands of the browser tools and of later parts of the program: they say that they
         // cannot act yet.
         {TLBrowserAction::deleteItems, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::openSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::relinkSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
         {TLBrowserAction::displayDuplicates, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::startSlideshow, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::updateEligibleItems, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::openWithApplication, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::togglePasswordProtection, &TLBrowserController::commandNotAvailable},
     };
     // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
@@ -787,8 +794,14 @@ void TLBrowserController::makeContextMenu()
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *openWith = submenu(tr("Open With"));
     add(openWith, tr("Edit Applications..."), TLBrowserAction::editOpenWithApplications);
+    auto *viewers = new TLExternalViewerMenuDelegate(openWith);
+    viewers->setTarget(this);
+    openWith->setDelegate(viewers);
     platform::Menu *moveTo = submenu(tr("Move To"));
     add(moveTo, tr("Show Destination Folders"), TLBrowserAction::showDestinationFoldersPanel);
+    auto *folders = new TLDestinationFoldersMenuDelegate(moveTo);
+    folders->setTarget(this);
+    moveTo->setDelegate(folders);
     platform::Menu *transform = submenu(tr("Transform"));
     add(transform, tr("Rotate Left"), TLBrowserAction::rotateLeft);
     add(transform, tr("Rotate Right"), TLBrowserAction::rotateRight);
@@ -864,13 +877,8 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     };
     const int types = selectionTypes();
     facts.viewerCanOpenSelection = [types](int tag) {
-        TLCollaborators &others = TLCollaborators::shared();
-        const auto index = quint32(tag);
-        if (others.externalViewerAtIndex(index).isEmpty())
-            return false;
-        const bool images = !(types & 1) || others.externalViewerCanOpenType(index, QStringLiteral("public.image"));
-        const bool movies = !(types & 2) || others.externalViewerCanOpenType(index, QStringLiteral("public.movie"));
-        return images && movies;
+        const TLExternalViewerController *viewers = TLExternalViewerController::sharedInstance();
+        return viewers->isViewerAtIndexAvailable(tag) && viewers->viewerAtIndexCanOpenTypes(tag, types);
     };
     return facts;
 }

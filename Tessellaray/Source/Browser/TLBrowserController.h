@@ -278,6 +278,23 @@ public:
     void removeTransformations(QObject *sender);
     // Fills the keywords submenus of the context menu and the toolbar.
     TLKeywordsMenuDelegate *keywordsMenuDelegate();
+    // Opening the selection and other commands (TLBrowserControllerCommands.cpp).
+    // The viewer index that stands for this program.
+    static constexpr qint32 thisApplication = -1;
+    void openSelection(QObject *sender);
+    // The sender's tag is the index of an external viewer.
+    void openWithApplication(QObject *sender);
+    // Opens the selected items' files here (thisApplication) or in an external viewer; items
+    // whose files cannot be found are named first and may stop the whole opening.
+    void openSelectionWithViewer(qint32 viewer);
+    void revealFileInFinder(QObject *sender);
+    void addFiles(QObject *sender);
+    void selectAll(QObject *sender);
+    void selectNone(QObject *sender);
+    void startSlideshow(QObject *sender);
+    void togglePasswordProtection(QObject *sender);
+    // The item's file, found without asking the person; empty when it cannot be found.
+    QString fileForItem(const TLBrowserItem &item) const;
 
     // Drag and drop in the grid, and insertion (TLBrowserControllerDragging.cpp). Positions are
     // arranged positions (what the grid shows); -1 or a position past the end is the end.

@@ -9,6 +9,9 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
+#include "Tessellaray/Source/Commands/TLExternalViewerController.h"
+
+#include <limits>
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -98,6 +101,19 @@ void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowContro
     if (auto *controller = qobject_cast<TLBrowserController *>(browser))
         TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
             controller, controller->selectedItems(), notes);
+}
+
+QString TLBrowserToolsCollaborators::externalViewerAtIndex(quint32 index)
+{
+    return index > quint32(std::numeric_limits<qint32>::max())
+               ? QString()
+               : TLExternalViewerController::sharedInstance()->viewerURLAtIndex(qint32(index));
+}
+
+bool TLBrowserToolsCollaborators::externalViewerCanOpenType(quint32 index, const QString &type)
+{
+    return index <= quint32(std::numeric_limits<qint32>::max()) &&
+           TLExternalViewerController::sharedInstance()->viewerAtIndexCanOpenType(qint32(index), type);
 }
 
 bool TLBrowserToolsCollaborators::canTakeSnapshot() const

@@ -34,6 +34,9 @@ public:
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
     void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
+    // The Open With list of the image windows.
+    QString externalViewerAtIndex(quint32 index) override;
+    bool externalViewerCanOpenType(quint32 index, const QString &type) override;
     // The snapshot of the open document windows: a new browser of them.
     bool canTakeSnapshot() const override;
     void takeSnapshot() override;

@@ -3,6 +3,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLAboutPanelController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
@@ -75,7 +76,7 @@ void TLCollaborators::registerPanel(Panel panel, PanelAccess access)
 
 bool TLCollaborators::hasPanel(Panel panel) const
 {
-    return panel == Panel::AboutPanel || registeredPanels().contains(panel);
+    return panel == Panel::AboutPanel || panel == Panel::DestinationFoldersPanel || registeredPanels().contains(panel);
 }
 
 bool TLCollaborators::isPanelVisible(Panel panel) const
@@ -83,6 +84,9 @@ bool TLCollaborators::isPanelVisible(Panel panel) const
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->isVisible)
         return registered->isVisible();
+    // Asking must not make the panel.
+    if (panel == Panel::DestinationFoldersPanel)
+        return TLDestinationFoldersPanelController::isVisible();
     const platform::Window *window = const_cast<TLCollaborators *>(this)->panelWindow(panel);
     return window && window->isVisible();
 }
@@ -91,6 +95,8 @@ void TLCollaborators::showPanel(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         TLAboutPanelController::sharedInstance()->showWindow();
+    else if (panel == Panel::DestinationFoldersPanel)
+        TLDestinationFoldersPanelController::sharedInstance()->showWindow();
     else if (const auto registered = registeredPanels().constFind(panel);
              registered != registeredPanels().constEnd() && registered->show)
         registered->show();
@@ -98,6 +104,10 @@ void TLCollaborators::showPanel(Panel panel)
 
 void TLCollaborators::closePanel(Panel panel)
 {
+    if (panel == Panel::DestinationFoldersPanel) {
+        TLDestinationFoldersPanelController::hide();
+        return;
+    }
     // A registered panel that does not exist yet has nothing to close: don't make it.
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->isVisible && !registered->isVisible())
@@ -110,6 +120,8 @@ platform::Window *TLCollaborators::panelWindow(Panel panel)
 {
     if (panel == Panel::AboutPanel)
         return TLAboutPanelController::sharedInstance()->window();
+    if (panel == Panel::DestinationFoldersPanel)
+        return TLDestinationFoldersPanelController::sharedInstance()->window();
     if (const auto registered = registeredPanels().constFind(panel);
         registered != registeredPanels().constEnd() && registered->window)
         return registered->window();
@@ -161,4 +173,15 @@ void TLCollaborators::reloadInfoPopover(QObject *popover)
     const InfoPopoverAccess &access = registeredInfoPopover();
     if (popover && access.reload)
         access.reload(popover);
+}
+
+void TLCollaborators::updateDestinationFolderTitles()
+{
+    if (TLDestinationFoldersPanelController::hasSharedInstance())
+        TLDestinationFoldersPanelController::sharedInstance()->updateDisplayTitlesForMainWindow();
+}
+
+QString TLCollaborators::destinationFolderAtIndex(int index)
+{
+    return TLDestinationFoldersPanelController::folderAtIndexShared(index);
 }

@@ -60,7 +60,8 @@ public:
     virtual bool hasActiveTasks() const;
     virtual void showTasksPanel();
     virtual void hideBezel();
-    virtual void updateDestinationFolderTitles() {}
+    // The core's own destination folders panel answers this and destinationFolderAtIndex().
+    virtual void updateDestinationFolderTitles();
 
     // The find panel: its criteria editor comes with the browser tools (nullptr until then,
     // made as a child of the parent), and the windows it searches are browsers.
@@ -92,7 +93,8 @@ public:
     virtual void closeLightbox() {}
 
     // The shared panels: made through their shared instance on first use.
-    // The core answers for its own About panel; the other panels come with their subsystems,
+    // The core answers for its own About and destination folders panels; the other panels
+    // come with their subsystems,
     // which register how to reach them, so that the core need not link them.
     struct PanelAccess
     {
@@ -172,10 +174,10 @@ public:
     // with the browser tools and the metadata views. Until then there is no folder to move a
     // file to and no popover shows.
     // The folder at that index of the destination folders; empty for none.
-    virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
     // The notes sheet over a browser window for its selected items, starting with the text
     // (null when their notes differ). Until the browser tools are there, no sheet shows.
     virtual void runBrowserItemInfoSheet(platform::WindowController * /*browser*/, const QString & /*notes*/) {}
+    virtual QString destinationFolderAtIndex(int index);
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
     virtual bool canShowInfoPopover() const;

@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <algorithm>
+
 bool TLIndexesDrag::writeRows(const platform::IndexSet &rows, QMimeData *pasteboard)
 {
     const QByteArray archive = platform::KeyedArchiver::archivedData(QVariant::fromValue(rows));
@@ -25,6 +27,44 @@ std::optional<platform::IndexSet> TLIndexesDrag::rows(const QMimeData *pasteboar
     if (!unarchived.canConvert<platform::IndexSet>())
         return std::nullopt;
     return unarchived.value<platform::IndexSet>();
+}
+
+namespace {
+
+// Which list a drag of rows came from, beside the rows themselves.
+const QString sourceMarkType = QStringLiteral("application/x-tessellaray-indexes-source");
+
+QByteArray markOf(const QObject *source)
+{
+    return QByteArray::number(quint64(quintptr(source)));
+}
+
+} // namespace
+
+QMimeData *TLIndexesDrag::mimeData(const QObject *source, const QList<int> &rows)
+{
+    platform::IndexSet set;
+    for (const int row : rows)
+        if (row >= 0)
+            set.addIndex(quint64(row));
+    auto *data = new QMimeData;
+    writeRows(set, data);
+    data->setData(sourceMarkType, markOf(source));
+    return data;
+}
+
+QList<int> TLIndexesDrag::rows(const QMimeData *data, const QObject *source, int count)
+{
+    if (!data || data->data(sourceMarkType) != markOf(source))
+        return {};
+    const std::optional<platform::IndexSet> set = rows(data);
+    QList<int> list;
+    if (!set)
+        return list;
+    for (const auto &[first, length] : set->ranges())
+        for (quint64 row = first; row < first + length && row < quint64(std::max(count, 0)); ++row)
+            list.append(int(row));
+    return list;
 }
 
 int TLIndexesDrag::dropRow(const QAbstractItemView *view, const QPoint &point)

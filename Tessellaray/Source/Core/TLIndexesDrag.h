@@ -2,6 +2,7 @@
 
 #include "Platform/Collections/IndexSet.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,13 @@ public:
     static bool writeRows(const platform::IndexSet &rows, QMimeData *pasteboard);
     // None when the pasteboard holds no readable index set.
     static std::optional<platform::IndexSet> rows(const QMimeData *pasteboard);
+
+    // The same form for item models that drag their rows themselves, marked with the list they
+    // came from: rows(data, source, count) answers only the rows of a drag from that list, below
+    // count, so a drop from any other list, of this program or another, is refused. The caller
+    // owns the data.
+    static QMimeData *mimeData(const QObject *source, const QList<int> &rows);
+    static QList<int> rows(const QMimeData *data, const QObject *source, int count);
 
     // The gap a drop at that point of the view's viewport goes into: in front of the row
     // under it (after it, in the row's lower half), the row count below the last row.

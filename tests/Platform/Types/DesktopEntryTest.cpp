@@ -50,8 +50,14 @@ void DesktopEntryTest::execLineBecomesAnArgumentList_data()
     // Shell characters are plain text: nothing runs through a shell.
     QTest::newRow("quoted with spaces and shell characters")
         << QByteArray("\"/opt/my viewer/run\" \"a;b \\\"c\\\"\" %f") << QStringList{"/opt/my viewer/run", "a;b \"c\"", file};
-    QTest::newRow("other field codes dropped, %% kept")
-        << QByteArray("viewer %i %c --zoom=100%% %f") << QStringList{"viewer", "--zoom=100%", file};
+    QTest::newRow("name and entry codes, deprecated ones dropped, %% kept")
+        << QByteArray("viewer %i %c %k %d --zoom=100%% %f")
+        << QStringList{"viewer", "--icon", "viewer-icon", "Viewer", "ENTRY", "--zoom=100%", file};
+    // A shell script never gets the file name inside its text.
+    QTest::newRow("code inside an argument stays out of it")
+        << QByteArray("sh -c \"show %f\"") << QStringList{"sh", "-c", "show ", file};
+    QTest::newRow("program from a field code: unusable") << QByteArray("%f --view") << QStringList();
+    QTest::newRow("quote left open: unusable") << QByteArray("viewer \"--new %f") << QStringList();
     QTest::newRow("no file code: the file goes last") << QByteArray("viewer -x") << QStringList{"viewer", "-x", file};
     QTest::newRow("no Exec line") << QByteArray() << QStringList();
 }
@@ -63,10 +69,11 @@ void DesktopEntryTest::execLineBecomesAnArgumentList()
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("viewer.desktop")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Desktop Entry]\nName=Viewer\n");
+    file.write("[Desktop Entry]\nName=Viewer\nIcon=viewer-icon\n");
     if (!exec.isEmpty())
         file.write("Exec=" + exec + "\n");
     file.write("[Desktop Action other]\nExec=other %f\n");
     file.close();
+    command.replaceInStrings(QStringLiteral("ENTRY"), file.fileName());
     QCOMPARE(DesktopEntry::commandForFile(file.fileName(), QStringLiteral("/pictures/beach one.jpg")), command);
 }

@@ -21,6 +21,7 @@
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "tests/Tessellaray/Browser/BrowserWindowFixtures.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QLineEdit>
@@ -31,25 +32,11 @@
 
 #include <memory>
 
+using tl::test::browserWithPaths;
+using tl::test::controllerOf;
+using tl::test::select;
+
 namespace {
-
-// A browser of the paths, shown in its window (offscreen), added to the document controller.
-TLBrowserDocument *browserWithPaths(const QStringList &paths)
-{
-    auto *document = new TLBrowserDocument;
-    QList<QVariantMap> records;
-    for (const QString &path : paths)
-        records.append({{QStringLiteral("path"), path}});
-    document->insertFileItems(records, 0);
-    TLDocumentController::sharedDocumentController()->addDocument(document);
-    document->makeWindowControllers();
-    return document;
-}
-
-TLBrowserController *controllerOf(TLBrowserDocument *document)
-{
-    return qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
-}
 
 QStringList titles(const platform::Menu *menu)
 {
@@ -57,14 +44,6 @@ QStringList titles(const platform::Menu *menu)
     for (const platform::MenuItem *item : menu->items())
         list.append(item->isSeparator() ? QStringLiteral("-") : item->title());
     return list;
-}
-
-void select(TLBrowserController *controller, std::initializer_list<quint64> indexes)
-{
-    platform::IndexSet selection;
-    for (const quint64 index : indexes)
-        selection.addIndex(index);
-    controller->itemController()->setSelectionIndexes(selection);
 }
 
 } // namespace

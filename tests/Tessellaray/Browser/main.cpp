@@ -2,6 +2,7 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerCommandsTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
@@ -24,5 +25,5 @@ int main(int argc, char **argv)
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
-                              TLBrowserContactSheetTest>(argc, argv);
+                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest>(argc, argv);
 }

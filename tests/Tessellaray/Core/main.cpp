@@ -46,6 +46,8 @@
 #include "tests/Tessellaray/Core/TLApplicationOpeningTest.h"
 #include "tests/Tessellaray/Core/TLDocumentControllerOpeningTest.h"
 #include "tests/Tessellaray/Core/TLDestinationFoldersPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLPathItemsTest.h"
+#include "tests/Tessellaray/Core/TLDestinationFoldersPanelControllerRowsTest.h"
 #include "tests/Tessellaray/Core/TLDocumentWindowControllerTest.h"
 #include "tests/Tessellaray/Core/TLDocumentWindowTest.h"
 
@@ -67,6 +69,7 @@ int main(int argc, char **argv)
                               TLAutohidingWindowControllerTest, TLBezelTest, TLTasksPanelControllerTest,
                               TLApplicationServicesTest, TLCrashHandlerTest,
                               TLDocumentControllerOpeningTest, TLApplicationOpeningTest,
-                              TLDestinationFoldersPanelControllerTest, TLDocumentWindowTest,
+                              TLDestinationFoldersPanelControllerTest, TLPathItemsTest,
+                              TLDestinationFoldersPanelControllerRowsTest, TLDocumentWindowTest,
                               TLDocumentWindowControllerTest>(argc, argv);
 }
