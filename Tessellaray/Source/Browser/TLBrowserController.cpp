@@ -76,22 +76,24 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::makeSmaller, &TLBrowserController::makeSmaller},
         {TLBrowserAction::handleViewGroup, &TLBrowserController::handleViewGroup},
         {TLAction::toggleRestoreWindowStates, &TLBrowserController::toggleRestoreWindowStates},
+        // The items' files (TLBrowserControllerFiles.cpp).
+        {TLBrowserAction::deleteItems, &TLBrowserController::deleteItems},
+        {TLBrowserAction::moveFileToTrash, &TLBrowserController::moveFileToTrash},
+        {TLBrowserAction::relinkSelection, &TLBrowserController::relinkSelection},
+        {TLBrowserAction::displayDuplicates, &TLBrowserController::displayDuplicates},
+        {TLBrowserAction::updateEligibleItems, &TLBrowserController::updateEligibleItems},
         // Commands of the browser tools and of later parts of the program: they say that they
         // cannot act yet.
         {TLBrowserAction::applyKeywordToSelection, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::deleteItems, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::flipHorizontal, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::flipVertical, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::rotateLeft, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::rotateRight, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::removeTransformations, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::openSelection, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::relinkSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::setSelectionNotes, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::createContactSheet, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::displayDuplicates, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::startSlideshow, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::updateEligibleItems, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::openWithApplication, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::togglePasswordProtection, &TLBrowserController::commandNotAvailable},
     };
@@ -333,6 +335,7 @@ void TLBrowserController::syncWithDocument()
 
 void TLBrowserController::didPerformUndoAction()
 {
+    syncContentWithDocument();
     const bool restore = restoreWindowStates();
     for (const TLBrowserItemPtr &item : items())
         item->syncThumbnailWithWindowState(restore);

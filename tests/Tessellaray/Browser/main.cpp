@@ -1,5 +1,6 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerFilesTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
@@ -9,6 +10,9 @@
 #include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
+#include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
+#include "tests/Tessellaray/Browser/TLRelinkItemsOperationTest.h"
+#include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
 
@@ -17,5 +21,6 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest>(argc, argv);
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserControllerFilesTest,
+                              TLDuplicateFinderTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest>(argc, argv);
 }
