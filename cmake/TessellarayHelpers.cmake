@@ -28,6 +28,20 @@ function(tl_apply_settings target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
+# pkg-config hands -pthread and -D_REENTRANT to the compiler for some libraries (glib's,
+# FFmpeg's, mpv's). With glibc they only define _REENTRANT, which nothing reads any more, but GCC
+# refuses a precompiled header made without the macro in a target that has it, and most targets
+# don't: so these flags are kept for linking only.
+function(tl_compile_without_pthread)
+  foreach(target IN LISTS ARGN)
+    get_target_property(options ${target} INTERFACE_COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options -pthread -D_REENTRANT)
+      set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${options}")
+    endif()
+  endforeach()
+endfunction()
+
 # Called once the global compile options are set, which the shared header must be built with.
 function(tl_add_shared_pch)
   if(NOT TL_SHARED_PCH)
@@ -36,9 +50,6 @@ function(tl_add_shared_pch)
   file(WRITE ${CMAKE_BINARY_DIR}/tl_pch.cpp "// Owns the precompiled header the other targets reuse.\n")
   add_library(tl_pch STATIC ${CMAKE_BINARY_DIR}/tl_pch.cpp)
   tl_apply_settings(tl_pch)
-  # Every target links the platform library, whose dependencies compile with -pthread; the
-  # header must be made with it too or GCC refuses it.
-  target_compile_options(tl_pch PRIVATE -pthread)
   target_link_libraries(tl_pch PUBLIC Qt6::Core)
   set_target_properties(tl_pch PROPERTIES AUTOMOC OFF)
 endfunction()

@@ -1,7 +1,9 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
     TLCollaborators::setShared(&browserTools);
     const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     registerImageAdjustmentPanel();
+    registerKeywordsPanel();
+    registerFindPanel();
     TLFolderPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
 

@@ -23,6 +23,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailProvider.h"
+#include "Tessellaray/Source/Browser/TLKeywordList.h"
+#include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
@@ -84,14 +86,7 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::updateEligibleItems, &TLBrowserController::updateEligibleItems},
         // Commands of the browser tools and of later parts of the program: they say that they
         // cannot act yet.
-        {TLBrowserAction::applyKeywordToSelection, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::flipHorizontal, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::flipVertical, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::rotateLeft, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::rotateRight, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::removeTransformations, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::openSelection, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::setSelectionNotes, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::createContactSheet, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::startSlideshow, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::openWithApplication, &TLBrowserController::commandNotAvailable},
@@ -100,6 +95,7 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
     // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
+    addOrganisingActions();
 }
 
 TLBrowserController::~TLBrowserController()
@@ -229,6 +225,7 @@ void TLBrowserController::loadWindow()
     grid->setDelegate(this);
     layout->addWidget(grid, 1);
     m_thumbnailView = grid;
+    installDragAndDrop();
     shown->setCentralWidget(content);
 
     makeToolbar(shown);
@@ -342,6 +339,11 @@ void TLBrowserController::didPerformUndoAction()
     m_itemController->rearrangeObjects();
     reloadItems(std::nullopt);
     installThumbnailTaskTimer();
+    // Keywords that an undo brings back are known again.
+    const QSet<QString> used = usedKeywords();
+    QStringList keywords(used.cbegin(), used.cend());
+    keywords.sort();
+    TLKeywordList::shared()->addKeywords(keywords);
 }
 
 void TLBrowserController::windowWillClose()
@@ -783,6 +785,7 @@ void TLBrowserController::makeContextMenu()
         add(ratings, rating == 0 ? tr("None") : QString(rating, QChar(0x2605)), TLAction::setFileRating, rating);
     platform::Menu *keywords = submenu(tr("Keywords"));
     add(keywords, tr("Show Keywords Panel"), TLBrowserAction::showKeywordsPanel);
+    keywords->setDelegate(keywordsMenuDelegate());
     add(menu, tr("Notes..."), TLBrowserAction::setSelectionNotes);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *openWith = submenu(tr("Open With"));
@@ -857,10 +860,8 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     facts.hasFile = browser && !browser->fileURL().isEmpty();
     facts.encrypted = browser && browser->encrypted();
     facts.drawRibbons = restoreWindowStates();
-    for (const TLBrowserItemPtr &item : selected) {
-        facts.selectionLabels.add(int(item->value(QStringLiteral("label")).toLongLong()));
-        facts.selectionRatings.add(int(item->rating()));
-    }
+    facts.selectionLabels = selectionLabelsAndCount();
+    facts.selectionRatings = selectionRatingsAndCount();
     facts.destinationFolderExists = [](int tag) {
         return !TLCollaborators::shared().destinationFolderAtIndex(tag).isEmpty();
     };

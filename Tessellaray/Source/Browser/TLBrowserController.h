@@ -6,17 +6,20 @@
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Image/TLSelectionFiltering.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include <memory>
 #include <optional>
 
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QTimer;
 class TLBrowserDocument;
@@ -25,6 +28,8 @@ class TLBrowserItem;
 class TLBrowserItemStatusUpdater;
 class TLBrowserThumbnailPipeline;
 class TLBrowserThumbnailProvider;
+class TLImageFilter;
+class TLKeywordsMenuDelegate;
 class TLThumbnailCollectionView;
 class TLThumbnailViewSettings;
 
@@ -54,7 +59,8 @@ class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
                            public TLFullScreenObserving,
-                           public TLBrowserThumbnailPipelineHost
+                           public TLBrowserThumbnailPipelineHost,
+                           public TLSelectionFiltering
 {
     Q_OBJECT
 
@@ -123,12 +129,11 @@ public:
     QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
     int selectionTypes() const;
-    bool canSetSelectionFilter() const;
+    bool canSetSelectionFilter() const override;
     bool hasPendingThumbnails() const;
     std::optional<TLCountedSet<qint16>> representedVolumes() const override;
     QVariantList selectionProperties() const;
     QVariantList documentProperties() const override { return selectionProperties(); }
-    bool shouldAddToSnapshot() const override { return false; }
     TLBrowserMenuFacts menuFacts() const;
     // What the metadata views offer for this window and its selection; new providers on every
     // call.
@@ -234,6 +239,71 @@ public:
     // The item's file as found now, relative to the browser file where it moved; null when
     // it cannot be found.
     QString resolvedPathOfItem(const TLBrowserItem &item) const;
+    // Labels, ratings, keywords, notes and window states of the selection
+    // (TLBrowserControllerOrganising.cpp). Each edit that changes something is one undo step
+    // under its name, however many items it touches.
+    // The controller of the main window when that is a browser window; else none.
+    static TLBrowserController *mainBrowserController();
+    // Counted values of the selected items; the count gets the number of selected items.
+    TLCountedSet<int> selectionLabelsAndCount(quint32 *count = nullptr) const;
+    TLCountedSet<int> selectionRatingsAndCount(quint32 *count = nullptr) const;
+    TLCountedSet<QString> selectionKeywordsAndCount(quint32 *count = nullptr) const;
+    // Every keyword of every item.
+    QSet<QString> usedKeywords() const;
+    // The label of the sender's tag, or none when every selected item has that label already.
+    void setFileLabel(QObject *sender) override;
+    void setFileRating(QObject *sender) override;
+    // The keyword the sender (a keywords menu item) stands for.
+    void applyKeywordToSelection(QObject *sender);
+    // Takes the keyword away when every selected item has it, else gives it to all of them;
+    // beeps without a selection.
+    void applyKeyword(const QString &keyword);
+    // Adds the keywords to the shared list and to every selected item.
+    void assignKeywords(const QStringList &keywords);
+    void unassignKeywords(const QStringList &keywords);
+    // A keyword taken off the shared list leaves every item of the browser.
+    void unassignRemovedKeyword(const QString &keyword);
+    // Opens the notes sheet with the notes all selected items share (none when they differ).
+    void setSelectionNotes(QObject *sender);
+    // Null notes remove them; items whose notes are already these are left alone.
+    void setNotes(const QString &notes, const QList<TLBrowserItemPtr> &items);
+    // A filter for the selected pictures' window states; null removes it.
+    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
+    // A step of TLWindowState::windowStateByApplyingTransform() for every selected item.
+    void transformSelection(qint32 code);
+    void rotateRight(QObject *sender);
+    void rotateLeft(QObject *sender);
+    void flipHorizontal(QObject *sender);
+    void flipVertical(QObject *sender);
+    void removeTransformations(QObject *sender);
+    // Fills the keywords submenus of the context menu and the toolbar.
+    TLKeywordsMenuDelegate *keywordsMenuDelegate();
+
+    // Drag and drop in the grid, and insertion (TLBrowserControllerDragging.cpp). Positions are
+    // arranged positions (what the grid shows); -1 or a position past the end is the end.
+    enum class DropOperation { None, Copy, Move };
+    // The arranged positions of a drag that started in this grid; none while there is none.
+    std::optional<QList<qint32>> indexesOfItemsBeingDragged() const { return m_indexesOfItemsBeingDragged; }
+    void draggingSessionWillBegin(const QList<qint32> &arrangedIndexes);
+    void draggingSessionEnded();
+    // What a drop of the data from the source (the drag's source object, null from other
+    // programs) would do; a sorted grid takes every drop at the end of the browser's order
+    // (the proposed position becomes 0).
+    DropOperation validateDrop(const QMimeData *data, QObject *source, qint32 *proposedIndex) const;
+    bool acceptDrop(const QMimeData *data, QObject *source, qint32 arrangedIndex);
+    // Puts the dragged items side by side, in their old order, before the target; false when
+    // nothing can move (a sorted grid, no such items).
+    bool moveItemsToArrangedIndex(const QList<qint32> &dragged, qint32 target);
+    void insertFileItems(const QList<QVariantMap> &files, qint32 arrangedIndex);
+    // Folders go to the browse-folders panel with the accepted files; otherwise the accepted
+    // files (pictures and movies) are added.
+    void insertFilesAtPaths(const QStringList &paths, qint32 arrangedIndex);
+    // Adds the document of one of the program's windows with its window state and thumbnail.
+    void insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex);
+    // Copies the source's items at its arranged positions (positions it does not have are
+    // left out); keywords stay behind.
+    void insertItemsAtArrangedIndexes(const QList<qint32> &indexes, TLBrowserController *source,
+                                      qint32 arrangedIndex);
 
 Q_SIGNALS:
     // The selection indexes changed.
@@ -266,10 +336,27 @@ private:
     void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
 
+    // Edits of the selection.
+    enum class EditTail { Plain, RefreshSearch, KeywordEdit };
+    void addOrganisingActions();
+    // The undo action name, the notification, the reload and the search of a finished edit.
+    void finishEdit(const QString &actionName, const QList<TLBrowserItemPtr> &edited, EditTail tail);
+    void removeKeywordObjects(const QStringList &keywords, const QList<TLBrowserItemPtr> &from);
+    // False when the item's state is that already.
+    bool setWindowStateOfItem(const TLBrowserItemPtr &item, const QVariantMap &state);
+
     // The thumbnail pipeline and the item status checks.
     void installThumbnailTaskTimer();
     void endThumbnailTasks();
     void itemStatusNeedsUpdate();
+
+    // Drag and drop.
+    void installDragAndDrop();
+    // Opens count places at the position of the browser's own order.
+    void makeRoomInOrder(qint32 position, qint32 count);
+    void itemsWereInserted();
+    std::optional<QList<qint32>> m_indexesOfItemsBeingDragged;
+    QPointer<QObject> m_dragAndDrop;
 
     bool m_sortAscending = true;
     bool m_showingSearchResults = false;
@@ -297,4 +384,5 @@ private:
     std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;
     std::unique_ptr<TLBrowserItemStatusUpdater> m_statusUpdater;
     QHash<const TLBrowserItem *, std::shared_ptr<TLBrowserThumbnailProvider>> m_providers;
+    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 };

@@ -10,6 +10,7 @@
 #include "Platform/Volumes/Trash.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -406,6 +407,11 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
     } else {
         m_header = headers.last();
     }
+    // The catalog's keywords join the ones the person knows.
+    QStringList keywords;
+    for (const StoredObjectPtr &keyword : fetchAll(QStringLiteral("Keyword")))
+        keywords.append(keyword->value(QStringLiteral("keyword")).toString());
+    TLKeywordList::shared()->addKeywords(keywords);
     m_thumbnail.reset();
     return true;
 }

@@ -4,6 +4,9 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
+#include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
+#include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
@@ -17,6 +20,12 @@ void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folde
     TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files);
 }
 
+void TLBrowserToolsCollaborators::runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
+                                                                  platform::WindowController *browser, qint32 index)
+{
+    TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files, browser, index);
+}
+
 platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const QVariantList &files,
                                                                           const QString &suggestedName, bool display)
 {
@@ -26,8 +35,18 @@ platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const 
 void TLBrowserToolsCollaborators::insertFileItems(platform::Document *browser, const QList<QVariantMap> &files,
                                                   qint32 index)
 {
-    if (auto *document = qobject_cast<TLBrowserDocument *>(browser))
-        document->insertFileItems(files, index);
+    // Through the browser's window when it has one, which takes the index as a position of its
+    // grid and shows the new items.
+    auto *document = qobject_cast<TLBrowserDocument *>(browser);
+    if (!document)
+        return;
+    for (platform::WindowController *controller : document->windowControllers()) {
+        if (auto *window = qobject_cast<TLBrowserController *>(controller)) {
+            window->insertFileItems(files, index);
+            return;
+        }
+    }
+    document->insertFileItems(files, index);
 }
 
 QWidget *TLBrowserToolsCollaborators::browseFoldersAccessoryView(const QVariantMap &options)
@@ -51,4 +70,38 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
     }
+}
+
+void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes)
+{
+    if (auto *controller = qobject_cast<TLBrowserController *>(browser))
+        TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
+            controller, controller->selectedItems(), notes);
+}
+
+bool TLBrowserToolsCollaborators::canTakeSnapshot() const
+{
+    return TLSnapshot::canTakeSnapshot();
+}
+
+void TLBrowserToolsCollaborators::takeSnapshot()
+{
+    TLSnapshot::takeSnapshot();
+}
+
+TLSearchCriteriaEditor *TLBrowserToolsCollaborators::makeSearchCriteriaEditor(QWidget *parent)
+{
+    return new TLCriteriaView(parent);
+}
+
+bool TLBrowserToolsCollaborators::canFilterWithSearchPredicate(const platform::WindowController *controller) const
+{
+    return qobject_cast<const TLBrowserController *>(controller);
+}
+
+void TLBrowserToolsCollaborators::filterWithSearchPredicate(platform::WindowController *controller,
+                                                            const platform::Predicate &predicate)
+{
+    if (auto *browser = qobject_cast<TLBrowserController *>(controller))
+        browser->filterWithSearchPredicate(predicate);
 }

@@ -8,8 +8,10 @@ class TLBrowseFoldersViewController;
 
 // What the program's browsers and browser tools answer for the application core: the
 // browse-folders panel for folders opened, browsed or dropped, new untitled browsers from
-// files, insertion into a browser, the sorting of a browser window, and the options accessory of the New Browser with Folders
-// panel. The program installs one at start-up (TLCollaborators::setShared). Main thread only.
+// files, insertion into a browser, the sorting of a browser window, the options accessory of the
+// New Browser with Folders panel, the snapshot of the open windows, and the find panel's criteria
+// editor and filtering. The program installs one at start-up (TLCollaborators::setShared). Main
+// thread only.
 class TLBrowserToolsCollaborators : public TLCollaborators
 {
 public:
@@ -17,6 +19,8 @@ public:
     ~TLBrowserToolsCollaborators() override;
 
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
+    void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
+                                         platform::WindowController *browser, qint32 index) override;
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
@@ -26,6 +30,15 @@ public:
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
+    void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
+    // The snapshot of the open document windows: a new browser of them.
+    bool canTakeSnapshot() const override;
+    void takeSnapshot() override;
+    // The find panel's criteria editor, and the browser windows it filters.
+    TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget *parent) override;
+    bool canFilterWithSearchPredicate(const platform::WindowController *controller) const override;
+    void filterWithSearchPredicate(platform::WindowController *controller,
+                                   const platform::Predicate &predicate) override;
 
 private:
     QPointer<TLBrowseFoldersViewController> m_accessory;

@@ -15,10 +15,12 @@ class QObject;
 class TLDocumentWindowController;
 class TLFileInfo;
 class TLOpenTypes;
+class TLSearchCriteriaEditor;
 
 namespace platform {
 class Document;
 class Error;
+class Predicate;
 class Window;
 class WindowController;
 }
@@ -59,6 +61,18 @@ public:
     virtual void showTasksPanel();
     virtual void hideBezel();
     virtual void updateDestinationFolderTitles() {}
+
+    // The find panel: its criteria editor comes with the browser tools (nullptr until then,
+    // made as a child of the parent), and the windows it searches are browsers.
+    virtual TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget * /*parent*/) { return nullptr; }
+    virtual bool canFilterWithSearchPredicate(const platform::WindowController * /*controller*/) const
+    {
+        return false;
+    }
+    virtual void filterWithSearchPredicate(platform::WindowController * /*controller*/,
+                                           const platform::Predicate & /*predicate*/)
+    {
+    }
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
@@ -101,6 +115,12 @@ public:
     // recent items, which later parts of the program bring. Until then folders and browsers
     // go nowhere and no window state is remembered.
     virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
+    // The same as a sheet on a browser window; the walked files go into that browser at the
+    // arranged index.
+    virtual void runBrowseFoldersPanelForBrowser(const QStringList & /*folders*/, const QStringList & /*files*/,
+                                                 platform::WindowController * /*browser*/, qint32 /*index*/)
+    {
+    }
     // A new untitled browser of the files (paths, or file records of the folder walk), with
     // the suggested name when there is one; added and shown only with display. nullptr while
     // there are no browsers.
@@ -146,6 +166,9 @@ public:
     // file to and no popover shows.
     // The folder at that index of the destination folders; empty for none.
     virtual QString destinationFolderAtIndex(int /*index*/) { return {}; }
+    // The notes sheet over a browser window for its selected items, starting with the text
+    // (null when their notes differ). Until the browser tools are there, no sheet shows.
+    virtual void runBrowserItemInfoSheet(platform::WindowController * /*browser*/, const QString & /*notes*/) {}
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.
     virtual bool canShowInfoPopover() const { return false; }

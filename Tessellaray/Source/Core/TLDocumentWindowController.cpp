@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/DocumentController.h"
 #include "Platform/Files/FileFacts.h"
@@ -18,6 +19,7 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentFileIcon.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -143,6 +146,25 @@ void TLDocumentWindowController::windowDidLoad()
 {
     platform::WindowController::windowDidLoad();
     observeWindow();
+    installFileIcon();
+}
+
+void TLDocumentWindowController::installFileIcon()
+{
+    // In the menu bar's corner, where a title bar would have its file icon; only where windows
+    // show the main menu, so that windows without one keep their layout.
+    const platform::Application *app = platform::Application::shared();
+    if (!isWindowLoaded() || !app || !app->mainMenu() || m_fileIcon)
+        return;
+    m_fileIcon = new TLDocumentFileIcon(window());
+    window()->menuBar()->setCornerWidget(m_fileIcon, Qt::TopRightCorner);
+    const auto update = [this] {
+        if (m_fileIcon)
+            m_fileIcon->setFilePath(filePath());
+    };
+    // The title follows the document's file, through saves and renames.
+    connect(window(), &QWidget::windowTitleChanged, m_fileIcon, update);
+    update();
 }
 
 void TLDocumentWindowController::observeWindow()

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class TLDocumentFileIcon;
 class TLFileInfo;
 struct TLScalableImage;
 
@@ -131,6 +132,10 @@ public:
     // a segmented control, or the "tag" property of any other object; 0 without one.
     static int tagOfSender(QObject *sender);
 
+    // Puts the draggable icon of the document's file into the window's menu bar, once, where
+    // the program shows its main menu; windowDidLoad() calls it.
+    void installFileIcon();
+
 protected:
     void windowDidLoad() override;
     // Beeps; the one way this class complains.
@@ -158,6 +163,7 @@ private:
 
     bool m_wantsFullScreen = false;
     QPointer<QObject> m_infoPopover;
+    QPointer<TLDocumentFileIcon> m_fileIcon;
     QPointer<QObject> m_quickLook;
     QPointer<QTimer> m_fullScreenTimer;
 };

@@ -1,12 +1,11 @@
 #include "Tessellaray/Source/Image/TLManagePresetsPanelController.h"
 
 #include "Platform/Application/Application.h"
-#include "Platform/Archiving/KeyedArchiver.h"
-#include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Geometry/AffineTransform.h"
 #include "Platform/Windows/Panel.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLIndexesDrag.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
@@ -206,11 +205,7 @@ void TLManagePresetsPanelController::remove(QObject *)
 bool TLManagePresetsPanelController::writeRowsWithIndexes(const platform::IndexSet &rows,
                                                           QMimeData *pasteboard)
 {
-    const QByteArray archive = platform::KeyedArchiver::archivedData(QVariant::fromValue(rows));
-    if (!pasteboard || archive.isEmpty())
-        return false;
-    pasteboard->setData(IndexesDragType, archive);
-    return true;
+    return TLIndexesDrag::writeRows(rows, pasteboard);
 }
 
 bool TLManagePresetsPanelController::validateDrop(const QMimeData *pasteboard, const QObject *source, int,
@@ -222,16 +217,13 @@ bool TLManagePresetsPanelController::validateDrop(const QMimeData *pasteboard, c
 
 bool TLManagePresetsPanelController::acceptDrop(const QMimeData *pasteboard, int row)
 {
-    if (!pasteboard)
-        return false;
-    const QVariant unarchived = platform::KeyedUnarchiver::unarchivedObject(pasteboard->data(IndexesDragType),
-                                                                            {QStringLiteral("NSIndexSet")});
-    if (!unarchived.canConvert<platform::IndexSet>())
+    const std::optional<platform::IndexSet> dragged = TLIndexesDrag::rows(pasteboard);
+    if (!dragged)
         return false;
     QList<int> rows;
     int below = 0;
     const qsizetype count = m_itemController->content().size();
-    for (const auto &[first, length] : unarchived.value<platform::IndexSet>().ranges()) {
+    for (const auto &[first, length] : dragged->ranges()) {
         for (quint64 index = first; index < first + length && index < quint64(count); ++index) {
             rows.append(int(index));
             if (int(index) < row)
@@ -243,46 +235,16 @@ bool TLManagePresetsPanelController::acceptDrop(const QMimeData *pasteboard, int
     return true;
 }
 
-int TLManagePresetsPanelController::dropRowAtPoint(const QPoint &point) const
-{
-    const QModelIndex index = m_tableView->indexAt(point);
-    if (!index.isValid())
-        return m_itemController->rowCount();
-    const QRect rect = m_tableView->visualRect(index);
-    return point.y() < rect.center().y() ? index.row() : index.row() + 1;
-}
-
 bool TLManagePresetsPanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_tableView && watched == m_tableView->viewport()) {
-        // Drops are ours: the view would otherwise remove the dragged rows again after the move.
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (validateDrop(drag->mimeData(), drag->source(), dropRowAtPoint(drag->position().toPoint()),
-                             true))
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const int row = dropRowAtPoint(drop->position().toPoint());
-            if (validateDrop(drop->mimeData(), drop->source(), row, true) &&
-                acceptDrop(drop->mimeData(), row)) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (m_tableView && watched == m_tableView->viewport() &&
+        TLIndexesDrag::handleViewportEvent(
+            m_tableView, event,
+            [this](const QMimeData *data, const QObject *source, int row) {
+                return validateDrop(data, source, row, true);
+            },
+            [this](const QMimeData *data, int row) { return acceptDrop(data, row); }))
+        return true;
     if (m_tableView && watched == m_tableView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Keys typed into a name's editor go to the editor, not here.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Documents/WindowController.h"
+#include "Tessellaray/Source/Core/TLIndexesDrag.h"
 
 #include <QImage>
 #include <QPointer>
@@ -30,7 +31,7 @@ class TLManagePresetsPanelController : public platform::WindowController
 public:
     static constexpr int PreviewSide = 128;
     // The pasteboard type of dragged rows: a keyed archive of their index set.
-    static inline const QString IndexesDragType = QStringLiteral("TLIndexesDragType");
+    static inline const QString IndexesDragType = TLIndexesDrag::type;
     // The panel's frame is kept under this name.
     static inline const QString FrameName = QStringLiteral("ManagePresetsPanel");
 
@@ -75,8 +76,6 @@ protected:
 private:
     void awakeFromNib();
     void saveFrame() const;
-    // The row a drop at that point of the table's viewport goes in front of.
-    int dropRowAtPoint(const QPoint &point) const;
 
     TLPresetItemController *m_itemController = nullptr;
     QPointer<QTableView> m_tableView;

@@ -1,9 +1,11 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerFilesTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserDraggingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemDrawingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
@@ -15,12 +17,14 @@
 #include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
+#include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 
 int main(int argc, char **argv)
 {
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserControllerFilesTest,
+                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
+                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLBrowserControllerFilesTest,
                               TLDuplicateFinderTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest>(argc, argv);
 }

@@ -1,11 +1,14 @@
 #include "tests/Tessellaray/Core/TLDocumentWindowControllerTest.h"
 
+#include "Platform/Application/Application.h"
+#include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLDocumentFileIcon.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -17,9 +20,14 @@
 #include "tests/Tessellaray/Core/FileFixtures.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -272,6 +280,38 @@ void TLDocumentWindowControllerTest::labelAndRatingShowBezelAndAnnounce()
     QCOMPARE(open.controller->beeps, 0);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     TLBezel::hideShared();
+}
+
+void TLDocumentWindowControllerTest::fileIconCarriesTheFile()
+{
+    const RegisteredTestClasses classes;
+    // Windows carry the icon where they show the program's main menu.
+    platform::Menu mainMenu;
+    platform::Application::shared()->setMainMenu(&mainMenu);
+    const auto restore = qScopeGuard([] { platform::Application::shared()->setMainMenu(nullptr); });
+    const PictureFolder folder;
+    const OpenFile open = openWithController(folder.path(QStringLiteral("a.png")));
+    open.controller->installFileIcon();
+    open.controller->installFileIcon();
+    auto *icon = qobject_cast<TLDocumentFileIcon *>(open.window->menuBar()->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(icon);
+    QCOMPARE(open.window->findChildren<TLDocumentFileIcon *>().size(), 1);
+    QCOMPARE(icon->filePath(), folder.path(QStringLiteral("a.png")));
+    const std::unique_ptr<QMimeData> data(icon->mimeData());
+    QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(folder.path(QStringLiteral("a.png")))});
+
+    // It follows the document's file, as the title does.
+    open.document->setFilePath(folder.path(QStringLiteral("b.png")));
+    open.controller->synchronizeWindowTitleWithDocumentName();
+    QCOMPARE(icon->filePath(), folder.path(QStringLiteral("b.png")));
+
+    // Without a file there is nothing to drag.
+    const OpenFile untitled = openWithController(QString());
+    untitled.controller->installFileIcon();
+    auto *none = qobject_cast<TLDocumentFileIcon *>(untitled.window->menuBar()->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(none);
+    QVERIFY(none->filePath().isEmpty());
+    QVERIFY(!std::unique_ptr<QMimeData>(none->mimeData()));
 }
 
 void TLDocumentWindowControllerTest::commandsNeedAFile()

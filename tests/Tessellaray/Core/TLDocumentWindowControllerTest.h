@@ -18,6 +18,7 @@ private Q_SLOTS:
     void moveFileToFolder();
     void labelAndRatingShowBezelAndAnnounce();
     void commandsNeedAFile();
+    void fileIconCarriesTheFile();
     void fullScreenTimerScheduledOnce();
     void restorationRoundTrip();
     void popoversToggle();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class TLBrowserItemInfoSheetControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void confirmingHandsTheTextToTheBrowser();
+    void cancellingChangesNothing();
+};

@@ -1,0 +1,173 @@
+#include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
+
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Application/Application.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
+#include "Tessellaray/Source/BrowserTools/TLCriterionView.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct InstalledBrowserTools
+{
+    TLBrowserToolsCollaborators collaborators;
+    InstalledBrowserTools() { TLCollaborators::setShared(&collaborators); }
+    ~InstalledBrowserTools() { TLCollaborators::setShared(nullptr); }
+};
+
+// A browser of the paths with the labels, shown in its window (offscreen).
+TLBrowserController *shownBrowser(const QList<std::pair<QString, int>> &files)
+{
+    auto *document = new TLBrowserDocument;
+    QList<QVariantMap> records;
+    for (const auto &[path, label] : files)
+        records.append({{QStringLiteral("path"), path}, {QStringLiteral("label"), label}});
+    document->insertFileItems(records, 0);
+    TLDocumentController::sharedDocumentController()->addDocument(document);
+    document->makeWindowControllers();
+    document->showWindows();
+    auto *controller = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+    // In front, as if the person had clicked it.
+    platform::Application::shared()->windowDidBecomeKey(controller->window());
+    return controller;
+}
+
+QStringList arrangedNames(const TLBrowserController *controller)
+{
+    QStringList names;
+    for (const auto &item : controller->arrangedItems())
+        names.append(item->valueForKey(QStringLiteral("name")).toString());
+    return names;
+}
+
+void closeAll()
+{
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
+        document->close();
+    TLFindPanelController::hide();
+}
+
+} // namespace
+
+void TLFindPanelControllerTest::initTestCase()
+{
+    TLApplication::initializeClass();
+    registerBrowserDocumentClass();
+    registerFindPanel();
+}
+
+void TLFindPanelControllerTest::cleanup()
+{
+    closeAll();
+    TLPreferences::restoreDefaultValueForKey(SearchCriteria);
+    TLPreferences::restoreDefaultValueForKey(FindPanelSearchConjunction);
+}
+
+void TLFindPanelControllerTest::findFiltersTheMainBrowser()
+{
+    InstalledBrowserTools tools;
+    // Criteria typed earlier, as the preferences keep them: a red-labelled picture whose name
+    // begins with "IMG".
+    TLPreferences::setObject(QVariantList{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}},
+                                          QVariantMap{{"name", "Label"}, {"type", 6}, {"rule", 1}, {"value", 2}}},
+                             SearchCriteria);
+    TLPreferences::setInt(1, FindPanelSearchConjunction);
+    TLBrowserController *browser = shownBrowser(
+        {{"/p/IMG_1.jpg", 2}, {"/p/IMG_2.jpg", 0}, {"/p/beach.jpg", 2}, {"/p/img_3.jpg", 2}});
+    QVERIFY(browser);
+    QCOMPARE(platform::Application::shared()->mainWindow(), browser->window());
+
+    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLFindPanelController *panel = TLFindPanelController::sharedInstance();
+    QVERIFY(panel->criteriaView());
+    QCOMPARE(panel->criteriaView()->criteriaCount(), 2);
+    QVERIFY(panel->canSearch());
+    QVERIFY(panel->findButton()->isEnabled());
+    QVERIFY(panel->window()->isVisible());
+
+    panel->findButton()->click();
+    QCOMPARE(arrangedNames(browser), (QStringList{"IMG_1.jpg", "img_3.jpg"}));
+    QVERIFY(browser->showingSearchResults());
+    QVERIFY(!panel->window()->isVisible());
+
+    // One matching row is enough with any other conjunction.
+    TLPreferences::setInt(0, FindPanelSearchConjunction);
+    panel->find(nullptr);
+    QCOMPARE(arrangedNames(browser), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "beach.jpg", "img_3.jpg"}));
+}
+
+void TLFindPanelControllerTest::findWithoutABrowserBeeps()
+{
+    InstalledBrowserTools tools;
+    TLBrowserController *browser = shownBrowser({{"/p/a.jpg", 0}, {"/p/b.jpg", 0}});
+    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLFindPanelController *panel = TLFindPanelController::sharedInstance();
+
+    // Another kind of window in front: nothing to search.
+    platform::WindowController other;
+    auto *window = new platform::Window;
+    other.setWindow(window);
+    window->show();
+    window->activateWindow();
+    platform::Application::shared()->windowDidBecomeKey(window);
+    QCOMPARE(platform::Application::shared()->mainWindow(), window);
+    QVERIFY(!panel->canSearch());
+    panel->updateFindButton();
+    QVERIFY(!panel->findButton()->isEnabled());
+    panel->find(nullptr);
+    QVERIFY(panel->window()->isVisible());
+    QVERIFY(!browser->showingSearchResults());
+
+    window->close();
+    delete window;
+    QCOMPARE(platform::Application::shared()->mainWindow(), browser->window());
+    QVERIFY(panel->canSearch());
+}
+
+void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()
+{
+    InstalledBrowserTools tools;
+    QVariantList edited;
+    {
+        TLFindPanelController panel;
+        (void)panel.window();
+        auto *editor = dynamic_cast<TLCriteriaView *>(panel.criteriaView());
+        QVERIFY(editor);
+        // No stored rows: the factory rows.
+        QCOMPARE(editor->propertyListRepresentation(),
+                 TLApplication::factoryDefaults().value(SearchCriteria).toList());
+        editor->criterionViewAt(0)->addButton()->click();
+        edited = editor->propertyListRepresentation();
+        QCOMPARE(edited.size(), 3);
+        panel.applicationWillTerminate();
+        QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), edited);
+    }
+
+    // A new panel, as at the next launch, reads them back.
+    {
+        TLFindPanelController relaunched;
+        (void)relaunched.window();
+        QCOMPARE(relaunched.criteriaView()->propertyListRepresentation(), edited);
+    }
+
+    // Unreadable stored criteria bring the factory rows.
+    TLPreferences::setObject(QString("garbage"), SearchCriteria);
+    TLFindPanelController unreadable;
+    (void)unreadable.window();
+    QCOMPARE(unreadable.criteriaView()->criteriaCount(), 2);
+}

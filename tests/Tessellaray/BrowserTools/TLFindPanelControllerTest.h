@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class TLFindPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void findFiltersTheMainBrowser();
+    void findWithoutABrowserBeeps();
+    void criteriaComeBackAfterARelaunch();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class TLReplaceFilesPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsTheFilesAndAnswers_data();
+    void listsTheFilesAndAnswers();
+};
