@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
   # the desktop's MIME database and file information (the catalog type)
   shared-mime-info libglib2.0-bin
+  # the benchmarks' reference tools (vipsthumbnail comes with libvips-tools)
+  fdupes
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

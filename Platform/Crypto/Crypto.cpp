@@ -1,11 +1,16 @@
 #include "Platform/Crypto/Crypto.h"
 
+#include <QFile>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <sys/random.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -95,6 +100,53 @@ QByteArray Crypto::sha1(const QByteArray &data)
 QByteArray Crypto::sha256(const QByteArray &data)
 {
     return digest(EVP_sha256(), data);
+}
+
+QByteArray Crypto::sha256OfFile(const QString &path, const std::function<bool()> &cancelled)
+{
+    // O_NONBLOCK: opening a pipe must not wait for a writer; only regular files are read.
+    struct Descriptor
+    {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return {};
+    struct stat facts;
+    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode))
+        return {};
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return {};
+    constexpr size_t fileBlockSize = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[fileBlockSize]);
+    for (;;) {
+        if (cancelled && cancelled())
+            return {};
+        const ssize_t count = ::read(fd, buffer.get(), fileBlockSize);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return {};
+        }
+        if (EVP_DigestUpdate(context.get(), buffer.get(), size_t(count)) != 1)
+            return {};
+    }
+    QByteArray result(EVP_MD_get_size(EVP_sha256()), Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(result.data()), &length) != 1)
+        return {};
+    result.truncate(qsizetype(length));
+    return result;
 }
 
 QByteArray Crypto::pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int rounds, int length)

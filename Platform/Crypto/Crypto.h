@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
 
 namespace platform {
 
@@ -18,6 +21,10 @@ public:
 
     static QByteArray sha1(const QByteArray &data);
     static QByteArray sha256(const QByteArray &data);
+    // The SHA-256 digest of a file's contents, read in blocks, so a file of any size takes
+    // little memory. Null when the file cannot be opened or read (a folder, a device, a pipe)
+    // or when cancelled answers true, which it is asked between blocks.
+    static QByteArray sha256OfFile(const QString &path, const std::function<bool()> &cancelled = {});
 
     // PBKDF2 with HMAC-SHA-256; null for rounds < 1 or a length < 1.
     static QByteArray pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int rounds,

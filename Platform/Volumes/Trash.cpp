@@ -109,4 +109,21 @@ QString Trash::moveToTrash(const QString &path)
     return destination;
 }
 
+bool Trash::putBack(const QString &trashedPath, const QString &originalPath)
+{
+    const QFileInfo trashed(trashedPath);
+    const QDir files = trashed.absoluteDir();
+    if (trashedPath.isEmpty() || originalPath.isEmpty() || files.dirName() != QLatin1String("files")
+        || !containsPath(trashed.absoluteFilePath()))
+        return false;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(trashed.absoluteFilePath()).constData(), AT_FDCWD,
+                    QFile::encodeName(originalPath).constData(), RENAME_NOREPLACE)
+        != 0)
+        return false;
+    // The item is back: a record left behind would only make the trash list a ghost.
+    QFile::remove(QFileInfo(files.absolutePath()).absolutePath() + QStringLiteral("/info/") + trashed.fileName()
+                  + QStringLiteral(".trashinfo"));
+    return true;
+}
+
 } // namespace platform

@@ -20,6 +20,10 @@ public:
     // .trashinfo record. Never copies across volumes. Gives the path in the trash, or a null
     // string on failure.
     static QString moveToTrash(const QString &path);
+    // Moves an item that moveToTrash() put at trashedPath back to originalPath and removes its
+    // .trashinfo record. Never replaces anything at originalPath, and fails when the item is
+    // not in a trash's files folder or originalPath's folder is gone.
+    static bool putBack(const QString &trashedPath, const QString &originalPath);
 };
 
 } // namespace platform

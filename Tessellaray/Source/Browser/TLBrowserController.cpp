@@ -90,13 +90,13 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::selectNone, &TLBrowserController::selectNone},
         {TLBrowserAction::startSlideshow, &TLBrowserController::startSlideshow},
         {TLBrowserAction::togglePasswordProtection, &TLBrowserController::togglePasswordProtection},
-        // Commands of the browser tools and of later parts of the program: they say that they
-        // cannot act yet.
-        {TLBrowserAction::deleteItems, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::relinkSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
-        {TLBrowserAction::displayDuplicates, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::updateEligibleItems, &TLBrowserController::commandNotAvailable},
+        // The items' files (TLBrowserControllerFiles.cpp).
+        {TLBrowserAction::deleteItems, &TLBrowserController::deleteItems},
+        {TLBrowserAction::moveFileToTrash, &TLBrowserController::moveFileToTrash},
+        {TLBrowserAction::relinkSelection, &TLBrowserController::relinkSelection},
+        {TLBrowserAction::displayDuplicates, &TLBrowserController::displayDuplicates},
+        {TLBrowserAction::updateEligibleItems, &TLBrowserController::updateEligibleItems},
     };
     // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
@@ -337,6 +337,7 @@ void TLBrowserController::syncWithDocument()
 
 void TLBrowserController::didPerformUndoAction()
 {
+    syncContentWithDocument();
     const bool restore = restoreWindowStates();
     for (const TLBrowserItemPtr &item : items())
         item->syncThumbnailWithWindowState(restore);

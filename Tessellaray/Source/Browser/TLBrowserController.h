@@ -239,6 +239,31 @@ public:
     void handleViewGroup(QObject *sender);
     void toolbarWillAddItem(platform::ToolbarItem *item);
 
+    // The items' files on disk (TLBrowserControllerFiles.cpp). Removes the selected items; the
+    // files stay.
+    void deleteItems(QObject *sender);
+    // The selected items' files go to the Trash and the items go, as one undoable action;
+    // without a selection the browser file itself goes.
+    void moveFileToTrash(QObject *sender);
+    void moveItemFilesToTrash(const QList<TLBrowserItemPtr> &items);
+    // The undo of moveItemFilesToTrash(): the files come back from where they lie in the
+    // Trash to their former paths (one of each per item, empty for an item without a file).
+    void restoreItemFiles(const QList<TLBrowserItemPtr> &items, const QStringList &originalPaths,
+                          const QStringList &trashedPaths);
+    void moveFileToFolder(QObject *sender) override;
+    // Moves the selected items' files into the folder; nothing moves when a check fails.
+    void moveSelectionToFolder(const QString &folder);
+    // Asks for the volumes to search, then looks there for the selected items' files.
+    void relinkSelection(QObject *sender);
+    void relinkSelectionOnVolumes(const QStringList &volumes);
+    // Shows the items whose files have the same contents as another item's file.
+    void displayDuplicates(QObject *sender);
+    // Marks the items whose files changed, or whose thumbnails are out of date, for new
+    // thumbnails, and renews stale bookmarks.
+    void updateEligibleItems(QObject *sender);
+    // The item's file as found now, relative to the browser file where it moved; null when
+    // it cannot be found.
+    QString resolvedPathOfItem(const TLBrowserItem &item) const;
     // Labels, ratings, keywords, notes and window states of the selection
     // (TLBrowserControllerOrganising.cpp). Each edit that changes something is one undo step
     // under its name, however many items it touches.
@@ -342,6 +367,9 @@ private:
     void selectionIndexesChanged();
     void sortDescriptorsChanged();
     void didPerformUndoAction();
+    void syncContentWithDocument();
+    // An informational alert as a sheet on the window.
+    void showSummary(const QString &message, const QString &information);
     void reloadItemsAfterDelay();
     void setItemSize();
     platform::Rect availableContentRect() const;

@@ -2,6 +2,8 @@
 
 #include "Platform/Crypto/Crypto.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::Crypto;
@@ -127,4 +129,27 @@ void CryptoTest::randomBytesAreFreshEachTime()
     QCOMPARE(first.size(), 32);
     QVERIFY(first != Crypto::randomBytes(32));
     QVERIFY(Crypto::randomBytes(0).isEmpty());
+}
+
+void CryptoTest::fileDigestStreamsAndStops()
+{
+    QTemporaryDir dir;
+    // Larger than one read block, so the digest spans several.
+    QByteArray data(3 * (1 << 20) + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 % 251);
+    const QString path = dir.filePath(QStringLiteral("big.mov"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    file.close();
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+
+    QCOMPARE(Crypto::sha256OfFile(path), Crypto::sha256(data));
+    QCOMPARE(Crypto::sha256OfFile(empty), Crypto::sha256(QByteArray("")));
+    QVERIFY(Crypto::sha256OfFile(dir.filePath(QStringLiteral("missing"))).isNull());
+    QVERIFY(Crypto::sha256OfFile(dir.path()).isNull());
+    int asked = 0;
+    QVERIFY(Crypto::sha256OfFile(path, [&] { return ++asked == 2; }).isNull());
+    QCOMPARE(asked, 2);
 }

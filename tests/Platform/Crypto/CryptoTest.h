@@ -15,4 +15,5 @@ private Q_SLOTS:
     void cbcRefusesBadInput();
     void gcmRoundTripsAndRefusesTampering();
     void randomBytesAreFreshEachTime();
+    void fileDigestStreamsAndStops();
 };

@@ -48,6 +48,47 @@ void TrashTest::movesItemsIntoTheHomeTrash()
     QVERIFY(Trash::moveToTrash(first).isNull());
 }
 
+void TrashTest::putsItemsBackWithoutReplacing()
+{
+    const QString home = QDir::homePath();
+    QVERIFY(QDir(home).mkpath(QStringLiteral("back/gone")));
+    const auto make = [](const QString &path, const QByteArray &data) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    };
+    const QString kept = home + QStringLiteral("/back/kept.jpg");
+    const QString taken = home + QStringLiteral("/back/taken.jpg");
+    const QString lost = home + QStringLiteral("/back/gone/lost.jpg");
+    QVERIFY(make(kept, "kept") && make(taken, "taken") && make(lost, "lost"));
+    const QString trashedKept = Trash::moveToTrash(kept);
+    const QString trashedTaken = Trash::moveToTrash(taken);
+    const QString trashedLost = Trash::moveToTrash(lost);
+    const auto record = [](const QString &trashed) {
+        return Trash::homeTrashPath() + QStringLiteral("/info/") + QFileInfo(trashed).fileName()
+               + QStringLiteral(".trashinfo");
+    };
+
+    QVERIFY(Trash::putBack(trashedKept, kept));
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(!QFile::exists(trashedKept));
+    QVERIFY(!QFile::exists(record(trashedKept)));
+
+    // Something new at the old place, or the old folder gone: the item stays in the trash.
+    QVERIFY(make(taken, "new"));
+    QVERIFY(!Trash::putBack(trashedTaken, taken));
+    QFile now(taken);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readAll(), QByteArray("new"));
+    QVERIFY(QFile::exists(trashedTaken) && QFile::exists(record(trashedTaken)));
+    QVERIFY(QDir(home + QStringLiteral("/back/gone")).removeRecursively());
+    QVERIFY(!Trash::putBack(trashedLost, lost));
+    QVERIFY(QFile::exists(trashedLost) && QFile::exists(record(trashedLost)));
+
+    // Only items in a trash are put back.
+    QVERIFY(!Trash::putBack(kept, home + QStringLiteral("/back/again.jpg")));
+    QVERIFY(QFile::exists(kept));
+}
+
 void TrashTest::recognisesTrashPaths_data()
 {
     QTest::addColumn<QString>("path");

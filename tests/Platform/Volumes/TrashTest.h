@@ -8,6 +8,7 @@ class TrashTest : public QObject
 
 private Q_SLOTS:
     void movesItemsIntoTheHomeTrash();
+    void putsItemsBackWithoutReplacing();
     void recognisesTrashPaths_data();
     void recognisesTrashPaths();
 };

@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserControllerFilesTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerCommandsTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
@@ -13,6 +14,9 @@
 #include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
+#include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
+#include "tests/Tessellaray/Browser/TLRelinkItemsOperationTest.h"
+#include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
@@ -25,5 +29,6 @@ int main(int argc, char **argv)
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
-                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest>(argc, argv);
+                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
+                              TLDuplicateFinderTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest>(argc, argv);
 }

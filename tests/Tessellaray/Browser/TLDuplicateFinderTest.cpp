@@ -1,0 +1,84 @@
+#include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
+
+#include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
+#include "tests/Tessellaray/Core/FileFixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using tl::test::makeFile;
+
+namespace {
+
+// A file per entry: its name and contents; "=name" stands for the file of that name again
+// (a second item of the same file); "!name" for a file that is not there.
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+} // namespace
+
+void TLDuplicateFinderTest::findsFilesOfEqualContents_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QList<quint32>>("duplicates");
+
+    QTest::newRow("equal size, other contents")
+        << Entries{{"a", "abcd"}, {"b", "abce"}} << QList<quint32>{};
+    QTest::newRow("two of three of one size")
+        << Entries{{"a", "abcd"}, {"b", "wxyz"}, {"c", "abcd"}} << QList<quint32>{1, 3};
+    QTest::newRow("empty files") << Entries{{"a", ""}, {"b", ""}} << QList<quint32>{1, 2};
+    QTest::newRow("one file twice is no duplicate") << Entries{{"a", "abcd"}, {"=a", {}}} << QList<quint32>{};
+    // Of the two items of one file the last one stands for it.
+    QTest::newRow("one file twice and a copy")
+        << Entries{{"a", "abcd"}, {"=a", {}}, {"c", "abcd"}} << QList<quint32>{2, 3};
+    QTest::newRow("missing file") << Entries{{"a", "abcd"}, {"!b", "abcd"}} << QList<quint32>{};
+    // Larger than a read block, differing only in the last byte.
+    QTest::newRow("large, differing at the end")
+        << Entries{{"a", QByteArray(3 << 20, 'm') + "1"}, {"b", QByteArray(3 << 20, 'm') + "2"},
+                   {"c", QByteArray(3 << 20, 'm') + "1"}}
+        << QList<quint32>{1, 3};
+}
+
+void TLDuplicateFinderTest::findsFilesOfEqualContents()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QList<quint32>, duplicates);
+    QTemporaryDir dir;
+    QList<TLDuplicateFinder::File> files;
+    quint32 ID = 0;
+    for (const auto &[name, data] : entries) {
+        TLDuplicateFinder::File file;
+        file.ID = ++ID;
+        if (name.startsWith(QLatin1Char('='))) {
+            file.path = dir.filePath(name.mid(1));
+            file.size = quint64(QFileInfo(file.path).size());
+        } else if (name.startsWith(QLatin1Char('!'))) {
+            file.path = dir.filePath(name.mid(1));
+            file.size = quint64(data.size());
+        } else {
+            file.path = makeFile(dir.filePath(name), data);
+            file.size = quint64(data.size());
+        }
+        files.append(file);
+    }
+    const std::optional<QSet<quint32>> found = TLDuplicateFinder::duplicates(files);
+    QVERIFY(found);
+    QList<quint32> sorted = found->values();
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, duplicates);
+}
+
+void TLDuplicateFinderTest::cancelStopsTheReads()
+{
+    QTemporaryDir dir;
+    QList<TLDuplicateFinder::File> files;
+    for (quint32 i = 1; i <= 8; ++i)
+        files.append({i, makeFile(dir.filePath(QString::number(i)), QByteArray(1 << 20, 'x')), 1 << 20});
+    int turns = 0;
+    const std::optional<QSet<quint32>> found = TLDuplicateFinder::duplicates(files, [&](double fraction) {
+        [&] { QVERIFY(fraction >= 0 && fraction <= 1); }();
+        return ++turns == 1;
+    });
+    QVERIFY(!found);
+    QCOMPARE(turns, 1);
+    QVERIFY(TLDuplicateFinder::duplicates(files, [](double) { return false; }));
+}

@@ -1,0 +1,64 @@
+#include "tests/Tessellaray/Browser/TLRelinkItemsOperationTest.h"
+
+#include "Platform/Operations/OperationQueue.h"
+#include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
+#include "tests/Tessellaray/Core/FileFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using tl::test::makeFile;
+
+void TLRelinkItemsOperationTest::findsMovedFilesAndCounts()
+{
+    QTemporaryDir dir;
+    const QString photo = makeFile(dir.filePath(QStringLiteral("a/photo.jpg")), "a photo of some length");
+    const QString lost = makeFile(dir.filePath(QStringLiteral("a/lost.jpg")), "lost");
+    const QList<QVariantMap> items{
+        {{QStringLiteral("ID"), 7}, {TLRelinkItemsOperation::bookmarkKey, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(photo))}},
+        {{QStringLiteral("ID"), 8}, {TLRelinkItemsOperation::bookmarkKey, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(lost))}},
+        {{QStringLiteral("ID"), 9}},
+    };
+    // Renamed into another folder of the searched volume; the other file is gone.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("volume/deep/er"))));
+    const QString moved = dir.filePath(QStringLiteral("volume/deep/er/renamed.jpg"));
+    QVERIFY(QFile::rename(photo, moved));
+    QVERIFY(QFile::remove(lost));
+
+    platform::OperationQueue queue;
+    const auto operation = TLRelinkItemsOperation::relinkItemsOperationWithItems(
+        items, {{QStringLiteral("volumes"), QStringList{dir.filePath(QStringLiteral("volume"))}}});
+    queue.addOperation(operation);
+    queue.waitUntilAllOperationsAreFinished();
+    QCOMPARE(operation->completed(), 3);
+    QCOMPARE(operation->relinked(), 1);
+    QCOMPARE(operation->items().at(0).value(TLRelinkItemsOperation::urlKey).toUrl(), QUrl::fromLocalFile(moved));
+    QCOMPARE(operation->items().at(0).value(QStringLiteral("ID")).toInt(), 7);
+    QVERIFY(!operation->items().at(1).contains(TLRelinkItemsOperation::urlKey));
+    QVERIFY(!operation->items().at(2).contains(TLRelinkItemsOperation::urlKey));
+}
+
+void TLRelinkItemsOperationTest::emptyAndCancelledOperationsCountNothing()
+{
+    QTemporaryDir dir;
+    const QString photo = makeFile(dir.filePath(QStringLiteral("photo.jpg")), "photo");
+    const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(photo));
+    platform::OperationQueue queue;
+    const auto empty = TLRelinkItemsOperation::relinkItemsOperationWithItems({}, {});
+    queue.addOperation(empty);
+    const auto cancelled = TLRelinkItemsOperation::relinkItemsOperationWithItems(
+        {{{TLRelinkItemsOperation::bookmarkKey, bookmark}}}, {{QStringLiteral("volumes"), QStringList{dir.path()}}});
+    cancelled->cancel();
+    queue.addOperation(cancelled);
+    queue.waitUntilAllOperationsAreFinished();
+    QVERIFY(empty->isFinished() && cancelled->isFinished());
+    for (const auto &operation : {empty, cancelled}) {
+        QCOMPARE(operation->completed(), 0);
+        QCOMPARE(operation->relinked(), 0);
+    }
+    QVERIFY(!cancelled->items().first().contains(TLRelinkItemsOperation::urlKey));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class TLRelinkItemsOperationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsMovedFilesAndCounts();
+    void emptyAndCancelledOperationsCountNothing();
+};

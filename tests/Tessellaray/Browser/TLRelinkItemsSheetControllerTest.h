@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class TLRelinkItemsSheetControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void listsDiskVolumesAndFollowsMounts();
+    void okHandsOverTheChosenVolumesAndCancelNothing();
+};
