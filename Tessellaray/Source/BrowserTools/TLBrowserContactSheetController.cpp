@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
+#include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
@@ -178,6 +179,11 @@ TLBrowserContactSheetController::~TLBrowserContactSheetController()
     platform::DelayedPerform::cancel(this);
 }
 
+TLBrowserController *TLBrowserContactSheetController::controller() const
+{
+    return m_controller;
+}
+
 void TLBrowserContactSheetController::runForBrowserController(TLBrowserController *controller)
 {
     m_controller = controller;
@@ -303,11 +309,11 @@ void TLBrowserContactSheetController::updatePreview()
     }
     m_previousPage->setEnabled(m_currentPage > 0);
     m_nextPage->setEnabled(m_currentPage < pageCount() - 1);
-    const QByteArray data =
+    const QByteArray encoded =
         m_controller->contactSheetWithIndexes(indexes, m_currentPage + 1, pageCount(), m_options);
     // The preview shows the encoded page, compression and all.
-    m_imageView->setPixmap(QPixmap::fromImage(QImage::fromData(data)));
-    m_currentPageFileSize = quint64(data.size());
+    m_imageView->setPixmap(QPixmap::fromImage(QImage::fromData(encoded)));
+    m_currentPageFileSize = quint64(encoded.size());
     m_pageCountLabel->setText(pageCountString());
     m_sizeLabel->setText(sizeAndDimensionsString().replace(QLatin1Char('\r'), QLatin1Char('\n')));
     Q_EMIT previewUpdated();

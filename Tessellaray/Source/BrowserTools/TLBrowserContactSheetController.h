@@ -39,7 +39,7 @@ public:
     static TLBrowserContactSheetController *browserContactSheetController();
     ~TLBrowserContactSheetController() override;
 
-    TLBrowserController *controller() const { return m_controller; }
+    TLBrowserController *controller() const;
     QVariantMap options() const { return m_options; }
     // Changes one option as its control does; the preview follows.
     void setOption(const QString &key, const QVariant &value);

@@ -12,7 +12,8 @@ QList<TLBrowserItemPtr> cellsOfDocument(TLBrowserDocument *document)
 {
     if (!document)
         return {};
-    if (auto *controller = qobject_cast<TLBrowserController *>(document->lastWindowController()))
+    const QList<platform::WindowController *> controllers = document->windowControllers();
+    if (auto *controller = qobject_cast<TLBrowserController *>(controllers.isEmpty() ? nullptr : controllers.last()))
         return controller->arrangedItems();
     return document->items();
 }

@@ -52,6 +52,11 @@ TLBrowserPrintView::TLBrowserPrintView(TLBrowserDocument *document, QList<std::s
 
 TLBrowserPrintView::~TLBrowserPrintView() = default;
 
+TLBrowserDocument *TLBrowserPrintView::document() const
+{
+    return m_document;
+}
+
 QString TLBrowserPrintView::printJobTitle() const
 {
     return m_document ? m_document->displayName() : QString();

@@ -44,7 +44,7 @@ public:
                        TLBrowserPrintSettings settings, QObject *parent = nullptr);
     ~TLBrowserPrintView() override;
 
-    TLBrowserDocument *document() const { return m_document; }
+    TLBrowserDocument *document() const;
     const QList<std::shared_ptr<TLBrowserItem>> &cells() const { return m_cells; }
     TLBrowserPrintSettings settings() const { return m_settings; }
     TLThumbnailViewSettings &viewSettings() const { return *m_viewSettings; }

@@ -135,8 +135,8 @@ void TLBrowserContactSheetControllerTest::pagesVanishAndNavigation()
     QCOMPARE(sheet->pageCountString(), QStringLiteral("4 of 5"));
     sheet->setCurrentPage(9);
     QCOMPARE(sheet->currentPage(), 3);
-    // Ten columns leave two pages: the preview moves to the last of them.
-    sheet->setOption(QStringLiteral("thumbnailCountAcross"), 10);
+    // Five columns leave two pages: the preview moves to the last of them.
+    sheet->setOption(QStringLiteral("thumbnailCountAcross"), 5);
     QCOMPARE(sheet->pageCount(), 2);
     QCOMPARE(sheet->currentPage(), 1);
     sheet->setPreviewPage(-1);
