@@ -187,6 +187,7 @@ int SavePanel::run(Window *window)
         dialog.setObjectName(dialogObjectName());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::ReadOnly, !canCreateDirectories);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmsReplacing);
         if (window)
             dialog.setWindowModality(Qt::WindowModal);
         if (!title.isEmpty())

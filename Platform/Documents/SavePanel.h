@@ -46,6 +46,8 @@ public:
     // The extension such a name gets; empty: the first allowed type's preferred one.
     QString preferredExtension;
     bool canCreateDirectories = true;
+    // Off for callers that ask about replacing files themselves, once the panel has ended.
+    bool confirmsReplacing = true;
     // Kept for callers that remember the choice; the dialog always shows extensions.
     bool extensionHidden = false;
     QPointer<QWidget> accessoryView;

@@ -84,7 +84,7 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::deleteItems, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::openSelection, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::relinkSelection, &TLBrowserController::commandNotAvailable},
-        {TLBrowserAction::createContactSheet, &TLBrowserController::commandNotAvailable},
+        {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
         {TLBrowserAction::displayDuplicates, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::startSlideshow, &TLBrowserController::commandNotAvailable},
         {TLBrowserAction::updateEligibleItems, &TLBrowserController::commandNotAvailable},

@@ -32,9 +32,11 @@ class TLImageFilter;
 class TLKeywordsMenuDelegate;
 class TLThumbnailCollectionView;
 class TLThumbnailViewSettings;
+struct TLPageFonts;
 
 namespace platform {
 class ArrayController;
+class IndexSet;
 class Menu;
 class Toolbar;
 class ToolbarItem;
@@ -212,6 +214,26 @@ public:
     void displaySiblings(QObject *sender);
     // The search field's text became this.
     void searchFieldChanged(const QString &text);
+
+    // Contact sheets (TLBrowserControllerContactSheet.cpp): the arranged items cut into pages
+    // of a grid, each rendered as a JPEG or PNG image. The options are those the contact-sheet
+    // sheet keeps ("thumbnailCountAcross", "thumbnailCountDown", "thumbnailSize",
+    // "showBrowserInfo", "showItemNames", "showDropShadows", "backgroundColor", "textColor",
+    // "exportFileType", "exportQuality") and, for writing, "tags" and "path-0", "path-1", ...
+    static TLPageFonts contactSheetHeaderFonts();
+    int contactSheetPageCountWithOptions(const QVariantMap &options) const;
+    // Pages count from 0; a page past the last has no items.
+    platform::IndexSet contactSheetIndexesForPage(int page, const QVariantMap &options) const;
+    // In pixels; never narrower than two cells.
+    platform::Size contactSheetSizeWithItemCount(int count, const QVariantMap &options) const;
+    // pageNumber counts from 1; both numbers go into the header.
+    QByteArray contactSheetWithIndexes(const platform::IndexSet &indexes, int pageNumber, int pageCount,
+                                       const QVariantMap &options) const;
+    // Writes every page that has a path, one at a time; stops at the first page that cannot be
+    // written, says which in the log panel and answers false. The pages before it stay.
+    bool createContactSheetWithOptions(const QVariantMap &options) const;
+    // Runs the contact-sheet sheet when there is something to put on it.
+    void createContactSheet(QObject *sender);
 
     // Header and toolbar.
     void handleViewGroup(QObject *sender);

@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLEncryptedDataTransformer.h"
@@ -184,6 +185,8 @@ TLBrowserDocument::TLBrowserDocument(QObject *parent)
     : platform::Document(parent), m_documentID(TLDocumentController::uniqueDocumentID())
 {
     setFileType(TLOpenTypes::browserType);
+    addActionHandler(QStringLiteral("printDocument:"),
+                     [this](QObject *) { TLCollaborators::shared().printBrowserDocument(this); });
     if (!setUpStore())
         return;
     setUndoEnabled(false);

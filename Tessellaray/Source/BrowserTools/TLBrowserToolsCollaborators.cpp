@@ -4,6 +4,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserContactSheetController.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserPrintOperation.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
@@ -69,6 +71,20 @@ void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *
     if (auto *browser = qobject_cast<TLBrowserController *>(controller)) {
         browser->setSortCriterion(criterion);
         browser->setSortAscending(ascending);
+    }
+}
+
+void TLBrowserToolsCollaborators::runBrowserContactSheet(TLDocumentWindowController *browserController)
+{
+    if (auto *controller = qobject_cast<TLBrowserController *>(browserController))
+        TLBrowserContactSheetController::browserContactSheetController()->runForBrowserController(controller);
+}
+
+void TLBrowserToolsCollaborators::printBrowserDocument(platform::Document *browser)
+{
+    if (auto *document = qobject_cast<TLBrowserDocument *>(browser)) {
+        TLBrowserPrintOperation operation(document);
+        operation.run();
     }
 }
 

@@ -26,6 +26,8 @@ public:
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
     // The browser window's sort criterion and order.
     void setBrowserSorting(platform::WindowController *controller, qint32 criterion, bool ascending) override;
+    void runBrowserContactSheet(TLDocumentWindowController *browserController) override;
+    void printBrowserDocument(platform::Document *browser) override;
     // One accessory at a time; the open panel gives it back when it ends and it stays here
     // until the next one is asked for.
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;

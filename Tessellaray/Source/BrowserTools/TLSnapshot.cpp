@@ -108,10 +108,11 @@ TLBrowserDocument *TLSnapshot::takeSnapshot()
         return nullptr;
     }
     (void)controller->window();
+    // The order and the items are what the new browser is made of, not steps to undo; it has
+    // unsaved changes.
+    browser->setUndoEnabled(false);
     controller->setSortCriterion(-1);
     controller->setSortAscending(true);
-    // The items are what the new browser is made of, not a step to undo; it has unsaved changes.
-    browser->setUndoEnabled(false);
     for (qsizetype position = 0; position < windows.size(); ++position)
         controller->insertItemForDocumentWindow(windows.at(position), qint32(position));
     browser->setUndoEnabled(true);

@@ -146,6 +146,9 @@ public:
     }
     // The sort criterion of a browser window (-1: its items in their stored order).
     virtual qint32 browserSortCriterion(const platform::WindowController * /*controller*/) const { return -1; }
+    // The contact-sheet sheet over a browser window, and the print of a browser document.
+    virtual void runBrowserContactSheet(TLDocumentWindowController * /*browserController*/) {}
+    virtual void printBrowserDocument(platform::Document * /*browser*/) {}
     // The accessory of the New Browser with Folders panel, filled from the stored options, and
     // the options the person chose in it. nullptr while there is none.
     virtual QWidget *browseFoldersAccessoryView(const QVariantMap & /*options*/) { return nullptr; }

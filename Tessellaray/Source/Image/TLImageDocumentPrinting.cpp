@@ -2,13 +2,10 @@
 
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 
-#include "Platform/Archiving/KeyedArchiver.h"
-#include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
-#include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImage.h"
@@ -68,26 +65,12 @@ void TLImageDocument::documentDidPrint(bool success)
 
 QVariantMap TLImageDocument::printInfo() const
 {
-    const QByteArray stored = TLPreferences::objectForKey(ImagePrintInfoData).toByteArray();
-    if (!stored.isEmpty()) {
-        const QByteArray archive = TLData::dataDecompressedWithGZIP(stored);
-        if (!archive.isEmpty()) {
-            const QVariant info =
-                platform::KeyedUnarchiver::unarchivedObject(archive, {QStringLiteral("NSDictionary")});
-            if (info.typeId() == QMetaType::QVariantMap)
-                return info.toMap();
-        }
-    }
-    return TLImagePrintOperation::sharedPrintInfo();
+    return TLPrintOperation::printInfoFromPreference(ImagePrintInfoData);
 }
 
 void TLImageDocument::setPrintInfo(const QVariantMap &info)
 {
-    const QByteArray archive = platform::KeyedArchiver::archivedData(info);
-    const QByteArray compressed = archive.isEmpty() ? QByteArray() : TLData::dataCompressedWithGZIP(archive);
-    if (!compressed.isEmpty())
-        TLPreferences::setObject(compressed, ImagePrintInfoData);
-    TLImagePrintOperation::setSharedPrintInfo(info);
+    TLPrintOperation::setPrintInfoForPreference(info, ImagePrintInfoData);
 }
 
 bool TLImageDocument::keepsThumbnail() const

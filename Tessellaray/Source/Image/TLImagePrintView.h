@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Geometry/Rect.h"
+#include "Tessellaray/Source/Core/TLPrintableView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ using TLImagePrintSettings = std::shared_ptr<QVariantMap>;
 // area. Rectangles are y-up points on the paper.
 //
 // Main thread only.
-class TLImagePrintView : public QObject
+class TLImagePrintView : public QObject, public TLPrintableView
 {
     Q_OBJECT
 
@@ -60,20 +61,21 @@ public:
     TLImageDocument *parentDocument() const;
 
     // The printer of the print in progress; its printable area is every page's rectangle.
-    QPrinter *printer() const { return m_printer; }
-    void setPrinter(QPrinter *printer) { m_printer = printer; }
+    QPrinter *printer() const override { return m_printer; }
+    void setPrinter(QPrinter *printer) override { m_printer = printer; }
 
     // Always exactly one page.
     bool knowsPageRange(qint32 *location, qint32 *length) const;
     // The printable area of the printer's paper for every page; empty without a printer.
     platform::Rect rectForPage(qint32 page) const;
-    QString printJobTitle() const;
+    QString printJobTitle() const override;
 
     // Draws the page onto a painter that covers the whole paper at one unit per point, y down.
     // Returns where the picture went.
     Placement drawRect(QPainter *painter);
     // Prints the one page to the printer; false when the printer cannot be painted on.
     bool printPage(QPrinter *printer);
+    bool printPages(QPrinter *printer) override { return printPage(printer); }
 
     // The placement alone, with the image working copy it is drawn from: the image is never
     // changed. selection is ignored when empty.

@@ -1,5 +1,6 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
@@ -21,5 +22,5 @@ int main(int argc, char **argv)
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
-                              TLBrowserControllerOrganisingTest, TLKeywordListTest>(argc, argv);
+                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLBrowserContactSheetTest>(argc, argv);
 }

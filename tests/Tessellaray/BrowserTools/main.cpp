@@ -2,6 +2,8 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersViewControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLBrowserContactSheetControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLBrowserPrintViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowserItemInfoSheetControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLKeywordsPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLReplaceFilesPanelControllerTest.h"
@@ -14,5 +16,6 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
                               TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
                               TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,
-                              TLReplaceFilesPanelControllerTest>(argc, argv);
+                              TLReplaceFilesPanelControllerTest, TLBrowserContactSheetControllerTest,
+                              TLBrowserPrintViewTest>(argc, argv);
 }

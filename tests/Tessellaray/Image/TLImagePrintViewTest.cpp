@@ -141,7 +141,7 @@ struct PanelAnswer
 {
     explicit PanelAnswer(bool print)
     {
-        TLImagePrintOperation::setPanelRunner([print](TLImagePrintOperation *) { return print; });
+        TLImagePrintOperation::setPanelRunner([print](TLPrintOperation *) { return print; });
     }
     ~PanelAnswer() { TLImagePrintOperation::setPanelRunner({}); }
 };
@@ -411,7 +411,7 @@ void TLImagePrintViewTest::printCommandPrintsTheWindowToPdf()
     TLPreferences::setObject(settings, ImagePrintSettings);
     const QString output = m_folder.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     // The panel chose a file and the paper.
-    TLImagePrintOperation::setPanelRunner([output](TLImagePrintOperation *operation) {
+    TLImagePrintOperation::setPanelRunner([output](TLPrintOperation *operation) {
         operation->addPrintSettings({{TLImagePrintOperation::outputFileNameKey, output}});
         operation->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                                         QMarginsF(36, 36, 36, 36), QPageLayout::Point));
@@ -452,7 +452,8 @@ void TLImagePrintViewTest::printsWithTheFactorySettings()
     shown.window()->show();
     const QString output = m_folder.filePath(QStringLiteral("factory.pdf"));
     double scaleShown = 0;
-    TLImagePrintOperation::setPanelRunner([&](TLImagePrintOperation *operation) {
+    TLImagePrintOperation::setPanelRunner([&](TLPrintOperation *printing) {
+        auto *operation = static_cast<TLImagePrintOperation *>(printing);
         scaleShown = operation->accessoryController()->findChild<QDoubleSpinBox *>(TLImagePrintView::scaleFactorKey)->value();
         operation->addPrintSettings({{TLImagePrintOperation::outputFileNameKey, output}});
         operation->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,

@@ -1,0 +1,211 @@
+// The browser window's contact sheets: its arranged items cut into pages of a grid of cells,
+// each page rendered as a JPEG or PNG image under an optional header band.
+
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+
+#include "Platform/Collections/IndexSet.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Geometry/Size.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Shared/TLImageExtensions.h"
+#include "Shared/TLShadow.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLColorTransformer.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLPageFonts.h"
+#include "Tessellaray/Source/Core/TLTagCollection.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
+
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+const QString acrossKey = QStringLiteral("thumbnailCountAcross");
+const QString downKey = QStringLiteral("thumbnailCountDown");
+const QString thumbnailSizeKey = QStringLiteral("thumbnailSize");
+const QString showBrowserInfoKey = QStringLiteral("showBrowserInfo");
+const QString showItemNamesKey = QStringLiteral("showItemNames");
+const QString showDropShadowsKey = QStringLiteral("showDropShadows");
+const QString backgroundColorKey = QStringLiteral("backgroundColor");
+const QString textColorKey = QStringLiteral("textColor");
+const QString exportFileTypeKey = QStringLiteral("exportFileType");
+const QString exportQualityKey = QStringLiteral("exportQuality");
+const QString tagsKey = QStringLiteral("tags");
+const QString indexKey = QStringLiteral("index");
+const QString jpegType = QStringLiteral("public.jpeg");
+
+constexpr double pageMargin = 8;
+constexpr double cellInset = 4;
+
+float cellSide(const QVariantMap &options)
+{
+    return float(options.value(thumbnailSizeKey).toInt()) + 8.0f;
+}
+
+QColor colorOption(const QVariantMap &options, const QString &key)
+{
+    return options.contains(key) ? ColorFromString(options.value(key).toString()) : QColor(Qt::black);
+}
+
+} // namespace
+
+TLPageFonts TLBrowserController::contactSheetHeaderFonts()
+{
+    static const TLPageFonts fonts = TLPageFonts::make(16, 12);
+    return fonts;
+}
+
+int TLBrowserController::contactSheetPageCountWithOptions(const QVariantMap &options) const
+{
+    const int perPage = options.value(acrossKey).toInt() * options.value(downKey).toInt();
+    const qsizetype count = arrangedItems().size();
+    if (count == 0 || perPage <= 0)
+        return 0;
+    return int(std::lround(std::ceil(float(count) / float(perPage))));
+}
+
+platform::IndexSet TLBrowserController::contactSheetIndexesForPage(int page, const QVariantMap &options) const
+{
+    platform::IndexSet indexes;
+    const qint64 perPage = qint64(options.value(acrossKey).toInt()) * options.value(downKey).toInt();
+    if (page < 0 || perPage <= 0)
+        return indexes;
+    const qint64 start = qint64(page) * perPage;
+    const qint64 end = std::min<qint64>(start + perPage, arrangedItems().size());
+    if (end > start)
+        indexes.addIndexesInRange(quint64(start), quint64(end - start));
+    return indexes;
+}
+
+platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, const QVariantMap &options) const
+{
+    const float cell = cellSide(options);
+    const int across = std::max(1, options.value(acrossKey).toInt());
+    const int down = std::max(1, options.value(downKey).toInt());
+    const int remaining = count - options.value(indexKey).toInt();
+    int columns = 0;
+    int rows = 0;
+    if (remaining >= across * down) {
+        columns = across;
+        rows = down;
+    } else if (remaining >= across) {
+        columns = across;
+        rows = int(std::ceil(float(remaining) / float(across)));
+    } else {
+        // Never narrower than two cells.
+        columns = remaining > 1 ? remaining : 2;
+        rows = 1;
+    }
+    const float width = float(columns) * cell + 16.0f;
+    float height = float(rows) * cell + 16.0f;
+    if (options.value(showBrowserInfoKey).toBool())
+        height += float(contactSheetHeaderFonts().height1) + 8.0f;
+    return {width, height};
+}
+
+QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet &indexes, int pageNumber,
+                                                        int pageCount, const QVariantMap &options) const
+{
+    const QColor background = colorOption(options, backgroundColorKey);
+    const QColor text = colorOption(options, textColorKey);
+    const platform::Size size = contactSheetSizeWithItemCount(int(indexes.count()), options);
+    QImage page(std::max(1, int(std::lround(size.width))), std::max(1, int(std::lround(size.height))),
+                QImage::Format_ARGB32_Premultiplied);
+    page.fill(background);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        platform::GraphicsContext context(painter, page.height());
+        const platform::Rect content =
+            platform::Rect(0, 0, page.width(), page.height()).insetBy(pageMargin, pageMargin);
+        const bool showHeader = options.value(showBrowserInfoKey).toBool();
+        const TLPageFonts &fonts = contactSheetHeaderFonts();
+        if (showHeader) {
+            const platform::Rect band(content.origin.x + 4, content.maxY() - fonts.height1, content.size.width - 8,
+                                      fonts.height1);
+            const QString pageText = tr("%1 of %2").arg(pageNumber).arg(pageCount);
+            const QString name = document() ? document()->displayName() : QString();
+            const double pageTextWidth = TLPageFonts::widthOfText(pageText, fonts.font2);
+            TLPageFonts::drawText(context, name, fonts.font1,
+                                  {band.minX(), band.minY(), band.size.width - (pageTextWidth + 12), fonts.height1},
+                                  Qt::AlignLeft, text);
+            TLPageFonts::drawText(context, pageText, fonts.font2,
+                                  {band.maxX() - pageTextWidth - 4, band.minY(), pageTextWidth, fonts.height2},
+                                  Qt::AlignRight, text);
+        }
+
+        TLThumbnailViewSettings settings = *TLThumbnailViewSettings::thumbnailViewSettings();
+        settings.setDisplayMode(options.value(showItemNamesKey).toBool() ? 2 : 1);
+        settings.setBackgroundColor(background);
+        settings.setTextColor(text, text);
+        settings.setDrawRibbons(false);
+        settings.setDropShadow(options.value(showDropShadowsKey).toBool()
+                                   ? std::optional(TLShadow::shadowWithColor(
+                                         TLThumbnailViewSettings::genericGray(0, 0.5), {0, -1.5}, 3))
+                                   : std::nullopt);
+
+        const double cell = cellSide(options);
+        const double top = content.maxY() - (showHeader ? fonts.height1 + 8 : 0);
+        platform::Rect frame(content.origin.x, top - cell, cell, cell);
+        const QList<TLBrowserItemPtr> items = arrangedItems();
+        for (const auto &[first, length] : indexes.ranges()) {
+            for (quint64 index = first; index < first + length && index < quint64(items.size()); ++index) {
+                items.at(qsizetype(index))->drawWithContext(&context, frame.insetBy(cellInset, cellInset), settings);
+                frame.origin.x += cell;
+                if (frame.maxX() > content.maxX() + 0.001) {
+                    frame.origin.x = content.origin.x;
+                    frame.origin.y -= cell;
+                }
+            }
+        }
+    }
+    const TLScalableImage image(page);
+    if (options.value(exportFileTypeKey).toString() == jpegType)
+        return TLImageExtensions::JPEGRepresentationWithCompression(image, options.value(exportQualityKey).toFloat());
+    return TLImageExtensions::PNGRepresentation(image);
+}
+
+void TLBrowserController::createContactSheet(QObject * /*sender*/)
+{
+    if (!arrangedItems().isEmpty())
+        TLCollaborators::shared().runBrowserContactSheet(this);
+}
+
+bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &options) const
+{
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->beginMessageGrouping();
+    const QStringList tags = options.value(tagsKey).toStringList();
+    const int count = contactSheetPageCountWithOptions(options);
+    bool written = true;
+    for (int page = 0; page < count && written; ++page) {
+        const QString path = options.value(QStringLiteral("path-%1").arg(page)).toString();
+        if (path.isEmpty())
+            continue;
+        const QByteArray data =
+            contactSheetWithIndexes(contactSheetIndexesForPage(page, options), page + 1, count, options);
+        // Through a temporary file renamed into place, so a failed page leaves no half file and
+        // any file it was to replace stays whole. The pages after it are not written: the export
+        // stops where it failed, and the pages before it stay.
+        QSaveFile file(path);
+        written = !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        if (!written) {
+            const QString reason = data.isEmpty() ? tr("The page could not be drawn.") : file.errorString();
+            log->addEntry(tr("Page %1 of the contact sheet could not be written to “%2”: %3")
+                              .arg(page + 1)
+                              .arg(path, reason),
+                          true);
+            break;
+        }
+        if (!tags.isEmpty())
+            TLTagCollection::setTagNames(tags, path);
+    }
+    log->endMessageGrouping();
+    return written;
+}

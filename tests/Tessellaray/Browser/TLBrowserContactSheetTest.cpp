@@ -1,0 +1,167 @@
+#include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
+
+#include "tests/Tessellaray/Browser/BrowserWithItems.h"
+
+#include "Platform/Collections/IndexSet.h"
+#include "Platform/Preferences/UserDefaults.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLPageFonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using tl::test::browserWithItems;
+
+QVariantMap options(int across, int down, bool header)
+{
+    return {{QStringLiteral("thumbnailCountAcross"), across},
+            {QStringLiteral("thumbnailCountDown"), down},
+            {QStringLiteral("thumbnailSize"), 128},
+            {QStringLiteral("showBrowserInfo"), header},
+            {QStringLiteral("showItemNames"), false},
+            {QStringLiteral("showDropShadows"), false},
+            {QStringLiteral("backgroundColor"), QStringLiteral("{0, 0, 1, 1}")},
+            {QStringLiteral("textColor"), QStringLiteral("{1, 1, 1, 1}")},
+            {QStringLiteral("exportFileType"), QStringLiteral("public.png")}};
+}
+
+QSize pageSize(TLBrowserController *controller, int page, const QVariantMap &options)
+{
+    const platform::Size size =
+        controller->contactSheetSizeWithItemCount(int(controller->contactSheetIndexesForPage(page, options).count()),
+                                                  options);
+    return QSize(int(std::lround(size.width)), int(std::lround(size.height)));
+}
+
+} // namespace
+
+void TLBrowserContactSheetTest::initTestCase()
+{
+    TLError::registerTexts();
+    registerBrowserDocumentClass();
+    platform::UserDefaults::standard().registerDefaults(TLApplication::loadFactoryDefaults());
+}
+
+void TLBrowserContactSheetTest::cleanup()
+{
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    for (platform::Document *document : documents->documents())
+        document->close();
+}
+
+void TLBrowserContactSheetTest::pagesAndSizes_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("onPage");
+    QTest::addColumn<QSize>("size");
+    // Cells are 136 pixels; 8 of margin on every side.
+    QTest::newRow("full page") << 30 << 3 << 1 << 12 << QSize(560, 424);
+    QTest::newRow("last page of 6: two rows") << 30 << 3 << 2 << 6 << QSize(560, 288);
+    QTest::newRow("exactly one page") << 12 << 1 << 0 << 12 << QSize(560, 424);
+    QTest::newRow("one item: two cells wide") << 1 << 1 << 0 << 1 << QSize(288, 152);
+    QTest::newRow("three items: one short row") << 3 << 1 << 0 << 3 << QSize(424, 152);
+    QTest::newRow("page past the last") << 12 << 1 << 5 << 0 << QSize(288, 152);
+}
+
+void TLBrowserContactSheetTest::pagesAndSizes()
+{
+    QFETCH(int, items);
+    QFETCH(int, pages);
+    QFETCH(int, page);
+    QFETCH(int, onPage);
+    QFETCH(QSize, size);
+    TLBrowserController *controller = browserWithItems(items);
+    QVariantMap sheet = options(4, 3, false);
+    QCOMPARE(controller->contactSheetPageCountWithOptions(sheet), pages);
+    const platform::IndexSet indexes = controller->contactSheetIndexesForPage(page, sheet);
+    QCOMPARE(int(indexes.count()), onPage);
+    if (onPage > 0)
+        QCOMPARE(int(indexes.firstIndex()), page * 12);
+    QCOMPARE(pageSize(controller, page, sheet), size);
+    // The header band makes every page taller by its line and 8 more.
+    sheet.insert(QStringLiteral("showBrowserInfo"), true);
+    const double band = TLBrowserController::contactSheetHeaderFonts().height1 + 8;
+    QCOMPARE(controller->contactSheetSizeWithItemCount(onPage, sheet).height, float(size.height()) + float(band));
+}
+
+void TLBrowserContactSheetTest::firstPageDrawsHeaderAndCells()
+{
+    TLBrowserController *controller = browserWithItems(5);
+    const QVariantMap sheet = options(4, 3, true);
+    const QImage page = QImage::fromData(
+        controller->contactSheetWithIndexes(controller->contactSheetIndexesForPage(0, sheet), 1, 2, sheet));
+    QCOMPARE(page.size(), pageSize(controller, 0, sheet));
+    const int band = int(std::ceil(TLBrowserController::contactSheetHeaderFonts().height1)) + 8;
+    // The margin in the background colour, the header's texts in the text colour.
+    QCOMPARE(page.pixelColor(2, 2), QColor(Qt::blue));
+    bool textDrawn = false;
+    for (int y = 8; y < 8 + band - 8 && !textDrawn; ++y)
+        for (int x = 8; x < page.width() - 8 && !textDrawn; ++x)
+            textDrawn = page.pixelColor(x, y).red() > 128;
+    QVERIFY(textDrawn);
+    // The first row's pictures (100 pixels square in the middle of each 136-pixel cell) sit
+    // under the band; the fifth item opens the second row.
+    const int rowTop = 8 + band;
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(page.pixelColor(8 + column * 136 + 68, rowTop + 68), QColor(Qt::red));
+    QCOMPARE(page.pixelColor(8 + 68, rowTop + 136 + 68), QColor(Qt::red));
+    QCOMPARE(page.pixelColor(8 + 136 + 68, rowTop + 136 + 68), QColor(Qt::blue));
+}
+
+void TLBrowserContactSheetTest::encodesAsTheTypeSays()
+{
+    TLBrowserController *controller = browserWithItems(2);
+    QVariantMap sheet = options(4, 3, false);
+    const platform::IndexSet indexes = controller->contactSheetIndexesForPage(0, sheet);
+    QVERIFY(controller->contactSheetWithIndexes(indexes, 1, 1, sheet).startsWith("\x89PNG"));
+    sheet.insert(QStringLiteral("exportFileType"), QStringLiteral("public.jpeg"));
+    sheet.insert(QStringLiteral("exportQuality"), 0.1);
+    const QByteArray low = controller->contactSheetWithIndexes(indexes, 1, 1, sheet);
+    QVERIFY(low.startsWith("\xFF\xD8"));
+    sheet.insert(QStringLiteral("exportQuality"), 1.0);
+    QVERIFY(controller->contactSheetWithIndexes(indexes, 1, 1, sheet).size() > low.size());
+}
+
+void TLBrowserContactSheetTest::writesPagesWithPathsAndStopsAtAFailure()
+{
+    QTemporaryDir folder;
+    TLBrowserController *controller = browserWithItems(25);
+    QVariantMap sheet = options(4, 3, false);
+    const QString first = folder.filePath(QStringLiteral("Sheet-1.png"));
+    const QString third = folder.filePath(QStringLiteral("Sheet-3.png"));
+    sheet.insert(QStringLiteral("path-0"), first);
+    sheet.insert(QStringLiteral("path-2"), third);
+    QVERIFY(controller->createContactSheetWithOptions(sheet));
+    QCOMPARE(QImage(first).size(), QSize(560, 424));
+    QCOMPARE(QImage(third).size(), QSize(288, 152));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+    // A page that cannot be written stops the export: the page before it is written, the one
+    // after it is not, and the log says which page failed.
+    const QString again = folder.filePath(QStringLiteral("Again-1.png"));
+    const QString after = folder.filePath(QStringLiteral("Again-3.png"));
+    sheet.insert(QStringLiteral("path-0"), again);
+    sheet.insert(QStringLiteral("path-1"), folder.filePath(QStringLiteral("missing/Again-2.png")));
+    sheet.insert(QStringLiteral("path-2"), after);
+    const int entries = TLLogPanelController::sharedInstance()->countOfEntries();
+    QVERIFY(!controller->createContactSheetWithOptions(sheet));
+    QVERIFY(QFile::exists(again));
+    QVERIFY(!QFile::exists(after));
+    QCOMPARE(TLLogPanelController::sharedInstance()->countOfEntries(), entries + 1);
+    QVERIFY(TLLogPanelController::sharedInstance()->entries().first().value(QStringLiteral("message")).toString().contains(
+        QStringLiteral("Page 2")));
+    TLLogPanelController::hide();
+}

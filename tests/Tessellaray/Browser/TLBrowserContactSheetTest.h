@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class TLBrowserContactSheetTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void pagesAndSizes_data();
+    void pagesAndSizes();
+    void firstPageDrawsHeaderAndCells();
+    void encodesAsTheTypeSays();
+    void writesPagesWithPathsAndStopsAtAFailure();
+};
