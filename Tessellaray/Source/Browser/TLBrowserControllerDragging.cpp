@@ -178,6 +178,9 @@ TLBrowserController::DropOperation TLBrowserController::validateDrop(const QMime
     if (data && data->hasFormat(TLBrowserDragging::browserIndexType()))
         return DropOperation::Copy;
     const QStringList paths = TLBrowserDragging::localPathsFromMimeData(data);
+    // The file icon of an open document window carries that window, whatever its file's type.
+    if (applicationWindowOf(source) && paths.size() == 1)
+        return DropOperation::Copy;
     const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(1);
     for (const QString &path : paths) {
         if (TLString::isFolderPath(path) || isAcceptedFile(types, path))

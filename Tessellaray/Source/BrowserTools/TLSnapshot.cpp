@@ -115,15 +115,14 @@ TLBrowserDocument *TLSnapshot::takeSnapshot()
     controller->setSortAscending(true);
     for (qsizetype position = 0; position < windows.size(); ++position)
         controller->insertItemForDocumentWindow(windows.at(position), qint32(position));
-    browser->setUndoEnabled(true);
-    browser->updateChangeCount(platform::Document::ChangeDone);
-
     browser->setSuggestedName(suggestedName(now, controller->arrangedItems().size()));
     const QByteArray data =
         thumbnailData(picture, TLPreferences::floatForKey(QStringLiteral("ThumbnailQuality")));
     if (!data.isEmpty())
         browser->setThumbnail(TLThumbnail::thumbnailWithData(data));
     browser->setSnapshotDate(now);
+    browser->setUndoEnabled(true);
+    browser->updateChangeCount(platform::Document::ChangeDone);
     browser->showWindows();
     return browser;
 }

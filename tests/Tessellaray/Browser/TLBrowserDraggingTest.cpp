@@ -232,8 +232,9 @@ void TLBrowserDraggingTest::itemsCopiedFromAnotherBrowser()
     b->addObject(QStringLiteral("keywords"), sourceDocument->keywordObjectForKeyword(QStringLiteral("sea"), true));
     TLBrowserController *target = browserWithPaths({"/q/x.jpg", "/q/y.jpg"});
     // Stored indexes may have gaps (after removals); the copies still land where they were dropped.
-    target->itemsOrderedByIndex().at(0)->setIndex(5);
-    target->itemsOrderedByIndex().at(1)->setIndex(9);
+    const QList<TLBrowserItemPtr> stored = target->itemsOrderedByIndex();
+    stored.at(0)->setIndex(5);
+    stored.at(1)->setIndex(9);
 
     // Positions the source does not have, or no longer has, are left out.
     std::unique_ptr<QMimeData> data(TLBrowserDragging::mimeDataForArrangedIndexes({1, 3, 1000000}));
