@@ -37,7 +37,7 @@ void TLLegacyPictureTest::jpegInsidePictures_data()
     QTest::addColumn<QByteArray>("jpeg");
     QTest::newRow("wrapped") << pict(jpeg) << jpeg;
     // The last end marker counts: a stream with an embedded thumbnail stays whole.
-    const QByteArray nested("\xFF\xD8\xFF\xE0 a \xFF\xD9 b \xFF\xD9", 15);
+    const QByteArray nested("\xFF\xD8\xFF\xE0 a \xFF\xD9 b \xFF\xD9", 14);
     QTest::newRow("last end marker") << QByteArray("xx").append(nested).append("yy") << nested;
     QTest::newRow("end before start") << QByteArray("\xFF\xD9 \xFF\xD8\xFF\xE0 tail", 12) << QByteArray();
     QTest::newRow("no start") << QByteArray("\xFF\xD8\xFF\xE1 exif \xFF\xD9", 12) << QByteArray();
