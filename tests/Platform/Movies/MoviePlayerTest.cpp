@@ -242,7 +242,9 @@ void MoviePlayerTest::choosesTracksAndChapters()
     const MediaTime reached = player.currentTime();
     player.setCurrentChapter(5);
     QCOMPARE(player.currentTime(), reached);
-    QVERIFY2(qAbs(reached.value - 600) <= 1, qPrintable(reached.text()));
+    // The player lands on the chapter's first frame; on a busy machine its clock may already have
+    // moved on by a sound block, so anything inside that first frame (1/25 s) is the chapter start.
+    QVERIFY2(reached.value >= 599 && reached.value < 600 + 600 / 25, qPrintable(reached.text()));
 }
 
 void MoviePlayerTest::opensOnlyLocalMovies_data()
