@@ -14,6 +14,7 @@
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -71,6 +72,10 @@ int main(int argc, char **argv)
     if (instance.handOver(paths, action))
         return 0;
     instance.listen();
+    // The recent items open, and ask for their password, while the program starts.
+    TLRecentItemsController::registerWithCollaborators();
+    TLRecentItemsController::sharedInstance()->setUpItemList();
+    TLRecentItemsController::sharedInstance()->installInMainMenu();
 
     // Files to open replace the document windows of the last run; a browse or slideshow
     // request restores no window at all.

@@ -3,10 +3,9 @@
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Platform/Transformers/ByteCountFormatter.h"
 #include "Shared/TLBookmark.h"
-#include "Shared/TLDate.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLFileItemTexts.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -85,11 +84,7 @@ QString TLBrowserItem::name() const
 
 QString TLBrowserItem::path() const
 {
-    const QString stored = storedPath();
-    if (!stored.isEmpty())
-        return stored;
-    const QByteArray mark = bookmark();
-    return mark.isEmpty() ? QString() : TLBookmark::bookmarkPath(mark);
+    return TLFileItemTexts::path(storedPath(), bookmark());
 }
 
 QString TLBrowserItem::parentPath() const
@@ -125,14 +120,7 @@ QString TLBrowserItem::pathForDisplay() const
 
 QString TLBrowserItem::volumeName() const
 {
-    const QString stored = storedPath();
-    QString volume = stored.isEmpty() ? QString() : TLString::volumeNameForPath(stored);
-    if (volume.isEmpty() && !bookmark().isEmpty())
-        volume = TLBookmark::bookmarkVolumeName(bookmark());
-    const QString server = host();
-    if (!server.isEmpty())
-        return server + QStringLiteral(" \u25B8 ") + volume;
-    return volume;
+    return TLFileItemTexts::volumeName(storedPath(), bookmark(), host());
 }
 
 QString TLBrowserItem::supertype() const
@@ -212,30 +200,13 @@ QStringList TLBrowserItem::arrangedKeywords() const
 
 QString TLBrowserItem::infoString() const
 {
-    QStringList parts;
-    const QString date = TLDate::descriptionWithShortFormatDateOnly(modificationDate());
-    if (!date.isEmpty())
-        parts.append(date);
-    parts.append(platform::ByteCountFormatter::stringFromByteCount(value(QStringLiteral("fileSize")).toULongLong()));
-    const float w = width();
-    const float h = height();
-    if (w != 0 && h != 0)
-        parts.append(QStringLiteral("%1 \u00D7 %2").arg(double(w)).arg(double(h)));
-    return parts.join(QStringLiteral(" \u2022 "));
+    return TLFileItemTexts::detailParts(modificationDate(), fileSize(), double(width()), double(height()))
+        .join(TLFileItemTexts::separator());
 }
 
 QString TLBrowserItem::toolTipString() const
 {
-    QString where = TLString::displayStringForDisplayPath(m_parentPathForDisplay);
-    if (where.isEmpty()) {
-        const QString display = pathForDisplay();
-        if (!display.isEmpty())
-            where = TLString::displayStringForDisplayPath(QFileInfo(display).path());
-    }
-    const QDateTime archived = archiveDate();
-    const QString date = archived.isValid() ? TLDate::descriptionWithMediumFormat(archived) : QStringLiteral("--");
-    return name() + QStringLiteral("\r\r") +
-           QCoreApplication::translate("TLBrowserItem", "Where: %1\r\rLast opened: %2").arg(where, date);
+    return TLFileItemTexts::toolTipString(name(), m_parentPathForDisplay, pathForDisplay(), archiveDate());
 }
 
 // --- Thumbnail -------------------------------------------------------------------------------

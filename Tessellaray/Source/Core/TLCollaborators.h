@@ -54,7 +54,8 @@ public:
     virtual void initializeKeyboardShortcuts() {}
     virtual void setSpeechRecognitionEnabled(bool) {}
     virtual void registerServices() {}
-    virtual void removeOpenDocumentsFromRecentItems() {}
+    // Drops the recent items of the documents window restoration reopened.
+    virtual void removeOpenDocumentsFromRecentItems();
 
     // The core's own tasks panel and bezel answer these unless another is installed.
     virtual bool hasActiveTasks() const;
@@ -162,13 +163,20 @@ public:
     virtual void runStartSlideshowPanelWithFolders(const QStringList & /*folders*/) {}
     virtual void runSlideshowWithBrowsers(const QList<platform::Document *> & /*browsers*/) {}
     // The window state remembered for a file that was open before, or none.
-    virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl & /*url*/, const TLFileInfo & /*info*/)
-    {
-        return std::nullopt;
-    }
+    virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl &url, const TLFileInfo &info);
     // An opened document leaves the recent items; a closed one goes into them.
-    virtual void removeDocumentFromRecentItems(platform::Document * /*document*/) {}
-    virtual void addDocumentToRecentItems(platform::Document * /*document*/) {}
+    virtual void removeDocumentFromRecentItems(platform::Document *document);
+    virtual void addDocumentToRecentItems(platform::Document *document);
+    // The recent items register how the core reaches them; until then nothing is remembered.
+    struct RecentItemsAccess
+    {
+        std::function<void(platform::Document *document)> addDocument;
+        std::function<void(platform::Document *document)> removeDocument;
+        std::function<void()> removeOpenDocuments;
+        std::function<std::optional<QVariantMap>(const QUrl &url, const TLFileInfo &info)> windowState;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerRecentItems(RecentItemsAccess access);
 
     // Document windows: the destination folders and the info and folder popovers, which come
     // with the browser tools and the metadata views. Until then there is no folder to move a

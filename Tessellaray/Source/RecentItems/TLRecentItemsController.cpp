@@ -1,5 +1,7 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
+#include "Platform/Application/Application.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreModel.h"
@@ -12,6 +14,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsLogging.h"
 
 #include <QDir>
@@ -91,7 +94,7 @@ std::shared_ptr<platform::StoreModel> TLRecentItemsController::makeModel()
     auto model = std::make_shared<platform::StoreModel>(modelIdentifier, modelVersion);
 
     // Where the file is and how its window looked are what a password protects.
-    EntityDescription item(QStringLiteral("RecentItem"));
+    EntityDescription item(TLRecentItem::entityName);
     item.addAttribute({QStringLiteral("archiveDate"), Type::Date});
     item.addAttribute({QStringLiteral("bookmark"), Type::Data, dataTransformerName});
     item.addAttribute({QStringLiteral("storedPath"), Type::String, objectTransformerName});
@@ -110,6 +113,7 @@ std::shared_ptr<platform::StoreModel> TLRecentItemsController::makeModel()
     Relationship thumbnailData{QStringLiteral("thumbnailData"), QStringLiteral("ThumbnailData")};
     thumbnailData.deleteRule = EntityDescription::DeleteRule::Cascade;
     item.addRelationship(thumbnailData);
+    item.setFactory([] { return std::make_shared<TLRecentItem>(); });
     model->addEntity(item);
 
     EntityDescription data(QStringLiteral("ThumbnailData"));
@@ -156,10 +160,19 @@ TLRecentItemsController::TLRecentItemsController(QObject *parent)
 {
     if (!sharedController())
         sharedController() = this;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, platform::ApplicationWillTerminateNotification, TLApplication::sharedApplication(),
+        [this](const platform::Notification &) { applicationWillTerminate(); });
+    if (TLApplication *application = TLApplication::sharedApplication())
+        application->addIdleTaskWithSelector("autosave", this);
+    addActionHandler(openRecentItemAction, [this](QObject *sender) { openRecentItem(sender); });
 }
 
 TLRecentItemsController::~TLRecentItemsController()
 {
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    if (TLApplication *application = TLApplication::sharedApplication())
+        application->removeIdleTaskWithSelector("autosave", this);
     // Objects outlive neither their store nor the key.
     m_store.reset();
 }
@@ -171,7 +184,8 @@ std::shared_ptr<const platform::StoreModel> TLRecentItemsController::managedObje
 
 bool TLRecentItemsController::enabled() const
 {
-    return m_enabled && m_state == StoreState::Open;
+    // Asking may open the database, as any first use does.
+    return m_enabled && const_cast<TLRecentItemsController *>(this)->managedObjectContext();
 }
 
 void TLRecentItemsController::setEnabled(bool enabled)

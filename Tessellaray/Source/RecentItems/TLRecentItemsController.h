@@ -1,20 +1,31 @@
 #pragma once
 
+#include "Platform/Actions/ModifierFlags.h"
+#include "Platform/Actions/Responder.h"
 #include "Platform/Errors/Error.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuDelegate.h"
 #include "Platform/Store/StoredObject.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QUrl;
 class TLEncryptedDataTransformer;
 class TLEncryptedObjectTransformer;
+class TLFileInfo;
+class TLRecentItem;
 
 namespace platform {
+class Document;
 class ObjectStore;
 class StoreModel;
 }
@@ -30,8 +41,11 @@ class StoreModel;
 // is busy, locked, unreadable or written by a newer version is left alone, and nothing is
 // recorded for the rest of the run. Failures go to the log only.
 //
+// It also fills the Open Recent menu each time it opens (the newest items, the first with the
+// shortcut the keyboard shortcuts table gives it) and reopens items.
+//
 // Main thread only.
-class TLRecentItemsController : public QObject
+class TLRecentItemsController : public QObject, public platform::MenuDelegate, public platform::Responder
 {
     Q_OBJECT
 
@@ -45,6 +59,8 @@ public:
     static const QString dataTransformerName;   // "TLEncryptedDataTransformer"
     static const QString objectTransformerName; // "TLEncryptedObjectTransformer"
     static const QString passwordPrompt;
+    static const QString openRecentItemAction;       // "openRecentItem:"
+    static const QString runRecentItemsPanelAction;  // "runRecentItemsPanel:"
 
     // The store's path; empty when the application's data folder cannot be made.
     static QString recentItemsFilePath();
@@ -89,6 +105,62 @@ public:
     // Saves the store's changes; false (logged) when that failed.
     bool save();
 
+    // Recording. Nothing is recorded while the database is unavailable, after quit, while the
+    // maximum "NumberOfRecentItems" is 0 (a negative one counts as 0) or while Caps Lock is down.
+    // Opens the database and reads the item list; a maximum below the number of items stored
+    // rises to that number.
+    void setUpItemList();
+    // The item list, newest first.
+    QList<std::shared_ptr<TLRecentItem>> items();
+    std::shared_ptr<TLRecentItem> itemWithID(quint32 ID);
+    // The newest item of the file as it is now: same size and dates, and the bookmark leads to
+    // (or names) the same path. nullptr when none matches.
+    std::shared_ptr<TLRecentItem> itemWithURL(const QUrl &url, const TLFileInfo &info);
+    std::optional<QVariantMap> windowStateForItemWithURL(const QUrl &url, const TLFileInfo &info);
+    // A document that closed becomes the newest item.
+    void addDocument(platform::Document *document);
+    // A document that opened loses its item.
+    void removeDocument(platform::Document *document);
+    void removeOpenDocuments();
+    void removeItem(const std::shared_ptr<TLRecentItem> &item);
+    // Deletes the oldest items above the maximum.
+    void trimItemCountToMaximum(qint32 maximum);
+    bool needsAutosave() const { return m_needsAutosave; }
+    void setNeedsAutosave(bool needs) { m_needsAutosave = needs; }
+    // The idle task: saves waiting changes unless a movie plays; a failed save is tried again
+    // at the next idle time.
+    Q_INVOKABLE void autosave();
+    // Saves, then lets every item drop its thumbnail (each takes a new number).
+    void purgeThumbnails();
+    // At quit: records the open documents, back-most last, then stops recording and saves.
+    void applicationWillTerminate();
+
+    // Makes the core's document controller and application reach the shared controller.
+    static void registerWithCollaborators();
+
+    // The Open Recent menu: the main menu's menu whose first item sends "openRecentItem:"
+    // (the template of the first recent item's key equivalent, taken out here). It gets this
+    // controller as its delegate and lists "NumberOfRecentMenuItems" items (at least one).
+    void installInMainMenu();
+    platform::Menu *menu() const { return m_menu; }
+    void setMenu(platform::Menu *menu) { m_menu = menu; }
+    QString shortcut() const { return m_shortcut; }
+    void setShortcut(const QString &shortcut) { m_shortcut = shortcut; }
+    quint32 shortcutModifier() const { return m_shortcutModifier; }
+    void setShortcutModifier(quint32 modifier) { m_shortcutModifier = modifier; }
+    qint32 maximumRecentMenuItems() const { return m_maximumRecentMenuItems; }
+    void setMaximumRecentMenuItems(qint32 maximum);
+    void menuNeedsUpdate(platform::Menu *menu) override;
+    // The items are disabled while windows are being restored at launch.
+    bool validateMenuItem(platform::MenuItem *item) override;
+    void openRecentItem(QObject *sender);
+    // Returns to the main screen from full screen first.
+    void openItems(const QList<std::shared_ptr<TLRecentItem>> &items);
+    // Files that cannot be found are listed in the missing-items panel, which decides whether
+    // the volumes are searched; found files get a new bookmark. Each file opens with its saved
+    // window state (the toolbar keeps its settings); files still missing may be forgotten.
+    void openRecentItems(const QList<std::shared_ptr<TLRecentItem>> &items);
+
 private:
     enum class StoreState {
         Closed,      // not opened yet, or the last attempt failed: the next request tries again
@@ -111,8 +183,16 @@ private:
     platform::StoredObjectPtr currentKeyring();
     bool saveStore(platform::ObjectStore &store) const;
 
+    qint32 maximumItems() const;
+    bool canRecord(platform::Document *document);
+
     bool m_enabled = true;
     bool m_encrypted = false;
+    bool m_needsAutosave = false;
+    quint32 m_shortcutModifier = platform::ModifierCommand;
+    qint32 m_maximumRecentMenuItems = 50;
+    QString m_shortcut;
+    QPointer<platform::Menu> m_menu;
     StoreState m_state = StoreState::Closed;
     std::shared_ptr<platform::StoreModel> m_model;
     std::unique_ptr<platform::ObjectStore> m_store;

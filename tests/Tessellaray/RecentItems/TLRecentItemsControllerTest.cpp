@@ -1,6 +1,7 @@
 #include "tests/Tessellaray/RecentItems/TLRecentItemsControllerTest.h"
 
 #include "Platform/Secrets/MemorySecretStore.h"
+#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreModel.h"
@@ -8,7 +9,11 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +97,8 @@ void TLRecentItemsControllerTest::init()
         return std::optional<QString>();
     });
     TLPreferences::setBool(false, SaveRecentItemsPasswordInKeychain);
+    TLPreferences::setInt(100, NumberOfRecentItems);
+    m_files = std::make_unique<QTemporaryDir>();
 }
 
 void TLRecentItemsControllerTest::cleanup()
@@ -102,6 +109,7 @@ void TLRecentItemsControllerTest::cleanup()
     TLRecentItemsController::setPasswordRequest({});
     platform::SecretStore::setDefaultStore(nullptr);
     m_secrets.reset();
+    m_files.reset();
 }
 
 void TLRecentItemsControllerTest::newStoreHasPlainKeyring()
@@ -345,4 +353,206 @@ void TLRecentItemsControllerTest::passwordOperationsRefuseWrongState()
     QVERIFY(controller.validatePassword(QStringLiteral("one")));
     QVERIFY(!controller.changePassword(QStringLiteral("one"), QString()));
     QVERIFY(controller.validatePassword(QStringLiteral("one")));
+}
+
+namespace {
+
+// A document of a new file of that name in the folder.
+std::unique_ptr<RecentTestDocument> documentNamed(const QTemporaryDir &folder, const QString &name,
+                                                  const QByteArray &contents = "picture")
+{
+    const QString path = folder.filePath(name);
+    writeTestFile(path, contents);
+    return std::make_unique<RecentTestDocument>(path);
+}
+
+QStringList itemNames(TLRecentItemsController &controller)
+{
+    QStringList names;
+    for (const auto &item : controller.items())
+        names.append(item->name());
+    return names;
+}
+
+} // namespace
+
+void TLRecentItemsControllerTest::closedDocumentBecomesNewestItem()
+{
+    const QVariantMap state{{QStringLiteral("zoom"), 2.5}, {QStringLiteral("tlbv"), true}};
+    const QByteArray serialized = TLWindowState::serializedDataFromWindowState(state);
+    QVERIFY(!serialized.isEmpty());
+    {
+        TLRecentItemsController controller;
+        auto older = documentNamed(*m_files, QStringLiteral("older.jpg"));
+        controller.addDocument(older.get());
+
+        auto picture = documentNamed(*m_files, QStringLiteral("holiday.jpg"), "twelve bytes");
+        picture->setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
+        picture->windowState = serialized;
+        picture->size = QSizeF(4000, 3000);
+        controller.addDocument(picture.get());
+
+        auto browser = documentNamed(*m_files, QStringLiteral("trip.tlbrowser"));
+        browser->setFileType(QStringLiteral("com.tessellaray.browser"));
+        browser->items = 12;
+        controller.addDocument(browser.get());
+        QVERIFY(controller.needsAutosave());
+        controller.autosave();
+        QVERIFY(!controller.needsAutosave());
+    }
+    TLRecentItemsController controller;
+    const auto items = controller.items();
+    QCOMPARE(itemNames(controller),
+             (QStringList{QStringLiteral("trip.tlbrowser"), QStringLiteral("holiday.jpg"), QStringLiteral("older.jpg")}));
+    const auto &picture = items.at(1);
+    QCOMPARE(picture->path(), m_files->filePath(QStringLiteral("holiday.jpg")));
+    QCOMPARE(picture->type(), QStringLiteral("public.jpeg"));
+    QCOMPARE(picture->fileSize(), quint64(12));
+    QCOMPARE(picture->dimensions(), platform::stringFromSize(platform::Size{4000, 3000}));
+    QCOMPARE(picture->windowState(), serialized);
+    QCOMPARE(picture->durationString(), QString(""));
+    QCOMPARE(picture->thumbnail()->sourceData(), tinyJPEG());
+    QCOMPARE(items.at(0)->itemCount(), 12);
+    QCOMPARE(items.at(0)->dimensions(), QString());
+    // Without a thumbnail picture no thumbnail data is stored.
+    QVERIFY(!items.at(2)->object(QStringLiteral("thumbnailData")));
+    QVERIFY(items.at(2)->windowState().isEmpty());
+}
+
+void TLRecentItemsControllerTest::documentsThatAreNotRecorded_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<bool>("wantsRecent");
+    QTest::addColumn<bool>("afterQuit");
+    QTest::newRow("maximum 0") << 0 << true << true << false;
+    QTest::newRow("negative maximum") << -3 << true << true << false;
+    QTest::newRow("no file") << 100 << false << true << false;
+    QTest::newRow("kept out of the list") << 100 << true << false << false;
+    QTest::newRow("closed while quitting") << 100 << true << true << true;
+}
+
+void TLRecentItemsControllerTest::documentsThatAreNotRecorded()
+{
+    QFETCH(int, maximum);
+    QFETCH(bool, hasFile);
+    QFETCH(bool, wantsRecent);
+    QFETCH(bool, afterQuit);
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    if (afterQuit)
+        controller.applicationWillTerminate();
+    TLPreferences::setInt(maximum, NumberOfRecentItems);
+    writeTestFile(m_files->filePath(QStringLiteral("a.jpg")), "a");
+    RecentTestDocument document(hasFile ? m_files->filePath(QStringLiteral("a.jpg")) : QString());
+    document.addToRecent = wantsRecent;
+    controller.addDocument(&document);
+    QVERIFY(controller.items().isEmpty());
+    QVERIFY(!controller.needsAutosave());
+}
+
+void TLRecentItemsControllerTest::listIsHeldToItsMaximum()
+{
+    TLPreferences::setInt(3, NumberOfRecentItems);
+    TLRecentItemsController controller;
+    std::vector<std::unique_ptr<RecentTestDocument>> documents;
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}) {
+        documents.push_back(documentNamed(*m_files, QLatin1String(name)));
+        controller.addDocument(documents.back().get());
+    }
+    QCOMPARE(itemNames(controller), (QStringList{QStringLiteral("4.jpg"), QStringLiteral("3.jpg"), QStringLiteral("2.jpg")}));
+    QVERIFY(controller.save());
+
+    // A store holding more than the maximum raises the maximum at launch.
+    TLPreferences::setInt(2, NumberOfRecentItems);
+    {
+        TLRecentItemsController reopened;
+        reopened.setUpItemList();
+        QCOMPARE(TLPreferences::intForKey(NumberOfRecentItems), 3);
+        reopened.trimItemCountToMaximum(1);
+        QCOMPARE(itemNames(reopened), QStringList{QStringLiteral("4.jpg")});
+        // A negative maximum empties the list and deletes nothing more.
+        reopened.trimItemCountToMaximum(-2);
+        QVERIFY(reopened.items().isEmpty());
+        QVERIFY(reopened.save());
+    }
+    TLRecentItemsController reopened;
+    QVERIFY(reopened.items().isEmpty());
+    QCOMPARE(reopened.managedObjectContext()->count(QStringLiteral("ThumbnailData")), 0);
+}
+
+void TLRecentItemsControllerTest::reopenedFileFindsItsItem()
+{
+    const QVariantMap state{{QStringLiteral("zoom"), 0.5}};
+    TLRecentItemsController controller;
+    auto document = documentNamed(*m_files, QStringLiteral("kept.jpg"));
+    document->windowState = TLWindowState::serializedDataFromWindowState(state);
+    controller.addDocument(document.get());
+    auto other = documentNamed(*m_files, QStringLiteral("other.jpg"));
+    controller.addDocument(other.get());
+
+    const QString path = m_files->filePath(QStringLiteral("kept.jpg"));
+    const QUrl url = QUrl::fromLocalFile(path);
+    const std::optional<QVariantMap> found = controller.windowStateForItemWithURL(url, TLFileInfo(path));
+    QVERIFY(found);
+    QCOMPARE(found->value(QStringLiteral("zoom")).toDouble(), 0.5);
+    QVERIFY(!controller.windowStateForItemWithURL(QUrl::fromLocalFile(m_files->filePath(QStringLiteral("none.jpg"))),
+                                                  TLFileInfo(path)));
+
+    // A file changed elsewhere matches nothing and keeps its item.
+    const QString otherPath = m_files->filePath(QStringLiteral("other.jpg"));
+    writeTestFile(otherPath, "edited elsewhere");
+    RecentTestDocument edited(otherPath);
+    controller.removeDocument(&edited);
+    QCOMPARE(controller.items().size(), 2);
+
+    // Opening the unchanged file takes its item out of the list.
+    RecentTestDocument reopened(path);
+    controller.removeDocument(&reopened);
+    QCOMPARE(itemNames(controller), QStringList{QStringLiteral("other.jpg")});
+    QVERIFY(!controller.windowStateForItemWithURL(url, TLFileInfo(path)));
+}
+
+void TLRecentItemsControllerTest::failedAutosaveIsRetried()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto document = documentNamed(*m_files, QStringLiteral("late.jpg"));
+    controller.addDocument(document.get());
+
+    // While another process holds the file, saving fails.
+    platform::SqliteDatabase other;
+    QVERIFY(other.open(storePath(), false));
+    QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    controller.autosave();
+    QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+    other.close();
+    QVERIFY(controller.needsAutosave());
+
+    controller.autosave();
+    QVERIFY(!controller.needsAutosave());
+    TLRecentItemsController reopened;
+    QCOMPARE(itemNames(reopened), QStringList{QStringLiteral("late.jpg")});
+}
+
+void TLRecentItemsControllerTest::quitRecordsBackMostDocuments()
+{
+    TLPreferences::setInt(3, NumberOfRecentItems);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    QList<RecentTestDocument *> open;
+    for (const char *name : {"front.jpg", "b.jpg", "c.jpg", "d.jpg", "back.jpg"}) {
+        open.append(documentNamed(*m_files, QLatin1String(name)).release());
+        documents->platform::DocumentController::addDocument(open.last());
+    }
+    {
+        TLRecentItemsController controller;
+        controller.applicationWillTerminate();
+        QVERIFY(!controller.enabled());
+    }
+    for (RecentTestDocument *document : std::as_const(open)) {
+        documents->platform::DocumentController::removeDocument(document);
+        delete document;
+    }
+    TLRecentItemsController reopened;
+    QCOMPARE(itemNames(reopened), (QStringList{QStringLiteral("back.jpg"), QStringLiteral("d.jpg"), QStringLiteral("c.jpg")}));
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 namespace platform {
@@ -27,7 +29,16 @@ private Q_SLOTS:
     void passwordChangesKeepItemsReadable();
     void passwordOperationsRefuseWrongState();
 
+    void closedDocumentBecomesNewestItem();
+    void documentsThatAreNotRecorded_data();
+    void documentsThatAreNotRecorded();
+    void listIsHeldToItsMaximum();
+    void reopenedFileFindsItsItem();
+    void failedAutosaveIsRetried();
+    void quitRecordsBackMostDocuments();
+
 private:
     std::shared_ptr<platform::MemorySecretStore> m_secrets;
     int m_prompts = 0;
+    std::unique_ptr<QTemporaryDir> m_files;
 };

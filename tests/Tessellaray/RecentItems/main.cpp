@@ -1,4 +1,6 @@
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/RecentItems/TLRecentItemTest.h"
+#include "tests/Tessellaray/RecentItems/TLRecentItemsControllerMenuTest.h"
 #include "tests/Tessellaray/RecentItems/TLRecentItemsControllerTest.h"
 
-TL_TEST_MAIN(TLRecentItemsControllerTest)
+TL_TEST_MAIN(TLRecentItemTest, TLRecentItemsControllerTest, TLRecentItemsControllerMenuTest)

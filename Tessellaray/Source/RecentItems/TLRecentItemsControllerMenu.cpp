@@ -1,0 +1,269 @@
+// The Open Recent menu and reopening items: resolving their files, searching the volumes for
+// files that moved, opening each with its saved window state, and forgetting files not found.
+
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Volumes/Volume.h"
+#include "Platform/Windows/Alert.h"
+#include "Shared/TLBookmark.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLPathItems.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItem.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QTextDocument>
+#include <QPixmap>
+#include <QUrl>
+
+using RecentItemPtr = std::shared_ptr<TLRecentItem>;
+
+const QString TLRecentItemsController::openRecentItemAction = QStringLiteral("openRecentItem:");
+const QString TLRecentItemsController::runRecentItemsPanelAction = QStringLiteral("runRecentItemsPanel:");
+
+namespace {
+
+bool restoringWindows()
+{
+    const TLApplication *application = TLApplication::sharedApplication();
+    return application && application->restoringWindows();
+}
+
+// The mount points to search: local disks, and network volumes only when the person asked
+// for them; hidden mounts are passed over.
+QStringList volumesToSearch()
+{
+    const bool shared = TLPreferences::boolForKey(BookmarksSearchSharedVolumes);
+    QStringList volumes;
+    for (const platform::Volume &volume : platform::Volumes::mounted()) {
+        if (!volume.isValid() || volume.isPseudo() || (volume.isNetwork() && !shared))
+            continue;
+        if (volume.mountPoint.contains(QStringLiteral("/.")))
+            continue;
+        volumes.append(volume.mountPoint);
+    }
+    return volumes;
+}
+
+} // namespace
+
+void TLRecentItemsController::setMaximumRecentMenuItems(qint32 maximum)
+{
+    m_maximumRecentMenuItems = std::max(1, maximum);
+}
+
+void TLRecentItemsController::installInMainMenu()
+{
+    platform::Menu *menu = nullptr;
+    if (TLMenu::indexOfItemWithAction(openRecentItemAction, menu) != 0 || !menu)
+        return;
+    // The first item is the template of the first recent item's key equivalent.
+    const platform::MenuItem *templateItem = menu->itemAtIndex(0);
+    m_shortcut = templateItem->keyEquivalent();
+    if (!m_shortcut.isEmpty())
+        m_shortcutModifier = templateItem->keyEquivalentModifierMask();
+    menu->removeItemAtIndex(0);
+    m_menu = menu;
+    menu->setDelegate(this);
+    setMaximumRecentMenuItems(TLPreferences::intForKey(NumberOfRecentMenuItems));
+}
+
+void TLRecentItemsController::menuNeedsUpdate(platform::Menu *menu)
+{
+    if (!menu)
+        return;
+    // The Show All item, when there is one, stays last.
+    platform::MenuItem *showAll = nullptr;
+    if (const int count = menu->numberOfItems();
+        count > 0 && menu->itemAtIndex(count - 1)->actionName() == runRecentItemsPanelAction) {
+        showAll = menu->itemAtIndex(count - 1);
+        showAll->setParent(nullptr);
+    }
+    while (menu->numberOfItems() > 0)
+        menu->removeItemAtIndex(0);
+
+    const QList<RecentItemPtr> list = items();
+    QList<QVariantMap> rows;
+    QList<quint32> ids;
+    for (qsizetype index = 0; index < list.size() && index < m_maximumRecentMenuItems; ++index) {
+        const RecentItemPtr &item = list.at(index);
+        QVariantMap row;
+        const QString path = item->path();
+        if (!path.isEmpty()) {
+            row.insert(TLPathItemKey::path, path);
+            row.insert(TLPathItemKey::displayPath, item->pathForDisplay());
+            if (!item->type().isEmpty())
+                row.insert(TLPathItemKey::type, item->type());
+        }
+        rows.append(row);
+        ids.append(item->ID());
+    }
+    platform::MenuItem probe(QString(), openRecentItemAction);
+    const bool enabled = validateMenuItem(&probe);
+    AttributedTitlesForPathItems(rows, QStringLiteral("attributedTitle"), false, false, enabled);
+
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QVariantMap &values = rows.at(row);
+        const auto title = values.value(QStringLiteral("attributedTitle")).value<TLPathItemTitle>();
+        auto *item = new platform::MenuItem(title ? title->toPlainText().remove(QChar::ObjectReplacementCharacter)
+                                                  : values.value(TLPathItemKey::displayName).toString(),
+                                            openRecentItemAction, menu);
+        item->setIcon(values.value(TLPathItemKey::itemImage).value<QIcon>());
+        item->setTarget(this);
+        item->setTag(int(ids.at(row)));
+        item->setToolTip(TLString::displayStringForDisplayPath(values.value(TLPathItemKey::displayPath).toString()));
+        if (row == 0 && !m_shortcut.isEmpty()) {
+            item->setKeyEquivalent(m_shortcut);
+            item->setKeyEquivalentModifierMask(m_shortcutModifier);
+        }
+        menu->addItem(item);
+    }
+    if (!list.isEmpty() && showAll)
+        menu->addItem(platform::MenuItem::separatorItem(menu));
+    if (showAll) {
+        showAll->setParent(menu);
+        showAll->setTitle(tr("Show All Recent Items (%1)").arg(list.size()));
+        menu->addItem(showAll);
+    }
+}
+
+bool TLRecentItemsController::validateMenuItem(platform::MenuItem *item)
+{
+    if (item->actionName() == openRecentItemAction)
+        return !restoringWindows();
+    if (item->actionName() == runRecentItemsPanelAction)
+        return !restoringWindows() && !items().isEmpty();
+    return true;
+}
+
+void TLRecentItemsController::openRecentItem(QObject *sender)
+{
+    const auto *item = qobject_cast<const platform::MenuItem *>(sender);
+    if (const RecentItemPtr recent = item ? itemWithID(quint32(item->tag())) : nullptr)
+        openItems({recent});
+}
+
+void TLRecentItemsController::openItems(const QList<RecentItemPtr> &list)
+{
+    TLApplication *application = TLApplication::sharedApplication();
+    if (!application || !application->fullscreen()) {
+        openRecentItems(list);
+        return;
+    }
+    application->switchToMainSpace();
+    QList<std::weak_ptr<TLRecentItem>> later;
+    for (const RecentItemPtr &item : list)
+        later.append(item);
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(500), [this, later] {
+        QList<RecentItemPtr> alive;
+        for (const std::weak_ptr<TLRecentItem> &item : later)
+            if (RecentItemPtr strong = item.lock(); strong && !strong->isDeleted())
+                alive.append(strong);
+        openRecentItems(alive);
+    });
+}
+
+void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
+{
+    // First: which files cannot be found as they are.
+    QList<QVariantMap> missing;
+    for (const RecentItemPtr &item : list) {
+        if (!TLBookmark::resolvedBookmarkWithUI(item->bookmark(), false).isEmpty())
+            continue;
+        const TLThumbnail *thumbnail = item->thumbnail();
+        QVariantMap row{{QStringLiteral("name"), item->name()}, {QStringLiteral("volume"), item->volumeName()}};
+        if (thumbnail && thumbnail->hasImage())
+            row.insert(QStringLiteral("thumbnail"),
+                       QIcon(QPixmap::fromImage(const_cast<TLThumbnail *>(thumbnail)->NSImageRepresentation())));
+        missing.append(row);
+    }
+    bool searching = true;
+    if (!missing.isEmpty()) {
+        const int answer = TLMissingItemsPanelController::runWithItems(missing);
+        if (answer < 0)
+            return;
+        searching = answer == 1;
+    }
+    const QStringList volumes = searching ? volumesToSearch() : QStringList();
+
+    bool cancelled = false;
+    QList<RecentItemPtr> notFound;
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    for (const RecentItemPtr &item : list) {
+        if (item->isDeleted())
+            continue;
+        QUrl url = TLBookmark::resolvedBookmarkWithUI(item->bookmark(), searching);
+        if (url.isEmpty() && searching && !cancelled) {
+            auto progress = TLProgressPanelController::progressPanelControllerWithTitle(
+                tr("Searching for \"%1\"").arg(item->name()), true, 0);
+            progress->idleWithPercentCompleted(0);
+            url = TLBookmark::resolvedBookmarkBySearchingVolumes(
+                item->bookmark(), volumes, [&progress](double fraction) {
+                    return progress->idleWithPercentCompleted(fraction);
+                });
+            cancelled = progress->cancelled();
+            progress->end();
+            if (!url.isEmpty()) {
+                item->setBookmark(TLBookmark::bookmarkWithURL(url));
+                item->setStoredPath(QString());
+                m_needsAutosave = true;
+            }
+        }
+        if (url.isEmpty()) {
+            if (searching && !cancelled)
+                notFound.append(item);
+            continue;
+        }
+        platform::Error error;
+        platform::Document *document = documents->makeDocumentWithContentsOfURL(url, &error);
+        if (!document) {
+            if (!error.isNull())
+                documents->presentError(error);
+            continue;
+        }
+        std::optional<QVariantMap> state = TLWindowState::windowStateFromSerializedData(item->windowState());
+        if (state) {
+            // The toolbar keeps the settings it has now.
+            state->remove(TLWindowStateToolbarVisibleKey);
+            state->remove(TLWindowStateToolbarDisplayModeKey);
+            state->remove(TLWindowStateToolbarSizeModeKey);
+        }
+        documents->addDocument(document);
+        document->makeWindowControllers();
+        if (state) {
+            for (platform::WindowController *controller : document->windowControllers())
+                if (auto *window = qobject_cast<TLDocumentWindowController *>(controller))
+                    window->applyWindowState(*state);
+        }
+        document->showWindows();
+    }
+
+    if (notFound.isEmpty())
+        return;
+    platform::Alert alert;
+    alert.messageText = tr("Files not found");
+    alert.informativeText =
+        tr("One or more items could not be opened because the files they reference could not be found. Remove them?");
+    alert.addButton(tr("Remove"));
+    alert.addButton(tr("Don't Remove"));
+    if (alert.runModal() == platform::Alert::FirstButtonReturn)
+        for (const RecentItemPtr &item : std::as_const(notFound))
+            removeItem(item);
+}

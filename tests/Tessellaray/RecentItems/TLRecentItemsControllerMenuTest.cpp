@@ -1,0 +1,188 @@
+#include "tests/Tessellaray/RecentItems/TLRecentItemsControllerMenuTest.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Windows/Alert.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItem.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "tests/Tessellaray/Core/OpeningFixtures.h"
+#include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+// An item of a file made in the folder (under a subfolder when given); later items are newer.
+std::shared_ptr<TLRecentItem> addFileItem(TLRecentItemsController &controller, const QTemporaryDir &files,
+                                          const QString &name, const QVariantMap &state = {})
+{
+    const QString path = files.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    // A real picture, so that the file is opened as one; each file's own pixels keep it apart.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(uint(qHash(name))));
+    image.save(path, "PNG");
+    auto item = std::dynamic_pointer_cast<TLRecentItem>(
+        controller.managedObjectContext()->insertObject(TLRecentItem::entityName));
+    item->setBookmark(TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path)));
+    item->setValue(QStringLiteral("type"), QStringLiteral("public.jpeg"));
+    if (!state.isEmpty())
+        item->setValue(QStringLiteral("windowState"), TLWindowState::serializedDataFromWindowState(state));
+    return item;
+}
+
+// A menu as the main menu gives it: the template first, Show All last.
+std::unique_ptr<platform::Menu> openRecentMenu()
+{
+    auto menu = std::make_unique<platform::Menu>(QStringLiteral("Open Recent"));
+    auto *shortcutTemplate =
+        new platform::MenuItem(QStringLiteral("Open Most Recent Item"), TLRecentItemsController::openRecentItemAction, menu.get());
+    menu->addItem(shortcutTemplate);
+    menu->addItem(new platform::MenuItem(QStringLiteral("Show All Recent Items"),
+                                         TLRecentItemsController::runRecentItemsPanelAction, menu.get()));
+    return menu;
+}
+
+} // namespace
+
+void TLRecentItemsControllerMenuTest::init()
+{
+    m_files = std::make_unique<QTemporaryDir>();
+    TLPreferences::setInt(100, NumberOfRecentItems);
+}
+
+void TLRecentItemsControllerMenuTest::cleanup()
+{
+    TLMissingItemsPanelController::setTestResponder({});
+    m_files.reset();
+    const QDir folder = QFileInfo(TLRecentItemsController::recentItemsFilePath()).absoluteDir();
+    for (const QString &name : folder.entryList({QStringLiteral("Recent Items*")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
+}
+
+void TLRecentItemsControllerMenuTest::menuListsNewestItems()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    for (int number = 0; number < 58; ++number)
+        addFileItem(controller, *m_files, QStringLiteral("file %1.jpg").arg(number));
+    // Two files of one name: their titles tell them apart.
+    addFileItem(controller, *m_files, QStringLiteral("Summer/same.jpg"));
+    addFileItem(controller, *m_files, QStringLiteral("Winter/same.jpg"));
+
+    auto menu = openRecentMenu();
+    menu->itemAtIndex(0)->setKeyEquivalent(QStringLiteral("o"));
+    menu->itemAtIndex(0)->setKeyEquivalentModifierMask(platform::ModifierCommand | platform::ModifierShift);
+    controller.setMenu(menu.get());
+    controller.setShortcut(menu->itemAtIndex(0)->keyEquivalent());
+    controller.setShortcutModifier(menu->itemAtIndex(0)->keyEquivalentModifierMask());
+    menu->removeItemAtIndex(0);
+    controller.setMaximumRecentMenuItems(50);
+    controller.menuNeedsUpdate(menu.get());
+
+    QCOMPARE(menu->numberOfItems(), 52);
+    QVERIFY(menu->itemAtIndex(50)->isSeparator());
+    QCOMPARE(menu->itemAtIndex(51)->title(), QStringLiteral("Show All Recent Items (60)"));
+    const platform::MenuItem *first = menu->itemAtIndex(0);
+    const platform::MenuItem *second = menu->itemAtIndex(1);
+    QCOMPARE(first->keyEquivalent(), QStringLiteral("o"));
+    QCOMPARE(first->keyEquivalentModifierMask(), quint32(platform::ModifierCommand | platform::ModifierShift));
+    QVERIFY(second->keyEquivalent().isEmpty());
+    QVERIFY(first->title().contains(QStringLiteral("same.jpg")) && first->title().contains(QStringLiteral("Winter")));
+    QVERIFY(second->title().contains(QStringLiteral("same.jpg")) && second->title().contains(QStringLiteral("Summer")));
+    QCOMPARE(menu->itemAtIndex(2)->title(), QStringLiteral("file 57.jpg"));
+    QCOMPARE(controller.itemWithID(quint32(first->tag()))->path(), m_files->filePath(QStringLiteral("Winter/same.jpg")));
+
+    // Rebuilding gives the same menu, and a maximum below one still lists one item.
+    controller.setMaximumRecentMenuItems(0);
+    controller.menuNeedsUpdate(menu.get());
+    QCOMPARE(menu->numberOfItems(), 3);
+    QCOMPARE(menu->itemAtIndex(2)->title(), QStringLiteral("Show All Recent Items (60)"));
+}
+
+void TLRecentItemsControllerMenuTest::emptyMenuShowsOnlyShowAll()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto menu = openRecentMenu();
+    menu->removeItemAtIndex(0);
+    controller.menuNeedsUpdate(menu.get());
+    QCOMPARE(menu->numberOfItems(), 1);
+    QCOMPARE(menu->itemAtIndex(0)->title(), QStringLiteral("Show All Recent Items (0)"));
+    QVERIFY(!controller.validateMenuItem(menu->itemAtIndex(0)));
+}
+
+void TLRecentItemsControllerMenuTest::reopeningAppliesSavedState()
+{
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    const QVariantMap state{{QStringLiteral("zoom"), 3.0}, {QStringLiteral("tlbv"), false}};
+    auto item = addFileItem(controller, *m_files, QStringLiteral("before.jpg"), state);
+    // Renamed in its folder: the bookmark still finds it, so no panel is shown.
+    QVERIFY(QFile::rename(m_files->filePath(QStringLiteral("before.jpg")), m_files->filePath(QStringLiteral("after.jpg"))));
+    bool panelShown = false;
+    TLMissingItemsPanelController::setTestResponder([&](const QList<QVariantMap> &) {
+        panelShown = true;
+        return -1;
+    });
+
+    controller.openRecentItems({item});
+    QVERIFY(!panelShown);
+    const QList<platform::Document *> open = classes.controller()->documents();
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.first()->fileURL().toLocalFile(), m_files->filePath(QStringLiteral("after.jpg")));
+    const auto *recorder = static_cast<TestDocument *>(open.first())->recorder();
+    QVERIFY(recorder);
+    QCOMPARE(recorder->appliedStates.size(), 1);
+    QCOMPARE(recorder->appliedStates.first().value(QStringLiteral("zoom")).toDouble(), 3.0);
+    // The toolbar keeps its current settings.
+    QVERIFY(!recorder->appliedStates.first().contains(QStringLiteral("tlbv")));
+}
+
+void TLRecentItemsControllerMenuTest::missingItemsPanelDecides_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("cancel opens nothing") << -1 << 0;
+    QTest::newRow("skip opens the others") << 0 << 1;
+}
+
+void TLRecentItemsControllerMenuTest::missingItemsPanelDecides()
+{
+    QFETCH(int, answer);
+    QFETCH(int, opened);
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto present = addFileItem(controller, *m_files, QStringLiteral("here.jpg"));
+    auto gone = addFileItem(controller, *m_files, QStringLiteral("gone.jpg"));
+    QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("gone.jpg"))));
+    QStringList listed;
+    TLMissingItemsPanelController::setTestResponder([&](const QList<QVariantMap> &rows) {
+        for (const QVariantMap &row : rows)
+            listed.append(row.value(QStringLiteral("name")).toString());
+        return answer;
+    });
+    bool alerted = false;
+    platform::Alert::setTestResponder([&](platform::Alert &) {
+        alerted = true;
+        return platform::Alert::FirstButtonReturn;
+    });
+
+    controller.openRecentItems({gone, present});
+    platform::Alert::setTestResponder({});
+    QCOMPARE(listed, QStringList{QStringLiteral("gone.jpg")});
+    QCOMPARE(classes.controller()->documents().size(), opened);
+    // Without a search nothing is offered for removal.
+    QVERIFY(!alerted);
+    QCOMPARE(controller.items().size(), 2);
+}
