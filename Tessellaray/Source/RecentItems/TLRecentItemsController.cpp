@@ -166,6 +166,7 @@ TLRecentItemsController::TLRecentItemsController(QObject *parent)
     if (TLApplication *application = TLApplication::sharedApplication())
         application->addIdleTaskWithSelector("autosave", this);
     addActionHandler(openRecentItemAction, [this](QObject *sender) { openRecentItem(sender); });
+    addActionHandler(runRecentItemsPanelAction, [this](QObject *sender) { runRecentItemsPanel(sender); });
 }
 
 TLRecentItemsController::~TLRecentItemsController()

@@ -154,6 +154,8 @@ public:
     // The items are disabled while windows are being restored at launch.
     bool validateMenuItem(platform::MenuItem *item) override;
     void openRecentItem(QObject *sender);
+    // Shows the Recent Items panel; returns when it closes.
+    void runRecentItemsPanel(QObject *sender);
     // Returns to the main screen from full screen first.
     void openItems(const QList<std::shared_ptr<TLRecentItem>> &items);
     // Files that cannot be found are listed in the missing-items panel, which decides whether

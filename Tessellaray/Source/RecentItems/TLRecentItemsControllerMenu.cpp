@@ -26,6 +26,7 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItem.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsPanelController.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -158,6 +159,11 @@ void TLRecentItemsController::openRecentItem(QObject *sender)
     const auto *item = qobject_cast<const platform::MenuItem *>(sender);
     if (const RecentItemPtr recent = item ? itemWithID(quint32(item->tag())) : nullptr)
         openItems({recent});
+}
+
+void TLRecentItemsController::runRecentItemsPanel(QObject *)
+{
+    TLRecentItemsPanelController::recentItemsPanelController()->run();
 }
 
 void TLRecentItemsController::openItems(const QList<RecentItemPtr> &list)

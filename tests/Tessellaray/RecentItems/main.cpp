@@ -2,5 +2,7 @@
 #include "tests/Tessellaray/RecentItems/TLRecentItemTest.h"
 #include "tests/Tessellaray/RecentItems/TLRecentItemsControllerMenuTest.h"
 #include "tests/Tessellaray/RecentItems/TLRecentItemsControllerTest.h"
+#include "tests/Tessellaray/RecentItems/TLRecentItemsPanelControllerTest.h"
 
-TL_TEST_MAIN(TLRecentItemTest, TLRecentItemsControllerTest, TLRecentItemsControllerMenuTest)
+TL_TEST_MAIN(TLRecentItemTest, TLRecentItemsControllerTest, TLRecentItemsControllerMenuTest,
+            TLRecentItemsPanelControllerTest)

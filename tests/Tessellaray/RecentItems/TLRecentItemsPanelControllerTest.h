@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The Recent Items panel: filters, sorting, the count text, sizes, tight loops, and deleting
+// only on OK.
+class TLRecentItemsPanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void filtersByKindSearchAndMatch();
+    void sortCriteria_data();
+    void sortCriteria();
+    void itemCountString_data();
+    void itemCountString();
+    void thumbnailSizeSteps_data();
+    void thumbnailSizeSteps();
+    void sliderSnapsWithOneTickPerZone();
+    void tightLoopItems();
+    void deletingWaitsForOk();
+    void settingsCarryOver();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_files;
+};
