@@ -321,9 +321,6 @@ void TLBrowserController::relinkSelectionOnVolumes(const QStringList &volumes)
     if (!browser)
         return;
     const qint32 count = qint32(selected.size());
-    const std::unique_ptr<TLProgressPanelController> panel =
-        TLProgressPanelController::progressPanelControllerWithTitle(tr("Relinking selected items"), false, 2.0);
-    panel->setShowTimeRemaining(false);
     QList<QVariantMap> requests;
     for (const TLBrowserItemPtr &item : selected) {
         QVariantMap request{{QStringLiteral("ID"), quint32(item->ID())}};
@@ -331,31 +328,11 @@ void TLBrowserController::relinkSelectionOnVolumes(const QStringList &volumes)
             request.insert(TLRelinkItemsOperation::bookmarkKey, item->bookmark());
         requests.append(request);
     }
-    platform::OperationQueue queue;
-    const std::shared_ptr<TLRelinkItemsOperation> operation = TLRelinkItemsOperation::relinkItemsOperationWithItems(
-        requests, {{QStringLiteral("volumes"), volumes}});
-    queue.addOperation(operation);
-    const auto progressText = [&] {
-        return tr("%1 of %2 item(s) relinked").arg(operation->relinked()).arg(count);
-    };
-    const auto fraction = [&] { return count > 0 ? double(operation->completed()) / double(count) : 1.0; };
-    bool cancelled = false;
-    while (!operation->isFinished()) {
-        if (panel->idleWithPercentCompleted(fraction(), progressText())) {
-            cancelled = true;
-            queue.cancelAllOperations();
-            break;
-        }
-        QThread::msleep(100);
-    }
-    // A cancelled search may still be writing its items: they are read once it has ended.
-    queue.waitUntilAllOperationsAreFinished();
-    if (!cancelled)
-        panel->idleWithPercentCompleted(fraction(), progressText());
+    const QList<QVariantMap> results = TLRelinkItemsOperation::relinkWithProgress(requests, volumes);
 
     QList<TLBrowserItemPtr> relinked;
     browser->setUndoEnabled(false);
-    for (const QVariantMap &request : operation->items()) {
+    for (const QVariantMap &request : results) {
         const QUrl url = request.value(TLRelinkItemsOperation::urlKey).toUrl();
         const TLBrowserItemPtr item =
             url.isEmpty() ? TLBrowserItemPtr() : browser->browserItemWithID(request.value(QStringLiteral("ID")).toUInt());
@@ -370,7 +347,6 @@ void TLBrowserController::relinkSelectionOnVolumes(const QStringList &volumes)
         browser->updateChangeCount(platform::Document::ChangeDone);
         reloadItems(relinked);
     }
-    panel->end();
     showSummary(tr("Relinking complete"),
                 tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(count));
 }

@@ -1,7 +1,12 @@
 #include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
 
 #include "Shared/TLBookmark.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
+#include "Tessellaray/Source/Core/TLProgressPanelController.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QUrl>
 
@@ -26,6 +31,40 @@ std::shared_ptr<TLRelinkItemsOperation>
 TLRelinkItemsOperation::relinkItemsOperationWithItems(const QList<QVariantMap> &items, const QVariantMap &options)
 {
     return std::make_shared<TLRelinkItemsOperation>(items, options);
+}
+
+QList<QVariantMap> TLRelinkItemsOperation::relinkWithProgress(const QList<QVariantMap> &items, const QStringList &volumes)
+{
+    const qint32 count = qint32(items.size());
+    const std::unique_ptr<TLProgressPanelController> panel = TLProgressPanelController::progressPanelControllerWithTitle(
+        QCoreApplication::translate("TLRelinkItemsOperation", "Relinking selected items"), false, 2.0);
+    panel->setShowTimeRemaining(false);
+    platform::OperationQueue queue;
+    const std::shared_ptr<TLRelinkItemsOperation> operation =
+        relinkItemsOperationWithItems(items, {{QStringLiteral("volumes"), volumes}});
+    queue.addOperation(operation);
+    const auto progressText = [&] {
+        return QCoreApplication::translate("TLRelinkItemsOperation", "%1 of %2 item(s) relinked")
+            .arg(operation->relinked())
+            .arg(count);
+    };
+    // Nothing to look for counts as done rather than dividing by nothing.
+    const auto fraction = [&] { return count > 0 ? double(operation->completed()) / double(count) : 1.0; };
+    bool cancelled = false;
+    while (!operation->isFinished()) {
+        if (panel->idleWithPercentCompleted(fraction(), progressText())) {
+            cancelled = true;
+            queue.cancelAllOperations();
+            break;
+        }
+        QThread::msleep(100);
+    }
+    // A cancelled search may still be writing its items: they are read once it has ended.
+    queue.waitUntilAllOperationsAreFinished();
+    if (!cancelled)
+        panel->idleWithPercentCompleted(fraction(), progressText());
+    panel->end();
+    return operation->items();
 }
 
 TLRelinkItemsOperation::TLRelinkItemsOperation(const QList<QVariantMap> &items, const QVariantMap &options)

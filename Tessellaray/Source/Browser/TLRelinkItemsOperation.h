@@ -31,6 +31,12 @@ public:
                                                                                  const QVariantMap &options);
     TLRelinkItemsOperation(const QList<QVariantMap> &items, const QVariantMap &options);
 
+    // Searches the volumes for the items' files on a queue of its own while a progress panel
+    // ("Relinking selected items") counts them, and returns the items once the search has
+    // ended, the located ones with their "url". Cancelling in the panel stops the search; what
+    // it located by then is returned. Main thread.
+    static QList<QVariantMap> relinkWithProgress(const QList<QVariantMap> &items, const QStringList &volumes);
+
     // Items handled so far and items located so far.
     qint32 completed() const { return m_completed.load(); }
     qint32 relinked() const { return m_relinked.load(); }

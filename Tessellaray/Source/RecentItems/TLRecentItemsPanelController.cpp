@@ -1,9 +1,15 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsPanelController.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/CollectionView/CollectionViewLayout.h"
 #include "Platform/Desktop/FileManager.h"
 #include "Platform/Time/MediaTime.h"
+#include "Platform/Windows/Panel.h"
+#include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
+#include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
+#include "Tessellaray/Source/Browser/TLRelinkItemsSheetController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
@@ -17,7 +23,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,8 +102,10 @@ std::unique_ptr<TLRecentItemsPanelController> TLRecentItemsPanelController::rece
 }
 
 TLRecentItemsPanelController::TLRecentItemsPanelController()
-    : m_viewSettings(TLThumbnailViewSettings::thumbnailViewSettings())
+    : platform::WindowController(new platform::Panel)
+    , m_viewSettings(TLThumbnailViewSettings::thumbnailViewSettings())
 {
+    buildWindow();
     connect(&m_itemController, &platform::ArrayController::arrangedObjectsChanged, this, [this] {
         if (m_thumbnailView)
             m_thumbnailView->reloadData();
@@ -135,8 +142,7 @@ void TLRecentItemsPanelController::run()
         m_thumbnailView->scrollToPoint(*carried().scrollPosition);
         carried().scrollPosition.reset();
     }
-    const int code = window()->exec() == QDialog::Accepted ? Confirmed : Cancelled;
-    endRun(code);
+    endRun(platform::Application::runModalPanel(window()) == Confirmed ? Confirmed : Cancelled);
 }
 
 void TLRecentItemsPanelController::beginRun()
@@ -171,10 +177,8 @@ void TLRecentItemsPanelController::endRun(int code)
     TLPreferences::setInt(m_thumbSize, RecentItemsThumbnailSize);
     TLPreferences::setInt(m_sortCriterion, RecentItemsSortCriterion);
     TLPreferences::setBool(m_sortAscending, RecentItemsSortAscending);
-    if (m_window) {
-        TLPreferences::setObject(m_window->saveGeometry(), QStringLiteral("RecentItemsPanel"));
-        m_window->hide();
-    }
+    TLPreferences::setObject(window()->saveGeometry(), QStringLiteral("RecentItemsPanel"));
+    window()->hide();
 
     TLRecentItemsController *controller = TLRecentItemsController::sharedInstance();
     if (code == Confirmed) {
@@ -186,36 +190,42 @@ void TLRecentItemsPanelController::endRun(int code)
     controller->purgeThumbnails();
 }
 
-QDialog *TLRecentItemsPanelController::window()
+void TLRecentItemsPanelController::ok()
 {
-    if (!m_window)
-        buildWindow();
-    return m_window.get();
+    if (platform::Application *application = platform::Application::shared())
+        application->stopModalWithCode(Confirmed);
+}
+
+void TLRecentItemsPanelController::cancel()
+{
+    if (platform::Application *application = platform::Application::shared())
+        application->stopModalWithCode(Cancelled);
 }
 
 void TLRecentItemsPanelController::buildWindow()
 {
-    m_window = std::make_unique<QDialog>();
-    m_window->setWindowTitle(tr("Recent Items"));
-    m_window->setModal(true);
+    platform::Window *panel = window();
+    panel->setWindowTitle(tr("Recent Items"));
+    panel->setExcludedFromWindowsMenu(true);
     const QByteArray geometry = TLPreferences::objectForKey(QStringLiteral("RecentItemsPanel")).toByteArray();
-    if (geometry.isEmpty() || !m_window->restoreGeometry(geometry))
-        m_window->resize(720, 520);
+    if (geometry.isEmpty() || !panel->restoreGeometry(geometry))
+        panel->resize(720, 520);
 
-    auto *layout = new QVBoxLayout(m_window.get());
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
     auto *header = new QHBoxLayout;
-    m_kindPopUp = new QComboBox(m_window.get());
+    m_kindPopUp = new QComboBox(content);
     m_kindPopUp->addItem(tr("All Kinds"), 1);
     m_kindPopUp->addItem(tr("Images"), 2);
     m_kindPopUp->addItem(tr("Movies and Sounds"), 3);
     connect(m_kindPopUp, &QComboBox::activated, this,
             [this](int index) { setFilterTypes(m_kindPopUp->itemData(index).toInt()); });
-    m_searchField = new QLineEdit(m_window.get());
+    m_searchField = new QLineEdit(content);
     m_searchField->setPlaceholderText(tr("Search"));
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this,
             [this](const QString &text) { setSearchPredicate(searchPredicateForText(text)); });
-    m_sortingPopUp = new QComboBox(m_window.get());
+    m_sortingPopUp = new QComboBox(content);
     const QList<std::pair<QString, int>> sortings{
         {tr("Name"), 1},          {tr("Path"), 2},        {tr("Kind"), 3},     {tr("Date Created"), 4},
         {tr("Date Modified"), 5}, {tr("Last Opened"), 6}, {tr("Size"), 7},     {tr("Dimensions"), 10},
@@ -224,7 +234,7 @@ void TLRecentItemsPanelController::buildWindow()
         m_sortingPopUp->addItem(title, tag);
     connect(m_sortingPopUp, &QComboBox::activated, this,
             [this](int index) { setSortCriterion(m_sortingPopUp->itemData(index).toInt()); });
-    m_sortOrderButton = new QToolButton(m_window.get());
+    m_sortOrderButton = new QToolButton(content);
     connect(m_sortOrderButton, &QToolButton::clicked, this, [this] { toggleSortOrder(); });
     header->addWidget(m_kindPopUp);
     header->addWidget(m_sortingPopUp);
@@ -233,7 +243,7 @@ void TLRecentItemsPanelController::buildWindow()
     header->addWidget(m_searchField);
     layout->addLayout(header);
 
-    m_thumbnailView = new TLThumbnailCollectionView(m_window.get());
+    m_thumbnailView = new TLThumbnailCollectionView(content);
     m_thumbnailView->registerItemFactory(TLThumbnailCollectionView::imageItemIdentifier,
                                          [] { return std::make_unique<TLThumbnailImageItem>(); });
     m_thumbnailView->registerItemFactory(TLThumbnailCollectionView::filenameItemIdentifier,
@@ -244,14 +254,15 @@ void TLRecentItemsPanelController::buildWindow()
     layout->addWidget(m_thumbnailView, 1);
 
     auto *footer = new QHBoxLayout;
-    auto *count = new QLabel(m_window.get());
+    auto *count = new QLabel(content);
     m_countLabel = count;
     footer->addWidget(count, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_window.get());
-    connect(buttons, &QDialogButtonBox::accepted, m_window.get(), &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, m_window.get(), &QDialog::reject);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
     footer->addWidget(buttons);
     layout->addLayout(footer);
+    panel->setCentralWidget(content);
 
     applyCurrentTheme();
     setThumbSize(m_thumbSize);
@@ -522,6 +533,52 @@ void TLRecentItemsPanelController::revealFileInFinder()
         QApplication::beep();
 }
 
+void TLRecentItemsPanelController::relinkSelection()
+{
+    if (selectedItems().isEmpty())
+        return;
+    auto *sheet = TLRelinkItemsSheetController::relinkItemsSheetController().release();
+    sheet->setParent(this);
+    connect(sheet, &TLRelinkItemsSheetController::ended, sheet, &QObject::deleteLater);
+    sheet->runForWindowController(this, [this](const QStringList &volumes) { relinkSelectionOnVolumes(volumes); });
+}
+
+void TLRecentItemsPanelController::relinkSelectionOnVolumes(const QStringList &volumes)
+{
+    const QList<RecentItemPtr> selected = selectedItems();
+    QList<QVariantMap> requests;
+    for (const RecentItemPtr &item : selected)
+        requests.append({{QStringLiteral("ID"), item->ID()}, {TLRelinkItemsOperation::bookmarkKey, item->bookmark()}});
+    const QList<QVariantMap> results = TLRelinkItemsOperation::relinkWithProgress(requests, volumes);
+
+    QList<RecentItemPtr> relinked;
+    for (const QVariantMap &result : results) {
+        const QUrl url = result.value(TLRelinkItemsOperation::urlKey).toUrl();
+        // The item may have been deleted from the list while the search ran.
+        const RecentItemPtr item = url.isEmpty() ? nullptr : itemWithID(result.value(QStringLiteral("ID")).toUInt());
+        if (!item)
+            continue;
+        const QByteArray bookmark = TLBookmark::bookmarkWithURL(url);
+        if (bookmark.isEmpty())
+            continue;
+        item->setBookmark(bookmark);
+        item->setStoredPath(QString());
+        item->setHost(TLString::hostNameForPath(url.toLocalFile()));
+        item->setAvailable(true);
+        relinked.append(item);
+    }
+    if (!relinked.isEmpty()) {
+        reloadItems(relinked);
+        TLRecentItemsController::sharedInstance()->setNeedsAutosave(true);
+    }
+    platform::Alert alert;
+    alert.alertStyle = platform::Alert::Informational;
+    alert.messageText = tr("Relinking complete");
+    alert.informativeText =
+        tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(selected.size());
+    alert.beginSheetModalForWindow(window(), {});
+}
+
 void TLRecentItemsPanelController::reloadItems(const std::optional<QList<RecentItemPtr>> &items)
 {
     if (!m_thumbnailView)
@@ -570,15 +627,13 @@ platform::CollectionViewItem *TLRecentItemsPanelController::itemForIndex(platfor
 
 bool TLRecentItemsPanelController::handleDoubleClick(QMouseEvent *)
 {
-    if (m_window)
-        m_window->accept();
+    ok();
     return true;
 }
 
 bool TLRecentItemsPanelController::handleReturnOrEnterKey(QKeyEvent *)
 {
-    if (m_window)
-        m_window->accept();
+    ok();
     return true;
 }
 

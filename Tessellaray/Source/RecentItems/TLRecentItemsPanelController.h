@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/CollectionView/CollectionView.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Platform/Predicates/SortDescriptor.h"
@@ -8,7 +9,6 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QToolButton>
@@ -29,7 +29,7 @@ class TLThumbnailViewSettings;
 // panel of the same run; the display mode, size and sorting are kept in the preferences.
 //
 // Main thread only.
-class TLRecentItemsPanelController : public QObject,
+class TLRecentItemsPanelController : public platform::WindowController,
                                      public TLThumbnailCollectionViewDelegate,
                                      public platform::CollectionViewDataSource
 {
@@ -45,9 +45,12 @@ public:
 
     // Shows the panel and returns when it is closed, after the closing work.
     void run();
-    // What run() does before and after the modal loop; the panel's window is made on demand.
+    // What run() does before and after the modal loop.
     void beginRun();
     void endRun(int code);
+    // End the modal run with OK (1) or Cancel (0).
+    void ok();
+    void cancel();
 
     // 1 thumbnails, any other value file names.
     int displayMode() const { return m_displayMode; }
@@ -97,10 +100,13 @@ public:
     void deleteSelection();
     void openSelection();
     void revealFileInFinder();
+    // Asks which volumes to search for the selected items' files, then relinks them there.
+    void relinkSelection();
+    // Items found on the volumes point at their new place; the store saves them when idle.
+    void relinkSelectionOnVolumes(const QStringList &volumes);
     void reloadItems(const std::optional<QList<std::shared_ptr<TLRecentItem>>> &items);
 
     TLThumbnailCollectionView *thumbnailView() const { return m_thumbnailView; }
-    QDialog *window();
 
     // The grid's data source and delegate.
     quint64 numberOfItems(platform::CollectionView &view) override;
@@ -138,7 +144,6 @@ private:
     bool m_encrypted = false;
     bool m_syncingSelection = false;
 
-    std::unique_ptr<QDialog> m_window;
     QPointer<TLThumbnailCollectionView> m_thumbnailView;
     QPointer<QLineEdit> m_searchField;
     QPointer<QComboBox> m_kindPopUp;

@@ -1,6 +1,8 @@
 #include "tests/Tessellaray/RecentItems/TLRecentItemsPanelControllerTest.h"
 
 #include "Platform/Store/ObjectStore.h"
+#include "Platform/Windows/Alert.h"
+#include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -13,6 +15,10 @@
 #include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
 
 #include <QDir>
+#include <QLineEdit>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QTest>
 
 using RecentItemPtr = std::shared_ptr<TLRecentItem>;
@@ -84,6 +90,7 @@ void TLRecentItemsPanelControllerTest::init()
 void TLRecentItemsPanelControllerTest::cleanup()
 {
     TLRecentItemsPanelController::setAlignmentFeedback({});
+    platform::Alert::setTestResponder(nullptr);
     m_files.reset();
     const QDir folder = QFileInfo(TLRecentItemsController::recentItemsFilePath()).absoluteDir();
     for (const QString &name : folder.entryList({QStringLiteral("Recent Items*")}, QDir::Files))
@@ -212,7 +219,6 @@ void TLRecentItemsPanelControllerTest::thumbnailSizeSteps()
     panel.makeSmaller();
     QCOMPARE(panel.thumbSize(), smaller);
     // The grid's cells follow, with room for the name.
-    panel.window();
     panel.setThumbSize(size);
     QCOMPARE(panel.thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
 }
@@ -311,5 +317,83 @@ void TLRecentItemsPanelControllerTest::settingsCarryOver()
     QCOMPARE(panel->sortCriterion(), 12);
     QCOMPARE(panel->itemIdentifier(), QStringLiteral("ThumbnailFilenameItem"));
     QCOMPARE(names(panel->arrangedItems()), QStringList{"a.jpg"});
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
+namespace {
+
+// Copies the file with its dates to the folder under a new name and removes the original, as
+// a move to another volume does.
+QString moveWithDates(const QString &path, const QString &target)
+{
+    if (!QFile::copy(path, target))
+        return {};
+    struct stat original;
+    if (::stat(QFile::encodeName(path).constData(), &original) != 0)
+        return {};
+    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) != 0)
+        return {};
+    QFile::remove(path);
+    return target;
+}
+
+} // namespace
+
+void TLRecentItemsPanelControllerTest::relinkPointsFoundItemsAtTheirFiles()
+{
+    QTemporaryDir volume(QStringLiteral("/dev/shm/tl-recent-relink-XXXXXX"));
+    QVERIFY(volume.isValid());
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    addItem(controller, *m_files, {QStringLiteral("found.jpg")});
+    addItem(controller, *m_files, {QStringLiteral("lost.jpg")});
+    addItem(controller, *m_files, {QStringLiteral("not selected.jpg")});
+    const QString moved = moveWithDates(m_files->filePath(QStringLiteral("found.jpg")), volume.filePath(QStringLiteral("renamed.jpg")));
+    QVERIFY(!moved.isEmpty());
+    QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("lost.jpg"))));
+    QString information;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        information = alert.messageText + QLatin1Char('|') + alert.informativeText;
+        return platform::Alert::FirstButtonReturn;
+    });
+
+    auto panel = begunPanel();
+    panel->setSortCriterion(1);
+    panel->setSortAscending(true);
+    panel->itemController().setSelectionIndexes([] {
+        platform::IndexSet indexes;
+        indexes.addIndexesInRange(0, 2);
+        return indexes;
+    }());
+    for (const RecentItemPtr &item : panel->selectedItems())
+        item->setAvailable(false);
+    controller.setNeedsAutosave(false);
+    panel->relinkSelectionOnVolumes({volume.path()});
+
+    QCOMPARE(information, QStringLiteral("Relinking complete|1 of 2 item(s) were located and relinked."));
+    const QList<RecentItemPtr> items = panel->arrangedItems();
+    QCOMPARE(items.at(0)->path(), moved);
+    QVERIFY(items.at(0)->storedPath().isEmpty());
+    QVERIFY(items.at(0)->available());
+    QVERIFY(!items.at(1)->available());
+    QVERIFY(controller.needsAutosave());
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
+void TLRecentItemsPanelControllerTest::relinkWithNothingSelected()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    addItem(controller, *m_files, {QStringLiteral("a.jpg")});
+    QString information;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        information = alert.informativeText;
+        return platform::Alert::FirstButtonReturn;
+    });
+    auto panel = begunPanel();
+    panel->relinkSelectionOnVolumes({m_files->path()});
+    QCOMPARE(information, QStringLiteral("0 of 0 item(s) were located and relinked."));
+    QVERIFY(!controller.needsAutosave());
     panel->endRun(TLRecentItemsPanelController::Cancelled);
 }

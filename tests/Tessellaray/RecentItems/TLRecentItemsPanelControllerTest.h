@@ -26,6 +26,8 @@ private Q_SLOTS:
     void tightLoopItems();
     void deletingWaitsForOk();
     void settingsCarryOver();
+    void relinkPointsFoundItemsAtTheirFiles();
+    void relinkWithNothingSelected();
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;
