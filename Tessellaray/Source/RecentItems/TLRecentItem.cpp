@@ -174,6 +174,23 @@ void TLRecentItem::setThumbnailSourceData(const QByteArray &data)
     stored->setValue(QStringLiteral("data"), data);
 }
 
+std::optional<QVariantMap> TLRecentItem::statusRequest() const
+{
+    const QByteArray mark = bookmark();
+    if (mark.isEmpty())
+        return std::nullopt;
+    QVariantMap request{{QStringLiteral("bookmark"), mark}, {QStringLiteral("itemID"), m_ID}};
+    if (const QString name = host(); !name.isEmpty())
+        request.insert(QStringLiteral("host"), name);
+    return request;
+}
+
+void TLRecentItem::applyStatusResult(const QVariantMap &result)
+{
+    m_available = result.value(QStringLiteral("available")).toBool();
+    m_parentPathForDisplay = result.value(QStringLiteral("parentPathForDisplay")).toString();
+}
+
 QVariant TLRecentItem::valueForKey(const QString &key) const
 {
     using Getter = std::function<QVariant(const TLRecentItem &)>;

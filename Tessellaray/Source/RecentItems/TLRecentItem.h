@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <QVariantMap>
+
 #include <memory>
+#include <optional>
 
 class TLThumbnail;
 
@@ -90,6 +93,12 @@ public:
     // Applies a serialized window state's filter (scaled from the picture's width in
     // dimensions to the thumbnail's) and turn to a thumbnail.
     static void prepareThumbnail(TLThumbnail &thumbnail, const QByteArray &windowState, const QString &dimensions);
+
+    // What a status check of the file is given: {"bookmark", "itemID", "host" when there is
+    // one}; nothing without a bookmark.
+    std::optional<QVariantMap> statusRequest() const;
+    // Takes "available" and "parentPathForDisplay" from one result of a status check.
+    void applyStatusResult(const QVariantMap &result);
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;

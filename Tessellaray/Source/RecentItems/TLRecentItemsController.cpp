@@ -1,7 +1,9 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreModel.h"
@@ -154,7 +156,7 @@ void TLRecentItemsController::setPasswordRounds(int rounds)
 }
 
 TLRecentItemsController::TLRecentItemsController(QObject *parent)
-    : QObject(parent), m_model(makeModel()),
+    : QObject(parent), m_model(makeModel()), m_queue(std::make_unique<platform::OperationQueue>()),
       m_dataTransformer(std::make_shared<TLEncryptedDataTransformer>()),
       m_objectTransformer(std::make_shared<TLEncryptedObjectTransformer>())
 {
@@ -165,6 +167,11 @@ TLRecentItemsController::TLRecentItemsController(QObject *parent)
         [this](const platform::Notification &) { applicationWillTerminate(); });
     if (TLApplication *application = TLApplication::sharedApplication())
         application->addIdleTaskWithSelector("autosave", this);
+    if (TLApplication *application = TLApplication::sharedApplication())
+        application->addIdleTaskWithSelector("updateItemStatus", this);
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, itemStatusNotificationName, nullptr,
+        [this](const platform::Notification &note) { itemStatusOperationDidEnd(note.userInfo()); });
     addActionHandler(openRecentItemAction, [this](QObject *sender) { openRecentItem(sender); });
     addActionHandler(runRecentItemsPanelAction, [this](QObject *sender) { runRecentItemsPanel(sender); });
 }
@@ -174,6 +181,10 @@ TLRecentItemsController::~TLRecentItemsController()
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     if (TLApplication *application = TLApplication::sharedApplication())
         application->removeIdleTaskWithSelector("autosave", this);
+    if (TLApplication *application = TLApplication::sharedApplication())
+        application->removeIdleTaskWithSelector("updateItemStatus", this);
+    m_queue->cancelAllOperations();
+    m_queue->waitUntilAllOperationsAreFinished();
     // Objects outlive neither their store nor the key.
     m_store.reset();
 }

@@ -27,6 +27,7 @@ class TLRecentItem;
 namespace platform {
 class Document;
 class ObjectStore;
+class OperationQueue;
 class StoreModel;
 }
 
@@ -61,6 +62,7 @@ public:
     static const QString passwordPrompt;
     static const QString openRecentItemAction;       // "openRecentItem:"
     static const QString runRecentItemsPanelAction;  // "runRecentItemsPanel:"
+    static const QString itemStatusNotificationName; // "TLRecentMenuItemStatusOperationDidEnd"
 
     // The store's path; empty when the application's data folder cannot be made.
     static QString recentItemsFilePath();
@@ -154,6 +156,11 @@ public:
     // The items are disabled while windows are being restored at launch.
     bool validateMenuItem(platform::MenuItem *item) override;
     void openRecentItem(QObject *sender);
+    // The idle task that keeps the menu's folder names current: the menu's items without one
+    // are checked in the background. Nothing is asked or applied while a modal window is up.
+    Q_INVOKABLE void updateItemStatus();
+    void itemStatusOperationDidEnd(const QVariantMap &userInfo);
+    platform::OperationQueue &queue() { return *m_queue; }
     // Shows the Recent Items panel; returns when it closes.
     void runRecentItemsPanel(QObject *sender);
     // Returns to the main screen from full screen first.
@@ -198,6 +205,7 @@ private:
     StoreState m_state = StoreState::Closed;
     std::shared_ptr<platform::StoreModel> m_model;
     std::unique_ptr<platform::ObjectStore> m_store;
+    std::unique_ptr<platform::OperationQueue> m_queue;
     std::shared_ptr<TLEncryptedDataTransformer> m_dataTransformer;
     std::shared_ptr<TLEncryptedObjectTransformer> m_objectTransformer;
 };

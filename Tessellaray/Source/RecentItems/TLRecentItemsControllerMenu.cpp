@@ -9,10 +9,12 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Volumes/Volume.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
 #include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -38,8 +40,16 @@ using RecentItemPtr = std::shared_ptr<TLRecentItem>;
 
 const QString TLRecentItemsController::openRecentItemAction = QStringLiteral("openRecentItem:");
 const QString TLRecentItemsController::runRecentItemsPanelAction = QStringLiteral("runRecentItemsPanel:");
+const QString TLRecentItemsController::itemStatusNotificationName =
+    QStringLiteral("TLRecentMenuItemStatusOperationDidEnd");
 
 namespace {
+
+bool modalWindowShown()
+{
+    const platform::Application *application = platform::Application::shared();
+    return application && application->modalWindow();
+}
 
 bool restoringWindows()
 {
@@ -84,6 +94,41 @@ void TLRecentItemsController::installInMainMenu()
     m_menu = menu;
     menu->setDelegate(this);
     setMaximumRecentMenuItems(TLPreferences::intForKey(NumberOfRecentMenuItems));
+    updateItemStatus();
+}
+
+void TLRecentItemsController::updateItemStatus()
+{
+    if (modalWindowShown())
+        return;
+    const QList<RecentItemPtr> list = items();
+    QVariantList requests;
+    for (qsizetype index = 0; index < list.size() && index < m_maximumRecentMenuItems; ++index) {
+        const RecentItemPtr &item = list.at(index);
+        if (!item->parentPathForDisplay().isEmpty())
+            continue;
+        if (const std::optional<QVariantMap> request = item->statusRequest())
+            requests.append(*request);
+    }
+    if (requests.isEmpty())
+        return;
+    auto operation = TLItemStatusOperation::itemStatusOperationWithItems(
+        requests, {{QStringLiteral("notificationName"), itemStatusNotificationName},
+                   {QStringLiteral("wantsDisplayPaths"), true}});
+    operation->setQueuePriority(platform::Operation::Priority::VeryHigh);
+    m_queue->addOperation(operation);
+}
+
+void TLRecentItemsController::itemStatusOperationDidEnd(const QVariantMap &userInfo)
+{
+    // The next idle time asks again.
+    if (modalWindowShown())
+        return;
+    for (const QVariant &entry : userInfo.value(TLItemStatusOperation::resultsKey).toList()) {
+        const QVariantMap result = entry.toMap();
+        if (const RecentItemPtr item = itemWithID(result.value(QStringLiteral("itemID")).toUInt()))
+            item->applyStatusResult(result);
+    }
 }
 
 void TLRecentItemsController::menuNeedsUpdate(platform::Menu *menu)

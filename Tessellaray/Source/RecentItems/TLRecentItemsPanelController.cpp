@@ -3,11 +3,16 @@
 #include "Platform/Application/Application.h"
 #include "Platform/CollectionView/CollectionViewLayout.h"
 #include "Platform/Desktop/FileManager.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/OperationQueue.h"
+#include "Platform/Volumes/MountWatcher.h"
 #include "Platform/Time/MediaTime.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
 #include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
 #include "Tessellaray/Source/Browser/TLRelinkItemsSheetController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -29,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,6 +102,9 @@ std::optional<Predicate> searchPredicateForText(const QString &text)
 
 } // namespace
 
+const QString TLRecentItemsPanelController::itemStatusNotificationName =
+    QStringLiteral("TLRecentItemStatusOperationDidEnd");
+
 std::unique_ptr<TLRecentItemsPanelController> TLRecentItemsPanelController::recentItemsPanelController()
 {
     return std::make_unique<TLRecentItemsPanelController>();
@@ -103,6 +112,7 @@ std::unique_ptr<TLRecentItemsPanelController> TLRecentItemsPanelController::rece
 
 TLRecentItemsPanelController::TLRecentItemsPanelController()
     : platform::WindowController(new platform::Panel)
+    , m_queue(std::make_unique<platform::OperationQueue>())
     , m_viewSettings(TLThumbnailViewSettings::thumbnailViewSettings())
 {
     buildWindow();
@@ -120,7 +130,12 @@ TLRecentItemsPanelController::TLRecentItemsPanelController()
     applySortDescriptors();
 }
 
-TLRecentItemsPanelController::~TLRecentItemsPanelController() = default;
+TLRecentItemsPanelController::~TLRecentItemsPanelController()
+{
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    m_queue->cancelAllOperations();
+    m_queue->waitUntilAllOperationsAreFinished();
+}
 
 void TLRecentItemsPanelController::resetCarriedState()
 {
@@ -157,6 +172,12 @@ void TLRecentItemsPanelController::beginRun()
     setFilterTypes(carried().filterTypes);
     setMatchPredicate(std::nullopt);
     setSearchPredicate(carried().searchPredicate);
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, itemStatusNotificationName, nullptr,
+                        [this](const platform::Notification &note) { itemStatusOperationDidEnd(note.userInfo()); });
+    platform::MountWatcher *watcher = platform::MountWatcher::sharedWatcher();
+    for (const QString &name : {platform::VolumeDidMountNotification, platform::VolumeDidUnmountNotification})
+        center->addObserver(this, name, watcher, [this](const platform::Notification &) { itemStatusNeedsUpdate(); });
     if (m_searchField && m_searchPredicate) {
         // The field shows the search it carried over.
         const QList<Predicate> parts = m_searchPredicate->subpredicates();
@@ -164,10 +185,15 @@ void TLRecentItemsPanelController::beginRun()
             m_searchField->setText(parts.first().constant().toString());
     }
     reloadItems(std::nullopt);
+    itemStatusNeedsUpdate();
 }
 
 void TLRecentItemsPanelController::endRun(int code)
 {
+    // Checks still running are of no use now, and late results are not taken.
+    m_queue->cancelAllOperations();
+    platform::NotificationCenter::defaultCenter()->removeObserver(this);
+
     carried().filterTypes = m_filterTypes;
     carried().searchPredicate = m_searchPredicate;
     if (m_thumbnailView)
@@ -595,6 +621,66 @@ void TLRecentItemsPanelController::reloadItems(const std::optional<QList<RecentI
             m_thumbnailView->reloadItems(indexes);
     }
     selectionToGrid();
+}
+
+// ---- Status checks
+
+void TLRecentItemsPanelController::itemStatusNeedsUpdate()
+{
+    constexpr qsizetype batchSize = 100;
+    const QVariantMap options{{QStringLiteral("notificationName"), itemStatusNotificationName},
+                              {QStringLiteral("wantsDisplayPaths"), true}};
+    const QList<RecentItemPtr> arranged = arrangedItems();
+    QSet<const TLRecentItem *> visible;
+    QVariantList requests;
+    if (m_thumbnailView) {
+        for (const quint64 index : m_thumbnailView->indexesForVisibleItems()) {
+            if (index >= quint64(arranged.size()))
+                continue;
+            const RecentItemPtr &item = arranged.at(qsizetype(index));
+            visible.insert(item.get());
+            if (const std::optional<QVariantMap> request = item->statusRequest())
+                requests.append(*request);
+        }
+    }
+    if (!requests.isEmpty()) {
+        auto operation = TLItemStatusOperation::itemStatusOperationWithItems(requests, options);
+        operation->setQueuePriority(platform::Operation::Priority::VeryHigh);
+        m_queue->addOperation(operation);
+    }
+    // The rest waits until the items on screen are queued first.
+    m_queue->setSuspended(true);
+    requests.clear();
+    const auto addBatch = [&] {
+        if (!requests.isEmpty())
+            m_queue->addOperation(TLItemStatusOperation::itemStatusOperationWithItems(requests, options));
+        requests.clear();
+    };
+    qsizetype walked = 0;
+    for (const RecentItemPtr &item : asItems(m_itemController.content())) {
+        if (visible.contains(item.get()))
+            continue;
+        if (const std::optional<QVariantMap> request = item->statusRequest())
+            requests.append(*request);
+        if (++walked % batchSize == 0)
+            addBatch();
+    }
+    addBatch();
+    m_queue->setSuspended(false);
+}
+
+void TLRecentItemsPanelController::itemStatusOperationDidEnd(const QVariantMap &userInfo)
+{
+    QList<RecentItemPtr> changed;
+    for (const QVariant &entry : userInfo.value(TLItemStatusOperation::resultsKey).toList()) {
+        const QVariantMap result = entry.toMap();
+        if (const RecentItemPtr item = itemWithID(result.value(QStringLiteral("itemID")).toUInt())) {
+            item->applyStatusResult(result);
+            changed.append(item);
+        }
+    }
+    if (!changed.isEmpty())
+        reloadItems(changed);
 }
 
 // ---- The grid

@@ -20,6 +20,10 @@
 #include <optional>
 
 class TLRecentItem;
+
+namespace platform {
+class OperationQueue;
+}
 class TLThumbnailViewSettings;
 
 // The modal Recent Items panel: the whole history as a grid of thumbnails or of names, to
@@ -106,6 +110,13 @@ public:
     void relinkSelectionOnVolumes(const QStringList &volumes);
     void reloadItems(const std::optional<QList<std::shared_ptr<TLRecentItem>>> &items);
 
+    // Checks in the background whether the items' files are there: the items on screen first,
+    // then the rest in batches of 100. Runs as the panel opens and at each mount or unmount.
+    void itemStatusNeedsUpdate();
+    void itemStatusOperationDidEnd(const QVariantMap &userInfo);
+    platform::OperationQueue &queue() { return *m_queue; }
+    static const QString itemStatusNotificationName; // "TLRecentItemStatusOperationDidEnd"
+
     TLThumbnailCollectionView *thumbnailView() const { return m_thumbnailView; }
 
     // The grid's data source and delegate.
@@ -133,6 +144,7 @@ private:
 
     platform::ArrayController m_itemController;
     QList<std::shared_ptr<TLRecentItem>> m_markedForDeletion;
+    std::unique_ptr<platform::OperationQueue> m_queue;
     std::shared_ptr<TLThumbnailViewSettings> m_viewSettings;
     std::optional<platform::Predicate> m_matchPredicate;
     std::optional<platform::Predicate> m_searchPredicate;

@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/RecentItems/TLRecentItemsPanelControllerTest.h"
 
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
@@ -396,4 +397,47 @@ void TLRecentItemsPanelControllerTest::relinkWithNothingSelected()
     QCOMPARE(information, QStringLiteral("0 of 0 item(s) were located and relinked."));
     QVERIFY(!controller.needsAutosave());
     panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
+void TLRecentItemsPanelControllerTest::statusChecksMarkMissingFiles()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    const RecentItemPtr here = addItem(controller, *m_files, {QStringLiteral("here.jpg")});
+    const RecentItemPtr gone = addItem(controller, *m_files, {QStringLiteral("gone.jpg")});
+    QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("gone.jpg"))));
+
+    auto panel = begunPanel();
+    panel->queue().waitUntilAllOperationsAreFinished();
+    QTRY_VERIFY(!gone->available());
+    QTRY_VERIFY(!here->parentPathForDisplay().isEmpty());
+    QVERIFY(here->available());
+
+    // A mount brings a new check; results after the panel closed are not taken.
+    QVERIFY(QFile::copy(m_files->filePath(QStringLiteral("here.jpg")), m_files->filePath(QStringLiteral("gone.jpg"))));
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+    panel->itemStatusNeedsUpdate();
+    panel->queue().waitUntilAllOperationsAreFinished();
+    QTest::qWait(50);
+    QVERIFY(!gone->available());
+}
+
+void TLRecentItemsPanelControllerTest::menuStatusChecksFillFolderNames()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    const RecentItemPtr oldest = addItem(controller, *m_files, {QStringLiteral("oldest.jpg")});
+    QTest::qWait(2);
+    const RecentItemPtr gone = addItem(controller, *m_files, {QStringLiteral("gone.jpg")});
+    QTest::qWait(2);
+    const RecentItemPtr newest = addItem(controller, *m_files, {QStringLiteral("newest.jpg")});
+    QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("gone.jpg"))));
+    controller.setMaximumRecentMenuItems(2);
+
+    controller.updateItemStatus();
+    controller.queue().waitUntilAllOperationsAreFinished();
+    QTRY_VERIFY(!newest->parentPathForDisplay().isEmpty());
+    QTRY_VERIFY(!gone->available());
+    // Only the items the menu lists are checked.
+    QVERIFY(oldest->parentPathForDisplay().isEmpty());
 }

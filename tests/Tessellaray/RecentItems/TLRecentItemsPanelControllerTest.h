@@ -28,6 +28,8 @@ private Q_SLOTS:
     void settingsCarryOver();
     void relinkPointsFoundItemsAtTheirFiles();
     void relinkWithNothingSelected();
+    void statusChecksMarkMissingFiles();
+    void menuStatusChecksFillFolderNames();
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;
