@@ -1,5 +1,6 @@
 #include "tests/Support/TestMain.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "tests/Tessellaray/Commands/TLDefaultViewerSheetControllerTest.h"
 #include "tests/Tessellaray/Commands/TLExternalViewerControllerTest.h"
 #include "tests/Tessellaray/Commands/TLKeyboardShortcutsPanelControllerTest.h"
 #include "tests/Tessellaray/Commands/TLKeyboardShortcutsTest.h"
@@ -11,5 +12,5 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLOpenTypesOperationTest, TLOpenTypesSheetControllerTest,
                               TLExternalViewerControllerTest, TLKeyboardShortcutsTest,
-                              TLKeyboardShortcutsPanelControllerTest>(argc, argv);
+                              TLKeyboardShortcutsPanelControllerTest, TLDefaultViewerSheetControllerTest>(argc, argv);
 }
