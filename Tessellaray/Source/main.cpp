@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
+#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLFindPanelController.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     registerKeywordsPanel();
     registerFindPanel();
     registerKeyboardShortcutsPanel();
+    registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();

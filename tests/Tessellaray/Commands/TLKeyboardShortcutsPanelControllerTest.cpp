@@ -70,6 +70,12 @@ void TLKeyboardShortcutsPanelControllerTest::cleanup()
     QFile::remove(TLKeyboardShortcuts::shared().filePath());
 }
 
+void TLKeyboardShortcutsPanelControllerTest::cleanupTestCase()
+{
+    // Without the panel's controller, preference changes no longer touch the menus.
+    delete TLKeyboardShortcutsPanelController::sharedInstance();
+}
+
 void TLKeyboardShortcutsPanelControllerTest::displayStrings_data()
 {
     QTest::addColumn<QString>("key");

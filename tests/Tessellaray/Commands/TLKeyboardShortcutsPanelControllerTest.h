@@ -10,6 +10,7 @@ class TLKeyboardShortcutsPanelControllerTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void displayStrings_data();
     void displayStrings();
     void keyEvents_data();

@@ -6,11 +6,13 @@
 #include "tests/Tessellaray/Commands/TLKeyboardShortcutsTest.h"
 #include "tests/Tessellaray/Commands/TLOpenTypesOperationTest.h"
 #include "tests/Tessellaray/Commands/TLOpenTypesSheetControllerTest.h"
+#include "tests/Tessellaray/Commands/TLPreferencesWindowControllerTest.h"
 
 // The shortcut tests need the program's main menu.
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLOpenTypesOperationTest, TLOpenTypesSheetControllerTest,
                               TLExternalViewerControllerTest, TLKeyboardShortcutsTest,
-                              TLKeyboardShortcutsPanelControllerTest, TLDefaultViewerSheetControllerTest>(argc, argv);
+                              TLKeyboardShortcutsPanelControllerTest, TLDefaultViewerSheetControllerTest,
+                              TLPreferencesWindowControllerTest>(argc, argv);
 }
