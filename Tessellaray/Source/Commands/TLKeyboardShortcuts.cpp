@@ -77,6 +77,11 @@ TLKeyboardShortcuts::TLKeyboardShortcuts(Menu *mainMenu, const QString &filePath
 {
 }
 
+Menu *TLKeyboardShortcuts::mainMenu() const
+{
+    return m_mainMenu;
+}
+
 QVariantList TLKeyboardShortcuts::defaultKeyboardShortcuts()
 {
     if (!m_defaults) {

@@ -64,7 +64,7 @@ public:
     static void validateKeyboardShortcuts();
 
     QString filePath() const { return m_filePath; }
-    platform::Menu *mainMenu() const { return m_mainMenu; }
+    platform::Menu *mainMenu() const;
 
 private:
     QPointer<platform::Menu> m_mainMenu;
