@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/RecentItems/TLRecentItemsLogging.h"
+
+Q_LOGGING_CATEGORY(lcRecentItems, "tl.recentitems")

@@ -1,0 +1,348 @@
+#include "tests/Tessellaray/RecentItems/TLRecentItemsControllerTest.h"
+
+#include "Platform/Secrets/MemorySecretStore.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreModel.h"
+#include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using platform::StoredObjectPtr;
+using Check = std::function<bool(const QString &)>;
+
+namespace {
+
+// A marker that must never appear in the file of a protected store.
+const QByteArray secretBookmark = QByteArrayLiteral("bookmark-of-/home/me/Pictures/holiday.jpg");
+
+QString storePath()
+{
+    return TLRecentItemsController::recentItemsFilePath();
+}
+
+QString asidePath(int number)
+{
+    return QFileInfo(storePath()).absoluteDir().filePath(QStringLiteral("Recent Items-%1.sqlite").arg(number));
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+StoredObjectPtr keyring(TLRecentItemsController &controller)
+{
+    const QList<StoredObjectPtr> keyrings =
+        controller.managedObjectContext()->fetch({QStringLiteral("Keyring"), std::nullopt, {}, 0});
+    return keyrings.isEmpty() ? nullptr : keyrings.last();
+}
+
+void addItem(TLRecentItemsController &controller)
+{
+    platform::ObjectStore *store = controller.managedObjectContext();
+    QVERIFY(store);
+    StoredObjectPtr item = store->insertObject(QStringLiteral("RecentItem"));
+    item->setValue(QStringLiteral("bookmark"), secretBookmark);
+    item->setValue(QStringLiteral("host"), QStringLiteral("studio"));
+    QVERIFY(controller.save());
+}
+
+// The one item's bookmark and host as the controller reads them.
+QStringList itemValues(TLRecentItemsController &controller)
+{
+    platform::ObjectStore *store = controller.managedObjectContext();
+    if (!store)
+        return {};
+    const QList<StoredObjectPtr> items = store->fetch({QStringLiteral("RecentItem"), std::nullopt, {}, 0});
+    if (items.size() != 1)
+        return {};
+    return {QString::fromUtf8(items.first()->value(QStringLiteral("bookmark")).toByteArray()),
+            items.first()->value(QStringLiteral("host")).toString()};
+}
+
+const QStringList expectedItem{QString::fromUtf8(secretBookmark), QStringLiteral("studio")};
+
+} // namespace
+
+void TLRecentItemsControllerTest::init()
+{
+    m_secrets = std::make_shared<platform::MemorySecretStore>();
+    platform::SecretStore::setDefaultStore(m_secrets);
+    TLRecentItemsController::setPasswordRounds(1000);
+    m_prompts = 0;
+    // Any prompt not expected by a test cancels and is counted.
+    TLRecentItemsController::setPasswordRequest([this](const QString &, const Check &, bool *) {
+        ++m_prompts;
+        return std::optional<QString>();
+    });
+    TLPreferences::setBool(false, SaveRecentItemsPasswordInKeychain);
+}
+
+void TLRecentItemsControllerTest::cleanup()
+{
+    const QDir folder = QFileInfo(storePath()).absoluteDir();
+    for (const QString &name : folder.entryList({QStringLiteral("Recent Items*")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
+    TLRecentItemsController::setPasswordRequest({});
+    platform::SecretStore::setDefaultStore(nullptr);
+    m_secrets.reset();
+}
+
+void TLRecentItemsControllerTest::newStoreHasPlainKeyring()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(controller.enabled());
+    QVERIFY(!controller.encrypted());
+    const StoredObjectPtr ring = keyring(controller);
+    QVERIFY(ring);
+    QCOMPARE(ring->value(QStringLiteral("changeKey")).toByteArray().size(), TLData::keySize);
+    QVERIFY(ring->value(QStringLiteral("passwordHash")).toByteArray().isEmpty());
+    QCOMPARE(m_prompts, 0);
+
+    // The key survives reopening, so items written before can be read.
+    addItem(controller);
+    TLRecentItemsController reopened;
+    QCOMPARE(itemValues(reopened), expectedItem);
+    QCOMPARE(reopened.managedObjectContext()->count(QStringLiteral("Keyring")), 1);
+}
+
+void TLRecentItemsControllerTest::newStoreTakesKeychainPassword()
+{
+    const QString password = QStringLiteral("kept in the keyring");
+    TLSecurity::saveRecentItemsPassword(password);
+    {
+        TLRecentItemsController controller;
+        QVERIFY(controller.managedObjectContext());
+        QVERIFY(controller.encrypted());
+        QVERIFY(TLSecurity::verifyPassword(password, keyring(controller)->value(QStringLiteral("passwordHash")).toByteArray()));
+        QVERIFY(controller.validatePassword(password));
+        QVERIFY(!controller.validatePassword(QStringLiteral("another")));
+        addItem(controller);
+    }
+    QVERIFY(!fileContents(storePath()).contains(secretBookmark));
+    // With the password still in the keychain the store opens without asking.
+    TLRecentItemsController reopened;
+    QCOMPARE(itemValues(reopened), expectedItem);
+    QVERIFY(reopened.encrypted());
+    QCOMPARE(m_prompts, 0);
+}
+
+void TLRecentItemsControllerTest::protectedStoreAsksOnlyWithoutKeychainPassword()
+{
+    const QString password = QStringLiteral("s3cret");
+    {
+        TLRecentItemsController controller;
+        addItem(controller);
+        controller.encryptWithPassword(password);
+        QVERIFY(controller.encrypted());
+    }
+    // Nothing in the keychain: the person is asked once; the panel refuses a wrong entry.
+    bool wrongAccepted = true;
+    bool rightAccepted = false;
+    bool boxOnEntry = true;
+    QString shownPrompt;
+    TLRecentItemsController::setPasswordRequest([&](const QString &prompt, const Check &check, bool *save) {
+        ++m_prompts;
+        shownPrompt = prompt;
+        boxOnEntry = *save;
+        wrongAccepted = check(QStringLiteral("guess")) || check(QString());
+        rightAccepted = check(password);
+        *save = true;
+        return std::optional<QString>(password);
+    });
+    {
+        TLRecentItemsController controller;
+        QCOMPARE(itemValues(controller), expectedItem);
+        QVERIFY(controller.encrypted());
+    }
+    QCOMPARE(m_prompts, 1);
+    QCOMPARE(shownPrompt, TLRecentItemsController::passwordPrompt);
+    QVERIFY(!wrongAccepted);
+    QVERIFY(rightAccepted);
+    QVERIFY(!boxOnEntry);
+    QCOMPARE(TLSecurity::recentItemsPassword(), password);
+    QVERIFY(TLPreferences::boolForKey(SaveRecentItemsPasswordInKeychain));
+
+    // Now the keychain answers.
+    TLRecentItemsController controller;
+    QCOMPARE(itemValues(controller), expectedItem);
+    QCOMPARE(m_prompts, 1);
+}
+
+void TLRecentItemsControllerTest::cancelledPromptKeepsOldStoreAside()
+{
+    {
+        TLRecentItemsController controller;
+        addItem(controller);
+        controller.encryptWithPassword(QStringLiteral("forgotten"));
+    }
+    const QByteArray protectedStore = fileContents(storePath());
+    writeFile(asidePath(1), "taken");
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    QCOMPARE(m_prompts, 1);
+    QVERIFY(!controller.encrypted());
+    QCOMPARE(controller.managedObjectContext()->count(QStringLiteral("RecentItem")), 0);
+    QCOMPARE(fileContents(asidePath(1)), QByteArray("taken"));
+    QCOMPARE(fileContents(asidePath(2)), protectedStore);
+}
+
+void TLRecentItemsControllerTest::unusableStoreIsMovedAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("taken");
+
+    QByteArray damaged(8192, 'x');
+    damaged.replace(0, 16, QByteArrayLiteral("SQLite format 3\0"));
+    QTest::newRow("not a database") << QByteArray(4096, '\x5a') << 0;
+    QTest::newRow("damaged database, first name taken") << damaged << 1;
+    QTest::newRow("empty SQLite file of no store") << QByteArray() << 0;
+}
+
+void TLRecentItemsControllerTest::unusableStoreIsMovedAside()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, taken);
+    writeFile(storePath(), contents);
+    for (int number = 1; number <= taken; ++number)
+        writeFile(asidePath(number), "taken");
+
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    QVERIFY(controller.enabled());
+    QVERIFY(QFile::exists(asidePath(taken + 1)));
+    QCOMPARE(fileContents(asidePath(taken + 1)), contents);
+    QVERIFY(keyring(controller));
+    QVERIFY(controller.save());
+}
+
+void TLRecentItemsControllerTest::storeInUseOrNewerIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("locked by another process") << false;
+    QTest::newRow("written by a newer version") << true;
+}
+
+void TLRecentItemsControllerTest::storeInUseOrNewerIsLeftAlone()
+{
+    QFETCH(bool, newer);
+    {
+        TLRecentItemsController controller;
+        addItem(controller);
+    }
+    if (newer) {
+        const auto current = TLRecentItemsController::makeModel();
+        auto later = std::make_shared<platform::StoreModel>(current->identifier(), current->version() + 1);
+        for (const platform::EntityDescription &entity : current->entities())
+            later->addEntity(entity);
+        platform::ObjectStore store(later);
+        platform::Error error;
+        QVERIFY(store.open(storePath(), &error));
+        store.insertObject(QStringLiteral("Keyring"));
+        QVERIFY(store.save(&error));
+    }
+    platform::SqliteDatabase other;
+    if (!newer) {
+        QVERIFY(other.open(storePath(), false));
+        QVERIFY(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const QByteArray before = fileContents(storePath());
+
+    TLRecentItemsController controller;
+    QVERIFY(!controller.managedObjectContext());
+    QVERIFY(!controller.enabled());
+    QVERIFY(!controller.save());
+    QVERIFY(!QFile::exists(asidePath(1)));
+    if (!newer) {
+        // Even once the other process lets go, this run records nothing and keeps its hands off.
+        QVERIFY(other.execute(QStringLiteral("ROLLBACK")));
+        QVERIFY(!controller.managedObjectContext());
+    }
+    QCOMPARE(fileContents(storePath()), before);
+}
+
+void TLRecentItemsControllerTest::passwordChangesKeepItemsReadable()
+{
+    const QString first = QStringLiteral("first");
+    const QString second = QStringLiteral("second");
+    {
+        TLRecentItemsController controller;
+        addItem(controller);
+        const QByteArray key = keyring(controller)->value(QStringLiteral("changeKey")).toByteArray();
+
+        controller.encryptWithPassword(first);
+        QVERIFY(controller.encrypted());
+        QVERIFY(controller.validatePassword(first));
+        QCOMPARE(itemValues(controller), expectedItem);
+
+        QVERIFY(!controller.changePassword(QStringLiteral("wrong"), second));
+        QVERIFY(controller.validatePassword(first));
+        QVERIFY(controller.changePassword(first, second));
+        QVERIFY(controller.encrypted());
+        QVERIFY(!controller.validatePassword(first));
+        QVERIFY(controller.validatePassword(second));
+        QCOMPARE(itemValues(controller), expectedItem);
+        // None of it touched the keychain.
+        QVERIFY(TLSecurity::recentItemsPassword().isEmpty());
+
+        controller.unencryptWithPassword(first);
+        QVERIFY(controller.encrypted());
+        controller.unencryptWithPassword(second);
+        QVERIFY(!controller.encrypted());
+        // The store key itself never changed.
+        QCOMPARE(keyring(controller)->value(QStringLiteral("changeKey")).toByteArray(), key);
+        QCOMPARE(itemValues(controller), expectedItem);
+        controller.encryptWithPassword(second);
+    }
+    // What was saved opens with the last password only.
+    QStringList offered;
+    TLRecentItemsController::setPasswordRequest([&](const QString &, const Check &check, bool *) {
+        for (const QString &candidate : {first, second})
+            if (check(candidate))
+                offered << candidate;
+        return std::optional<QString>(second);
+    });
+    TLRecentItemsController controller;
+    QCOMPARE(itemValues(controller), expectedItem);
+    QCOMPARE(offered, QStringList{second});
+}
+
+void TLRecentItemsControllerTest::passwordOperationsRefuseWrongState()
+{
+    TLRecentItemsController controller;
+    addItem(controller);
+    const QByteArray plainKey = keyring(controller)->value(QStringLiteral("changeKey")).toByteArray();
+    controller.unencryptWithPassword(QStringLiteral("any"));
+    QVERIFY(!controller.encrypted());
+    QVERIFY(!controller.changePassword(QStringLiteral("any"), QStringLiteral("other")));
+    QVERIFY(!controller.validatePassword(QStringLiteral("any")));
+    controller.encryptWithPassword(QString());
+    QVERIFY(!controller.encrypted());
+    QCOMPARE(keyring(controller)->value(QStringLiteral("changeKey")).toByteArray(), plainKey);
+
+    controller.encryptWithPassword(QStringLiteral("one"));
+    const QByteArray wrapped = keyring(controller)->value(QStringLiteral("changeKey")).toByteArray();
+    controller.encryptWithPassword(QStringLiteral("two"));
+    QCOMPARE(keyring(controller)->value(QStringLiteral("changeKey")).toByteArray(), wrapped);
+    QVERIFY(controller.validatePassword(QStringLiteral("one")));
+    QVERIFY(!controller.changePassword(QStringLiteral("one"), QString()));
+    QVERIFY(controller.validatePassword(QStringLiteral("one")));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace platform {
+class MemorySecretStore;
+}
+
+class TLRecentItemsControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newStoreHasPlainKeyring();
+    void newStoreTakesKeychainPassword();
+    void protectedStoreAsksOnlyWithoutKeychainPassword();
+    void cancelledPromptKeepsOldStoreAside();
+    void unusableStoreIsMovedAside_data();
+    void unusableStoreIsMovedAside();
+    void storeInUseOrNewerIsLeftAlone_data();
+    void storeInUseOrNewerIsLeftAlone();
+    void passwordChangesKeepItemsReadable();
+    void passwordOperationsRefuseWrongState();
+
+private:
+    std::shared_ptr<platform::MemorySecretStore> m_secrets;
+    int m_prompts = 0;
+};
