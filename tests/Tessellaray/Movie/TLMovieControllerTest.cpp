@@ -3,12 +3,15 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -35,6 +38,9 @@ void TLMovieControllerTest::cleanupTestCase()
     for (TLMovieDocument *document : m_documents)
         document->close();
     m_documents.clear();
+    // Chapter steps show the shared bezel, a child of the application: it must go while the
+    // widgets still can, which the test application does not see to.
+    delete TLBezel::sharedInstance();
 }
 
 TLMovieController *TLMovieControllerTest::openWindow(const QString &name, int width, int height, double seconds,
@@ -43,6 +49,11 @@ TLMovieController *TLMovieControllerTest::openWindow(const QString &name, int wi
     const QString path = m_folder.filePath(name);
     if (!QFileInfo::exists(path) && !tl::test::makeTestMovie(path, width, height, QStringLiteral("25"), seconds, sound))
         return nullptr;
+    return openWindowForFile(path);
+}
+
+TLMovieController *TLMovieControllerTest::openWindowForFile(const QString &path)
+{
     auto *document = new TLMovieDocument;
     platform::Error error;
     if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error)) {
@@ -306,4 +317,201 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
     QCOMPARE(controller.stringForTime(), QStringLiteral("T: 0:00.00"));
     controller.scanForward(nullptr);
     QVERIFY(!controller.scanning());
+}
+
+QString TLMovieControllerTest::tracksMovie()
+{
+    const QString path = m_folder.filePath(QStringLiteral("tracks.mp4"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString chaptersFile = m_folder.filePath(QStringLiteral("chapters.txt"));
+    const QString subtitlesFile = m_folder.filePath(QStringLiteral("subtitles.srt"));
+    QFile chapters(chaptersFile);
+    QFile subtitles(subtitlesFile);
+    if (!chapters.open(QIODevice::WriteOnly) || !subtitles.open(QIODevice::WriteOnly))
+        return {};
+    chapters.write(";FFMETADATA1\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two again\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=4000\ntitle=Three\n");
+    subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n");
+    chapters.close();
+    subtitles.close();
+    const auto input = [](const QString &source) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+    };
+    QStringList arguments = input(QStringLiteral("testsrc=size=160x120:rate=25:duration=4")) +
+                            input(QStringLiteral("sine=frequency=440:duration=4")) +
+                            input(QStringLiteral("sine=frequency=880:duration=4"));
+    arguments << QStringLiteral("-i") << subtitlesFile << QStringLiteral("-i") << chaptersFile;
+    for (const char *map : {"0", "1", "2", "3"})
+        arguments << QStringLiteral("-map") << QString::fromLatin1(map);
+    arguments << QStringLiteral("-map_metadata") << QStringLiteral("4") << QStringLiteral("-map_chapters")
+              << QStringLiteral("4") << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=fre")
+              << QStringLiteral("-c:s") << QStringLiteral("mov_text") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p");
+    return tl::test::makeMovie(path, arguments) ? path : QString();
+}
+
+void TLMovieControllerTest::windowStateRoundTrips()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *first = openWindowForFile(path);
+    QVERIFY(first);
+    const QList<platform::PlayerTrack> sound = first->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = first->subtitles();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(subtitles.size(), 1);
+    QCOMPARE(first->defaultAudioTrack(), sound[0].id);
+    // Nothing chosen yet: the sound track and the rate are left out.
+    QVariantMap state = first->windowState();
+    for (const QString &key : {TLWindowStateAudioTrackKey, TLWindowStateRateKey,
+                               TLWindowStateMovieTimeKey, TLWindowStateMovieSelectionKey})
+        QVERIFY2(!state.contains(key), qPrintable(key));
+
+    first->setZoomPercent(2.0f);
+    first->rotateRight(nullptr);
+    first->flipHorizontal(nullptr);
+    first->movie()->setCurrentTime(MediaTime{1500, 600, 0});
+    first->movie()->setSelection(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}});
+    first->setVolume(0.5f);
+    first->setPreferredRate(1.5f);
+    first->setCurrentAudioTrack(sound[1].id);
+    first->setCurrentSubtitle(subtitles[0].id);
+    QTRY_COMPARE(first->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(first->currentSubtitle(), subtitles[0].id);
+    const float zoom = first->currentZoom();
+    // Zoomed while hidden, as a window is before it shows: the view follows at once.
+    QVERIFY2(std::fabs(zoom - 2.0f) < 0.02f, qPrintable(QString::number(zoom)));
+
+    // Stored the way documents keep it, and applied to another window of the same file.
+    const std::optional<QVariantMap> stored =
+        TLWindowState::windowStateFromSerializedData(TLWindowState::serializedDataFromWindowState(first->windowState()));
+    QVERIFY(stored);
+    QCOMPARE(stored->value(TLWindowStateAudioTrackKey).toInt(), sound[1].id);
+    QCOMPARE(stored->value(TLWindowStateRotationKey).toInt(), 90);
+    TLMovieController *second = openWindowForFile(path);
+    QVERIFY(second);
+    second->applyWindowState(*stored);
+    QVERIFY(std::fabs(second->currentZoom() - zoom) < 0.02f);
+    QCOMPARE(second->transform().rotation(), 90);
+    QCOMPARE(second->transform().flippedVertical(), first->transform().flippedVertical());
+    QCOMPARE(second->transform().flippedHorizontal(), first->transform().flippedHorizontal());
+    QCOMPARE(second->movie()->currentTime(), (MediaTime{1500, 600, 0}));
+    QCOMPARE(second->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
+    QCOMPARE(second->volume(), 0.5f);
+    QCOMPARE(second->preferredRate(), 1.5f);
+    QTRY_COMPARE(second->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(second->currentSubtitle(), subtitles[0].id);
+    QVERIFY(!second->loop());
+}
+
+void TLMovieControllerTest::rateInAStateSnapsToTheLadder_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("1.3") << 1.3 << 1.5f;
+    QTest::newRow("10") << 10.0 << 8.0f;
+    QTest::newRow("0.2") << 0.2 << 0.25f;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 1.0f;
+}
+
+void TLMovieControllerTest::rateInAStateSnapsToTheLadder()
+{
+    QFETCH(double, stored);
+    QFETCH(float, expected);
+    TLMovieController *controller = openWindow(QStringLiteral("ladder.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setPreferredRate(4.0f);
+    controller->applyWindowState({{TLWindowStateRateKey, stored}, {TLWindowStateLoopsKey, true}});
+    QCOMPARE(controller->preferredRate(), expected);
+    // A state without "loop" plays through once.
+    QVERIFY(controller->loop());
+    controller->applyWindowState({{TLWindowStateVolumeKey, 1.0}});
+    QVERIFY(!controller->loop());
+    // The movie's own rate is not written back.
+    controller->setPreferredRate(1.0f);
+    QVERIFY(!controller->windowState().contains(TLWindowStateRateKey));
+}
+
+void TLMovieControllerTest::tracksFallBackToWhatTheMovieHas()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    const QList<platform::PlayerTrack> sound = controller->audioTracks();
+    QCOMPARE(sound.size(), 2);
+    const int subtitle = controller->subtitles().value(0).id;
+    QVERIFY(subtitle != 0);
+
+    controller->setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
+    // A track the movie does not have plays its first one.
+    controller->setCurrentAudioTrack(99);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[0].id);
+
+    controller->setCurrentSubtitle(subtitle);
+    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
+    controller->setCurrentSubtitle(0);
+    QTRY_COMPARE(controller->currentSubtitle(), 0);
+    controller->setCurrentSubtitle(subtitle);
+    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
+    controller->setCurrentSubtitle(99);
+    QTRY_COMPARE(controller->currentSubtitle(), 0);
+}
+
+void TLMovieControllerTest::chaptersStepInOrderAndWrap()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    platform::MoviePlayer *player = controller->movie();
+    const auto at = [player] { return player->currentTime().convertedToScale(600).value; };
+    // The start at 1 s is listed twice: it is one chapter, and stepping never stalls on it.
+    QCOMPARE(controller->chapterCount(), qint64(3));
+    QCOMPARE(controller->chapters().size(), 3);
+
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(600));
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(1500));
+    QCOMPARE(controller->currentChapter(), qint64(2));
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(0));
+
+    // Back from inside a chapter goes to its start, from its very start to the one before,
+    // and from the first to the last.
+    player->setCurrentTime(MediaTime{900, 600, 0});
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(600));
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(0));
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(1500));
+
+    // Option-clicking the slider goes to the chapter under the click.
+    controller->movieControlsTimeSliderOptionClicked(0.5);
+    QCOMPARE(at(), qint64(600));
+    // A chapter item's tag.
+    QObject item;
+    item.setProperty("tag", 2);
+    controller->setChapter(&item);
+    QCOMPARE(at(), qint64(1500));
+
+    // Without chapters, forward is the end and back the start.
+    TLMovieController *plain = openWindow(QStringLiteral("plain.mp4"), 160, 120, 2, false);
+    QVERIFY(plain);
+    QCOMPARE(plain->chapterCount(), qint64(0));
+    plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
+    plain->goToNextChapter(nullptr);
+    QCOMPARE(plain->movie()->currentTime(), plain->movie()->duration());
+    plain->goToPreviousChapter(nullptr);
+    QCOMPARE(plain->movie()->currentTime().value, qint64(0));
+    plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
+    plain->movieControlsTimeSliderOptionClicked(0.9);
+    QCOMPARE(plain->movie()->currentTime().value, qint64(0));
 }
