@@ -44,7 +44,8 @@ class TLMovieView;
 // playback properties and actions in TLMovieControllerPlayback.cpp; transport and controls in
 // TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
 // TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
-// chapters in TLMovieControllerTracks.cpp.
+// chapters in TLMovieControllerTracks.cpp; the title and menu validation in
+// TLMovieControllerMenus.cpp.
 //
 // Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
 // with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
@@ -276,6 +277,14 @@ public:
     platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
     platform::Menu *menu() const override { return nullptr; }
+
+    // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
+    // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
+    // window shows at another zoom than 100 % (in full screen, the zoom it had before).
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    // Enables the window's commands for what the movie has and checks the chosen track,
+    // chapter, shape, loop, controls bar and play-selection-only items.
+    bool validateMenuItem(platform::MenuItem *item) override;
 
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).

@@ -7,7 +7,11 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
@@ -514,4 +518,100 @@ void TLMovieControllerTest::chaptersStepInOrderAndWrap()
     plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
     plain->movieControlsTimeSliderOptionClicked(0.9);
     QCOMPARE(plain->movie()->currentTime().value, qint64(0));
+}
+
+namespace {
+
+QStringList titlesOf(const platform::Menu &menu)
+{
+    QStringList titles;
+    for (const platform::MenuItem *item : menu.items())
+        titles.append(item->isSeparator() ? QStringLiteral("-") : item->title());
+    return titles;
+}
+
+} // namespace
+
+void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    const QList<platform::PlayerTrack> sound = controller->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = controller->subtitles();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(subtitles.size(), 1);
+
+    platform::Menu tracks;
+    TLTrackMenuDelegate trackDelegate;
+    trackDelegate.setTarget(controller);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(titlesOf(tracks), (QStringList{QStringLiteral("Audio:"), TLTrackMenuDelegate::titleForTrack(sound[0]),
+                                            TLTrackMenuDelegate::titleForTrack(sound[1]), QStringLiteral("-"),
+                                            QStringLiteral("Subtitles:"), QStringLiteral("None"),
+                                            tracks.itemAtIndex(6)->title()}));
+    // A track that names its language is listed by it.
+    QVERIFY(tracks.itemAtIndex(2)->title().startsWith(QStringLiteral("French (")));
+    QCOMPARE(tracks.itemAtIndex(2)->tag(), sound[1].id);
+    QCOMPARE(tracks.itemAtIndex(5)->tag(), 0);
+    QCOMPARE(tracks.itemAtIndex(6)->tag(), subtitles[0].id);
+    QCOMPARE(tracks.itemAtIndex(6)->actionName(), QStringLiteral("setSubtitle:"));
+    // The window checks the track that plays; a second menu opening starts over.
+    controller->setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(tracks.numberOfItems(), 7);
+    QVERIFY(controller->validateMenuItem(tracks.itemAtIndex(2)));
+    QCOMPARE(tracks.itemAtIndex(2)->state(), platform::MenuItem::State::On);
+    controller->validateMenuItem(tracks.itemAtIndex(1));
+    QCOMPARE(tracks.itemAtIndex(1)->state(), platform::MenuItem::State::Off);
+
+    // Without sound: one "None" of tag 0 under the header.
+    TLMovieController *silent = openWindow(QStringLiteral("menus-silent.mp4"), 160, 120, 2, false);
+    QVERIFY(silent);
+    trackDelegate.setTarget(silent);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(titlesOf(tracks).mid(0, 3), (QStringList{QStringLiteral("Audio:"), QStringLiteral("None"), QStringLiteral("-")}));
+    QCOMPARE(tracks.itemAtIndex(1)->tag(), 0);
+
+    // The chapter menu keeps its ten fixed items and lists the main window's chapters, the
+    // start given twice once.
+    platform::Menu chapters;
+    for (int fixed = 0; fixed < TLChapterMenuDelegate::fixedItemCount; ++fixed)
+        chapters.addItem(new platform::MenuItem(QStringLiteral("Fixed %1").arg(fixed), QString(), &chapters));
+    TLChapterMenuDelegate chapterDelegate;
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    QCOMPARE(chapters.numberOfItems(), TLChapterMenuDelegate::fixedItemCount);
+    controller->window()->show();
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    QCOMPARE(titlesOf(chapters).mid(TLChapterMenuDelegate::fixedItemCount),
+             (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+    QCOMPARE(chapters.items().last()->tag(), 2);
+    controller->goToChapterAtIndex(2);
+    controller->validateMenuItem(chapters.items().last());
+    QCOMPARE(chapters.items().last()->state(), platform::MenuItem::State::On);
+    controller->window()->hide();
+}
+
+void TLMovieControllerTest::titleShowsRateAndZoom()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("title.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    const QString name = QStringLiteral("title.mp4");
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->setPreferredRate(0.5f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [\u00bdx]"));
+    controller->setPreferredRate(1.1f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [1.1x]"));
+    controller->setPreferredRate(1.0f);
+    // The zoom shows only once the window does.
+    controller->setZoomPercent(2.0f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->window()->show();
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 (200%)"));
+    controller->setZoomPercent(1.0f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->window()->hide();
 }

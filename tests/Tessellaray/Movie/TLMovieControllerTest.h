@@ -30,6 +30,8 @@ private Q_SLOTS:
     void rateInAStateSnapsToTheLadder();
     void tracksFallBackToWhatTheMovieHas();
     void chaptersStepInOrderAndWrap();
+    void trackAndChapterMenusListTheMovie();
+    void titleShowsRateAndZoom();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.
