@@ -147,8 +147,10 @@ void TLBrowserController::addFiles(QObject *)
     panel->prompt = tr("Add");
     QPointer<TLBrowserController> self(this);
     panel->beginSheetModalForWindow(window(), [self, panel](int response) {
-        if (self && response == platform::SavePanel::OK && self->browserDocument())
-            self->browserDocument()->insertFilesAtPaths(panel->paths(), -1);
+        // Through the controller: it sorts folders from files and places them after the last
+        // arranged item.
+        if (self && response == platform::SavePanel::OK)
+            self->insertFilesAtPaths(panel->paths(), -1);
     });
 }
 

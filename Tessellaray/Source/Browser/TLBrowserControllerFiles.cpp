@@ -32,7 +32,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 #include <QThread>
 #include <QUrl>
 
@@ -245,12 +244,9 @@ void TLBrowserController::moveSelectionToFolder(const QString &folderPath)
         TLLogPanelController::sharedInstance()->addEntry(
             TLError::localizedDescription(TLError::errorWithType(TLError::NoSpaceForFiles)), true);
     };
-    if (sizeToCopy > 0) {
-        const QStorageInfo storage(folder);
-        if (quint64(storage.bytesAvailable()) < sizeToCopy + Mover::copySpareBytes) {
-            logNoSpace();
-            return;
-        }
+    if (sizeToCopy > 0 && !Mover::hasRoomForCopy(folder, sizeToCopy)) {
+        logNoSpace();
+        return;
     }
     const QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (auto name = names.cbegin(); name != names.cend(); ++name) {

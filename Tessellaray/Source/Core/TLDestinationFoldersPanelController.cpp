@@ -156,23 +156,27 @@ bool copyFile(const QString &source, const QString &destination)
     return false;
 }
 
-bool hasRoomForCopy(const QByteArray &folder, quint64 size)
-{
-    struct statvfs space;
-    if (::statvfs(folder.constData(), &space) != 0)
-        return false;
-    const quint64 available = quint64(space.f_bavail) * quint64(space.f_frsize);
-    return available >= size + TLDestinationFoldersPanelController::copySpareBytes;
-}
-
 qint32 copyIfRoom(const QString &source, const QByteArray &folder, const QString &destination, quint64 size)
 {
-    if (!hasRoomForCopy(folder, size))
+    if (!TLDestinationFoldersPanelController::hasRoomForCopy(QFile::decodeName(folder), size))
         return Result::NotEnoughSpace;
     return copyFile(source, destination) ? Result::MoveDone : Result::MoveFailed;
 }
 
 } // namespace
+
+bool TLDestinationFoldersPanelController::hasRoomForCopy(const QString &folderPath, quint64 size)
+{
+    struct statvfs space;
+    if (::statvfs(QFile::encodeName(folderPath).constData(), &space) != 0)
+        return false;
+    // A file system that counts no blocks at all (ramfs, some network shares) says nothing
+    // about its free space: the copy itself finds out, and a failed one leaves nothing behind.
+    if (space.f_blocks == 0)
+        return true;
+    const quint64 available = quint64(space.f_bavail) * quint64(space.f_frsize);
+    return available >= size + copySpareBytes;
+}
 
 qint32 TLDestinationFoldersPanelController::moveFile(const QString &filePath, const QString &folderPath)
 {

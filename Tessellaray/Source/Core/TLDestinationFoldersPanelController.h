@@ -132,6 +132,8 @@ public:
     // leaves the source in place. Never replaces anything in the folder, also not when
     // something of that name appears while the file is on its way.
     static qint32 moveFile(const QString &filePath, const QString &folderPath);
+    // Whether the folder's volume has room for a copy of that many bytes and the spare margin.
+    static bool hasRoomForCopy(const QString &folderPath, quint64 size);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Shared/TLString.h"
 
 #include <QStringList>
 
@@ -18,7 +19,7 @@ inline TLBrowserDocument *browserWithPaths(const QStringList &paths)
     auto *document = new TLBrowserDocument;
     QList<QVariantMap> records;
     for (const QString &path : paths)
-        records.append({{QStringLiteral("path"), path}});
+        records.append({{QStringLiteral("path"), path}, {QStringLiteral("type"), TLString::pathExtensionOrType(path)}});
     document->insertFileItems(records, 0);
     TLDocumentController::sharedDocumentController()->addDocument(document);
     document->makeWindowControllers();

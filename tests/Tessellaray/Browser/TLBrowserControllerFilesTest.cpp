@@ -395,6 +395,9 @@ void TLBrowserControllerFilesTest::relinkFindsMovedFilesOnAVolume()
     }
     for (const QString &path : paths)
         QVERIFY(QFile::remove(path));
+    // As the status check marks items whose files are gone.
+    for (const TLBrowserItemPtr &item : controller->browserDocument()->itemsSortedByIndex())
+        item->setAvailable(false);
     QString information;
     platform::Alert::setTestResponder([&](platform::Alert &alert) {
         information = alert.messageText + QLatin1Char('|') + alert.informativeText;
@@ -445,13 +448,15 @@ void TLBrowserControllerFilesTest::updateMarksChangedItems()
     const QList<TLBrowserItemPtr> items = controller->browserDocument()->itemsSortedByIndex();
     for (const TLBrowserItemPtr &item : items)
         item->setThumbnailNeedsUpdate(false);
-    // A sound has no thumbnail to be at the wrong size: with its date and size it is in order.
+    // A sound has no thumbnail to be at the wrong size: with its date, size and duration (sounds
+    // are movie types too) it is in order.
     const QStringList audioTypes = TLOpenTypes::supportedAudioTypes();
     QVERIFY(!audioTypes.isEmpty());
     const TLFileInfo song = TLFileInfo::fileInfoWithPath(unchanged);
     items.at(2)->setValue(QStringLiteral("type"), audioTypes.first());
     items.at(2)->setValue(QStringLiteral("modificationDate"), song.modificationDate());
     items.at(2)->setValue(QStringLiteral("fileSize"), song.fileSize());
+    items.at(2)->setValue(QStringLiteral("durationString"), QStringLiteral("0:00:02"));
     QVERIFY(QFile::remove(missing));
     makeFile(changed, "after, and longer");
     QString information;

@@ -86,6 +86,9 @@ QByteArray TLResourceFork::resource(quint32 type, qint16 ID) const
     const std::optional<quint16> typesMinusOne = numberAt<quint16>(map, *typeListOffset);
     if (!typesMinusOne || *typesMinusOne == 0xFFFF)
         return QByteArray();
+    // A count that runs past the map means the map is damaged: no entry of it can be trusted.
+    if (quint64(*typeListOffset) + 2 + (quint64(*typesMinusOne) + 1) * 8 > quint64(map.size()))
+        return QByteArray();
     for (quint32 t = 0; t <= *typesMinusOne; ++t) {
         const quint64 typeEntry = quint64(*typeListOffset) + 2 + quint64(t) * 8;
         const std::optional<quint32> entryType = numberAt<quint32>(map, typeEntry);
@@ -95,6 +98,8 @@ QByteArray TLResourceFork::resource(quint32 type, qint16 ID) const
             return QByteArray();
         if (*entryType != type)
             continue;
+        if (quint64(*typeListOffset) + *refListOffset + (quint64(*refsMinusOne) + 1) * 12 > quint64(map.size()))
+            return QByteArray();
         for (quint32 r = 0; r <= *refsMinusOne; ++r) {
             const quint64 ref = quint64(*typeListOffset) + *refListOffset + quint64(r) * 12;
             const std::optional<quint16> refID = numberAt<quint16>(map, ref);

@@ -29,7 +29,8 @@ inline void put32(QByteArray &bytes, quint32 value)
     bytes.append(raw, 4);
 }
 
-// One type entry per resource (types may repeat; readers take the first of a type).
+// One type entry per type, in the order the types first appear, each with the references of
+// its resources in the order given, as the resource manager wrote them.
 inline QByteArray fork(const QList<Resource> &resources)
 {
     QByteArray data;
@@ -39,24 +40,36 @@ inline QByteArray fork(const QList<Resource> &resources)
         put32(data, quint32(resource.data.size()));
         data.append(resource.data);
     }
+    QList<quint32> types;
+    for (const Resource &resource : resources) {
+        if (!types.contains(resource.type))
+            types.append(resource.type);
+    }
     const quint32 dataOffset = 256;
     const quint32 mapOffset = dataOffset + quint32(data.size());
     QByteArray map(16 + 4 + 2 + 2, '\0');
     put16(map, 28); // type list offset
     put16(map, 0);  // name list offset
-    put16(map, quint16(resources.size() - 1));
-    const quint16 referencesStart = quint16(2 + 8 * resources.size());
-    for (qsizetype i = 0; i < resources.size(); ++i) {
-        put32(map, resources.at(i).type);
-        put16(map, 0);
-        put16(map, quint16(referencesStart + 12 * i));
+    put16(map, quint16(types.size() - 1));
+    QByteArray references;
+    const quint16 referencesStart = quint16(2 + 8 * types.size());
+    for (const quint32 type : types) {
+        const quint16 firstReference = quint16(referencesStart + references.size());
+        quint16 count = 0;
+        for (qsizetype i = 0; i < resources.size(); ++i) {
+            if (resources.at(i).type != type)
+                continue;
+            put16(references, quint16(resources.at(i).ID));
+            put16(references, 0xFFFF);
+            put32(references, offsets.at(i) & 0x00FFFFFF);
+            put32(references, 0);
+            ++count;
+        }
+        put32(map, type);
+        put16(map, quint16(count - 1));
+        put16(map, firstReference);
     }
-    for (qsizetype i = 0; i < resources.size(); ++i) {
-        put16(map, quint16(resources.at(i).ID));
-        put16(map, 0xFFFF);
-        put32(map, offsets.at(i) & 0x00FFFFFF);
-        put32(map, 0);
-    }
+    map.append(references);
     QByteArray bytes;
     put32(bytes, dataOffset);
     put32(bytes, mapOffset);

@@ -86,13 +86,13 @@ void TLLegacyPictureTest::damagedForks_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("opens");
     const QByteArray good = catalogFork();
-    // The map is the last 90 bytes: 28 of head, the type list (2 + 3 * 8), 3 references of 12.
-    const qsizetype map = good.size() - 90;
+    // The map is the last 82 bytes: 28 of head, the type list (2 + 2 * 8), 3 references of 12.
+    const qsizetype map = good.size() - 82;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("cut map") << good.left(good.size() - 10) << false;
     QByteArray pastData = good;
     // The preview picture's (second reference) data offset points past the fork.
-    pastData[map + 28 + 26 + 12 + 5] = char(0x7F);
+    pastData[map + 28 + 18 + 12 + 5] = char(0x7F);
     QTest::newRow("resource past the end") << pastData << true;
     QByteArray typeCount = good;
     typeCount[map + 28] = char(0x7F);
