@@ -130,6 +130,7 @@ void TLMovieController::addActions()
     add("setChapter:", &TLMovieController::setChapter);
     add("goToNextChapter:", &TLMovieController::goToNextChapter);
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
+    add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
 }
 
 // MARK: Window

@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
+#include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
@@ -45,11 +46,13 @@ class TLMovieView;
 // TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
 // TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
 // chapters in TLMovieControllerTracks.cpp; the title and menu validation in
-// TLMovieControllerMenus.cpp.
+// TLMovieControllerMenus.cpp; the aspect ratio and full screen in
+// TLMovieControllerFullScreen.cpp.
 //
 // Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
 // with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
 class TLMovieController : public TLDocumentWindowController,
+                          public TLFullScreenObserving,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
                           public Zooming
@@ -270,13 +273,27 @@ public:
     void removeTransformations(QObject *sender);
     void rotateWindowFrameAndContents();
     int movieAspectRatioType() const { return m_movieAspectRatioType; }
-    void setMovieAspectRatioType(int type) { m_movieAspectRatioType = type; }
+    // A shape tag (0 the movie's own, 32 3:2, 43 4:3, 54 5:4, 169 16:9, 1851, 2351): the picture
+    // takes that shape at the same zoom; any other tag changes nothing.
+    void setMovieAspectRatioType(int type);
+    void setMovieAspectRatio(QObject *sender);
     QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
     // The content area of the window for a frame, and back (y-up).
     platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
     platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
     platform::Menu *menu() const override { return nullptr; }
+
+    // --- Full screen (TLMovieControllerFullScreen.cpp) ----------------------------------------
+    // Going in keeps the window's place, zoom and controls bar and hides the bar; coming out
+    // shows the bar again when it was shown.
+    void windowWillEnterFullScreen() override;
+    void windowDidEnterFullScreen() override;
+    void windowWillExitFullScreen() override;
+    void windowDidExitFullScreen() override;
+    void windowDidFailToEnterFullScreen() override;
+    void windowDidFailToExitFullScreen() override;
+    quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
 
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the

@@ -615,3 +615,53 @@ void TLMovieControllerTest::titleShowsRateAndZoom()
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
     controller->window()->hide();
 }
+
+void TLMovieControllerTest::aspectRatioReshapesThePicture()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("aspect.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setZoomPercent(2.0f);
+    controller->setMovieAspectRatioType(169);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
+    QVERIFY(std::fabs(controller->currentZoom() - 2.0f) < 0.02f);
+    QCOMPARE(controller->windowState().value(TLWindowStateMovieAspectKey).toInt(), 169);
+    // A tag outside the table changes nothing.
+    controller->setMovieAspectRatioType(12);
+    QCOMPARE(controller->movieAspectRatioType(), 169);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
+    controller->setMovieAspectRatioType(0);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 120}));
+    QVERIFY(!controller->windowState().contains(TLWindowStateMovieAspectKey));
+    // Turned, the shape is the other way round.
+    controller->rotateRight(nullptr);
+    controller->setMovieAspectRatioType(43);
+    QCOMPARE(controller->contentSize(), (platform::Size{120, 160}));
+    controller->setMovieAspectRatioType(0);
+    controller->removeTransformations(nullptr);
+}
+
+void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("fullscreen.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setZoomPercent(2.0f);
+    const platform::Rect before = controller->window()->frame();
+    controller->windowWillEnterFullScreen();
+    QVERIFY(controller->savedStateForFullScreen());
+    QVERIFY(std::fabs(controller->savedStateForFullScreen()->zoom - 2.0f) < 0.02f);
+    QCOMPARE(controller->savedStateForFullScreen()->position, (platform::Point{before.minX(), before.maxY()}));
+    QVERIFY(!controller->movieControllerVisible());
+    controller->windowDidEnterFullScreen();
+    controller->windowWillExitFullScreen();
+    QVERIFY(controller->movieControllerVisible());
+    controller->windowDidExitFullScreen();
+    QVERIFY(!controller->savedStateForFullScreen());
+
+    // A bar hidden before stays hidden; a failed entry leaves the window as it was.
+    controller->setMovieControllerVisible(false);
+    controller->windowWillEnterFullScreen();
+    controller->windowDidFailToEnterFullScreen();
+    QVERIFY(!controller->movieControllerVisible());
+    QVERIFY(!controller->savedStateForFullScreen());
+    controller->setMovieControllerVisible(true);
+}

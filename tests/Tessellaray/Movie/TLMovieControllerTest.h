@@ -32,6 +32,8 @@ private Q_SLOTS:
     void chaptersStepInOrderAndWrap();
     void trackAndChapterMenusListTheMovie();
     void titleShowsRateAndZoom();
+    void aspectRatioReshapesThePicture();
+    void fullScreenKeepsWhatTheWindowWas();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.
