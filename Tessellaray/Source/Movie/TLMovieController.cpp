@@ -131,6 +131,7 @@ void TLMovieController::addActions()
     add("goToNextChapter:", &TLMovieController::goToNextChapter);
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
     add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
+    add("openNewView:", &TLMovieController::openNewView);
 }
 
 // MARK: Window

@@ -103,6 +103,9 @@ public:
     // type is skipped and the others still apply. An empty state changes nothing.
     void applyWindowState(const QVariantMap &windowState) override;
     QVariantMap windowStateForOpenInPlace() const override;
+    // Opens the movie's file again in a window of its own, with this window's state but its
+    // own place; the two movies are edited apart. Nothing for a movie without a file.
+    void openNewView(QObject *sender);
     // What the window was before it went full screen; a state written in full screen
     // reopens the window like that.
     struct SavedFullScreenState

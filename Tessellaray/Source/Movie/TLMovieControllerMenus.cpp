@@ -58,6 +58,8 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return hasVideo();
     if (action == QLatin1String("goToNextChapter:") || action == QLatin1String("goToPreviousChapter:"))
         return chapterCount() > 0;
+    if (action == QLatin1String("openNewView:"))
+        return shown && !shown->fileURL().isEmpty();
     if (action == QLatin1String("playPauseAllMovies:")) {
         item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));
         return TLDocumentWindowController::validateMenuItem(item);

@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <cmath>
@@ -207,4 +208,30 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
     if (m_view)
         m_view->setSuspendAnimations(false);
     refreshAll();
+}
+
+void TLMovieController::openNewView(QObject *)
+{
+    const TLMovieDocument *shown = movieDocument();
+    if (!shown || shown->fileURL().isEmpty())
+        return;
+    QVariantMap state = windowState();
+    // The document controller places the new window, not over this one.
+    state.remove(TLWindowStateTopLeftKey);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    platform::Error error;
+    platform::Document *made = documents->makeDocumentWithContentsOfURL(shown->fileURL(), &error);
+    auto *copy = qobject_cast<TLMovieDocument *>(made);
+    if (!copy) {
+        delete made;
+        return;
+    }
+    documents->addDocument(copy);
+    copy->makeWindowControllers();
+    for (platform::WindowController *controller : copy->windowControllers()) {
+        if (auto *movieWindow = qobject_cast<TLMovieController *>(controller))
+            movieWindow->applyWindowState(state);
+    }
+    copy->setFileInfo(shown->fileInfo());
+    copy->showWindows();
 }

@@ -4,6 +4,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -664,4 +665,41 @@ void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
     QVERIFY(!controller->movieControllerVisible());
     QVERIFY(!controller->savedStateForFullScreen());
     controller->setMovieControllerVisible(true);
+}
+
+void TLMovieControllerTest::newViewOpensTheFileWithThisState()
+{
+    registerMovieDocumentClass();
+    TLMovieController *controller = openWindow(QStringLiteral("newview.mp4"), 160, 120, 4, true);
+    QVERIFY(controller);
+    controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
+    controller->setVolume(0.25f);
+    controller->setZoomPercent(2.0f);
+    platform::MenuItem item(QStringLiteral("New View"), QStringLiteral("openNewView:"));
+    QVERIFY(controller->validateMenuItem(&item));
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    const qsizetype before = documents->documents().size();
+    controller->openNewView(nullptr);
+    QCOMPARE(documents->documents().size(), before + 1);
+    auto *copy = qobject_cast<TLMovieDocument *>(documents->documents().last());
+    QVERIFY(copy);
+    m_documents.append(copy);
+    QVERIFY(copy != controller->document());
+    auto *other = qobject_cast<TLMovieController *>(copy->windowControllers().value(0));
+    QVERIFY(other);
+    QCOMPARE(other->movie()->currentTime(), (MediaTime{1200, 600, 0}));
+    QCOMPARE(other->volume(), 0.25f);
+    QVERIFY(std::fabs(other->currentZoom() - 2.0f) < 0.02f);
+    // Its own movie: a change in one window does not reach the other.
+    QVERIFY(other->movie() != controller->movie());
+
+    // An untitled movie has no file to open again.
+    auto *untitled = new TLMovieDocument;
+    m_documents.append(untitled);
+    untitled->makeWindowControllers();
+    auto *untitledWindow = qobject_cast<TLMovieController *>(untitled->windowControllers().value(0));
+    QVERIFY(untitledWindow);
+    QVERIFY(!untitledWindow->validateMenuItem(&item));
+    untitledWindow->openNewView(nullptr);
+    QCOMPARE(documents->documents().size(), before + 1);
 }

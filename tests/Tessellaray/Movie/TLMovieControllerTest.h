@@ -34,6 +34,7 @@ private Q_SLOTS:
     void titleShowsRateAndZoom();
     void aspectRatioReshapesThePicture();
     void fullScreenKeepsWhatTheWindowWas();
+    void newViewOpensTheFileWithThisState();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.
