@@ -11,8 +11,8 @@
 #include "Tessellaray/Source/Browser/Reader/TLResourceFork.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLLegacyWindowState.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
@@ -495,7 +495,7 @@ void TLLegacyBrowserImporter::createItem(const Item &item)
     if (item.keywords.isEmpty())
         return;
     QList<platform::StoredObjectPtr> keywords;
-    for (const QString &keyword : TLCollaborators::shared().addKeywords(item.keywords)) {
+    for (const QString &keyword : TLKeywordList::shared()->addKeywords(item.keywords)) {
         if (platform::StoredObjectPtr object = m_document.keywordObjectForKeyword(keyword, true))
             keywords.append(object);
     }

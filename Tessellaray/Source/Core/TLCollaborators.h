@@ -137,10 +137,6 @@ public:
     {
         return nullptr;
     }
-    // Adds keywords to the application's keyword list (the keywords panel's), the new ones
-    // only, and answers the keywords to assign. Until the keywords panel is there they are
-    // assigned as they are.
-    virtual QStringList addKeywords(const QStringList &keywords) { return keywords; }
     // Inserts one item per file record at the index of the browser's item order.
     virtual void insertFileItems(platform::Document * /*browser*/, const QList<QVariantMap> & /*files*/,
                                  qint32 /*index*/)

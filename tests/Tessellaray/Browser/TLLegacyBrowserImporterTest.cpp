@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Browser/Reader/TLDeserializer.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLLegacyWindowState.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
@@ -420,6 +421,8 @@ void TLLegacyBrowserImporterTest::taggedVersion2()
     QVERIFY(full->storedPath().isEmpty());
     QCOMPARE(full->notes(), QStringLiteral("Source: A"));
     QCOMPARE(keywordsOf(full), QStringList({QStringLiteral("blue"), QStringLiteral("red")}));
+    // The keywords panel lists them from now on.
+    QVERIFY(TLKeywordList::shared()->keywords().contains(QStringLiteral("blue")));
     QCOMPARE(full->value(QStringLiteral("label")).toInt(), 3);
     QCOMPARE(int(full->rating()), 4);
     QCOMPARE(full->fileSize(), quint64(123456));
