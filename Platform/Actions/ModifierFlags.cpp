@@ -38,6 +38,9 @@ QKeySequence keySequenceForKeyEquivalent(const QString &key, quint32 mask)
                                                           QKeySequence::PortableText);
     if (keyOnly.isEmpty())
         return QKeySequence();
+    // An upper-case letter is typed with Shift.
+    if (key.size() == 1 && key.at(0).isUpper())
+        mask |= ModifierShift;
     return QKeySequence(QKeyCombination(qtModifiersFromMask(mask), keyOnly[0].key()));
 }
 

@@ -337,7 +337,10 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
         {"cover-art-auto", "no"}, {"osc", "no"}, {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
         {"terminal", "no"}, {"stop-screensaver", "no"}, {"idle", "yes"}, {"keep-open", "yes"}, {"hr-seek", "yes"},
         {"osd-level", "0"}, {"volume-max", "300"}, {"pause", "yes"}, {"hwdec", "no"},
-        {"vo", output == Output::None ? "null" : "libmpv"}, {"ao", output == Output::View ? "pulse,alsa,null" : "null"},
+        // A view draws through a render context that exists only once its window shows, and
+        // mpv ends a file whose video output finds no render context: the view's player shows
+        // into nothing until its view is ready (videoOutputReady()).
+        {"vo", output == Output::Image ? "libmpv" : "null"}, {"ao", output == Output::View ? "pulse,alsa,null" : "null"},
     };
     for (const auto &[name, value] : options)
         mpv_set_option_string(d->mpv, name, value);
@@ -793,6 +796,13 @@ mpv_handle *MoviePlayer::handle() const
 void MoviePlayer::attachView(MoviePlayerView *view)
 {
     d->view = view;
+}
+
+void MoviePlayer::videoOutputReady()
+{
+    // mpv replaces the running video output and goes on showing the movie where it stands.
+    if (d->mpv && d->output == Output::View)
+        d->set("vo", "libmpv");
 }
 
 void MoviePlayer::setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical)

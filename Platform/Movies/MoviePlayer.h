@@ -48,8 +48,8 @@ public:
     enum class Output {
         None,  // nothing shown or heard
         Image, // pictures rendered in software into currentFrame(); no sound
-        View,  // pictures shown by a MoviePlayerView made before the movie is opened, sound on
-               // the desktop's output
+        View,  // pictures shown by a MoviePlayerView once it draws (before or after the movie
+               // is opened), sound on the desktop's output
     };
 
     static const QString errorDomain; // "tl.platform.movieplayer"
@@ -138,6 +138,8 @@ private:
     friend class MoviePlayerView;
     mpv_handle *handle() const;
     void attachView(MoviePlayerView *view);
+    // The view's render context exists: the pictures go to it from now on.
+    void videoOutputReady();
     void step(int frames);
     void handleEvents();
 

@@ -46,6 +46,7 @@ void MoviePlayerView::initializeGL()
             QMetaObject::invokeMethod(static_cast<MoviePlayerView *>(opaque), qOverload<>(&QWidget::update), Qt::QueuedConnection);
         },
         this);
+    m_player->videoOutputReady();
 }
 
 void MoviePlayerView::paintGL()

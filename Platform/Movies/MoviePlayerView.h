@@ -9,9 +9,9 @@ namespace platform {
 
 class MoviePlayer;
 
-// Shows the pictures of a MoviePlayer made with the View output, drawn by mpv with OpenGL.
-// Make it before the player opens a movie. Where there is no OpenGL (the offscreen platform),
-// use the player's Image output instead.
+// Shows the pictures of a MoviePlayer made with the View output, drawn by mpv with OpenGL from
+// the first time the view is shown, whether the player opened its movie before or after. Where
+// there is no OpenGL (the offscreen platform), use the player's Image output instead.
 class MoviePlayerView : public QOpenGLWidget
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -81,6 +82,106 @@ QStringList DefaultApplications::applicationsForMimeType(const QString &mimeType
         }
     }
     return result;
+}
+
+bool DefaultApplications::setDefaultApplicationForMimeTypes(const QString &desktopId, const QStringList &mimeTypes,
+                                                            bool isDefault, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return fail(QStringLiteral("The configuration folder cannot be made."));
+    const QString path = folder + QStringLiteral("/mimeapps.list");
+
+    QStringList lines;
+    QFile file(path);
+    if (file.exists()) {
+        // A list of chosen applications is small; a huge file is not one we should rewrite.
+        constexpr qint64 limit = 4 * 1024 * 1024;
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return fail(file.errorString());
+        if (file.size() > limit)
+            return fail(QStringLiteral("%1 is too large.").arg(path));
+        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        file.close();
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+    }
+
+    const QString header = QStringLiteral("[Default Applications]");
+    qsizetype groupStart = -1;
+    qsizetype groupEnd = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (!line.startsWith(QLatin1Char('[')))
+            continue;
+        if (groupStart < 0 && line == header) {
+            groupStart = i;
+        } else if (groupStart >= 0) {
+            groupEnd = i;
+            break;
+        }
+    }
+    if (groupStart < 0) {
+        if (!isDefault)
+            return true;
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(header);
+        groupStart = lines.size() - 1;
+        groupEnd = lines.size();
+    }
+
+    QStringList seen;
+    for (const QString &mimeType : mimeTypes) {
+        if (mimeType.isEmpty() || seen.contains(mimeType, Qt::CaseInsensitive))
+            continue;
+        seen.append(mimeType);
+        qsizetype found = -1;
+        QStringList entries;
+        for (qsizetype i = groupStart + 1; i < groupEnd; ++i) {
+            const QString line = lines.at(i).trimmed();
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0 && line.left(equals).trimmed().compare(mimeType, Qt::CaseInsensitive) == 0) {
+                found = i;
+                entries = line.mid(equals + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                break;
+            }
+        }
+        QStringList kept;
+        for (const QString &entry : std::as_const(entries)) {
+            if (entry.trimmed().compare(desktopId, Qt::CaseInsensitive) != 0)
+                kept.append(entry.trimmed());
+        }
+        if (isDefault)
+            kept.prepend(desktopId);
+        const QString line = mimeType + QLatin1Char('=') + kept.join(QLatin1Char(';')) + QLatin1Char(';');
+        if (found >= 0 && kept.isEmpty()) {
+            lines.removeAt(found);
+            --groupEnd;
+        } else if (found >= 0) {
+            lines[found] = line;
+        } else if (!kept.isEmpty() && isDefault) {
+            // After the group's last entry, before the blank lines that end it.
+            qsizetype at = groupEnd;
+            while (at - 1 > groupStart && lines.at(at - 1).trimmed().isEmpty())
+                --at;
+            lines.insert(at, line);
+            ++groupEnd;
+        }
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return fail(out.errorString());
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
 }
 
 QStringList DefaultApplications::installedApplications()

@@ -21,6 +21,12 @@ public:
     // The installed applications that declare the MIME type, in the order of the desktop
     // databases (mimeinfo.cache), the user's first; repeats left out.
     static QStringList applicationsForMimeType(const QString &mimeType);
+    // Makes the application the person's chosen one for each MIME type (first in
+    // "[Default Applications]" of $XDG_CONFIG_HOME/mimeapps.list, before the ones chosen
+    // earlier), or takes it out of that list. Everything else in the file stays. False, with
+    // the reason, when the file cannot be read or written; it is then left as it was.
+    static bool setDefaultApplicationForMimeTypes(const QString &desktopId, const QStringList &mimeTypes,
+                                                  bool isDefault, QString *error = nullptr);
     // The ids of the installed applications that a person may choose: every .desktop file of
     // the applications folders (the user's first; an id found twice counts once) that is an
     // application, not hidden and not marked for menus only.

@@ -232,6 +232,12 @@ QString TypeRegistry::preferredMimeType(const QString &identifier)
     return entry ? firstOf(entry->mimeTypes) : QString();
 }
 
+QStringList TypeRegistry::mimeTypes(const QString &identifier)
+{
+    const Entry *entry = entryFor(identifier);
+    return entry ? entry->mimeTypes : QStringList();
+}
+
 QString TypeRegistry::preferredOSType(const QString &identifier)
 {
     const Entry *entry = entryFor(identifier);

@@ -47,6 +47,8 @@ public:
     static QString preferredMimeType(const QString &identifier);
     static QString preferredOSType(const QString &identifier);
     static QStringList extensions(const QString &identifier);
+    // Every MIME type of the identifier, the preferred first.
+    static QStringList mimeTypes(const QString &identifier);
     // Translated description ("JPEG image"); null for an undeclared identifier.
     static QString description(const QString &identifier);
 

@@ -167,6 +167,12 @@ bool XmlPropertyListWriter::writeContainer(const QVariant &value, bool isArray, 
     return true;
 }
 
+bool XmlPropertyListWriter::canCarry(const QString &text)
+{
+    QByteArray ignored;
+    return escape(text, ignored);
+}
+
 bool XmlPropertyListWriter::writeText(const char *tag, const QString &text, int level)
 {
     QByteArray content;

@@ -14,6 +14,8 @@ class XmlPropertyListWriter
 {
 public:
     static QByteArray write(const QVariant &value, QString *error);
+    // Whether a string can be written: no character XML forbids, no lone surrogate.
+    static bool canCarry(const QString &text);
 
 private:
     bool writeValue(const QVariant &value, int level);

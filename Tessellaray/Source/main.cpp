@@ -3,6 +3,8 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
+#include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
+#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLFindPanelController.h"
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
     registerImageAdjustmentPanel();
     registerKeywordsPanel();
     registerFindPanel();
+    registerKeyboardShortcutsPanel();
+    registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();

@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 
+#include "Platform/Values/XmlPropertyListWriter.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
@@ -52,7 +53,9 @@ QStringList TLKeywordList::addKeywords(const QStringList &keywords)
     QSet<QString> known(m_keywords.cbegin(), m_keywords.cend());
     bool added = false;
     for (const QString &keyword : keywords) {
-        if (keyword.isEmpty() || known.contains(keyword))
+        // A keyword the preferences cannot hold (one read from a damaged file) would make every
+        // later save of the list fail: it stays out.
+        if (keyword.isEmpty() || known.contains(keyword) || !platform::XmlPropertyListWriter::canCarry(keyword))
             continue;
         known.insert(keyword);
         m_keywords.append(keyword);

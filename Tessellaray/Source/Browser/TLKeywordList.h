@@ -25,8 +25,8 @@ public:
     static TLKeywordList *shared();
 
     QStringList keywords() const { return m_keywords; }
-    // Appends, in the given order, every keyword not yet in the list (empty texts are left
-    // out) and stores the list. Answers the given keywords; empty for an empty input.
+    // Appends, in the given order, every keyword not yet in the list (empty texts and texts the
+    // preferences cannot hold are left out) and stores the list. Answers the given keywords; empty for an empty input.
     QStringList addKeywords(const QStringList &keywords);
     // Removes the keywords found in the list and stores it.
     void removeKeywords(const QStringList &keywords);

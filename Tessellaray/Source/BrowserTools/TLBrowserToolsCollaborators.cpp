@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
+#include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 
 #include <limits>
 
@@ -18,6 +19,11 @@ TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 TLBrowserToolsCollaborators::~TLBrowserToolsCollaborators()
 {
     delete m_accessory.data();
+}
+
+void TLBrowserToolsCollaborators::initializeKeyboardShortcuts()
+{
+    TLKeyboardShortcuts::shared().initializeKeyboardShortcuts();
 }
 
 void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folders, const QStringList &files)

@@ -18,6 +18,8 @@ public:
     TLBrowserToolsCollaborators();
     ~TLBrowserToolsCollaborators() override;
 
+    void initializeKeyboardShortcuts() override;
+
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
     void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
                                          platform::WindowController *browser, qint32 index) override;

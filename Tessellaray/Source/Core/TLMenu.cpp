@@ -134,7 +134,6 @@ void TLMenu::removeExtraSeparators(Menu *menu)
             ++index;
         } else if (index == 0) {
             menu->removeItemAtIndex(0);
-            index = 1;
         } else if (index + 1 < menu->numberOfItems() && menu->itemAtIndex(index + 1)->isSeparator()) {
             menu->removeItemAtIndex(index);
         } else if (index + 1 == menu->numberOfItems()) {

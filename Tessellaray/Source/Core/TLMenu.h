@@ -37,8 +37,7 @@ public:
     // the original; it keeps the original's delegate. The parent owns the copy.
     static platform::Menu *copyMenu(const platform::Menu *menu, QWidget *parent);
 
-    // Removes separators at the top and the bottom and doubled ones; one walk from the top, so
-    // of two separators at the top the second stays.
+    // Removes separators at the top and the bottom and doubled ones.
     static void removeExtraSeparators(platform::Menu *menu);
 
     // Points each item of the tree at the first of the window, its delegate, its controller

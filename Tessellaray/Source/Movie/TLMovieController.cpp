@@ -52,39 +52,6 @@ TLScalableImage standardImage(QStyle::StandardPixmap pixmap)
     return image;
 }
 
-// A number of a window state, of any numeric type; nothing for any other value.
-std::optional<double> numberValue(const QVariantMap &state, const QString &key)
-{
-    const QVariant value = state.value(key);
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<bool> boolValue(const QVariantMap &state, const QString &key)
-{
-    const QVariant value = state.value(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
-}
-
-std::optional<QString> stringValue(const QVariantMap &state, const QString &key)
-{
-    const QVariant value = state.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 } // namespace
 
 TLMovieController::TLMovieController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
@@ -158,6 +125,13 @@ void TLMovieController::addActions()
     add("rotateRight:", &TLMovieController::rotateRight);
     add("removeTransformations:", &TLMovieController::removeTransformations);
     add("playPauseAllMovies:", &TLMovieController::playPauseAllMoviesAction);
+    add("setAudioTrack:", &TLMovieController::setAudioTrack);
+    add("setSubtitle:", &TLMovieController::setSubtitle);
+    add("setChapter:", &TLMovieController::setChapter);
+    add("goToNextChapter:", &TLMovieController::goToNextChapter);
+    add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
+    add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
+    add("openNewView:", &TLMovieController::openNewView);
 }
 
 // MARK: Window
@@ -366,91 +340,6 @@ std::optional<TLOpenTypes> TLMovieController::openTypes() const
     return TLOpenTypes::openTypesWithTypes(openInPlace() ? 3 : 1);
 }
 
-// MARK: Window state
-
-QVariantMap TLMovieController::windowState() const
-{
-    QVariantMap state;
-    state.insert(TLWindowStateZoomKey, double(currentZoom()));
-    if (!m_movieControllerVisible)
-        state.insert(TLWindowStateControlsHiddenKey, true);
-    if (m_transform.rotation() != 0)
-        state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
-    if (m_transform.flippedHorizontal())
-        state.insert(TLWindowStateFlippedHorizontalKey, true);
-    if (m_transform.flippedVertical())
-        state.insert(TLWindowStateFlippedVerticalKey, true);
-    const platform::MoviePlayer *player = movie();
-    if (!player)
-        return state;
-    if (player->currentTime().value != 0)
-        state.insert(TLWindowStateMovieTimeKey, player->currentTime().text());
-    if (!player->selection().isEmpty())
-        state.insert(TLWindowStateMovieSelectionKey, player->selection().text());
-    state.insert(TLWindowStateVolumeKey, double(volume()));
-    if (muted())
-        state.insert(TLWindowStateMutedKey, true);
-    if (loop())
-        state.insert(TLWindowStateLoopsKey, true);
-    if (playSelectionOnly())
-        state.insert(TLWindowStatePlaysSelectionOnlyKey, true);
-    state.insert(TLWindowStateRateKey, double(m_preferredRate));
-    return state;
-}
-
-void TLMovieController::applyWindowState(const QVariantMap &windowState)
-{
-    window();
-    if (m_view)
-        m_view->setSuspendAnimations(true);
-    // A value of the wrong type (a damaged or foreign state) is left out, never guessed at.
-    if (const std::optional<bool> hidden = boolValue(windowState, TLWindowStateControlsHiddenKey))
-        setMovieControllerVisible(!*hidden);
-    const std::optional<bool> flippedH = boolValue(windowState, TLWindowStateFlippedHorizontalKey);
-    const std::optional<bool> flippedV = boolValue(windowState, TLWindowStateFlippedVerticalKey);
-    const std::optional<double> rotation = numberValue(windowState, TLWindowStateRotationKey);
-    if (flippedH || flippedV || rotation) {
-        TLTransform transform;
-        transform.setFlippedHorizontal(flippedH.value_or(false));
-        transform.setFlippedVertical(flippedV.value_or(false));
-        if (rotation && (*rotation == 90 || *rotation == -90 || *rotation == 180))
-            transform.setRotation(qint32(*rotation));
-        const bool turn = transform.sideways() != m_transform.sideways();
-        setTransform(transform);
-        if (turn)
-            rotateWindowFrameAndContents();
-    }
-    if (const std::optional<double> zoom = numberValue(windowState, TLWindowStateZoomKey)) {
-        if (*zoom == double(TLWindowState::zoomToFillScreen))
-            fillScreen(nullptr);
-        else if (*zoom > 0)
-            setZoomPercent(float(*zoom));
-    }
-    if (movie()) {
-        if (const std::optional<double> volumeValue = numberValue(windowState, TLWindowStateVolumeKey))
-            setVolume(float(*volumeValue));
-        if (const std::optional<bool> mutedValue = boolValue(windowState, TLWindowStateMutedKey))
-            setMuted(*mutedValue);
-        if (const std::optional<bool> loops = boolValue(windowState, TLWindowStateLoopsKey))
-            setLoop(*loops);
-        if (const std::optional<double> rate = numberValue(windowState, TLWindowStateRateKey))
-            setPreferredRate(float(*rate));
-        if (const std::optional<QString> selection = stringValue(windowState, TLWindowStateMovieSelectionKey)) {
-            if (const std::optional<platform::MediaTimeRange> range = platform::MediaTimeRange::fromText(*selection))
-                movie()->setSelection(*range);
-        }
-        if (const std::optional<bool> only = boolValue(windowState, TLWindowStatePlaysSelectionOnlyKey))
-            setPlaySelectionOnly(*only);
-        if (const std::optional<QString> time = stringValue(windowState, TLWindowStateMovieTimeKey)) {
-            if (const std::optional<platform::MediaTime> at = platform::MediaTime::fromText(*time))
-                movie()->setCurrentTime(*at);
-        }
-    }
-    if (m_view)
-        m_view->setSuspendAnimations(false);
-    refresh(allKeys);
-}
-
 // MARK: The player's changes
 
 void TLMovieController::refresh(const QStringList &keys)
@@ -468,6 +357,11 @@ void TLMovieController::refresh(const QStringList &keys)
     if (m_playButton && keys.contains(QStringLiteral("playing")))
         m_playButton->setImage(standardImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT valueChanged(keys);
+}
+
+void TLMovieController::refreshAll()
+{
+    refresh(allKeys);
 }
 
 void TLMovieController::rateChanged()

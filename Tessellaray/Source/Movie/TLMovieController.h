@@ -8,10 +8,15 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
+#include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -27,11 +32,6 @@ class TLMovieControlsTimeSlider;
 class TLMovieDocument;
 class TLMovieView;
 
-namespace platform {
-class MovieAsset;
-class MoviePlayer;
-} // namespace platform
-
 // The window controller of one movie window. The movie and its player belong to the document;
 // the controller hands the player to its TLMovieView and ties the movie to the window: it
 // follows the player's changes, keeps the controls bar (play, scan buttons, time fields, time
@@ -44,11 +44,15 @@ class MoviePlayer;
 // Its sources: set-up, the document, the player's changes, the window and closing here;
 // playback properties and actions in TLMovieControllerPlayback.cpp; transport and controls in
 // TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
-// TLMovieControllerGeometry.cpp.
+// TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
+// chapters in TLMovieControllerTracks.cpp; the title and menu validation in
+// TLMovieControllerMenus.cpp; the aspect ratio and full screen in
+// TLMovieControllerFullScreen.cpp.
 //
 // Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
 // with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
 class TLMovieController : public TLDocumentWindowController,
+                          public TLFullScreenObserving,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
                           public Zooming
@@ -91,10 +95,26 @@ public:
     QVariantList documentProperties() const override;
     std::optional<TLOpenTypes> openTypes() const override;
 
-    // Window state: the keys of this part of the window, each read only when its value has
-    // the right type. Full screen, the toolbar, the aspect ratio and the tracks come later.
+    // --- Window state (TLMovieControllerState.cpp) -------------------------------------------
+    // A new state on every call: place, zoom, controls, turn, time, selection, sound, rate and
+    // tracks, each key only where it differs from what a window starts with.
     QVariantMap windowState() const override;
+    // Applies the keys in a fixed order (the turn first, the tracks last); a value of the wrong
+    // type is skipped and the others still apply. An empty state changes nothing.
     void applyWindowState(const QVariantMap &windowState) override;
+    QVariantMap windowStateForOpenInPlace() const override;
+    // Opens the movie's file again in a window of its own, with this window's state but its
+    // own place; the two movies are edited apart. Nothing for a movie without a file.
+    void openNewView(QObject *sender);
+    // What the window was before it went full screen; a state written in full screen
+    // reopens the window like that.
+    struct SavedFullScreenState
+    {
+        platform::Point position; // top-left corner of the frame
+        float zoom = 0;
+        bool controller = true; // the controls bar was shown
+    };
+    const std::optional<SavedFullScreenState> &savedStateForFullScreen() const { return m_savedStateForFullScreen; }
 
     // The player's changes.
     void rateChanged();
@@ -202,6 +222,32 @@ public:
     void setMovieControllerVisible(bool visible);
     double movieControllerHeight() const;
 
+    // --- Tracks and chapters (TLMovieControllerTracks.cpp) ------------------------------------
+    // Track ids are the player's, 0 meaning none. Without a movie all answer 0 or nothing.
+    QList<platform::PlayerTrack> audioTracks() const;
+    QList<platform::PlayerTrack> subtitles() const;
+    int currentAudioTrack() const;
+    // An id that no sound track has plays the first one: a movie with sound keeps playing one.
+    void setCurrentAudioTrack(int id);
+    int currentSubtitle() const;
+    // 0, or an id that no subtitle track has, switches subtitles off.
+    void setCurrentSubtitle(int id);
+    int defaultAudioTrack() const { return m_defaultAudioTrack; }
+    // The movie's chapters by start time, a start given twice kept once.
+    QList<platform::MovieChapter> movieChapters() const;
+    qint64 chapterCount() const;
+    // The chapter that holds the time (0 before the first one and without chapters).
+    qint64 chapterIndexForTime(const platform::MediaTime &time) const;
+    qint64 currentChapter() const;
+    void setCurrentChapter(qint64 index);
+    void setAudioTrack(QObject *sender);
+    void setSubtitle(QObject *sender);
+    void setChapter(QObject *sender);
+    // Forward past the last chapter is the first; back from a chapter's very start is the
+    // chapter before, from the first chapter the last. Without chapters, the end or the start.
+    void goToNextChapter(QObject *sender);
+    void goToPreviousChapter(QObject *sender);
+
     // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
     platform::Size contentSize() const override { return m_contentSize; }
     void setContentSize(platform::Size size) { m_contentSize = size; }
@@ -230,13 +276,35 @@ public:
     void removeTransformations(QObject *sender);
     void rotateWindowFrameAndContents();
     int movieAspectRatioType() const { return m_movieAspectRatioType; }
-    void setMovieAspectRatioType(int type) { m_movieAspectRatioType = type; }
+    // A shape tag (0 the movie's own, 32 3:2, 43 4:3, 54 5:4, 169 16:9, 1851, 2351): the picture
+    // takes that shape at the same zoom; any other tag changes nothing.
+    void setMovieAspectRatioType(int type);
+    void setMovieAspectRatio(QObject *sender);
     QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
     // The content area of the window for a frame, and back (y-up).
     platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
     platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
     platform::Menu *menu() const override { return nullptr; }
+
+    // --- Full screen (TLMovieControllerFullScreen.cpp) ----------------------------------------
+    // Going in keeps the window's place, zoom and controls bar and hides the bar; coming out
+    // shows the bar again when it was shown.
+    void windowWillEnterFullScreen() override;
+    void windowDidEnterFullScreen() override;
+    void windowWillExitFullScreen() override;
+    void windowDidExitFullScreen() override;
+    void windowDidFailToEnterFullScreen() override;
+    void windowDidFailToExitFullScreen() override;
+    quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
+
+    // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
+    // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
+    // window shows at another zoom than 100 % (in full screen, the zoom it had before).
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    // Enables the window's commands for what the movie has and checks the chosen track,
+    // chapter, shape, loop, controls bar and play-selection-only items.
+    bool validateMenuItem(platform::MenuItem *item) override;
 
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
@@ -259,6 +327,7 @@ private:
     void startScan(double direction);
     // Tells the bound controls and valueChanged() that the properties may have changed.
     void refresh(const QStringList &keys);
+    void refreshAll();
     void setWindowFrame(const platform::Rect &frame);
     platform::Rect availableContentSpace(const std::optional<platform::Screen> &screen) const;
     Chrome chrome() const;
@@ -284,6 +353,7 @@ private:
     platform::Size m_contentSize;
     platform::Size m_naturalContentSize;
     std::optional<platform::MediaTime> m_currentTime;
+    std::optional<SavedFullScreenState> m_savedStateForFullScreen;
     float m_preferredRate = 1.0f;
     float m_originalPreferredRate = 1.0f;
     int m_defaultAudioTrack = 0;

@@ -65,8 +65,11 @@ void TLMovieController::setWindowFrame(const Rect &frame)
         if (QWidget *content = shown->centralWidget()) {
             const Chrome bars = chrome();
             content->setGeometry(0, int(bars.top), shown->width(), shown->height() - int(bars.top + bars.bottom));
-            if (QLayout *layout = content->layout())
+            // A hidden widget gets no resize event, so its layout would keep the old sizes.
+            if (QLayout *layout = content->layout()) {
+                layout->invalidate();
                 layout->activate();
+            }
         }
     }
     if (m_view)

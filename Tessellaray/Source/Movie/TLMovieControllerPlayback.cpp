@@ -215,7 +215,7 @@ QVariantList TLMovieController::chapters() const
     if (!player)
         return list;
     const MediaTime duration = player->duration();
-    for (const platform::MovieChapter &chapter : player->chapters())
+    for (const platform::MovieChapter &chapter : movieChapters())
         list.append(QVariantMap{{QStringLiteral("percent"), fractionOf(chapter.start, duration)},
                                 {QStringLiteral("name"), chapter.title},
                                 {QStringLiteral("time"), chapter.start.text()}});
@@ -246,9 +246,17 @@ void TLMovieController::movieControlsSelectedPartChanged(int part)
         m_view->setArrowKeysExtendPart(part - 1);
 }
 
-void TLMovieController::movieControlsTimeSliderOptionClicked(double)
+void TLMovieController::movieControlsTimeSliderOptionClicked(double fraction)
 {
-    // Adding a chapter at the click comes with the chapter commands.
+    const platform::MoviePlayer *player = movie();
+    if (!player)
+        return;
+    if (chapterCount() == 0) {
+        if (m_view)
+            m_view->gotoBeginning();
+        return;
+    }
+    goToChapterAtIndex(chapterIndexForTime(timeAt(fraction, player->duration())));
 }
 
 // MARK: Actions

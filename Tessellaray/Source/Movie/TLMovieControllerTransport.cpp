@@ -111,7 +111,7 @@ void TLMovieController::volumeSliderClicked(QObject *)
 void TLMovieController::skipBackward(QObject *sender)
 {
     if (isButton(sender) && IsOptionKeyDown()) {
-        goToChapterAtIndex(qint64(movie() ? movie()->currentChapter() : 0) - 1);
+        goToPreviousChapter(nullptr);
         return;
     }
     skip(-TLPreferences::intForKey(MovieSkipTime));
@@ -120,7 +120,7 @@ void TLMovieController::skipBackward(QObject *sender)
 void TLMovieController::skipForward(QObject *sender)
 {
     if (isButton(sender) && IsOptionKeyDown()) {
-        goToChapterAtIndex(qint64(movie() ? movie()->currentChapter() : -1) + 1);
+        goToNextChapter(nullptr);
         return;
     }
     skip(TLPreferences::intForKey(MovieSkipTime));
@@ -180,14 +180,10 @@ quint32 TLMovieController::idleTicks()
 
 void TLMovieController::goToChapterAtIndex(qint64 index)
 {
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    const QList<platform::MovieChapter> list = player->chapters();
-    if (index < 0 || index >= list.size())
-        return;
-    player->setCurrentChapter(int(index));
-    const int reached = player->currentChapter();
+    setCurrentChapter(index);
+    // The bezel names the chapter reached, which need not be the one asked for.
+    const QList<platform::MovieChapter> list = movieChapters();
+    const qint64 reached = currentChapter();
     if (reached >= 0 && reached < list.size() && !list.at(reached).title.isEmpty() && isWindowLoaded())
         TLBezel::sharedInstance()->showWithString(list.at(reached).title, window());
 }

@@ -73,6 +73,19 @@ void MoviePlayerTest::opensPlaysPausesAndSeeksExactly()
     QCOMPARE(player.currentTime(), units(1200));
 }
 
+void MoviePlayerTest::playsBeforeItsViewDraws()
+{
+    // A window opens its movie before it shows, so its view's drawing starts later (here
+    // never): the movie must play all the same.
+    MoviePlayer player(MoviePlayer::Output::View);
+    platform::Error error;
+    QVERIFY2(player.open(m_movie, &error), qPrintable(error.localizedDescription()));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 300, 5000);
+    QVERIFY(player.isOpen());
+    QCOMPARE(player.rate(), 1.0);
+}
+
 void MoviePlayerTest::stepsFramesBothWays()
 {
     MoviePlayer player(MoviePlayer::Output::Image);

@@ -10,6 +10,7 @@ class MoviePlayerTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void opensPlaysPausesAndSeeksExactly();
+    void playsBeforeItsViewDraws();
     void stepsFramesBothWays();
     void playsBackward();
     void loopsASelection();

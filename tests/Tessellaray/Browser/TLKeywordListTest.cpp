@@ -31,8 +31,9 @@ void TLKeywordListTest::addingKeepsOrderAndStores()
 {
     TLKeywordList *list = listOf({QStringLiteral("sky")});
     QSignalSpy changed(list, &TLKeywordList::keywordsChanged);
+    // A control character (from a damaged file) cannot be stored and stays out of the list.
     const QStringList given{QStringLiteral("sea"), QStringLiteral("sky"), QStringLiteral("Sky"), QString(),
-                            QStringLiteral("sea")};
+                            QStringLiteral("sea"), QStringLiteral("dam\001aged")};
     QCOMPARE(list->addKeywords(given), given);
     QCOMPARE(list->keywords(),
              (QStringList{QStringLiteral("sky"), QStringLiteral("sea"), QStringLiteral("Sky")}));

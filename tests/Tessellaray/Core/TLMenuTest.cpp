@@ -70,8 +70,8 @@ void TLMenuTest::removeExtraSeparators_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::newRow("top, doubled and bottom") << "-A--B-" << "A-B";
-    QTest::newRow("two at the top keep the second") << "--A" << "-A";
-    QTest::newRow("only separators") << "---" << "-";
+    QTest::newRow("two at the top") << "--A" << "A";
+    QTest::newRow("only separators") << "---" << "";
     QTest::newRow("nothing to remove") << "A-B" << "A-B";
     QTest::newRow("empty") << "" << "";
 }

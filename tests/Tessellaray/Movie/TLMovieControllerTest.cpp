@@ -3,12 +3,20 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -35,6 +43,9 @@ void TLMovieControllerTest::cleanupTestCase()
     for (TLMovieDocument *document : m_documents)
         document->close();
     m_documents.clear();
+    // Chapter steps show the shared bezel, a child of the application: it must go while the
+    // widgets still can, which the test application does not see to.
+    delete TLBezel::sharedInstance();
 }
 
 TLMovieController *TLMovieControllerTest::openWindow(const QString &name, int width, int height, double seconds,
@@ -43,6 +54,11 @@ TLMovieController *TLMovieControllerTest::openWindow(const QString &name, int wi
     const QString path = m_folder.filePath(name);
     if (!QFileInfo::exists(path) && !tl::test::makeTestMovie(path, width, height, QStringLiteral("25"), seconds, sound))
         return nullptr;
+    return openWindowForFile(path);
+}
+
+TLMovieController *TLMovieControllerTest::openWindowForFile(const QString &path)
+{
     auto *document = new TLMovieDocument;
     platform::Error error;
     if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error)) {
@@ -306,4 +322,384 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
     QCOMPARE(controller.stringForTime(), QStringLiteral("T: 0:00.00"));
     controller.scanForward(nullptr);
     QVERIFY(!controller.scanning());
+}
+
+QString TLMovieControllerTest::tracksMovie()
+{
+    const QString path = m_folder.filePath(QStringLiteral("tracks.mp4"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString chaptersFile = m_folder.filePath(QStringLiteral("chapters.txt"));
+    const QString subtitlesFile = m_folder.filePath(QStringLiteral("subtitles.srt"));
+    QFile chapters(chaptersFile);
+    QFile subtitles(subtitlesFile);
+    if (!chapters.open(QIODevice::WriteOnly) || !subtitles.open(QIODevice::WriteOnly))
+        return {};
+    chapters.write(";FFMETADATA1\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two again\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=4000\ntitle=Three\n");
+    subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n");
+    chapters.close();
+    subtitles.close();
+    const auto input = [](const QString &source) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+    };
+    QStringList arguments = input(QStringLiteral("testsrc=size=160x120:rate=25:duration=4")) +
+                            input(QStringLiteral("sine=frequency=440:duration=4")) +
+                            input(QStringLiteral("sine=frequency=880:duration=4"));
+    arguments << QStringLiteral("-i") << subtitlesFile << QStringLiteral("-i") << chaptersFile;
+    for (const char *map : {"0", "1", "2", "3"})
+        arguments << QStringLiteral("-map") << QString::fromLatin1(map);
+    arguments << QStringLiteral("-map_metadata") << QStringLiteral("4") << QStringLiteral("-map_chapters")
+              << QStringLiteral("4") << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=fre")
+              << QStringLiteral("-c:s") << QStringLiteral("mov_text") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p");
+    return tl::test::makeMovie(path, arguments) ? path : QString();
+}
+
+void TLMovieControllerTest::windowStateRoundTrips()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *first = openWindowForFile(path);
+    QVERIFY(first);
+    const QList<platform::PlayerTrack> sound = first->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = first->subtitles();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(subtitles.size(), 1);
+    QCOMPARE(first->defaultAudioTrack(), sound[0].id);
+    // Nothing chosen yet: the sound track and the rate are left out.
+    QVariantMap state = first->windowState();
+    for (const QString &key : {TLWindowStateAudioTrackKey, TLWindowStateRateKey,
+                               TLWindowStateMovieTimeKey, TLWindowStateMovieSelectionKey})
+        QVERIFY2(!state.contains(key), qPrintable(key));
+
+    first->setZoomPercent(2.0f);
+    first->rotateRight(nullptr);
+    first->flipHorizontal(nullptr);
+    first->movie()->setCurrentTime(MediaTime{1500, 600, 0});
+    first->movie()->setSelection(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}});
+    first->setVolume(0.5f);
+    first->setPreferredRate(1.5f);
+    first->setCurrentAudioTrack(sound[1].id);
+    first->setCurrentSubtitle(subtitles[0].id);
+    QTRY_COMPARE(first->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(first->currentSubtitle(), subtitles[0].id);
+    const float zoom = first->currentZoom();
+    // Zoomed while hidden, as a window is before it shows: the view follows at once.
+    QVERIFY2(std::fabs(zoom - 2.0f) < 0.02f, qPrintable(QString::number(zoom)));
+
+    // Stored the way documents keep it, and applied to another window of the same file.
+    const std::optional<QVariantMap> stored =
+        TLWindowState::windowStateFromSerializedData(TLWindowState::serializedDataFromWindowState(first->windowState()));
+    QVERIFY(stored);
+    QCOMPARE(stored->value(TLWindowStateAudioTrackKey).toInt(), sound[1].id);
+    QCOMPARE(stored->value(TLWindowStateRotationKey).toInt(), 90);
+    TLMovieController *second = openWindowForFile(path);
+    QVERIFY(second);
+    second->applyWindowState(*stored);
+    QVERIFY(std::fabs(second->currentZoom() - zoom) < 0.02f);
+    QCOMPARE(second->transform().rotation(), 90);
+    QCOMPARE(second->transform().flippedVertical(), first->transform().flippedVertical());
+    QCOMPARE(second->transform().flippedHorizontal(), first->transform().flippedHorizontal());
+    QCOMPARE(second->movie()->currentTime(), (MediaTime{1500, 600, 0}));
+    QCOMPARE(second->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
+    QCOMPARE(second->volume(), 0.5f);
+    QCOMPARE(second->preferredRate(), 1.5f);
+    QTRY_COMPARE(second->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(second->currentSubtitle(), subtitles[0].id);
+    QVERIFY(!second->loop());
+}
+
+void TLMovieControllerTest::rateInAStateSnapsToTheLadder_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("1.3") << 1.3 << 1.5f;
+    QTest::newRow("10") << 10.0 << 8.0f;
+    QTest::newRow("0.2") << 0.2 << 0.25f;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 1.0f;
+}
+
+void TLMovieControllerTest::rateInAStateSnapsToTheLadder()
+{
+    QFETCH(double, stored);
+    QFETCH(float, expected);
+    TLMovieController *controller = openWindow(QStringLiteral("ladder.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setPreferredRate(4.0f);
+    controller->applyWindowState({{TLWindowStateRateKey, stored}, {TLWindowStateLoopsKey, true}});
+    QCOMPARE(controller->preferredRate(), expected);
+    // A state without "loop" plays through once.
+    QVERIFY(controller->loop());
+    controller->applyWindowState({{TLWindowStateVolumeKey, 1.0}});
+    QVERIFY(!controller->loop());
+    // The movie's own rate is not written back.
+    controller->setPreferredRate(1.0f);
+    QVERIFY(!controller->windowState().contains(TLWindowStateRateKey));
+}
+
+void TLMovieControllerTest::tracksFallBackToWhatTheMovieHas()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    const QList<platform::PlayerTrack> sound = controller->audioTracks();
+    QCOMPARE(sound.size(), 2);
+    const int subtitle = controller->subtitles().value(0).id;
+    QVERIFY(subtitle != 0);
+
+    controller->setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
+    // A track the movie does not have plays its first one.
+    controller->setCurrentAudioTrack(99);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[0].id);
+
+    controller->setCurrentSubtitle(subtitle);
+    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
+    controller->setCurrentSubtitle(0);
+    QTRY_COMPARE(controller->currentSubtitle(), 0);
+    controller->setCurrentSubtitle(subtitle);
+    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
+    controller->setCurrentSubtitle(99);
+    QTRY_COMPARE(controller->currentSubtitle(), 0);
+}
+
+void TLMovieControllerTest::chaptersStepInOrderAndWrap()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    platform::MoviePlayer *player = controller->movie();
+    const auto at = [player] { return player->currentTime().convertedToScale(600).value; };
+    // The start at 1 s is listed twice: it is one chapter, and stepping never stalls on it.
+    QCOMPARE(controller->chapterCount(), qint64(3));
+    QCOMPARE(controller->chapters().size(), 3);
+
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(600));
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(1500));
+    QCOMPARE(controller->currentChapter(), qint64(2));
+    controller->goToNextChapter(nullptr);
+    QCOMPARE(at(), qint64(0));
+
+    // Back from inside a chapter goes to its start, from its very start to the one before,
+    // and from the first to the last.
+    player->setCurrentTime(MediaTime{900, 600, 0});
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(600));
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(0));
+    controller->goToPreviousChapter(nullptr);
+    QCOMPARE(at(), qint64(1500));
+
+    // Option-clicking the slider goes to the chapter under the click.
+    controller->movieControlsTimeSliderOptionClicked(0.5);
+    QCOMPARE(at(), qint64(600));
+    // A chapter item's tag.
+    QObject item;
+    item.setProperty("tag", 2);
+    controller->setChapter(&item);
+    QCOMPARE(at(), qint64(1500));
+
+    // Without chapters, forward is the end and back the start.
+    TLMovieController *plain = openWindow(QStringLiteral("plain.mp4"), 160, 120, 2, false);
+    QVERIFY(plain);
+    QCOMPARE(plain->chapterCount(), qint64(0));
+    plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
+    plain->goToNextChapter(nullptr);
+    QCOMPARE(plain->movie()->currentTime(), plain->movie()->duration());
+    plain->goToPreviousChapter(nullptr);
+    QCOMPARE(plain->movie()->currentTime().value, qint64(0));
+    plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
+    plain->movieControlsTimeSliderOptionClicked(0.9);
+    QCOMPARE(plain->movie()->currentTime().value, qint64(0));
+}
+
+namespace {
+
+QStringList titlesOf(const platform::Menu &menu)
+{
+    QStringList titles;
+    for (const platform::MenuItem *item : menu.items())
+        titles.append(item->isSeparator() ? QStringLiteral("-") : item->title());
+    return titles;
+}
+
+} // namespace
+
+void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    const QList<platform::PlayerTrack> sound = controller->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = controller->subtitles();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(subtitles.size(), 1);
+
+    platform::Menu tracks;
+    TLTrackMenuDelegate trackDelegate;
+    trackDelegate.setTarget(controller);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(titlesOf(tracks), (QStringList{QStringLiteral("Audio:"), TLTrackMenuDelegate::titleForTrack(sound[0]),
+                                            TLTrackMenuDelegate::titleForTrack(sound[1]), QStringLiteral("-"),
+                                            QStringLiteral("Subtitles:"), QStringLiteral("None"),
+                                            tracks.itemAtIndex(6)->title()}));
+    // A track that names its language is listed by it.
+    QVERIFY(tracks.itemAtIndex(2)->title().startsWith(QStringLiteral("French (")));
+    QCOMPARE(tracks.itemAtIndex(2)->tag(), sound[1].id);
+    QCOMPARE(tracks.itemAtIndex(5)->tag(), 0);
+    QCOMPARE(tracks.itemAtIndex(6)->tag(), subtitles[0].id);
+    QCOMPARE(tracks.itemAtIndex(6)->actionName(), QStringLiteral("setSubtitle:"));
+    // The window checks the track that plays; a second menu opening starts over.
+    controller->setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(tracks.numberOfItems(), 7);
+    QVERIFY(controller->validateMenuItem(tracks.itemAtIndex(2)));
+    QCOMPARE(tracks.itemAtIndex(2)->state(), platform::MenuItem::State::On);
+    controller->validateMenuItem(tracks.itemAtIndex(1));
+    QCOMPARE(tracks.itemAtIndex(1)->state(), platform::MenuItem::State::Off);
+
+    // Without sound: one "None" of tag 0 under the header.
+    TLMovieController *silent = openWindow(QStringLiteral("menus-silent.mp4"), 160, 120, 2, false);
+    QVERIFY(silent);
+    trackDelegate.setTarget(silent);
+    trackDelegate.menuNeedsUpdate(&tracks);
+    QCOMPARE(titlesOf(tracks).mid(0, 3), (QStringList{QStringLiteral("Audio:"), QStringLiteral("None"), QStringLiteral("-")}));
+    QCOMPARE(tracks.itemAtIndex(1)->tag(), 0);
+
+    // The chapter menu keeps its ten fixed items and lists the main window's chapters, the
+    // start given twice once.
+    platform::Menu chapters;
+    for (int fixed = 0; fixed < TLChapterMenuDelegate::fixedItemCount; ++fixed)
+        chapters.addItem(new platform::MenuItem(QStringLiteral("Fixed %1").arg(fixed), QString(), &chapters));
+    TLChapterMenuDelegate chapterDelegate;
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    QCOMPARE(chapters.numberOfItems(), TLChapterMenuDelegate::fixedItemCount);
+    controller->window()->show();
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    QCOMPARE(titlesOf(chapters).mid(TLChapterMenuDelegate::fixedItemCount),
+             (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+    QCOMPARE(chapters.items().last()->tag(), 2);
+    controller->goToChapterAtIndex(2);
+    controller->validateMenuItem(chapters.items().last());
+    QCOMPARE(chapters.items().last()->state(), platform::MenuItem::State::On);
+    controller->window()->hide();
+}
+
+void TLMovieControllerTest::titleShowsRateAndZoom()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("title.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    const QString name = QStringLiteral("title.mp4");
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->setPreferredRate(0.5f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [\u00bdx]"));
+    controller->setPreferredRate(1.1f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [1.1x]"));
+    controller->setPreferredRate(1.0f);
+    // The zoom shows only once the window does.
+    controller->setZoomPercent(2.0f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->window()->show();
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 (200%)"));
+    controller->setZoomPercent(1.0f);
+    QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
+    controller->window()->hide();
+}
+
+void TLMovieControllerTest::aspectRatioReshapesThePicture()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("aspect.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setZoomPercent(2.0f);
+    controller->setMovieAspectRatioType(169);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
+    QVERIFY(std::fabs(controller->currentZoom() - 2.0f) < 0.02f);
+    QCOMPARE(controller->windowState().value(TLWindowStateMovieAspectKey).toInt(), 169);
+    // A tag outside the table changes nothing.
+    controller->setMovieAspectRatioType(12);
+    QCOMPARE(controller->movieAspectRatioType(), 169);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
+    controller->setMovieAspectRatioType(0);
+    QCOMPARE(controller->contentSize(), (platform::Size{160, 120}));
+    QVERIFY(!controller->windowState().contains(TLWindowStateMovieAspectKey));
+    // Turned, the shape is the other way round.
+    controller->rotateRight(nullptr);
+    controller->setMovieAspectRatioType(43);
+    QCOMPARE(controller->contentSize(), (platform::Size{120, 160}));
+    controller->setMovieAspectRatioType(0);
+    controller->removeTransformations(nullptr);
+}
+
+void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("fullscreen.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setZoomPercent(2.0f);
+    const platform::Rect before = controller->window()->frame();
+    controller->windowWillEnterFullScreen();
+    QVERIFY(controller->savedStateForFullScreen());
+    QVERIFY(std::fabs(controller->savedStateForFullScreen()->zoom - 2.0f) < 0.02f);
+    QCOMPARE(controller->savedStateForFullScreen()->position, (platform::Point{before.minX(), before.maxY()}));
+    QVERIFY(!controller->movieControllerVisible());
+    controller->windowDidEnterFullScreen();
+    controller->windowWillExitFullScreen();
+    QVERIFY(controller->movieControllerVisible());
+    controller->windowDidExitFullScreen();
+    QVERIFY(!controller->savedStateForFullScreen());
+
+    // A bar hidden before stays hidden; a failed entry leaves the window as it was.
+    controller->setMovieControllerVisible(false);
+    controller->windowWillEnterFullScreen();
+    controller->windowDidFailToEnterFullScreen();
+    QVERIFY(!controller->movieControllerVisible());
+    QVERIFY(!controller->savedStateForFullScreen());
+    controller->setMovieControllerVisible(true);
+}
+
+void TLMovieControllerTest::newViewOpensTheFileWithThisState()
+{
+    registerMovieDocumentClass();
+    TLMovieController *controller = openWindow(QStringLiteral("newview.mp4"), 160, 120, 4, true);
+    QVERIFY(controller);
+    controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
+    controller->setVolume(0.25f);
+    controller->setZoomPercent(2.0f);
+    platform::MenuItem item(QStringLiteral("New View"), QStringLiteral("openNewView:"));
+    QVERIFY(controller->validateMenuItem(&item));
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    const qsizetype before = documents->documents().size();
+    controller->openNewView(nullptr);
+    QCOMPARE(documents->documents().size(), before + 1);
+    auto *copy = qobject_cast<TLMovieDocument *>(documents->documents().last());
+    QVERIFY(copy);
+    m_documents.append(copy);
+    QVERIFY(copy != controller->document());
+    auto *other = qobject_cast<TLMovieController *>(copy->windowControllers().value(0));
+    QVERIFY(other);
+    QCOMPARE(other->movie()->currentTime(), (MediaTime{1200, 600, 0}));
+    QCOMPARE(other->volume(), 0.25f);
+    QVERIFY(std::fabs(other->currentZoom() - 2.0f) < 0.02f);
+    // Its own movie: a change in one window does not reach the other.
+    QVERIFY(other->movie() != controller->movie());
+
+    // An untitled movie has no file to open again.
+    auto *untitled = new TLMovieDocument;
+    m_documents.append(untitled);
+    untitled->makeWindowControllers();
+    auto *untitledWindow = qobject_cast<TLMovieController *>(untitled->windowControllers().value(0));
+    QVERIFY(untitledWindow);
+    QVERIFY(!untitledWindow->validateMenuItem(&item));
+    untitledWindow->openNewView(nullptr);
+    QCOMPARE(documents->documents().size(), before + 1);
 }

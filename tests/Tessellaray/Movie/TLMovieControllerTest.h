@@ -25,10 +25,24 @@ private Q_SLOTS:
     void windowSizesItselfToTheMovie();
     void windowStateValuesOfTheWrongTypeAreSkipped();
     void aWindowWithoutAMovieAnswersNothing();
+    void windowStateRoundTrips();
+    void rateInAStateSnapsToTheLadder_data();
+    void rateInAStateSnapsToTheLadder();
+    void tracksFallBackToWhatTheMovieHas();
+    void chaptersStepInOrderAndWrap();
+    void trackAndChapterMenusListTheMovie();
+    void titleShowsRateAndZoom();
+    void aspectRatioReshapesThePicture();
+    void fullScreenKeepsWhatTheWindowWas();
+    void newViewOpensTheFileWithThisState();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.
     TLMovieController *openWindow(const QString &name, int width, int height, double seconds, bool sound);
+    TLMovieController *openWindowForFile(const QString &path);
+    // 4 s, 160 x 120, two sound tracks (the second French), one subtitle track, and chapters at
+    // 0, 1 and 2.5 s, the one at 1 s listed twice.
+    QString tracksMovie();
 
     QTemporaryDir m_folder;
     QList<TLMovieDocument *> m_documents;

@@ -4,8 +4,10 @@
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
+#include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
+#include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
 
 // The application object: the movie view reads the main menu's keys, movie windows take the
@@ -19,6 +21,7 @@ int main(int argc, char **argv)
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
-                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest>(
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
+                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest>(
         argc, argv);
 }

@@ -1,0 +1,39 @@
+#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+
+TLChapterMenuDelegate::TLChapterMenuDelegate(QObject *parent) : QObject(parent) {}
+
+TLChapterMenuDelegate::~TLChapterMenuDelegate() = default;
+
+void TLChapterMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
+{
+    if (!menu)
+        return;
+    while (menu->numberOfItems() > fixedItemCount)
+        menu->removeItemAtIndex(menu->numberOfItems() - 1);
+
+    const platform::Application *app = platform::Application::shared();
+    const platform::Window *main = app ? app->mainWindow() : nullptr;
+    const auto *controller = qobject_cast<const TLMovieController *>(main ? main->windowController() : nullptr);
+    if (!controller)
+        return;
+    const QList<platform::MovieChapter> chapters = controller->movieChapters();
+    if (!chapters.isEmpty())
+        menu->addItem(platform::MenuItem::separatorItem(menu));
+    for (qsizetype index = 0; index < chapters.size(); ++index) {
+        const QString &name = chapters[index].title;
+        auto *item = new platform::MenuItem(name.isEmpty() ? QString::number(index + 1) : name,
+                                            QStringLiteral("setChapter:"), menu);
+        item->setTag(int(index));
+        item->setTarget(m_target);
+        SetAutoShortcut(menu, item, AutoShortcutsChapters, index + 1);
+        menu->addItem(item);
+    }
+}

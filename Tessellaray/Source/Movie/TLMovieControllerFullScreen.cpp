@@ -1,0 +1,99 @@
+// The movie window's shape: the picture's aspect ratio, and going into and out of full screen.
+
+#include "Platform/Windows/Window.h"
+#include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+
+namespace {
+
+void setTakingWindowsFullScreen(bool taking)
+{
+    if (TLApplication *app = TLApplication::sharedApplication())
+        app->setTakingWindowsFullScreen(taking);
+}
+
+} // namespace
+
+// MARK: Aspect ratio
+
+void TLMovieController::setMovieAspectRatioType(int type)
+{
+    if (type == m_movieAspectRatioType)
+        return;
+    const float zoom = currentZoom();
+    // The factor is height over width; for tag 0 the movie's own shape comes back.
+    // No tag of the table is square: the factor 1 of any other tag leaves the shape alone.
+    const double factor = TLMovieGeometry::aspectRatioFactor(type);
+    if (type != 0 && factor == 1.0)
+        return;
+    if (type == 0) {
+        m_contentSize = m_naturalContentSize;
+    } else if (m_contentSize.width > 0) {
+        // A quarter turn shows the picture's height across.
+        m_contentSize.height = m_contentSize.width * (sideways() ? 1.0 / factor : factor);
+    }
+    m_movieAspectRatioType = type;
+    setZoomPercent(zoom);
+    if (TLMovieDocument *shown = movieDocument())
+        shown->updateThumbnail();
+}
+
+void TLMovieController::setMovieAspectRatio(QObject *sender)
+{
+    setMovieAspectRatioType(tagOfSender(sender));
+}
+
+// MARK: Full screen
+
+void TLMovieController::windowWillEnterFullScreen()
+{
+    if (!isWindowLoaded())
+        return;
+    m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
+    setTakingWindowsFullScreen(true);
+    setMovieControllerVisible(false);
+}
+
+void TLMovieController::windowDidEnterFullScreen()
+{
+    setTakingWindowsFullScreen(false);
+}
+
+void TLMovieController::windowWillExitFullScreen()
+{
+    // The window manager puts the window back where it was: it must not be moved meanwhile.
+    if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
+        constraining->setSuspendConstrainingToScreen(true);
+    if (m_savedStateForFullScreen && m_savedStateForFullScreen->controller)
+        setMovieControllerVisible(true);
+    setTakingWindowsFullScreen(true);
+}
+
+void TLMovieController::windowDidExitFullScreen()
+{
+    if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
+        constraining->setSuspendConstrainingToScreen(false);
+    m_savedStateForFullScreen.reset();
+    setTakingWindowsFullScreen(false);
+}
+
+void TLMovieController::windowDidFailToEnterFullScreen()
+{
+    windowWillExitFullScreen();
+    windowDidExitFullScreen();
+}
+
+void TLMovieController::windowDidFailToExitFullScreen()
+{
+    setTakingWindowsFullScreen(false);
+}
+
+quint64 TLMovieController::windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const
+{
+    return proposedOptions | platform::Window::AutoHideToolbarPresentation;
+}

@@ -1,0 +1,95 @@
+#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+
+#include <QFont>
+#include <QLocale>
+
+namespace {
+
+const QString setAudioTrackAction = QStringLiteral("setAudioTrack:");
+const QString setSubtitleAction = QStringLiteral("setSubtitle:");
+
+platform::MenuItem *headerItem(const QString &title, platform::Menu *menu)
+{
+    auto *item = new platform::MenuItem(title + QLatin1Char(':'), QString(), menu);
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+    item->setEnabled(false);
+    return item;
+}
+
+platform::MenuItem *trackItem(const QString &title, const QString &action, int tag, QObject *target,
+                              platform::Menu *menu)
+{
+    auto *item = new platform::MenuItem(title, action, menu);
+    item->setTag(tag);
+    item->setTarget(target);
+    return item;
+}
+
+// The English name of an ISO 639 language code ("fre", "fr"); empty for none or an unknown one.
+QString languageName(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    const QLocale::Language language = QLocale::codeToLanguage(code);
+    return language == QLocale::AnyLanguage ? QString() : QLocale::languageToString(language);
+}
+
+// The track's own title, else its number.
+QString displayName(const platform::PlayerTrack &track)
+{
+    return track.title.isEmpty() ? TLTrackMenuDelegate::tr("Track %1").arg(track.id) : track.title;
+}
+
+} // namespace
+
+TLTrackMenuDelegate::TLTrackMenuDelegate(QObject *parent) : QObject(parent) {}
+
+TLTrackMenuDelegate::~TLTrackMenuDelegate() = default;
+
+QString TLTrackMenuDelegate::titleForTrack(const platform::PlayerTrack &track)
+{
+    const QString language = languageName(track.language);
+    return language.isEmpty() ? displayName(track) : QStringLiteral("%1 (%2)").arg(language, displayName(track));
+}
+
+void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
+{
+    if (!menu)
+        return;
+    while (menu->numberOfItems() > 0)
+        menu->removeItemAtIndex(menu->numberOfItems() - 1);
+
+    const TLMovieController *controller = qobject_cast<const TLMovieController *>(m_target.data());
+    if (!controller) {
+        const platform::Application *app = platform::Application::shared();
+        const platform::Window *main = app ? app->mainWindow() : nullptr;
+        controller = qobject_cast<const TLMovieController *>(main ? main->windowController() : nullptr);
+    }
+
+    menu->addItem(headerItem(tr("Audio"), menu));
+    const QList<platform::PlayerTrack> sound = controller ? controller->audioTracks() : QList<platform::PlayerTrack>();
+    for (const platform::PlayerTrack &track : sound)
+        menu->addItem(trackItem(titleForTrack(track), setAudioTrackAction, track.id, m_target, menu));
+    if (sound.isEmpty())
+        menu->addItem(trackItem(tr("None"), setAudioTrackAction, 0, nullptr, menu));
+
+    menu->addItem(platform::MenuItem::separatorItem(menu));
+    menu->addItem(headerItem(tr("Subtitles"), menu));
+    menu->addItem(trackItem(tr("None"), setSubtitleAction, 0, m_target, menu));
+    if (controller) {
+        for (const platform::PlayerTrack &track : controller->subtitles()) {
+            const QString language = languageName(track.language);
+            menu->addItem(trackItem(language.isEmpty() ? displayName(track) : language, setSubtitleAction, track.id,
+                                    m_target, menu));
+        }
+    }
+}

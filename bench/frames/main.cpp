@@ -1,0 +1,143 @@
+// Times a contact sheet's worth of frames (60 frames evenly spread over a generated one-minute
+// 1280 × 720 H.264 movie, 320 × 180 PNG each) through the frame grabber and the video-frame
+// service, as contact sheets use them, against `ffmpeg -ss T -i F -frames:v 1 -s 320x180 F.png`
+// run once per frame, one after the other, in the same run. It prints both, their ratio and
+// the peak memory of the service and of the largest ffmpeg.
+//
+//   bench-frames <work folder>
+
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Services/ServiceConnection.h"
+#include "Stillpress/TLStillpress.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+#include "bench/support/ChildProcess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int frameCount = 60;
+constexpr int movieSeconds = 60;
+constexpr int movieWidth = 1280;
+constexpr int movieHeight = 720;
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 180;
+
+// The process's peak resident memory so far.
+long peakOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+bool makeMovie(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(movieWidth).arg(movieHeight).arg(movieSeconds),
+                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench-frames <work folder>\n");
+        return 2;
+    }
+    const QDir work(QString::fromLocal8Bit(argv[1]));
+    work.mkpath(QStringLiteral("ffmpeg"));
+    const QString path = work.filePath(QStringLiteral("movie.mp4"));
+    if (!QFile::exists(path) && !makeMovie(path)) {
+        std::fprintf(stderr, "could not make %s\n", qPrintable(path));
+        return 1;
+    }
+    const platform::MovieAsset movie = platform::MovieAsset::open(path);
+    if (movie.isNull()) {
+        std::fprintf(stderr, "could not open %s\n", qPrintable(path));
+        return 1;
+    }
+    const platform::MediaTime duration = movie.duration();
+    const qint64 interval = duration.value / frameCount;
+
+    // The grabber, as a contact sheet asks it; the service is started before the clock, as a
+    // sheet finds it running after its first preview.
+    TLVideoFrameGrabber grabber(QStringLiteral(TL_STILLPRESS), {}, 30s);
+    int pictures = 0;
+    bool finished = false;
+    long servicePeak = 0;
+    const auto request = [&](int count) {
+        QObject *token = grabber.createFramesForMovie(movie, {{TLStillpress::frameSizeKey, QStringLiteral("{%1, %2}").arg(frameWidth).arg(frameHeight)},
+                                                              {TLStillpress::frameCountKey, count},
+                                                              {TLStillpress::intervalKey, interval}});
+        QObject owner;
+        pictures = 0;
+        finished = false;
+        platform::NotificationCenter::defaultCenter()->addObserver(
+            &owner, TLVideoFramesAvailableNotification, token, [&](const platform::Notification &notification) {
+                const QVariantMap reply = notification.userInfo();
+                const QVariantMap frame = reply.value(TLStillpress::framesKey).toList().value(0).toMap();
+                pictures += frame.contains(TLStillpress::dataKey) ? 1 : 0;
+                finished = reply.contains(TLStillpress::completedKey);
+                servicePeak = std::max(servicePeak, peakOf(grabber.connection()->processId()));
+            });
+        QElapsedTimer clock;
+        clock.start();
+        while (!finished && clock.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return clock.nsecsElapsed() / 1e9;
+    };
+    request(1);
+    // The grabber waits a tenth of a second before it sends, so that requests made together
+    // queue up; that wait is part of what a sheet sees.
+    const double serviceSeconds = request(frameCount);
+    const int servicePictures = pictures;
+
+    double ffmpegSeconds = 0;
+    long ffmpegPeak = 0;
+    bool ffmpegOk = true;
+    for (int k = 0; k < frameCount; ++k) {
+        const double at = double(k * interval) / double(duration.effectiveScale());
+        const ChildRun run = runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(at, 'f', 3), "-i",
+                                       QFile::encodeName(path), "-frames:v", "1", "-s",
+                                       QByteArray::number(frameWidth) + "x" + QByteArray::number(frameHeight),
+                                       QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/frame-%1.png").arg(k)))});
+        ffmpegOk = ffmpegOk && run.ok;
+        ffmpegSeconds += run.wallSeconds;
+        ffmpegPeak = std::max(ffmpegPeak, run.peakKiB);
+    }
+
+    if (servicePictures != frameCount || !ffmpegOk) {
+        std::fprintf(stderr, "a run failed (service %d of %d frames, ffmpeg %s)\n", servicePictures, frameCount, ffmpegOk ? "ok" : "failed");
+        return 1;
+    }
+    std::printf("%d frames of a one-minute %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieWidth, movieHeight, frameWidth, frameHeight);
+    std::printf("frame service:            %7.3f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
+    std::printf("ffmpeg once per frame:    %7.3f s  peak %7.1f MiB (largest process)\n", ffmpegSeconds, ffmpegPeak / 1024.0);
+    std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / ffmpegSeconds);
+    return 0;
+}
