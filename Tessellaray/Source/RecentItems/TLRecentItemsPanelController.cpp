@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -280,6 +281,24 @@ void TLRecentItemsPanelController::buildWindow()
     layout->addWidget(m_thumbnailView, 1);
 
     auto *footer = new QHBoxLayout;
+    auto *viewPopUp = new QComboBox(content);
+    viewPopUp->addItem(tr("Thumbnails"), 1);
+    viewPopUp->addItem(tr("File Names"), 2);
+    viewPopUp->setCurrentIndex(m_displayMode == 1 ? 0 : 1);
+    connect(viewPopUp, &QComboBox::activated, this,
+            [this, viewPopUp](int index) { setDisplayMode(viewPopUp->itemData(index).toInt()); });
+    footer->addWidget(viewPopUp);
+    auto *slider = new QSlider(Qt::Horizontal, content);
+    slider->setRange(TLPreferences::intForKey(ThumbnailDisplaySizeMinimum),
+                     TLPreferences::intForKey(ThumbnailDisplaySizeMaximum));
+    slider->setValue(m_thumbSize);
+    slider->setMaximumWidth(160);
+    connect(slider, &QSlider::valueChanged, this, [this](int value) { thumbSizeSliderChangedValue(value); });
+    footer->addWidget(slider);
+    auto *loops = new QPushButton(tr("Short Loops"), content);
+    loops->setToolTip(tr("Show only movies whose selection lasts 10 seconds or less"));
+    connect(loops, &QPushButton::clicked, this, [this] { displayTightLoopItems(); });
+    footer->addWidget(loops);
     auto *count = new QLabel(content);
     m_countLabel = count;
     footer->addWidget(count, 1);
@@ -727,6 +746,19 @@ bool TLRecentItemsPanelController::handleDeleteKey(TLThumbnailCollectionView *)
 {
     deleteSelection();
     return true;
+}
+
+QMenu *TLRecentItemsPanelController::menu()
+{
+    const qsizetype selected = m_itemController.selectionIndexes().count();
+    if (selected == 0)
+        return nullptr;
+    m_contextMenu = std::make_unique<QMenu>();
+    m_contextMenu->addAction(tr("Delete"), this, [this] { deleteSelection(); });
+    m_contextMenu->addAction(tr("Relink..."), this, [this] { relinkSelection(); });
+    if (selected == 1)
+        m_contextMenu->addAction(tr("Show in File Manager"), this, [this] { revealFileInFinder(); });
+    return m_contextMenu.get();
 }
 
 void TLRecentItemsPanelController::didSelectItems(TLThumbnailCollectionView *view, const platform::IndexSet &indexes)

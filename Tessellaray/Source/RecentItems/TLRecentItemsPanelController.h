@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QToolButton>
 #include <QObject>
 #include <QPointer>
@@ -125,6 +126,8 @@ public:
     bool handleDoubleClick(QMouseEvent *) override;
     bool handleReturnOrEnterKey(QKeyEvent *) override;
     bool handleDeleteKey(TLThumbnailCollectionView *) override;
+    // Delete, Relink and Reveal (the last only for one item); none without a selection.
+    QMenu *menu() override;
     void didSelectItems(TLThumbnailCollectionView *, const platform::IndexSet &) override;
     void didDeselectItems(TLThumbnailCollectionView *, const platform::IndexSet &) override;
 
@@ -162,4 +165,5 @@ private:
     QPointer<QComboBox> m_sortingPopUp;
     QPointer<QToolButton> m_sortOrderButton;
     QPointer<QObject> m_countLabel;
+    std::unique_ptr<QMenu> m_contextMenu;
 };

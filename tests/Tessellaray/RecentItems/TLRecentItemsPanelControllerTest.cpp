@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -440,4 +441,27 @@ void TLRecentItemsPanelControllerTest::menuStatusChecksFillFolderNames()
     QTRY_VERIFY(!gone->available());
     // Only the items the menu lists are checked.
     QVERIFY(oldest->parentPathForDisplay().isEmpty());
+}
+
+void TLRecentItemsPanelControllerTest::contextMenuFollowsSelection()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    addItem(controller, *m_files, {QStringLiteral("a.jpg")});
+    addItem(controller, *m_files, {QStringLiteral("b.jpg")});
+    auto panel = begunPanel();
+    QVERIFY(!panel->menu());
+    const auto titles = [&panel] {
+        QStringList list;
+        for (const QAction *action : panel->menu()->actions())
+            list.append(action->text());
+        return list;
+    };
+    panel->itemController().setSelectionIndexes(platform::IndexSet(0));
+    QCOMPARE(titles(), (QStringList{"Delete", "Relink...", "Show in File Manager"}));
+    platform::IndexSet both;
+    both.addIndexesInRange(0, 2);
+    panel->itemController().setSelectionIndexes(both);
+    QCOMPARE(titles(), (QStringList{"Delete", "Relink..."}));
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
 }

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void tightLoopItems();
     void deletingWaitsForOk();
     void settingsCarryOver();
+    void contextMenuFollowsSelection();
     void relinkPointsFoundItemsAtTheirFiles();
     void relinkWithNothingSelected();
     void statusChecksMarkMissingFiles();
