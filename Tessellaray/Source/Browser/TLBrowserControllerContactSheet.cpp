@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QPainter>
@@ -156,7 +157,14 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
         const QList<TLBrowserItemPtr> items = arrangedItems();
         for (const auto &[first, length] : indexes.ranges()) {
             for (quint64 index = first; index < first + length && index < quint64(items.size()); ++index) {
-                items.at(qsizetype(index))->drawWithContext(&context, frame.insetBy(cellInset, cellInset), settings);
+                const TLBrowserItemPtr &item = items.at(qsizetype(index));
+                TLThumbnail *thumbnail = item->thumbnail();
+                const bool wasDecoded = thumbnail && thumbnail->isDecoded();
+                item->drawWithContext(&context, frame.insetBy(cellInset, cellInset), settings);
+                // The sheets of a large catalog would otherwise keep every picture they decoded;
+                // a thumbnail that held none before is left as it was.
+                if (thumbnail && !wasDecoded)
+                    thumbnail->setImage(nullptr);
                 frame.origin.x += cell;
                 if (frame.maxX() > content.maxX() + 0.001) {
                     frame.origin.x = content.origin.x;

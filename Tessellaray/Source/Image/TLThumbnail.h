@@ -52,6 +52,8 @@ public:
     // The decoded picture, made from the data on first demand; null without readable data.
     std::shared_ptr<TLImage> image();
     void setImage(std::shared_ptr<TLImage> image) { m_image = std::move(image); }
+    // Whether the data has been decoded (and the picture is held).
+    bool isDecoded() const { return m_image != nullptr; }
     QByteArray sourceData() const { return m_sourceData; }
     // New data: the picture is dropped and the size forgotten.
     void setSourceData(const QByteArray &data);

@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,23 @@ void TLBrowserContactSheetTest::firstPageDrawsHeaderAndCells()
         QCOMPARE(page.pixelColor(8 + column * 136 + 68, rowTop + 68), QColor(Qt::red));
     QCOMPARE(page.pixelColor(8 + 68, rowTop + 136 + 68), QColor(Qt::red));
     QCOMPARE(page.pixelColor(8 + 136 + 68, rowTop + 136 + 68), QColor(Qt::blue));
+}
+
+void TLBrowserContactSheetTest::drawingLeavesThumbnailsAsTheyWere()
+{
+    // A sheet of a large catalog must not keep every picture it decoded.
+    TLBrowserController *controller = browserWithItems(3);
+    const QList<TLBrowserItemPtr> items = controller->arrangedItems();
+    for (const TLBrowserItemPtr &item : items)
+        item->thumbnail()->setImage(nullptr);
+    QVERIFY(items.at(1)->thumbnail()->image());
+    const QVariantMap sheet = options(4, 3, false);
+    const QImage page = QImage::fromData(
+        controller->contactSheetWithIndexes(controller->contactSheetIndexesForPage(0, sheet), 1, 1, sheet));
+    QCOMPARE(page.pixelColor(8 + 68, 8 + 68), QColor(Qt::red));
+    QVERIFY(!items.at(0)->thumbnail()->isDecoded());
+    QVERIFY(items.at(1)->thumbnail()->isDecoded());
+    QVERIFY(!items.at(2)->thumbnail()->isDecoded());
 }
 
 void TLBrowserContactSheetTest::encodesAsTheTypeSays()

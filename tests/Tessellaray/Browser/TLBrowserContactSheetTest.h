@@ -12,6 +12,7 @@ private Q_SLOTS:
     void pagesAndSizes_data();
     void pagesAndSizes();
     void firstPageDrawsHeaderAndCells();
+    void drawingLeavesThumbnailsAsTheyWere();
     void encodesAsTheTypeSays();
     void writesPagesWithPathsAndStopsAtAFailure();
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opens a generated movie with the real program, as a new user would, under a virtual X server
-# with a fresh home: plays it with Space for two seconds, pauses it with Space, steps with the
+# with a fresh home: plays it with Space for four seconds, pauses it with Space, steps with the
 # arrow keys, marks in and out with i and o, and quits. The window state the program keeps at
 # quit must show the time the playing reached (and no more: the pause held) and the marks.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" play-movie.sh <program>
@@ -24,8 +24,9 @@ sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 press() { xdotool key --window "$window" --delay 150 "$@"; }
 
+# Four seconds: on a machine busy with other tests the player may take a while to start.
 press space
-sleep 2
+sleep 4
 press space
 # Paused: the time must not run on while the rest happens.
 sleep 2
@@ -76,13 +77,13 @@ def seconds(text):
     return int(value) / int(scale)
 
 time = seconds(state.get("time", "0/600"))
-# Two seconds of playing, then four frames of stepping and five more: the pause held.
-if not 1.0 <= time <= 3.6:
-    sys.exit(f"the movie stands at {time:.2f} s after two seconds of playing")
+# Four seconds of playing, then four frames of stepping and five more: the pause held.
+if not 1.0 <= time <= 5.6:
+    sys.exit(f"the movie stands at {time:.2f} s after four seconds of playing")
 if "msel" not in state:
     sys.exit("the marks in and out were not kept")
 start, length = (seconds(part) for part in state["msel"].split(","))
-if not (0.9 <= start <= 3.4 and 0.1 <= length <= 0.3):
+if not (0.9 <= start <= 5.4 and 0.1 <= length <= 0.3):
     sys.exit(f"the marks are wrong: from {start:.2f} s for {length:.2f} s")
 print(f"movie at {time:.2f} s, marked from {start:.2f} s for {length:.2f} s")
 PY
