@@ -162,7 +162,8 @@ void TLPreferencesWindowControllerTest::passwordDialogs()
     QVERIFY(controller->passwordProtectButton()->isEnabled());
     QVERIFY(!controller->changePasswordButton()->isEnabled());
 
-    // Turning protection on, the password kept in the keychain.
+    // Turning protection on, the password kept in the keychain (the box starts unticked).
+    TLPreferences::setBool(false, SaveRecentItemsPasswordInKeychain);
     g_answer = QStringList{"first", "first"};
     g_keychainAnswer = true;
     controller->passwordProtectButton()->click();
@@ -202,6 +203,7 @@ void TLPreferencesWindowControllerTest::passwordDialogs()
     QVERIFY(!controller->changePasswordButton()->isEnabled());
     QCOMPARE(g_dialogs.size(), 4);
     controller->window()->close();
+    TLPreferences::restoreDefaultValueForKey(SaveRecentItemsPasswordInKeychain);
 }
 
 void TLPreferencesWindowControllerTest::cancelledDialogsChangeNothing()
