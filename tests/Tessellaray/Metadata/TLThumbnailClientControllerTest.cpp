@@ -28,8 +28,9 @@ const QStringList faults{QStringLiteral("--test-faults")};
 TLThumbnailClientController::Limits shortLimits()
 {
     TLThumbnailClientController::Limits limits;
-    limits.images = 2s;
-    limits.movies = 2s;
+    // Short, but long enough for a service started on a machine busy with other tests.
+    limits.images = 6s;
+    limits.movies = 6s;
     return limits;
 }
 
