@@ -248,6 +248,9 @@ Frames scrollThrough(QAbstractScrollArea &view)
         timer.start();
         bar->setValue(y);
         view.viewport()->render(&canvas);
+        // What the event loop does after every frame: cells given new objects let go of their
+        // old metadata rows later, not at once.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (y >= bar->maximum())
             break;
