@@ -3,6 +3,8 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Commands/TLDefaultViewerSheetController.h"
 #include "Tessellaray/Source/Commands/TLPreferenceBinding.h"
+#include "Tessellaray/Source/Commands/TLSpeechCommandsSheetController.h"
+#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
@@ -178,6 +180,14 @@ QWidget *TLPreferencesWindowController::makeGeneralPane()
     defaultViewer->setObjectName(QStringLiteral("setDefaultViewerButton"));
     connect(defaultViewer, &QPushButton::clicked, this, [this] { setDefaultViewer(this); });
     form->addRow(defaultViewer);
+
+    auto *speech = new QHBoxLayout;
+    speech->addWidget(boundCheckBox(pane, tr("Listen for speech commands"), EnableSpeechRecognition));
+    auto *speechCommands = new QPushButton(tr("Speech Commands…"), pane);
+    speechCommands->setObjectName(QStringLiteral("editSpeechCommandsButton"));
+    connect(speechCommands, &QPushButton::clicked, this, [this] { editSpeechCommands(this); });
+    speech->addWidget(speechCommands);
+    form->addRow(speech);
     return pane;
 }
 
@@ -393,6 +403,12 @@ void TLPreferencesWindowController::setDefaultViewer(QObject *)
             TLLogPanelController::sharedInstance()->addEntry(
                 tr("The default viewers could not be set: %1").arg(error), true);
     });
+}
+
+void TLPreferencesWindowController::editSpeechCommands(QObject *)
+{
+    TLSpeechCommandsSheetController::speechCommandsSheetController()->runForWindow(window(),
+                                                                                   TLSpeechRecognizer::sharedInstance());
 }
 
 void registerPreferencesPanel()

@@ -2,7 +2,10 @@
 
 #include "Platform/Secrets/MemorySecretStore.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Speech/NullSpeechRecognizer.h"
 #include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
+#include "Tessellaray/Source/Commands/TLSpeechCommandsSheetController.h"
+#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
@@ -236,4 +239,34 @@ void TLPreferencesWindowControllerTest::cancelledDialogsChangeNothing()
     controller->passwordProtectButton()->click();
     QVERIFY(!recent->encrypted());
     TLPreferences::restoreDefaultValueForKey(SaveRecentItemsPasswordInKeychain);
+}
+
+void TLPreferencesWindowControllerTest::speechCommandControls()
+{
+    TLSpeechRecognizer::setRecognizerFactory([](QObject *parent) { return new platform::NullSpeechRecognizer(parent); });
+    TLSpeechRecognizer *speech = TLSpeechRecognizer::sharedInstance();
+    Controller *controller = Controller::sharedInstance();
+    auto *listen = controller->window()->findChild<QCheckBox *>(EnableSpeechRecognition);
+    QVERIFY(listen);
+    listen->setChecked(true);
+    QVERIFY(TLPreferences::boolForKey(EnableSpeechRecognition));
+    QVERIFY(speech->enabled());
+    listen->setChecked(false);
+    QVERIFY(!speech->enabled());
+
+    auto *edit = controller->window()->findChild<QPushButton *>(QStringLiteral("editSpeechCommandsButton"));
+    QVERIFY(edit);
+    QVERIFY(edit->isEnabled());
+    edit->click();
+    auto *sheet = controller->window()->findChild<TLSpeechCommandsSheetController *>();
+    QVERIFY(sheet);
+    QVERIFY(speech->speechCommands());
+    QCOMPARE(sheet->speechCommands(), *speech->speechCommands());
+    QCOMPARE(sheet->tableView()->rowCount(), speech->speechCommands()->size());
+    sheet->cancel();
+
+    // The shared list would follow the preference in the tests that come after.
+    delete speech;
+    TLPreferences::restoreDefaultValueForKey(EnableSpeechRecognition);
+    TLSpeechRecognizer::setRecognizerFactory({});
 }

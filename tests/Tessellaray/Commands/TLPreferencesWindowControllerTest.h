@@ -22,6 +22,7 @@ private Q_SLOTS:
     void panesFallBackToGeneral();
     void passwordDialogs();
     void cancelledDialogsChangeNothing();
+    void speechCommandControls();
 
 private:
     std::shared_ptr<platform::MemorySecretStore> m_secrets;
