@@ -69,6 +69,9 @@ public:
     QPushButton *changePasswordButton() const { return m_changePasswordButton; }
     QComboBox *recentItemsPopUp() const { return m_recentItemsPopUp; }
     QToolBar *toolbar() const { return m_toolbar; }
+    // Set when "NumberOfRecentItems" changes; the recent items are trimmed to the new maximum
+    // when the window closes, so that lowering it and raising it again loses nothing.
+    bool recentItemsNeedsTrim() const { return m_recentItemsNeedsTrim; }
 
 protected:
     TLPreferencesWindowController();
@@ -79,11 +82,13 @@ private:
     QWidget *makeAdvancedPane();
     QWidget *makeHiddenPane();
     void updatePasswordControls();
+    void windowWillClose();
     void runPasswordDialog(const QString &prompt, int fields, int keychain,
                            TLPasswordPanelController::ValidationHandler validation,
                            TLPasswordPanelController::CompletionHandler completion);
 
     QString m_currentPane;
+    bool m_recentItemsNeedsTrim = false;
     QPointer<QToolBar> m_toolbar;
     QPointer<QAction> m_hiddenAction;
     QPointer<QWidget> m_general;

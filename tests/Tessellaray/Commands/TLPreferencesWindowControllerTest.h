@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -23,7 +24,10 @@ private Q_SLOTS:
     void passwordDialogs();
     void cancelledDialogsChangeNothing();
     void speechCommandControls();
+    void recentItemsTrimWhenTheWindowCloses();
+    void themeChoicesShowSwatches();
 
 private:
     std::shared_ptr<platform::MemorySecretStore> m_secrets;
+    QTemporaryDir m_folder;
 };
