@@ -3,6 +3,7 @@
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
@@ -250,6 +251,10 @@ bool TLMovieDocument::keepsThumbnail() const
 
 void TLMovieDocument::updateThumbnail()
 {
+    if (m_thumbnailJob) {
+        m_thumbnailJob->operation->cancel();
+        m_thumbnailJob.reset();
+    }
     if (!keepsThumbnail() || !m_movie.hasVideo())
         return;
     const platform::Size natural = currentSize();
@@ -260,16 +265,54 @@ void TLMovieDocument::updateThumbnail()
         side = TLApplication::loadFactoryDefaults().value(ThumbnailSize).toInt();
     platform::Size size = ScaleSizeUp(natural, platform::Size{double(side), double(side)});
     size = platform::Size{double(qMax(1, qRound(size.width))), double(qMax(1, qRound(size.height)))};
-    const QImage frame = TLMovie::interestingFrameImage(m_movie, size).toImage();
-    if (frame.isNull() || frame.width() == 0 || frame.height() == 0)
+    const int quality = int(qBound(0.0f, TLPreferences::floatForKey(ThumbnailQuality), 1.0f) * 100);
+    auto data = std::make_shared<QByteArray>();
+    // The body sees only its own copies: the movie handle (whose source serialises decoding),
+    // the size, the quality and the bytes it fills.
+    auto operation = std::make_shared<platform::Operation>([movie = m_movie, size, quality, data](platform::Operation &self) {
+        if (self.isCancelled())
+            return;
+        const QImage frame = TLMovie::interestingFrameImage(movie, size).toImage();
+        if (frame.isNull() || frame.width() == 0 || frame.height() == 0 || self.isCancelled())
+            return;
+        QBuffer buffer(data.get());
+        buffer.open(QIODevice::WriteOnly);
+        if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality))
+            data->clear();
+    });
+    const ThumbnailJob job{operation, data};
+    operation->setCompletion([this, job] { takeThumbnail(job); });
+    m_thumbnailJob = job;
+    if (!m_thumbnailQueue) {
+        m_thumbnailQueue = std::make_unique<platform::OperationQueue>();
+        m_thumbnailQueue->setMaxConcurrentOperationCount(1);
+    }
+    m_thumbnailQueue->addOperation(operation);
+}
+
+void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
+{
+    // Only the newest job counts; one replaced or already taken is dropped.
+    if (!m_thumbnailJob || m_thumbnailJob->operation != job.operation)
         return;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const float quality = TLPreferences::floatForKey(ThumbnailQuality);
-    if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", int(qBound(0.0f, quality, 1.0f) * 100)))
+    m_thumbnailJob.reset();
+    if (!job.operation->isCancelled() && !job.data->isEmpty() && thumbnail())
+        thumbnail()->setSourceData(*job.data);
+}
+
+void TLMovieDocument::finishThumbnail()
+{
+    if (!m_thumbnailJob || !m_thumbnailQueue)
         return;
-    thumbnail()->setSourceData(data);
+    m_thumbnailQueue->waitUntilAllOperationsAreFinished();
+    const ThumbnailJob job = *m_thumbnailJob;
+    takeThumbnail(job);
+}
+
+void TLMovieDocument::close()
+{
+    finishThumbnail();
+    TLMediaDocument::close();
 }
 
 // MARK: Saving

@@ -3,12 +3,14 @@
 #include "Platform/Geometry/Size.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
 
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class TLMovieController;
 class TLProgressPanelController;
@@ -82,7 +84,13 @@ public:
 
     bool readFromURL(const QUrl &url, const QString &type, platform::Error *error) override;
     void makeWindowControllers() override;
+    // The thumbnail is made from a frame on a thread of its own, so that opening a movie does
+    // not wait for a frame deep inside it to decode; it arrives a little after the window.
     void updateThumbnail() override;
+    // Waits for a thumbnail still being made and takes it: the recent items record it when the
+    // document closes.
+    void finishThumbnail();
+    void close() override;
 
     bool prepareSavePanel(platform::SavePanel *panel) override;
     QString fileTypeFromLastRunSavePanel() const override;
@@ -106,6 +114,13 @@ protected:
     virtual platform::MovieAsset openMovieAtURL(const QUrl &url, platform::Error *error);
 
 private:
+    struct ThumbnailJob
+    {
+        platform::OperationPtr operation;
+        std::shared_ptr<QByteArray> data;
+    };
+    void takeThumbnail(const ThumbnailJob &job);
+
     TLMovieController *movieController() const;
     bool keepsThumbnail() const;
     void syncWindowControllers();
@@ -127,6 +142,10 @@ private:
     mutable QString m_panelDirectory;
     mutable bool m_panelExtensionHidden = false;
     bool m_savePanelOpen = false;
+    std::optional<ThumbnailJob> m_thumbnailJob;
+    // Last, so that it goes first: its destruction waits for a frame being decoded and drops
+    // the completions that would reach this document.
+    std::unique_ptr<platform::OperationQueue> m_thumbnailQueue;
 };
 
 // Makes the shared document controller open every movie type as a TLMovieDocument.
