@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
@@ -9,5 +10,6 @@
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
-                              TLSlideshowViewTest, TLSlideshowTest>(argc, argv);
+                              TLSlideshowViewTest, TLSlideshowTest,
+                              TLSlideshowSoundtrackTest>(argc, argv);
 }
