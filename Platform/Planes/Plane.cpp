@@ -54,9 +54,15 @@ void Plane::setHidden(bool hidden)
 Rect Plane::frame() const
 {
     // The box around the transformed bounds, placed at the position.
-    const double width = std::abs(m_transform.a) * m_boundsSize.width + std::abs(m_transform.c) * m_boundsSize.height;
-    const double height = std::abs(m_transform.b) * m_boundsSize.width + std::abs(m_transform.d) * m_boundsSize.height;
-    return Rect(m_position.x - width * m_anchorPoint.x, m_position.y - height * m_anchorPoint.y, width, height);
+    const Size box = transformedSize(m_boundsSize, m_transform);
+    return Rect(m_position.x - box.width * m_anchorPoint.x, m_position.y - box.height * m_anchorPoint.y, box.width,
+                box.height);
+}
+
+Size Plane::transformedSize(Size size, const AffineTransform &transform)
+{
+    return Size{std::abs(transform.a) * size.width + std::abs(transform.c) * size.height,
+                std::abs(transform.b) * size.width + std::abs(transform.d) * size.height};
 }
 
 void Plane::setFrame(const Rect &frame)

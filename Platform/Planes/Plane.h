@@ -44,6 +44,8 @@ public:
     Point anchorPoint() const { return m_anchorPoint; }
     void setAnchorPoint(Point anchor);
     AffineTransform transform() const { return m_transform; }
+    // The size of the box around a rectangle of that size under the transform.
+    static Size transformedSize(Size size, const AffineTransform &transform);
     void setTransform(const AffineTransform &transform);
 
     QImage image() const { return m_image; }

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLBrowserSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLFolderSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
@@ -85,6 +86,8 @@ void TLSlideshow::setUp(const std::optional<QVariantMap> &options)
     m_view = new TLSlideshowView(shown);
     m_view->setDelegate(this);
     m_view->setMayPlayMovies([] { return !(running() && running()->paused()); });
+    if (TLMovieDocument::playerOutput() == platform::MoviePlayer::Output::View)
+        m_view->prepareForOpenGLMovies();
     shown->setCentralWidget(m_view);
     setWindow(shown);
     shown->setSuspendConstrainingToScreen(true);

@@ -169,7 +169,7 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
     if (platform::MoviePlayer *movie = currentMovie()) {
         movie->pause();
         if (const TLSlideshowItemPtr left = currentItem()) {
-            if (platform::MediaTime::compare(movie->currentTime(), endOf(movie)) < 0)
+            if (!movie->isAtEnd() && platform::MediaTime::compare(movie->currentTime(), endOf(movie)) < 0)
                 left->currentMovieTime = movie->currentTime();
             else
                 left->currentMovieTime.reset();

@@ -1,12 +1,15 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Movies/MoviePlayerView.h"
 #include "Platform/Planes/Plane.h"
 #include "Platform/Planes/PlaneTransaction.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLMovie.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowViewDelegate.h"
+
+#include <QOpenGLWidget>
 
 using platform::AffineTransform;
 using platform::Plane;
@@ -113,6 +116,9 @@ void TLSlideshowView::setImage(const QImage &image, platform::MoviePlayer *movie
         PlaneTransaction::commit();
         return;
     }
+    m_inRotation = transform.rotation();
+    m_inFlippedHorizontal = transform.flippedHorizontal();
+    m_inFlippedVertical = transform.flippedVertical();
     if (turned.sideways())
         std::swap(content.width, content.height);
     const Rect target = ScaleRectUp(Rect(0, 0, content.width, content.height), bounds(), true);
@@ -132,6 +138,7 @@ void TLSlideshowView::setImage(const QImage &image, platform::MoviePlayer *movie
             incoming->addAnimation(outAnimationForLayer(incoming, transitionType, true), transitionAnimationKey);
         }
     }
+    updateMovieView();
     PlaneTransaction::commit();
 }
 
@@ -173,6 +180,8 @@ void TLSlideshowView::animationDidEnd(quint32 transaction)
 void TLSlideshowView::putBack(Plane *layer)
 {
     if (m_allMovieLayers.contains(layer)) {
+        if (m_movieView && m_movieView->property("player").value<QObject *>() == layer->movie())
+            delete m_movieView;
         layer->setMovie(nullptr);
         m_movieLayers.append(layer);
     } else {
@@ -191,13 +200,7 @@ Size TLSlideshowView::contentSize(const Plane *layer) const
 
 void TLSlideshowView::setTransform(const TLTransform &transform)
 {
-    if (m_transitioning) {
-        if (m_outLayer)
-            m_outLayer->removeAllAnimations();
-        if (m_inLayer)
-            m_inLayer->removeAllAnimations();
-        animationDidEnd(m_transactionID);
-    }
+    stopTransition();
     if (!m_inLayer)
         return;
     const TLTransform turned = layerTransform(transform);
@@ -205,9 +208,47 @@ void TLSlideshowView::setTransform(const TLTransform &transform)
     m_inTransform = turned.affineTransform();
     m_inLayer->setTransform(m_inTransform);
     // The box of the turned content, fitted.
-    const double width = std::abs(m_inTransform.a) * content.width + std::abs(m_inTransform.c) * content.height;
-    const double height = std::abs(m_inTransform.b) * content.width + std::abs(m_inTransform.d) * content.height;
-    m_inLayer->setFrame(ScaleRectUp(Rect(0, 0, width, height), bounds(), true));
+    const Size box = Plane::transformedSize(content, m_inTransform);
+    m_inLayer->setFrame(ScaleRectUp(Rect(0, 0, box.width, box.height), bounds(), true));
+    m_inRotation = transform.rotation();
+    m_inFlippedHorizontal = transform.flippedHorizontal();
+    m_inFlippedVertical = transform.flippedVertical();
+    updateMovieView();
+}
+
+void TLSlideshowView::prepareForOpenGLMovies()
+{
+    auto *surface = new QOpenGLWidget(this);
+    surface->setObjectName(QStringLiteral("openGLSurface"));
+    surface->hide();
+}
+
+void TLSlideshowView::resizeEvent(QResizeEvent *event)
+{
+    platform::PlaneView::resizeEvent(event);
+    updateMovieView();
+}
+
+void TLSlideshowView::updateMovieView()
+{
+    platform::MoviePlayer *movie = m_inLayer ? m_inLayer->movie() : nullptr;
+    if (!movie || movie->output() != platform::MoviePlayer::Output::View) {
+        delete m_movieView;
+        return;
+    }
+    if (m_movieView && m_movieView->property("player").value<QObject *>() != movie)
+        delete m_movieView;
+    if (!m_movieView) {
+        m_movieView = new platform::MoviePlayerView(movie, this);
+        m_movieView->setProperty("player", QVariant::fromValue<QObject *>(movie));
+    }
+    // The player turns its own picture; the view covers the plane's box (y-down here).
+    movie->setPictureTransform(((m_inRotation % 360) + 360) % 360, m_inFlippedHorizontal, m_inFlippedVertical);
+    const Rect frame = m_inLayer->frame();
+    m_movieView->setGeometry(QRectF(frame.minX(), height() - frame.maxY(), frame.size.width, frame.size.height)
+                                 .toAlignedRect());
+    m_movieView->show();
+    m_movieView->raise();
 }
 
 Size TLSlideshowView::currentViewSize() const
@@ -222,6 +263,9 @@ bool TLSlideshowView::playingMovie() const
         return false;
     if (movie->rate() != 0)
         return true;
+    // A movie that played to its end stops on its last picture, which may start short of it.
+    if (movie->isAtEnd())
+        return false;
     platform::MediaTime end = movie->duration();
     if (movie->playsSelectionOnly() && movie->selection().duration.value != 0)
         end = movie->selection().end();

@@ -18,6 +18,7 @@ class TLTransform;
 
 namespace platform {
 class MoviePlayer;
+class MoviePlayerView;
 class Plane;
 }
 
@@ -50,6 +51,9 @@ public:
     void setTransform(const TLTransform &transform);
     // Ends a running transition at once.
     void stopTransition();
+    // Movies will draw with OpenGL here: the window takes an OpenGL surface before it is shown,
+    // as adding the first OpenGL view to a shown window makes a new window in its place.
+    void prepareForOpenGLMovies();
 
     // The steps of a transition: its start, and its end, which counts only for the latest one.
     void animationDidStart();
@@ -76,7 +80,12 @@ public:
     platform::AffineTransform inTransform() const { return m_inTransform; }
     platform::AffineTransform outTransform() const { return m_outTransform; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A player that draws with OpenGL shows in a view of its own over the incoming movie plane.
+    void updateMovieView();
     platform::PlaneAnimation animation(const platform::Plane *layer, qint32 type, bool reversed, bool in) const;
     void putBack(platform::Plane *layer);
     platform::Size contentSize(const platform::Plane *layer) const;
@@ -93,4 +102,9 @@ private:
     QPointer<platform::Plane> m_outLayer;
     platform::AffineTransform m_inTransform;
     platform::AffineTransform m_outTransform;
+    // The document's turn of the item shown, for a movie drawn in its own view.
+    qint32 m_inRotation = 0;
+    bool m_inFlippedHorizontal = false;
+    bool m_inFlippedVertical = false;
+    QPointer<platform::MoviePlayerView> m_movieView;
 };

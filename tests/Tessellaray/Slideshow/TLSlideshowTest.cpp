@@ -294,6 +294,25 @@ void TLSlideshowTest::movieResumesWhereItStopped()
     QVERIFY(!show->items().at(1)->currentMovieTime);
 }
 
+void TLSlideshowTest::movieThatPlayedToItsEndLetsTheShowGoOn()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 1.0));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->nextItem();
+    QVERIFY(show->currentMovie());
+    QVERIFY(show->currentMovie()->isPlaying());
+    // Its last picture starts short of its length: the end is where it stopped, all the same.
+    QVERIFY(QTest::qWaitFor([show] { return !show->view()->playingMovie(); }, 15000));
+    wait(show);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QVERIFY(!show->items().at(1)->currentMovieTime);
+}
+
 void TLSlideshowTest::unopenableItemIsRemovedAndLogged()
 {
     platform::FakeFullScreenDriver driver;

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void pausedShowDoesNotAdvance();
     void resumingAtTheLastItemStartsOver();
     void movieResumesWhereItStopped();
+    void movieThatPlayedToItsEndLetsTheShowGoOn();
     void unopenableItemIsRemovedAndLogged();
     void showOfUnopenableItemsEnds();
     void showWithoutItemsFails();
