@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
+    TLSlideshow::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
     TLExternalViewerMenuDelegate::installInMainMenu();
     TLDestinationFoldersMenuDelegate::installInMainMenu();
