@@ -3,6 +3,7 @@
 #include "Platform/Errors/Error.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Movies/MovieExportSettings.h"
 #include "Platform/Time/MediaTime.h"
 
 #include <QByteArray>
@@ -171,6 +172,10 @@ public:
     // otherwise) through a temporary file renamed over it: a failed or stopped write leaves
     // whatever was at the path.
     bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
+    // Writes the movie encoded again with the settings as an MPEG-4 file at the path, the
+    // same way: nothing is left behind when the export fails or is stopped (Cancelled).
+    bool exportToFile(const QString &path, const MovieExportSettings &settings, const Progress &progress = {},
+                      Error *error = nullptr) const;
 
 private:
     std::unique_ptr<MovieAssetPrivate> d;
