@@ -5,6 +5,7 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 
 #include <QVariantMap>
 
@@ -74,6 +75,22 @@ public:
     bool exportTargetsFileSize() const { return m_exportTargetsFileSize; }
     void setExportTargetsFileSize(bool targets);
 
+    // Exports (TLMovieExportPresets names the presets): the picture size, the video data rate
+    // in kbit/s and the estimated bytes of the preset, reckoned from the window's content
+    // size (the movie's size without a window) and the movie's bytes.
+    platform::Size exportDimensionsForPreset(int preset) const;
+    int exportBitrateForPreset(int preset) const;
+    qint64 exportFileSizeForPreset(int preset) const;
+    // The export request of the preset to the path (see TLMovieExporter); empty when the
+    // movie has nothing to describe it by.
+    QVariantMap exportRequest(const QString &outPath, int preset, const QStringList &tags) const;
+    // The export panel, as a sheet on the window: the preset, options and tags in its
+    // accessory; OK queues the export.
+    void exportDocument();
+    // Queues the export with the shared exporter; false, error untouched, when the movie has
+    // no description or the URL is no local file.
+    bool exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *error = nullptr);
+
     // The name the save progress panel shows; empty outside a save.
     QString operationTitle() const { return m_operationTitle; }
 
@@ -107,6 +124,8 @@ protected:
 
 private:
     TLMovieController *movieController() const;
+    // What the export presets reckon from.
+    TLMovieExportPresets::Movie exportFacts() const;
     bool keepsThumbnail() const;
     void syncWindowControllers();
     void savePanelDidEnd();
