@@ -139,9 +139,14 @@ struct Source
     }
 };
 
-bool isQuickTimePath(const QString &path)
+// The container a path's extension asks for: QuickTime, Matroska, else MPEG-4.
+const char *muxerFor(const QString &path)
 {
-    return path.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".qt"), Qt::CaseInsensitive);
+    if (path.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".qt"), Qt::CaseInsensitive))
+        return "mov";
+    if (path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive))
+        return "matroska";
+    return "mp4";
 }
 
 // The file being written: a temporary file beside the target, renamed over it at the end.
@@ -181,7 +186,7 @@ public:
             }
             m_temporary = file.fileName();
         }
-        const int result = avformat_alloc_output_context2(&m_context, nullptr, isQuickTimePath(path) ? "mov" : "mp4", nullptr);
+        const int result = avformat_alloc_output_context2(&m_context, nullptr, muxerFor(path), nullptr);
         if (result < 0 || !m_context) {
             *message = FFmpegInput::message(result);
             return false;

@@ -75,6 +75,9 @@ TLMovieDocument::~TLMovieDocument()
         if (movieWindow && movieWindow->view())
             movieWindow->view()->setMovie(nullptr);
     }
+    // What is still open of the copy stays readable until it is closed.
+    if (!m_temporaryMoviePath.isEmpty())
+        QFile::remove(m_temporaryMoviePath);
 }
 
 QStringList TLMovieDocument::readableTypes()
@@ -309,9 +312,22 @@ QVariantMap TLMovieDocument::defaultWindowState() const
 
 platform::MovieAsset TLMovieDocument::openMovieAtURL(const QUrl &url, platform::Error *error)
 {
-    if (TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
-        return TLMovieOpener::sharedInstance()->openMovieAtURL(url);
-    return platform::MovieAsset::open(url.toLocalFile(), error);
+    if (!TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
+        return platform::MovieAsset::open(url.toLocalFile(), error);
+    QString copy;
+    TLMovieOpener *opener = movieOpener();
+    const platform::MovieAsset movie = opener ? opener->openMovieAtURL(url, &copy, error) : platform::MovieAsset();
+    if (!movie.isNull()) {
+        if (!m_temporaryMoviePath.isEmpty())
+            QFile::remove(m_temporaryMoviePath);
+        m_temporaryMoviePath = copy;
+    }
+    return movie;
+}
+
+TLMovieOpener *TLMovieDocument::movieOpener() const
+{
+    return TLMovieOpener::sharedInstance();
 }
 
 bool TLMovieDocument::readFromURL(const QUrl &url, const QString &, platform::Error *error)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TLMovieController;
+class TLMovieOpener;
 class TLProgressPanelController;
 
 // The document of one movie: the movie (an edit list over local movie files, with its
@@ -118,9 +119,11 @@ public:
     static TLProgressPanelController *progressPanel();
 
 protected:
-    // Opens the movie of a file: Windows Media files through the opener, every other file
-    // directly.
+    // Opens the movie of a file: Windows Media files through the opener (the document then
+    // keeps the copy the movie is read from, until it closes), every other file directly.
     virtual platform::MovieAsset openMovieAtURL(const QUrl &url, platform::Error *error);
+    // The opener of Windows Media files: the shared one.
+    virtual TLMovieOpener *movieOpener() const;
 
 private:
     TLMovieController *movieController() const;
@@ -134,6 +137,8 @@ private:
 
     platform::MovieAsset m_movie;
     std::unique_ptr<platform::MoviePlayer> m_player;
+    // The copy a Windows Media file was read into; it goes with the document.
+    QString m_temporaryMoviePath;
     bool m_playerLoaded = false;
     platform::Size m_naturalContentSize;
     bool m_savable = false;

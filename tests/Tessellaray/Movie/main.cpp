@@ -7,6 +7,7 @@
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
@@ -23,6 +24,6 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieExporterTest>(
+                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest>(
         argc, argv);
 }
