@@ -604,13 +604,14 @@ private:
         ~SegmentState() { sws_freeContext(scaler); }
     };
 
-    static Codec openDecoder(const AVStream *stream)
+    // threads 0: as many as the machine has.
+    static Codec openDecoder(const AVStream *stream, int threads)
     {
         const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         Codec codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
         if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
             return nullptr;
-        codec->thread_count = 2;
+        codec->thread_count = threads;
         codec->pkt_timebase = stream->time_base;
         if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
             return nullptr;
@@ -687,7 +688,14 @@ private:
         }
         if (state.soundWritten >= state.soundWanted)
             state.audioDone = true;
-        return drainFifo(false, message);
+        if (!drainFifo(false, message))
+            return false;
+        // Without pictures the sound tells how far the write has come.
+        if (!m_video && !m_report.at(state.offset + av_rescale(state.soundWritten, movieScale, m_audioRate))) {
+            m_cancelled = true;
+            return false;
+        }
+        return true;
     }
 
     // Sends one packet (or the end, for nullptr) to a decoder and takes what it gives.
@@ -716,13 +724,14 @@ private:
         state.end = segment.start.value + segment.duration.value;
         state.offset = offset;
         if (m_video && source.video >= 0) {
-            state.videoDecoder = openDecoder(source.stream(source.video));
+            // An export is what the person waits for: it takes every core.
+            state.videoDecoder = openDecoder(source.stream(source.video), m_settings ? 0 : 2);
             state.videoDone = !state.videoDecoder;
         }
         if (m_audio) {
             state.soundWanted = av_rescale(offset + segment.duration.value, m_audioRate, movieScale) - av_rescale(offset, m_audioRate, movieScale);
             if (source.audio >= 0)
-                state.audioDecoder = openDecoder(source.stream(source.audio));
+                state.audioDecoder = openDecoder(source.stream(source.audio), 2);
             if (state.audioDecoder) {
                 AVChannelLayout layout{};
                 if (state.audioDecoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || state.audioDecoder->ch_layout.nb_channels == 0)

@@ -38,15 +38,6 @@ QVariantMap request(const QByteArray &movie, const QString &outPath, int width, 
             {heightKey, height}, {bitrateKey, bitrate}};
 }
 
-platform::Size videoSizeOf(const MovieAsset &movie)
-{
-    for (const platform::MovieTrack &track : movie.tracks()) {
-        if (track.isVisual())
-            return track.naturalSize;
-    }
-    return {};
-}
-
 bool hasSound(const MovieAsset &movie)
 {
     for (const platform::MovieTrack &track : movie.tracks()) {
@@ -186,7 +177,7 @@ void TLMovieExportTaskTest::exportWritesTheRequestedMovie()
     QVERIFY(written.formatName().contains(QLatin1String("mp4")));
     QCOMPARE(written.hasVideo(), !expected.isEmpty());
     if (!expected.isEmpty()) {
-        const platform::Size size = videoSizeOf(written);
+        const platform::Size size = tl::test::videoSizeOf(written);
         QCOMPARE(QSize(int(size.width), int(size.height)), expected);
     }
     QVERIFY(hasSound(written));
@@ -266,17 +257,27 @@ void TLMovieExportTaskTest::failuresLeaveNothingBehind()
     QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("partial"))));
 }
 
+void TLMovieExportTaskTest::cancelStopsTheExportWithoutError_data()
+{
+    QTest::addColumn<bool>("audioOnly");
+    QTest::newRow("movie") << false;
+    QTest::newRow("sound only") << true;
+}
+
 void TLMovieExportTaskTest::cancelStopsTheExportWithoutError()
 {
+    QFETCH(bool, audioOnly);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString out = folder.filePath(QStringLiteral("out.mp4"));
     QVariantMap asked = request(m_movie, out, 96, 72);
+    asked.insert(audioOnlyKey, audioOnly);
     asked.insert(partialPathKey, folder.filePath(QStringLiteral(".out.mp4.part")));
-    // Cancelled at the first progress report.
+    // Cancelled at the first progress report, which comes early on.
     const Run result = run(asked, [](const Run &run) { return !run.progress.isEmpty(); });
     QCOMPARE(result.final.value(errorKey).toInt(), 0);
     QCOMPARE(result.final.value(cancelledKey).toBool(), true);
     QCOMPARE(result.progress.size(), 1);
+    QVERIFY(result.progress.first().value(percentKey).toDouble() < 0.5);
     QCOMPARE(filesIn(folder.path()), QStringList());
 }

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void turnsAndFlipsMovePixels();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
+    void cancelStopsTheExportWithoutError_data();
     void cancelStopsTheExportWithoutError();
 
 private:

@@ -58,15 +58,6 @@ QVariantMap requestFor(const QString &movie, const QString &outPath)
             {TLReelpress::bitrateKey, 1200}};
 }
 
-platform::Size videoSizeOf(const MovieAsset &movie)
-{
-    for (const platform::MovieTrack &track : movie.tracks()) {
-        if (track.isVisual())
-            return track.naturalSize;
-    }
-    return {};
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -199,7 +190,7 @@ void TLMovieExporterTest::eachPresetGivesAPlayableMovie()
     QVERIFY(written.formatName().contains(QLatin1String("mp4")));
     QCOMPARE(written.hasVideo(), !expected.isEmpty());
     if (!expected.isEmpty()) {
-        const platform::Size size = videoSizeOf(written);
+        const platform::Size size = tl::test::videoSizeOf(written);
         QCOMPARE(QSize(int(size.width), int(size.height)), expected);
     }
     QVERIFY2(std::abs(written.duration().seconds() - 1.0) < 0.15, qPrintable(QString::number(written.duration().seconds())));
