@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libxcb1-dev
   # images, metadata, movies, playback
   libvips-dev libvips-tools libexiv2-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev ffmpeg
   libmpv-dev
   # stores, compression, crypto, passwords
   libsqlite3-dev zlib1g-dev libssl-dev libsecret-1-dev

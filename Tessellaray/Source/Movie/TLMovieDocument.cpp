@@ -20,7 +20,11 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Reelpress/TLReelpress.h"
+#include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
+#include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
@@ -60,6 +64,7 @@ TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
     m_exportPreservesFileDates = TLPreferences::boolForKey(MovieExportPreservesFileDates);
     m_exportTargetsFileSize = TLPreferences::boolForKey(MovieExportTargetsFileSize);
     addActionHandler(printAction, [](QObject *) {});
+    addActionHandler(exportAction, [this](QObject *) { exportDocument(); });
     addActionHandler(saveAction, [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
 }
 
@@ -71,6 +76,9 @@ TLMovieDocument::~TLMovieDocument()
         if (movieWindow && movieWindow->view())
             movieWindow->view()->setMovie(nullptr);
     }
+    // What is still open of the copy stays readable until it is closed.
+    if (!m_temporaryMoviePath.isEmpty())
+        QFile::remove(m_temporaryMoviePath);
 }
 
 QStringList TLMovieDocument::readableTypes()
@@ -194,6 +202,105 @@ void TLMovieDocument::setExportTargetsFileSize(bool targets)
     TLPreferences::setBool(targets, MovieExportTargetsFileSize);
 }
 
+// MARK: Export
+
+TLMovieExportPresets::Movie TLMovieDocument::exportFacts() const
+{
+    TLMovieExportPresets::Movie facts;
+    const TLMovieController *controller = movieController();
+    facts.contentSize = controller ? controller->contentSize() : currentSize();
+    facts.seconds = duration().seconds();
+    facts.targetsFileSize = m_exportTargetsFileSize;
+    // The file's own size only means something for the file as it stands.
+    const bool ownFile = !fileURL().isEmpty() && !isDocumentEdited();
+    facts.bytes = m_exportTargetsFileSize && ownFile ? qint64(fileInfo().fileSize()) : flattenedFileSize();
+    facts.hasVideo = !m_movie.isNull() && m_movie.hasVideo();
+    if (!m_movie.isNull()) {
+        for (const platform::MovieTrack &track : m_movie.tracks())
+            facts.hasAudio = facts.hasAudio || track.mediaType == QLatin1String("soun");
+    }
+    return facts;
+}
+
+platform::Size TLMovieDocument::exportDimensionsForPreset(int preset) const
+{
+    return TLMovieExportPresets::dimensions(preset, exportFacts().contentSize);
+}
+
+int TLMovieDocument::exportBitrateForPreset(int preset) const
+{
+    return TLMovieExportPresets::bitrate(preset, exportFacts());
+}
+
+qint64 TLMovieDocument::exportFileSizeForPreset(int preset) const
+{
+    return TLMovieExportPresets::estimatedFileSize(preset, exportFacts());
+}
+
+QVariantMap TLMovieDocument::exportRequest(const QString &outPath, int preset, const QStringList &tags) const
+{
+    const QByteArray description = m_movie.isNull() ? QByteArray() : m_movie.description();
+    if (description.isEmpty())
+        return {};
+    const platform::Size size = exportDimensionsForPreset(preset);
+    QVariantMap fileDates;
+    const TLFileInfo info = fileInfo();
+    if (m_exportPreservesFileDates && !fileURL().isEmpty() && info.creationDate() != TLFileInfo::unknownDate() &&
+        info.modificationDate() != TLFileInfo::unknownDate() && info.creationDate().isValid() && info.modificationDate().isValid())
+        fileDates = {{QStringLiteral("creationDate"), info.creationDate()}, {QStringLiteral("modificationDate"), info.modificationDate()}};
+    QVariantMap transforms;
+    if (const TLMovieController *controller = movieController(); controller && controller->transform().transformed()) {
+        const TLTransform transform = controller->transform();
+        transforms = {{TLReelpress::flipHorizontalKey, transform.flippedHorizontal()},
+                      {TLReelpress::flipVerticalKey, transform.flippedVertical()},
+                      {TLReelpress::rotationKey, transform.rotation()}};
+    }
+    return {{TLReelpress::movieDataKey, description},
+            {TLReelpress::outPathKey, outPath},
+            {TLReelpress::fileDatesKey, fileDates},
+            {TLReelpress::widthKey, qint32(size.width)},
+            {TLReelpress::heightKey, qint32(size.height)},
+            {TLReelpress::bitrateKey, exportBitrateForPreset(preset)},
+            {TLReelpress::audioOnlyKey, preset == TLMovieExportPresets::AudioOnly},
+            {TLReelpress::transformsKey, transforms},
+            {TLReelpress::tagsKey, QVariant(tags).toList()}};
+}
+
+void TLMovieDocument::exportDocument()
+{
+    platform::SavePanel panel;
+    TLMovieExportAccessoryViewController accessory(this, &panel);
+    // The preset decides the type, so the extension always shows.
+    panel.extensionHidden = false;
+    panel.nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
+    const QUrl lastFolder = TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
+    if (lastFolder.isLocalFile())
+        panel.directory = lastFolder.toLocalFile();
+    panel.accessoryView = accessory.view();
+    const auto ended = [this, &panel, &accessory](int response) {
+        if (response != platform::SavePanel::OK || panel.path().isEmpty())
+            return;
+        const QString path = panel.path();
+        platform::Error error;
+        if (!exportToURL(QUrl::fromLocalFile(path), accessory.selectedOption(), accessory.tagNames(), &error) && !error.isNull())
+            TLDocumentController::sharedDocumentController()->presentError(error);
+        const QByteArray folder = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        if (!folder.isEmpty())
+            TLPreferences::setObject(folder, LastMovieDirectory);
+    };
+    platform::WindowController *controller = lastWindowController();
+    if (controller && controller->window())
+        panel.beginSheetModalForWindow(controller->window(), ended);
+    else
+        ended(panel.runModal());
+}
+
+bool TLMovieDocument::exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *)
+{
+    const QVariantMap request = url.isLocalFile() ? exportRequest(url.toLocalFile(), preset, tags) : QVariantMap();
+    return !request.isEmpty() && TLMovieExporter::sharedInstance()->queueRequest(request) != 0;
+}
+
 QVariantMap TLMovieDocument::defaultWindowState() const
 {
     QVariantMap state = TLWindowState::defaultMovieWindowState();
@@ -206,9 +313,22 @@ QVariantMap TLMovieDocument::defaultWindowState() const
 
 platform::MovieAsset TLMovieDocument::openMovieAtURL(const QUrl &url, platform::Error *error)
 {
-    if (TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
-        return TLMovieOpener::sharedInstance()->openMovieAtURL(url);
-    return platform::MovieAsset::open(url.toLocalFile(), error);
+    if (!TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
+        return platform::MovieAsset::open(url.toLocalFile(), error);
+    QString copy;
+    TLMovieOpener *opener = movieOpener();
+    const platform::MovieAsset movie = opener ? opener->openMovieAtURL(url, &copy, error) : platform::MovieAsset();
+    if (!movie.isNull()) {
+        if (!m_temporaryMoviePath.isEmpty())
+            QFile::remove(m_temporaryMoviePath);
+        m_temporaryMoviePath = copy;
+    }
+    return movie;
+}
+
+TLMovieOpener *TLMovieDocument::movieOpener() const
+{
+    return TLMovieOpener::sharedInstance();
 }
 
 bool TLMovieDocument::readFromURL(const QUrl &url, const QString &, platform::Error *error)

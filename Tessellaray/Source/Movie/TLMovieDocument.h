@@ -6,6 +6,7 @@
 #include "Platform/Operations/OperationQueue.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 
 #include <QVariantMap>
 
@@ -13,6 +14,7 @@
 #include <optional>
 
 class TLMovieController;
+class TLMovieOpener;
 class TLProgressPanelController;
 
 // The document of one movie: the movie (an edit list over local movie files, with its
@@ -76,6 +78,22 @@ public:
     bool exportTargetsFileSize() const { return m_exportTargetsFileSize; }
     void setExportTargetsFileSize(bool targets);
 
+    // Exports (TLMovieExportPresets names the presets): the picture size, the video data rate
+    // in kbit/s and the estimated bytes of the preset, reckoned from the window's content
+    // size (the movie's size without a window) and the movie's bytes.
+    platform::Size exportDimensionsForPreset(int preset) const;
+    int exportBitrateForPreset(int preset) const;
+    qint64 exportFileSizeForPreset(int preset) const;
+    // The export request of the preset to the path (see TLMovieExporter); empty when the
+    // movie has nothing to describe it by.
+    QVariantMap exportRequest(const QString &outPath, int preset, const QStringList &tags) const;
+    // The export panel, as a sheet on the window: the preset, options and tags in its
+    // accessory; OK queues the export.
+    void exportDocument();
+    // Queues the export with the shared exporter; false, error untouched, when the movie has
+    // no description or the URL is no local file.
+    bool exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *error = nullptr);
+
     // The name the save progress panel shows; empty outside a save.
     QString operationTitle() const { return m_operationTitle; }
 
@@ -109,9 +127,11 @@ public:
     static TLProgressPanelController *progressPanel();
 
 protected:
-    // Opens the movie of a file: Windows Media files through the opener, every other file
-    // directly.
+    // Opens the movie of a file: Windows Media files through the opener (the document then
+    // keeps the copy the movie is read from, until it closes), every other file directly.
     virtual platform::MovieAsset openMovieAtURL(const QUrl &url, platform::Error *error);
+    // The opener of Windows Media files: the shared one.
+    virtual TLMovieOpener *movieOpener() const;
 
 private:
     struct ThumbnailJob
@@ -122,6 +142,8 @@ private:
     void takeThumbnail(const ThumbnailJob &job);
 
     TLMovieController *movieController() const;
+    // What the export presets reckon from.
+    TLMovieExportPresets::Movie exportFacts() const;
     bool keepsThumbnail() const;
     void syncWindowControllers();
     void savePanelDidEnd();
@@ -130,6 +152,8 @@ private:
 
     platform::MovieAsset m_movie;
     std::unique_ptr<platform::MoviePlayer> m_player;
+    // The copy a Windows Media file was read into; it goes with the document.
+    QString m_temporaryMoviePath;
     bool m_playerLoaded = false;
     platform::Size m_naturalContentSize;
     bool m_savable = false;
