@@ -6,6 +6,8 @@
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieViewEditingTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
@@ -20,7 +22,7 @@ int main(int argc, char **argv)
         platform::Application application(argc, argv);
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
-    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
+    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieExportPresetsTest>(
         argc, argv);
