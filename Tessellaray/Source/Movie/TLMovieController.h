@@ -299,8 +299,9 @@ public:
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
 
     // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
-    // The time-and-selection sheet of the window.
+    // The time-and-selection sheet and the contact sheet of the window.
     void setTimeAndSelection(QObject *sender);
+    void createContactSheet(QObject *sender);
 
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the

@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
@@ -24,6 +25,6 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest>(
+                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieExportPresetsTest>(
         argc, argv);
 }
