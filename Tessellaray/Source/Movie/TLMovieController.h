@@ -299,9 +299,12 @@ public:
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
 
     // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
-    // The time-and-selection sheet and the contact sheet of the window.
+    // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
+    // window; the GIF sheet only for a selection no longer than "MovieAnimationMaximumSeconds",
+    // else an alert says so.
     void setTimeAndSelection(QObject *sender);
     void createContactSheet(QObject *sender);
+    void createAnimatedGIF(QObject *sender);
 
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the

@@ -1,5 +1,6 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Movie/TLMovieAnimationSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
 #include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
@@ -25,6 +26,6 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieExportPresetsTest>(
+                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest, TLMovieExportPresetsTest>(
         argc, argv);
 }
