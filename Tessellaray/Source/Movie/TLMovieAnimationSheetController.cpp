@@ -48,15 +48,6 @@ namespace {
 const QString updateKey = QStringLiteral("updatePreview");
 constexpr double previewSide = 500;
 
-QVariantMap transformsOf(const TLTransform &transform)
-{
-    if (!transform.transformed())
-        return {};
-    return {{TLStillpress::flipHorizontalKey, transform.flippedHorizontal()},
-            {TLStillpress::flipVerticalKey, transform.flippedVertical()},
-            {TLStillpress::rotationKey, qint64(transform.rotation())}};
-}
-
 QImage pngFrame(const QVariant &frame)
 {
     return QImage::fromData(frame.toMap().value(TLStillpress::dataKey).toByteArray(), "PNG");
@@ -246,7 +237,7 @@ QVariantMap TLMovieAnimationSheetController::requestOptions() const
     return {{TLStillpress::frameSizeKey, platform::stringFromSize(pixels)},
             {TLStillpress::frameCountKey, count},
             {TLStillpress::intervalKey, interval},
-            {TLStillpress::transformsKey, m_controller ? transformsOf(m_controller->transform()) : QVariantMap()},
+            {TLStillpress::transformsKey, m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()},
             {TLStillpress::requiresAllFramesKey, true}};
 }
 

@@ -123,15 +123,6 @@ QColor colorOption(const QVariantMap &options, const QString &key, const QColor 
     return color.isValid() ? color : fallback;
 }
 
-QVariantMap transformsOf(const TLTransform &transform)
-{
-    if (!transform.transformed())
-        return {};
-    return {{TLStillpress::flipHorizontalKey, transform.flippedHorizontal()},
-            {TLStillpress::flipVerticalKey, transform.flippedVertical()},
-            {TLStillpress::rotationKey, qint64(transform.rotation())}};
-}
-
 } // namespace
 
 TLMovieContactSheetController *TLMovieContactSheetController::movieContactSheetController()
@@ -497,7 +488,7 @@ QVariantMap TLMovieContactSheetController::requestOptions() const
     return {{TLStillpress::frameSizeKey, platform::stringFromSize(frameSize)},
             {TLStillpress::frameCountKey, count},
             {TLStillpress::intervalKey, interval},
-            {TLStillpress::transformsKey, m_controller ? transformsOf(m_controller->transform()) : QVariantMap()}};
+            {TLStillpress::transformsKey, m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()}};
 }
 
 void TLMovieContactSheetController::cancelRequest()
