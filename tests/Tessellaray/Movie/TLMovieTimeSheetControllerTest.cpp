@@ -113,7 +113,8 @@ void TLMovieTimeSheetControllerTest::okRemembersAndCancelChangesNothing()
 {
     platform::MoviePlayer *movie = player();
     runSheet(movie, false, QStringLiteral("9"), true, QStringLiteral("1"), QStringLiteral("+1"), 0);
-    QCOMPARE(movie->currentTime(), secs(4));
+    // Where the player was sent before the sheet (it gets there a moment later).
+    QTRY_COMPARE(movie->currentTime(), secs(4));
     QCOMPARE(movie->selection(), (MediaTimeRange{secs(3), secs(3)}));
     std::unique_ptr<TLMovieTimeSheetController> fresh(TLMovieTimeSheetController::movieTimeSheetController());
     QVERIFY(fresh->timeText()->text().isEmpty());
