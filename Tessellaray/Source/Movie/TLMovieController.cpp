@@ -132,6 +132,7 @@ void TLMovieController::addActions()
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
     add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
     add("openNewView:", &TLMovieController::openNewView);
+    addSheetActions();
 }
 
 // MARK: Window
@@ -217,6 +218,8 @@ void TLMovieController::windowDidLoad()
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, TLMovieSizeChanged, m_view,
                         [this](const platform::Notification &) { movieSizeChanged(); });
+    center->addObserver(this, TLMovieWasEdited, m_view,
+                        [this](const platform::Notification &) { movieWasEdited(); });
     platform::UserDefaults::standard().addObserver(this, PlaySoundInFrontmostMovieOnly,
                                                    [this](const QVariant &) { playSoundInFrontmostMovieOnlyChanged(); });
 }

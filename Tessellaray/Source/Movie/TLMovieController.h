@@ -298,6 +298,14 @@ public:
     void windowDidFailToExitFullScreen() override;
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
 
+    // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
+    // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
+    // window; the GIF sheet only for a selection no longer than "MovieAnimationMaximumSeconds",
+    // else an alert says so.
+    void setTimeAndSelection(QObject *sender);
+    void createContactSheet(QObject *sender);
+    void createAnimatedGIF(QObject *sender);
+
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
@@ -320,6 +328,7 @@ private:
 
     void buildControls(QWidget *parent);
     void addActions();
+    void addSheetActions();
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
     void observeRate(bool observe);

@@ -114,6 +114,20 @@ void TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output output)
 
 void TLMovieDocument::setMovie(const platform::MovieAsset &movie)
 {
+    takeMovie(movie);
+    updateThumbnail();
+}
+
+void TLMovieDocument::setEditedMovie(const platform::MovieAsset &movie)
+{
+    const bool playing = m_player != nullptr;
+    takeMovie(movie);
+    if (playing)
+        player(true);
+}
+
+void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
+{
     m_movie = movie;
     m_playerLoaded = false;
     if (m_player)
@@ -121,7 +135,6 @@ void TLMovieDocument::setMovie(const platform::MovieAsset &movie)
     const platform::Size size = currentSize();
     TLMovieController *controller = movieController();
     m_naturalContentSize = controller && controller->sideways() ? platform::Size{size.height, size.width} : size;
-    updateThumbnail();
     m_savable = !m_movie.isNull();
 }
 

@@ -53,6 +53,9 @@ public:
     const platform::MovieAsset *movie() const { return m_movie.isNull() ? nullptr : &m_movie; }
     // Installs a movie: sizes, thumbnail and the savable flag follow, and the player loads it.
     void setMovie(const platform::MovieAsset &movie);
+    // Installs an edit of the movie: as setMovie(), but the thumbnail stays that of the file, and
+    // a player already made plays the edited movie at once (paused at its start).
+    void setEditedMovie(const platform::MovieAsset &movie);
     // Plays the movie in the document's window; made on first use, and given the movie when
     // load is set (a window hands the player to its view first). Holds nothing while the movie
     // has no length.
@@ -145,6 +148,7 @@ private:
     // What the export presets reckon from.
     TLMovieExportPresets::Movie exportFacts() const;
     bool keepsThumbnail() const;
+    void takeMovie(const platform::MovieAsset &movie);
     void syncWindowControllers();
     void savePanelDidEnd();
     // Tells the user that a Save As wrote its file but could not read it back.

@@ -1,6 +1,8 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Movie/TLMovieAnimationSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
@@ -8,6 +10,8 @@
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieViewEditingTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
@@ -22,8 +26,9 @@ int main(int argc, char **argv)
         platform::Application application(argc, argv);
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
-    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
+    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest>(
+                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
+                              TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest>(
         argc, argv);
 }
