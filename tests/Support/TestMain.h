@@ -8,9 +8,14 @@
 
 namespace tl::test {
 
+// TL_TEST_CLASS=<class name> runs that class alone, to tell which class of a folder a failure
+// at exit (a leak report, a crash in clean-up) belongs to.
 template <typename Test>
 void runOne(int argc, char **argv, int &failures)
 {
+    const QByteArray only = qgetenv("TL_TEST_CLASS");
+    if (!only.isEmpty() && only != Test::staticMetaObject.className())
+        return;
     Test test;
     failures += QTest::qExec(&test, argc, argv);
 }
