@@ -20,53 +20,14 @@ namespace {
 
 const QString imageToolbarIdentifier = QStringLiteral("com.tessellaray.Tessellaray.imageToolbarV2");
 
-// The transform group's first two segments, as the option key sets them: the image and the
-// tag of handleAdjustmentsGroup: each shows.
-struct TransformSegments
-{
-    const char *rotateImage;
-    int rotateTag;
-    const char *flipImage;
-    int flipTag;
-};
-constexpr TransformSegments optionReleased{"RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2};
-constexpr TransformSegments optionHeld{"RotateRightTemplate", -1, "FlipVerticalTemplate", -2};
+using Segment = TLImageToolbarItem::Segment;
 
-struct Segment
-{
-    const char *image;
-    int tag;
-};
-
-// A group of momentary segments, each with its template image and tag. The label names the
-// segments, joined by slashes, and the palette label the group.
 TLImageToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
                               const QString &action, QObject *target, std::initializer_list<Segment> segments)
 {
     auto *item = new TLImageToolbarItem(identifier);
-    item->setLabel(label);
-    item->setPaletteLabel(paletteLabel);
-    item->setActionName(action);
-    item->setTarget(target);
-    auto *control = new platform::SegmentedControl;
-    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
-    control->setSegmentCount(int(segments.size()));
-    int index = 0;
-    for (const Segment &segment : segments) {
-        control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segment.image)), index);
-        control->setTag(segment.tag, index);
-        ++index;
-    }
-    item->setView(control);
+    TLImageToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
     return item;
-}
-
-void setTransformSegments(platform::SegmentedControl *control, const TransformSegments &segments)
-{
-    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.rotateImage)), 0);
-    control->setTag(segments.rotateTag, 0);
-    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.flipImage)), 1);
-    control->setTag(segments.flipTag, 1);
 }
 
 // The copied items send their commands to the window they belong to, not to the key window.
@@ -98,9 +59,7 @@ void TLImageController::makeToolbar(platform::Window *shown)
                   {{"PreviousTemplate", 0}, {"FolderTemplate", 1}, {"NextTemplate", 2}}),
         makeGroup(TLImageToolbarItem::transformGroupIdentifier, tr("Rotate/Flip/Adjust"), tr("Transform"),
                   TLImageAction::handleAdjustmentsGroup, this,
-                  {{optionReleased.rotateImage, optionReleased.rotateTag},
-                   {optionReleased.flipImage, optionReleased.flipTag},
-                   {"AdjustTemplate", 0}}),
+                  {{"RotateLeftTemplate", 1}, {"FlipHorizontalTemplate", 2}, {"AdjustTemplate", 0}}),
         makeGroup(TLImageToolbarItem::sizeGroupIdentifier, tr("Smaller/Actual Size/Bigger"), tr("Size"),
                   TLImageAction::handleSizeGroup, this,
                   {{"ZoomOutTemplate", 0}, {"ActualSizeTemplate", 1}, {"ZoomInTemplate", 2}}),
@@ -150,7 +109,7 @@ void TLImageController::optionKeyStateChanged(bool state)
         auto *control = qobject_cast<platform::SegmentedControl *>(item->view());
         if (!control)
             return;
-        setTransformSegments(control, state ? optionHeld : optionReleased);
+        TLImageToolbarItem::setTransformSegments(control, state);
         if (auto *shown = qobject_cast<TLToolbarItem *>(item))
             shown->setUpMenuFormRepresentation();
         return;

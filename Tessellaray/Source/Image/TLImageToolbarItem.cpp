@@ -4,6 +4,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 
@@ -57,4 +58,33 @@ QIcon TLImageToolbarItem::templateImage(const QString &name)
                      QGuiApplication::palette().color(QPalette::ButtonText));
     painter.end();
     return QIcon(QPixmap::fromImage(image));
+}
+
+void TLImageToolbarItem::setUpGroup(TLToolbarItem *item, const QString &label, const QString &paletteLabel,
+                                    const QString &action, QObject *target, std::initializer_list<Segment> segments)
+{
+    item->setLabel(label);
+    item->setPaletteLabel(paletteLabel);
+    item->setActionName(action);
+    item->setTarget(target);
+    auto *control = new platform::SegmentedControl;
+    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
+    control->setSegmentCount(int(segments.size()));
+    int index = 0;
+    for (const Segment &segment : segments) {
+        control->setImage(templateImage(QLatin1String(segment.image)), index);
+        control->setTag(segment.tag, index);
+        ++index;
+    }
+    item->setView(control);
+}
+
+void TLImageToolbarItem::setTransformSegments(platform::SegmentedControl *control, bool optionDown)
+{
+    const Segment rotate = optionDown ? Segment{"RotateRightTemplate", -1} : Segment{"RotateLeftTemplate", 1};
+    const Segment flip = optionDown ? Segment{"FlipVerticalTemplate", -2} : Segment{"FlipHorizontalTemplate", 2};
+    control->setImage(templateImage(QLatin1String(rotate.image)), 0);
+    control->setTag(rotate.tag, 0);
+    control->setImage(templateImage(QLatin1String(flip.image)), 1);
+    control->setTag(flip.tag, 1);
 }

@@ -4,6 +4,12 @@
 
 #include <QIcon>
 
+#include <initializer_list>
+
+namespace platform {
+class SegmentedControl;
+}
+
 // The items of the image window's toolbar. The navigation group can step to the next and
 // previous file only when the window's document has a file; the other items keep their state.
 class TLImageToolbarItem : public TLToolbarItem
@@ -26,4 +32,19 @@ public:
     // A template image of the resources, drawn in the palette's button text colour so that it
     // shows on light and dark themes alike; null when there is no such image.
     static QIcon templateImage(const QString &name);
+
+    // One momentary segment of a group: its template image and tag.
+    struct Segment
+    {
+        const char *image;
+        int tag;
+    };
+    // Makes the item a group of momentary segments sending the action to the target. The
+    // label names the segments, joined by slashes, and the palette label the group.
+    static void setUpGroup(TLToolbarItem *item, const QString &label, const QString &paletteLabel,
+                           const QString &action, QObject *target, std::initializer_list<Segment> segments);
+    // The first two segments of a transform group as the option key sets them: rotate left
+    // (tag 1) and flip horizontally (2) while it is up, rotate right (-1) and flip vertically
+    // (-2) while it is held.
+    static void setTransformSegments(platform::SegmentedControl *control, bool optionDown);
 };

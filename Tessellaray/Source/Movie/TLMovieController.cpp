@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Menus/Menu.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -132,6 +133,9 @@ void TLMovieController::addActions()
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
     add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
     add("openNewView:", &TLMovieController::openNewView);
+    add("handleSizeGroup:", &TLMovieController::handleSizeGroup);
+    add("handleTransformationGroup:", &TLMovieController::handleTransformationGroup);
+    add("openWithApplication:", &TLMovieController::openWithApplication);
 }
 
 // MARK: Window
@@ -151,6 +155,7 @@ void TLMovieController::loadWindow()
     buildControls(content);
     column->addWidget(m_controls);
     shown->setCentralWidget(content);
+    makeToolbar(shown);
     // The window is sized around the movie before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);

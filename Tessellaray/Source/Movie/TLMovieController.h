@@ -6,10 +6,12 @@
 #include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
@@ -22,6 +24,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -31,6 +34,11 @@ class TLBorderlessButton;
 class TLMovieControlsTimeSlider;
 class TLMovieDocument;
 class TLMovieView;
+class TLTrackMenuDelegate;
+
+namespace platform {
+class ToolbarItem;
+}
 
 // The window controller of one movie window. The movie and its player belong to the document;
 // the controller hands the player to its TLMovieView and ties the movie to the window: it
@@ -55,7 +63,8 @@ class TLMovieController : public TLDocumentWindowController,
                           public TLFullScreenObserving,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
-                          public Zooming
+                          public Zooming,
+                          public TLMetadataSource
 {
     Q_OBJECT
 
@@ -306,6 +315,27 @@ public:
     // chapter, shape, loop, controls bar and play-selection-only items.
     bool validateMenuItem(platform::MenuItem *item) override;
 
+    // --- Toolbar, external viewers and metadata (TLMovieControllerToolbar.cpp) ----------------
+    TLToolbar *toolbar() const { return m_toolbar; }
+    // The menu of the tracks item: the movie's sound and subtitle tracks, made when first asked.
+    platform::Menu *trackMenu();
+    // The size group: tag 0 smaller, 1 actual size (the zoom sheet with option held), 2 bigger
+    // (fill the screen with option held).
+    void handleSizeGroup(QObject *sender);
+    // The transform group: tag 1 rotate left, 2 flip horizontally, -1 rotate right, -2 flip
+    // vertically; the option key swaps the segments between the two pairs.
+    void handleTransformationGroup(QObject *sender);
+    void optionKeyStateChanged(bool state);
+    void toolbarWillAddItem(platform::ToolbarItem *item);
+    // Opens the movie's file in the external viewer of the sender's tag; beeps when that
+    // viewer is gone. Nothing for a movie without a file.
+    void openWithApplication(QObject *sender);
+    void openWithViewer(quint32 index);
+    // "File"; "AV", "Location", "Textual" when the movie has them.
+    TLMetadataProviders metadataProviders() const override;
+    void becomeMetadataSource(TLMetadataConsumer *) override {}
+    void resignMetadataSource(TLMetadataConsumer *) override {}
+
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
     void valueChanged(const QStringList &keys);
@@ -319,6 +349,7 @@ private:
     using Chrome = TLWindowContentArea::Chrome;
 
     void buildControls(QWidget *parent);
+    void makeToolbar(platform::Window *shown);
     void addActions();
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
@@ -337,6 +368,9 @@ private:
     void setMovieFrame(platform::Size size);
 
     TLMovieView *m_view = nullptr;
+    QPointer<TLToolbar> m_toolbar;
+    std::unique_ptr<platform::Menu> m_trackMenu;
+    TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;
     QWidget *m_controls = nullptr;
     TLMovieControlsTimeSlider *m_movieTimeSlider = nullptr;
     TLBorderlessButton *m_playButton = nullptr;

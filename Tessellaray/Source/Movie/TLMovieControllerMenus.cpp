@@ -2,6 +2,7 @@
 
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -60,6 +61,12 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return chapterCount() > 0;
     if (action == QLatin1String("openNewView:"))
         return shown && !shown->fileURL().isEmpty();
+    if (action == QLatin1String("openWithApplication:")) {
+        const auto index = quint32(item->tag());
+        TLCollaborators &others = TLCollaborators::shared();
+        return shown && !shown->fileURL().isEmpty() && !others.externalViewerAtIndex(index).isEmpty() &&
+               others.externalViewerCanOpenType(index, shown->fileType());
+    }
     if (action == QLatin1String("playPauseAllMovies:")) {
         item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));
         return TLDocumentWindowController::validateMenuItem(item);

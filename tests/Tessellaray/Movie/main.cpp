@@ -6,6 +6,7 @@
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
@@ -22,6 +23,6 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest>(
+                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest>(
         argc, argv);
 }
