@@ -44,15 +44,6 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
                           QStringLiteral("selectionStartPercent"), QStringLiteral("volume"),
                           QStringLiteral("volumeButtonImage")};
 
-TLScalableImage standardImage(QStyle::StandardPixmap pixmap)
-{
-    TLScalableImage image;
-    image.size = QSizeF(16, 16);
-    image.vector = QApplication::style()->standardIcon(pixmap);
-    image.isTemplate = true;
-    return image;
-}
-
 } // namespace
 
 TLMovieController::TLMovieController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
@@ -171,12 +162,7 @@ void TLMovieController::buildControls(QWidget *parent)
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(4);
     const auto button = [this](const char *name, QStyle::StandardPixmap pixmap) {
-        auto *made = new TLBorderlessButton(m_controls);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setImage(standardImage(pixmap));
-        made->setTarget(this);
-        made->setFocusPolicy(Qt::NoFocus);
-        return made;
+        return makeControlButton(m_controls, QString::fromLatin1(name), pixmap, this);
     };
     m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
     m_playButton = button("playButton", QStyle::SP_MediaPlay);
@@ -205,13 +191,7 @@ void TLMovieController::buildControls(QWidget *parent)
     row->addWidget(m_timeRemainingText);
     row->addWidget(m_chaptersButton);
 
-    // The slider's edits go to the movie as the controls' binding would.
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::timeEdited, this,
-            &TLMovieController::setCurrentTimePercent);
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionStartEdited, this,
-            &TLMovieController::setSelectionStartPercent);
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionEndEdited, this,
-            &TLMovieController::setSelectionEndPercent);
+    bindTimeSlider(m_movieTimeSlider);
 }
 
 void TLMovieController::windowDidLoad()
@@ -298,6 +278,7 @@ void TLMovieController::syncWithDocument()
     m_currentTime.reset();
     updateMovieControls();
     refresh(allKeys);
+    syncOverlayWithDocument();
 }
 
 void TLMovieController::observeMovie(platform::MoviePlayer *player)
@@ -360,7 +341,7 @@ void TLMovieController::refresh(const QStringList &keys)
             m_movieTimeSlider->setEnabled(hasDuration());
     }
     if (m_playButton && keys.contains(QStringLiteral("playing")))
-        m_playButton->setImage(standardImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        m_playButton->setImage(controlImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT valueChanged(keys);
 }
 
@@ -374,6 +355,7 @@ void TLMovieController::rateChanged()
     platform::MoviePlayer *player = movie();
     const double rate = player ? player->rate() : 0.0;
     if (rate != 0) {
+        hidePointerOverPlayingMovie();
         if (!m_idleTimer) {
             m_idleTimer = new QTimer(this);
             m_idleTimer->setInterval(idleIntervalMilliseconds);
@@ -461,6 +443,7 @@ void TLMovieController::windowDidBecomeMain()
 {
     if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
         setMuted(false);
+    overlayWindowDidBecomeMain();
 }
 
 void TLMovieController::windowDidResignMain()
@@ -485,7 +468,9 @@ void TLMovieController::playSoundInFrontmostMovieOnlyChanged()
 
 void TLMovieController::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
-    if (m_movieTimeSlider)
+    if (!m_movieControllerVisible && m_overlayController)
+        m_overlayController->handleFlagsChanged(modifiers);
+    else if (m_movieTimeSlider)
         m_movieTimeSlider->handleFlagsChanged(modifiers);
 }
 
@@ -518,6 +503,7 @@ void TLMovieController::windowWillClose()
     platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     play(false);
+    dropOverlay();
     stopObservingMovie();
     if (m_idleTimer) {
         m_idleTimer->stop();

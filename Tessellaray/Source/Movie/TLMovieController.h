@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/CollectionView/Popover.h"
 #include "Platform/Geometry/Point.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
@@ -13,6 +14,7 @@
 #include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
 #include "Platform/Movies/MovieAsset.h"
@@ -20,6 +22,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStyle>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -336,6 +339,26 @@ public:
     void becomeMetadataSource(TLMetadataConsumer *) override {}
     void resignMetadataSource(TLMetadataConsumer *) override {}
 
+    // --- Overlay controls and the pointer (TLMovieControllerOverlay.cpp) ------------------------
+    // The floating controls, while the controls bar is hidden in a shown window.
+    TLMovieOverlayViewController *overlayController() const { return m_overlayController; }
+    // The chapters popover while it is open.
+    platform::Popover *chaptersPopover() const { return m_chaptersPopover; }
+    // A button of the movie controls sending its action to the target.
+    static TLBorderlessButton *makeControlButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pixmap,
+                                                 QObject *target);
+    static TLScalableImage controlImage(QStyle::StandardPixmap pixmap);
+    // The slider's edits move the movie's time and selection.
+    void bindTimeSlider(TLMovieControlsTimeSlider *slider);
+    // Writes the time and the time remaining into the fields when the movie's time differs from
+    // the one they show (`shown`, none before the first time); answers whether it did.
+    static bool updateTimeFields(const platform::MoviePlayer *movie, QLabel *currentTimeText, QLabel *timeRemainingText,
+                                 std::optional<platform::MediaTime> &shown);
+    // In full screen, once a second: the pointer goes while it rests over the movie with the
+    // floating controls faded out in the main window.
+    void obscureCursor();
+    QTimer *obscureCursorTimer() const { return m_obscureCursorTimer; }
+
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
     void valueChanged(const QStringList &keys);
@@ -350,6 +373,13 @@ private:
 
     void buildControls(QWidget *parent);
     void makeToolbar(platform::Window *shown);
+    void makeOverlay(const QVariantMap &state);
+    void dropOverlay();
+    // The overlay's share of a new document, of becoming main and of closing.
+    void syncOverlayWithDocument();
+    void overlayWindowDidBecomeMain();
+    // A playing movie hides the pointer resting on it while no floating controls show.
+    void hidePointerOverPlayingMovie();
     void addActions();
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
@@ -369,6 +399,10 @@ private:
 
     TLMovieView *m_view = nullptr;
     QPointer<TLToolbar> m_toolbar;
+    QPointer<TLMovieOverlayViewController> m_overlayController;
+    QPointer<platform::Popover> m_chaptersPopover;
+    QTimer *m_obscureCursorTimer = nullptr;
+    QPointer<QObject> m_pointerHider;
     std::unique_ptr<platform::Menu> m_trackMenu;
     TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;
     QWidget *m_controls = nullptr;

@@ -8,6 +8,9 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -57,11 +60,21 @@ void TLMovieController::windowWillEnterFullScreen()
     m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
     setTakingWindowsFullScreen(true);
     setMovieControllerVisible(false);
+    if (m_overlayController)
+        m_overlayController->obscure();
 }
 
 void TLMovieController::windowDidEnterFullScreen()
 {
+    if (!m_obscureCursorTimer) {
+        m_obscureCursorTimer = new QTimer(this);
+        m_obscureCursorTimer->setInterval(1000);
+        connect(m_obscureCursorTimer, &QTimer::timeout, this, &TLMovieController::obscureCursor);
+        m_obscureCursorTimer->start();
+    }
     setTakingWindowsFullScreen(false);
+    if (m_overlayController)
+        m_overlayController->setObscured(false);
 }
 
 void TLMovieController::windowWillExitFullScreen()
@@ -78,8 +91,12 @@ void TLMovieController::windowDidExitFullScreen()
 {
     if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
         constraining->setSuspendConstrainingToScreen(false);
+    delete m_obscureCursorTimer;
+    m_obscureCursorTimer = nullptr;
     m_savedStateForFullScreen.reset();
     setTakingWindowsFullScreen(false);
+    if (m_overlayController)
+        m_overlayController->setObscured(false);
 }
 
 void TLMovieController::windowDidFailToEnterFullScreen()

@@ -6,6 +6,7 @@
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
@@ -23,6 +24,6 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest>(
+                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest, TLMovieOverlayViewControllerTest>(
         argc, argv);
 }
