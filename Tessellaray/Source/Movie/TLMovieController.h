@@ -7,6 +7,8 @@
 #include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
@@ -20,6 +22,7 @@
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStyle>
@@ -67,7 +70,8 @@ class TLMovieController : public TLDocumentWindowController,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
                           public Zooming,
-                          public TLMetadataSource
+                          public TLMetadataSource,
+                          public TLWindowMenuImageProviding
 {
     Q_OBJECT
 
@@ -297,7 +301,10 @@ public:
     platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
     platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
-    platform::Menu *menu() const override { return nullptr; }
+    // The context menu of the movie view, made afresh from the template on every call: without
+    // a file no label, rating or reveal; without a picture no zoom or turns; without a length no
+    // loop, play-selection-only or time sheet.
+    platform::Menu *menu() const override;
 
     // --- Full screen (TLMovieControllerFullScreen.cpp) ----------------------------------------
     // Going in keeps the window's place, zoom and controls bar and hides the bar; coming out
@@ -314,6 +321,8 @@ public:
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
     QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    // The play mark of the Window menu while the movie plays; null while it does not.
+    QIcon imageForWindowMenu() const override;
     // Enables the window's commands for what the movie has and checks the chosen track,
     // chapter, shape, loop, controls bar and play-selection-only items.
     bool validateMenuItem(platform::MenuItem *item) override;
@@ -373,6 +382,7 @@ private:
 
     void buildControls(QWidget *parent);
     void makeToolbar(platform::Window *shown);
+    platform::Menu *makeContextMenu() const;
     void makeOverlay(const QVariantMap &state);
     void dropOverlay();
     // The overlay's share of a new document, of becoming main and of closing.
@@ -399,6 +409,9 @@ private:
 
     TLMovieView *m_view = nullptr;
     QPointer<TLToolbar> m_toolbar;
+    mutable QPointer<platform::Menu> m_contextMenu;
+    mutable TLLabelMenuDelegate m_labelMenuDelegate;
+    mutable TLRatingMenuDelegate m_ratingMenuDelegate;
     QPointer<TLMovieOverlayViewController> m_overlayController;
     QPointer<platform::Popover> m_chaptersPopover;
     QTimer *m_obscureCursorTimer = nullptr;

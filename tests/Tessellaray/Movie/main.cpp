@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest, TLMovieOverlayViewControllerTest>(
+                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest, TLMovieOverlayViewControllerTest,
+                              TLMovieControllerMenusTest>(
         argc, argv);
 }
