@@ -127,6 +127,7 @@ void TLMovieController::addActions()
     add("handleSizeGroup:", &TLMovieController::handleSizeGroup);
     add("handleTransformationGroup:", &TLMovieController::handleTransformationGroup);
     add("openWithApplication:", &TLMovieController::openWithApplication);
+    add("showChaptersPopover:", &TLMovieController::showChaptersPopover);
 }
 
 // MARK: Window
@@ -182,6 +183,7 @@ void TLMovieController::buildControls(QWidget *parent)
     m_timeRemainingText = new QLabel(m_controls);
     m_timeRemainingText->setObjectName(QStringLiteral("timeRemainingText"));
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
+    m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
     m_chaptersButton->hide();
     row->addWidget(m_scanBackwardButton);
     row->addWidget(m_playButton);
@@ -274,6 +276,8 @@ void TLMovieController::syncWithDocument()
         observeMovie(player);
     m_originalPreferredRate = m_preferredRate;
     synchronizeWindowTitleWithDocumentName();
+    // Another movie: its chapters' pictures are made when first asked for.
+    m_chapterThumbnails.reset();
     updateChapterList();
     m_currentTime.reset();
     updateMovieControls();
@@ -407,6 +411,7 @@ void TLMovieController::chapterListChanged()
 
 void TLMovieController::movieWasEdited()
 {
+    m_chapterThumbnails.reset();
     layoutMovieControls();
     sizeWindowToContent();
     noteMetadataChanged();
@@ -503,6 +508,7 @@ void TLMovieController::windowWillClose()
     platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     play(false);
+    closeChaptersPopover();
     dropOverlay();
     stopObservingMovie();
     if (m_idleTimer) {

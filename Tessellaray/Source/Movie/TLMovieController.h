@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
+#include "Tessellaray/Source/Movie/TLMovieChapterItem.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
@@ -39,7 +40,9 @@ class QWidget;
 class TLBorderlessButton;
 class TLMovieControlsTimeSlider;
 class TLMovieDocument;
+class TLMovieChaptersViewController;
 class TLMovieView;
+class TLVideoFrameGrabber;
 class TLTrackMenuDelegate;
 
 namespace platform {
@@ -368,6 +371,18 @@ public:
     void obscureCursor();
     QTimer *obscureCursorTimer() const { return m_obscureCursorTimer; }
 
+    // --- The chapters popover (TLMovieControllerChapters.cpp) ---------------------------------
+    // The chapters with the pictures fetched for the popover so far; made when first asked and
+    // again after the movie's chapter list changed.
+    QList<std::shared_ptr<TLMovieChapterItem::Chapter>> chapterThumbnails() const;
+    // Opens the chapters popover beside the sender, a button of the controls; a second press
+    // closes it. Menu items do nothing.
+    void showChaptersPopover(QObject *sender);
+    void closeChaptersPopover();
+    TLMovieChaptersViewController *chaptersViewController() const;
+    // Where the popover asks for pictures; the shared grabber unless a test sets another.
+    void setFrameGrabber(TLVideoFrameGrabber *grabber) { m_frameGrabber = grabber; }
+
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
     void valueChanged(const QStringList &keys);
@@ -390,6 +405,10 @@ private:
     void overlayWindowDidBecomeMain();
     // A playing movie hides the pointer resting on it while no floating controls show.
     void hidePointerOverPlayingMovie();
+    void chaptersPopoverDidClose();
+    // The chosen chapter is shown first, then the popover goes.
+    void closeChaptersPopoverSoon();
+    void followChapterInPopover();
     void addActions();
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
@@ -415,6 +434,9 @@ private:
     QPointer<TLMovieOverlayViewController> m_overlayController;
     QPointer<platform::Popover> m_chaptersPopover;
     QTimer *m_obscureCursorTimer = nullptr;
+    mutable std::optional<QList<std::shared_ptr<TLMovieChapterItem::Chapter>>> m_chapterThumbnails;
+    TLVideoFrameGrabber *m_frameGrabber = nullptr;
+    QMetaObject::Connection m_popoverChapterConnection;
     QPointer<QObject> m_pointerHider;
     std::unique_ptr<platform::Menu> m_trackMenu;
     TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;

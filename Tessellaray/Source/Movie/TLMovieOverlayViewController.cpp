@@ -115,6 +115,7 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     m_timeSlider->setObjectName(QStringLiteral("timeSlider"));
     m_timeSlider->setFocusPolicy(Qt::NoFocus);
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
+    m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
     m_chaptersButton->hide();
     m_volumeButton = button("volumeButton", QStyle::SP_MediaVolume);
     m_volumeButton->setAction(QStringLiteral("toggleMute:"));

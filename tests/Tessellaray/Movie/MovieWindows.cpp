@@ -53,15 +53,15 @@ QString MovieWindows::chaptersMovie()
     if (!chapters.open(QIODevice::WriteOnly))
         return {};
     chapters.write(";FFMETADATA1\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1500\ntitle=Red\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1500\nEND=3000\ntitle=Green\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=4000\ntitle=Blue\n");
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1600\ntitle=Red\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1600\nEND=3200\ntitle=Green\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3200\nEND=4000\ntitle=Blue\n");
     chapters.close();
     const QStringList arguments{
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("color=c=red:size=320x180:rate=25:duration=1.5"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-        QStringLiteral("-i"), QStringLiteral("color=c=lime:size=320x180:rate=25:duration=1.5"), QStringLiteral("-f"),
-        QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x180:rate=25:duration=1"),
+        QStringLiteral("color=c=red:size=320x180:rate=25:duration=1.6"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringLiteral("-i"), QStringLiteral("color=c=lime:size=320x180:rate=25:duration=1.6"), QStringLiteral("-f"),
+        QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x180:rate=25:duration=0.8"),
         QStringLiteral("-i"), chaptersFile, QStringLiteral("-filter_complex"),
         QStringLiteral("[0][1][2]concat=n=3:v=1:a=0"), QStringLiteral("-map_chapters"), QStringLiteral("3"),
         QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};

@@ -21,8 +21,8 @@ public:
     TLMovieController *open(const QString &name, int width, int height, double seconds, bool sound);
     // A window of the file; the controller given (made by the test) or the document's own.
     TLMovieController *openFile(const QString &path, TLMovieController *controller = nullptr);
-    // 4 s of 320 x 180 pictures with chapters "Red", "Green" and "Blue" at 0, 1.5 and 3 s, each
-    // chapter its own colour.
+    // 4 s of 320 x 180 pictures with chapters "Red", "Green" and "Blue" at 0, 1.6 and 3.2 s (on frames),
+    // each chapter its own colour.
     QString chaptersMovie();
 
 private:

@@ -1,6 +1,7 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieChaptersViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
@@ -26,6 +27,6 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest, TLMovieOverlayViewControllerTest,
-                              TLMovieControllerMenusTest>(
+                              TLMovieControllerMenusTest, TLMovieChaptersViewControllerTest>(
         argc, argv);
 }
