@@ -3,7 +3,9 @@
 #include "BundleInfo.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 
 namespace platform {
 
@@ -35,6 +37,21 @@ QString Bundle::pathForResource(const QString &name, const QString &type)
 }
 
 QImage Bundle::imageNamed(const QString &name)
+{
+    // Resources never change while the program runs, and views ask for the same few pictures
+    // over and over (every metadata row made, every cell drawn): each is read once.
+    static QMutex lock;
+    static QHash<QString, QImage> images;
+    QMutexLocker locker(&lock);
+    const auto kept = images.constFind(name);
+    if (kept != images.constEnd())
+        return *kept;
+    const QImage image = readImageNamed(name);
+    images.insert(name, image);
+    return image;
+}
+
+QImage Bundle::readImageNamed(const QString &name)
 {
     for (const QString &type : {QStringLiteral("svg"), QStringLiteral("png")}) {
         const QString path = pathForResource(name, type);

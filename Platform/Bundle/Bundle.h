@@ -23,6 +23,9 @@ public:
     // The compiled-in picture of that name (an .svg or .png resource) at its own size in
     // points, drawn at twice that in pixels for sharp screens; a null image when there is none.
     static QImage imageNamed(const QString &name);
+
+private:
+    static QImage readImageNamed(const QString &name);
 };
 
 } // namespace platform

@@ -10,7 +10,7 @@
 //   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
 
 #include "Platform/Application/SingleInstance.h"
-#include "Tessellaray/Source/Browser/TLBrowserCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -62,7 +62,7 @@ int browse(int argc, char **argv, const QString &folder)
     TLApplication application(argc, argv);
     TLPreferences::setInt(side, ThumbnailSize);
     registerBrowserDocumentClass();
-    TLBrowserCollaborators collaborators;
+    TLBrowserToolsCollaborators collaborators;
     TLCollaborators::setShared(&collaborators);
     TLServiceHandler services;
 

@@ -248,8 +248,11 @@ Frames scrollThrough(QAbstractScrollArea &view)
         timer.start();
         bar->setValue(y);
         view.viewport()->render(&canvas);
-        // What the event loop does after every frame: cells given new objects let go of their
-        // old metadata rows later, not at once.
+        // What the event loop does after every frame: it delivers what the frame posted (layout
+        // requests of new rows, and the deferred deletions of the rows that cells given new
+        // objects let go of). Left queued, every widget destroyed would scan them all. Outside
+        // a running loop, deferred deletions go out only when asked for by their type.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (y >= bar->maximum())

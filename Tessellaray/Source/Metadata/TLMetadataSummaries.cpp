@@ -8,12 +8,14 @@
 #include "Tessellaray/Source/Metadata/TLPropertyFormatter.h"
 #include "Tessellaray/Source/Metadata/TLPropertyRow.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 
 namespace K = TLMetadataKeys;
@@ -244,7 +246,14 @@ TLScalableImage TLMetadataSummaries::imageForMeteringMode(qint32 mode)
 {
     if (mode < 1 || mode > 6)
         return {};
-    return TLDrawnImage::imageWithSize(QSizeF(19, 13), true, [mode](QPainter &painter) { drawMeteringMode(painter, mode); });
+    // Drawn once per mode: every camera row made asks for one.
+    static QMutex lock;
+    static std::array<TLScalableImage, 7> images;
+    QMutexLocker locker(&lock);
+    TLScalableImage &image = images[size_t(mode)];
+    if (image.bitmaps.isEmpty())
+        image = TLDrawnImage::imageWithSize(QSizeF(19, 13), true, [mode](QPainter &painter) { drawMeteringMode(painter, mode); });
+    return image;
 }
 
 TLScalableImage TLMetadataSummaries::flashImage()

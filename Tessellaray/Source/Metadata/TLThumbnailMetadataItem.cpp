@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Metadata/TLMetadataViews.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 
+#include <QHash>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -92,16 +93,25 @@ QRect TLThumbnailMetadataItem::stackRect(const QRect &frame) const
                  std::max(0, frame.height() - 2 * margin));
 }
 
-void TLThumbnailMetadataItem::removeRows()
+QHash<QString, TLMetadataViewController *> TLThumbnailMetadataItem::takeRows()
 {
+    QHash<QString, TLMetadataViewController *> rows;
     while (QLayoutItem *item = m_stackView->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        TLMetadataViewController *controller = TLMetadataViews::controllerOf(item->widget());
+        if (controller && controller->representedObject() && !rows.contains(controller->representedObject()->kind()))
+            rows.insert(controller->representedObject()->kind(), controller);
+        else if (QWidget *widget = item->widget())
+            discardRow(widget);
         delete item;
     }
     m_viewControllers.clear();
+    return rows;
+}
+
+void TLThumbnailMetadataItem::discardRow(QWidget *row)
+{
+    row->hide();
+    row->deleteLater();
 }
 
 void TLThumbnailMetadataItem::resetConnections()
@@ -111,14 +121,20 @@ void TLThumbnailMetadataItem::resetConnections()
     if (!object || !m_container)
         return;
     const TLMetadataProviders providers = object->metadataProviders();
-    removeRows();
+    // A row of a kind the new object offers too is given the new provider rather than made
+    // again: making the views of a row costs far more than filling them, and a scrolled grid
+    // gives its cells new objects on almost every frame.
+    QHash<QString, TLMetadataViewController *> previous = takeRows();
     const TLMetadataKinds &kinds = TLMetadataViews::kinds();
     for (const Row &row : rowList()) {
         const std::shared_ptr<const TLMetadataProvider> provider = providers.value(row.kind);
         if (!provider)
             continue;
-        TLMetadataViewController *controller =
-            TLMetadataViews::controllerOf(kinds.viewForProvider(provider, m_stackHost));
+        TLMetadataViewController *controller = previous.take(row.kind);
+        if (controller)
+            controller->setRepresentedObject(provider);
+        else
+            controller = TLMetadataViews::controllerOf(kinds.viewForProvider(provider, m_stackHost));
         if (!controller)
             continue;
         makeTextFieldsUnselectable(
@@ -128,6 +144,8 @@ void TLThumbnailMetadataItem::resetConnections()
         controller->show();
         m_viewControllers.append(controller);
     }
+    for (TLMetadataViewController *unused : std::as_const(previous))
+        discardRow(unused);
     m_stackHost->setGeometry(stackRect(m_container->rect()));
     m_stackView->activate();
 }

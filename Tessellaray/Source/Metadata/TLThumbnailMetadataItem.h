@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -15,8 +16,9 @@ class StackLayout;
 // A thumbnail cell of the metadata display mode: the thumbnail, and in the part the mode adds
 // beside it a stack of the metadata views of the cell's object, one per kind it offers, in a
 // fixed order. Each row has a visibility priority, so that a cell too short for all of them
-// keeps the most telling ones. The rows are widgets, made anew whenever the cell is given an
-// object; the cell's widget moves from object to object with the cell as the grid recycles it.
+// keeps the most telling ones. The rows are widgets; a cell given another object fills the rows
+// of the kinds both offer with the new providers and makes only the others anew. The cell's
+// widget moves from object to object with the cell as the grid recycles it.
 //
 // Main thread only.
 class TLThumbnailMetadataItem : public TLThumbnailImageItem
@@ -51,7 +53,9 @@ public:
     static void makeTextFieldsUnselectable(const QList<QWidget *> &views);
 
 private:
-    void removeRows();
+    // Empties the stack and answers its rows by the kind they show.
+    QHash<QString, TLMetadataViewController *> takeRows();
+    static void discardRow(QWidget *row);
 
     // The cell's widget: transparent to the mouse, so clicks select the cell as elsewhere.
     // The grid's viewport takes it as a child, and may delete it first.

@@ -8,6 +8,7 @@
 #include "tests/Tessellaray/Metadata/FakeMetadataSources.h"
 #include "tests/Tessellaray/Metadata/ThumbnailGridFixture.h"
 
+#include <QPointer>
 #include <QTest>
 
 using namespace tl::test;
@@ -111,15 +112,24 @@ void TLThumbnailMetadataItemTest::anotherObjectReplacesEveryRow()
     movie.metadata = itemProviders("movie");
     TLThumbnailMetadataItem cell;
     cell.setRepresentedObject(&picture);
-    const QList<TLMetadataViewController *> before = cell.viewControllers();
+    QList<QPointer<TLMetadataViewController>> before;
+    for (TLMetadataViewController *row : cell.viewControllers())
+        before.append(row);
     cell.prepareForReuse();
     cell.setRepresentedObject(&movie);
     QCOMPARE(rowKinds(cell), (QStringList{"BrowserItem", "AV", "Notes", "Keywords"}));
-    for (TLMetadataViewController *row : cell.viewControllers())
-        QVERIFY(!before.contains(row));
     QCOMPARE(cell.stackView()->count(), 4);
-    // The rows show the new object's providers.
-    QCOMPARE(cell.viewControllers().first()->representedObject(), movie.metadata.value("BrowserItem"));
+    // Every row shows the new object's provider of its kind; none shows the former object's.
+    for (TLMetadataViewController *row : cell.viewControllers()) {
+        QVERIFY(row->representedObject());
+        QCOMPARE(row->representedObject(), movie.metadata.value(row->representedObject()->kind()));
+    }
+    // The rows of kinds the movie lacks are gone with the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int remaining = 0;
+    for (const QPointer<TLMetadataViewController> &row : before)
+        remaining += row ? 1 : 0;
+    QCOMPARE(remaining, 3);
 }
 
 void TLThumbnailMetadataItemTest::rowsAreBuiltForVisibleCellsOnly()
