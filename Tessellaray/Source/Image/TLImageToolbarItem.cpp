@@ -63,13 +63,8 @@ QIcon TLImageToolbarItem::templateImage(const QString &name)
 void TLImageToolbarItem::setUpGroup(TLToolbarItem *item, const QString &label, const QString &paletteLabel,
                                     const QString &action, QObject *target, std::initializer_list<Segment> segments)
 {
-    item->setLabel(label);
-    item->setPaletteLabel(paletteLabel);
-    item->setActionName(action);
-    item->setTarget(target);
-    auto *control = new platform::SegmentedControl;
-    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
-    control->setSegmentCount(int(segments.size()));
+    platform::SegmentedControl *control =
+        item->setUpMomentaryGroup(label, paletteLabel, action, target, int(segments.size()));
     int index = 0;
     for (const Segment &segment : segments) {
         control->setImage(templateImage(QLatin1String(segment.image)), index);

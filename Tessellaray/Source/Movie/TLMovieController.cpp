@@ -201,6 +201,8 @@ void TLMovieController::windowDidLoad()
     TLDocumentWindowController::windowDidLoad();
     platform::Window *shown = window();
     shown->installEventFilter(this);
+    connect(shown, &platform::Window::windowWillStartLiveResize, this, &TLMovieController::windowWillStartLiveResize);
+    connect(shown, &platform::Window::windowDidEndLiveResize, this, &TLMovieController::windowDidEndLiveResize);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, TLMovieSizeChanged, m_view,
                         [this](const platform::Notification &) { movieSizeChanged(); });

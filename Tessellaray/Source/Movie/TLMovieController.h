@@ -320,6 +320,18 @@ public:
     void windowDidFailToExitFullScreen() override;
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
 
+    // --- Live resizes (TLMovieControllerFullScreen.cpp) ---------------------------------------
+    // A drag that starts within 15 points of the top or bottom edge follows the height, any
+    // other the width.
+    void windowWillStartLiveResize();
+    bool resizePrefersWidth() const { return m_resizePrefersWidth; }
+    // The frame size a drag to that size leaves: the movie's shape kept, within the screen's
+    // space, the picture at least 44 high and the window at least 480 wide.
+    platform::Size windowWillResize(platform::Size proposedFrameSize) const;
+    // The window manager gets no shape to keep: the window takes the movie's shape when the
+    // drag ends, and comes back onto the screen.
+    void windowDidEndLiveResize();
+
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
@@ -462,6 +474,7 @@ private:
     int m_defaultAudioTrack = 0;
     int m_movieAspectRatioType = 0;
     bool m_movieControllerVisible = true;
+    bool m_resizePrefersWidth = true;
     bool m_scanning = false;
     bool m_scanStatePlaying = false;
     bool m_windowClosed = false;

@@ -232,3 +232,24 @@ void TLMovieOverlayViewControllerTest::aSheetKeepsThemAway()
     QVERIFY(overlay->isShown());
     controller->window()->hide();
 }
+
+void TLMovieOverlayViewControllerTest::dragsEndInTheMovieShape()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("drag.mp4"), 640, 360, 1, false);
+    QVERIFY(controller);
+    platform::Window *shown = controller->window();
+    shown->show();
+    const platform::Rect before = shown->frame();
+    // The window manager let the drag make the window wider and flatter than the movie.
+    shown->setFrame(platform::Rect(before.origin.x, before.origin.y + 100, 900, before.size.height - 100), true);
+    const platform::Rect dragged = shown->frame();
+    controller->windowDidEndLiveResize();
+    const QSize picture = controller->view()->size();
+    // Following the width, the picture is as wide as the dragged window's content (900 less the
+    // frame) at the movie's shape, its top left kept.
+    QVERIFY(picture.width() > 880 && picture.width() <= 900);
+    QVERIFY(std::abs(picture.height() - picture.width() * 9.0 / 16.0) <= 1);
+    QCOMPARE(shown->frame().maxY(), dragged.maxY());
+    QCOMPARE(shown->frame().minX(), dragged.minX());
+    shown->hide();
+}

@@ -11,7 +11,8 @@ class MovieWindows;
 
 class TLMovieController;
 
-// The floating controls of a movie window without its controls bar.
+// The floating controls of a movie window without its controls bar, and the window's frame as
+// the bar and drags change it.
 class TLMovieOverlayViewControllerTest : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void flashesRestartTheDelay();
     void controlsFollowTheMovie();
     void aSheetKeepsThemAway();
+    void dragsEndInTheMovieShape();
 
 private:
     // A shown window of a 320 x 240 movie with its bar hidden.
