@@ -70,11 +70,7 @@ void TLImageController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLImageToolbarItem(TLImageToolbarItem::showInfoIdentifier);
-    info->setLabel(tr("Info"));
-    info->setPaletteLabel(tr("Info"));
-    info->setImage(TLImageToolbarItem::templateImage(QStringLiteral("InfoTemplate")));
-    info->setActionName(TLAction::showInfoPopover);
-    info->setTarget(this);
+    TLImageToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
 }
@@ -101,42 +97,16 @@ void TLImageController::toolbarWillAddItem(platform::ToolbarItem *item)
 
 void TLImageController::optionKeyStateChanged(bool state)
 {
-    if (!m_toolbar)
-        return;
-    for (platform::ToolbarItem *item : m_toolbar->visibleItems()) {
-        if (item->itemIdentifier() != TLImageToolbarItem::transformGroupIdentifier)
-            continue;
-        auto *control = qobject_cast<platform::SegmentedControl *>(item->view());
-        if (!control)
-            return;
-        TLImageToolbarItem::setTransformSegments(control, state);
-        if (auto *shown = qobject_cast<TLToolbarItem *>(item))
-            shown->setUpMenuFormRepresentation();
-        return;
-    }
+    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLImageToolbarItem::transformGroupIdentifier, state);
 }
 
 void TLImageController::handleAdjustmentsGroup(QObject *sender)
 {
-    switch (tagOfSender(sender)) {
-    case -2:
-        flipVertical(sender);
-        break;
-    case -1:
-        rotateRight(sender);
-        break;
-    case 0:
+    const int tag = tagOfSender(sender);
+    if (tag == 0)
         showAdjustmentPanel(sender);
-        break;
-    case 1:
-        rotateLeft(sender);
-        break;
-    case 2:
-        flipHorizontal(sender);
-        break;
-    default:
-        break;
-    }
+    else
+        TLImageToolbarItem::performTransformTag(*this, tag, sender);
 }
 
 void TLImageController::handleFlipGroup(QObject *sender)
@@ -169,23 +139,5 @@ void TLImageController::handleRotateGroup(QObject *sender)
 
 void TLImageController::handleSizeGroup(QObject *sender)
 {
-    switch (tagOfSender(sender)) {
-    case 0:
-        makeSmaller(sender);
-        break;
-    case 1:
-        if (IsOptionKeyDown())
-            runSetZoomSheet();
-        else
-            makeFullSize(sender);
-        break;
-    case 2:
-        if (IsOptionKeyDown())
-            fillScreen(sender);
-        else
-            makeBigger(sender);
-        break;
-    default:
-        break;
-    }
+    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }

@@ -6,6 +6,7 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Toolbars/Toolbar.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 
 #include <QGuiApplication>
@@ -82,4 +83,29 @@ void TLImageToolbarItem::setTransformSegments(platform::SegmentedControl *contro
     control->setTag(rotate.tag, 0);
     control->setImage(templateImage(QLatin1String(flip.image)), 1);
     control->setTag(flip.tag, 1);
+}
+
+void TLImageToolbarItem::swapTransformSegments(platform::Toolbar *toolbar, const QString &identifier, bool optionDown)
+{
+    if (!toolbar)
+        return;
+    for (platform::ToolbarItem *item : toolbar->visibleItems()) {
+        if (item->itemIdentifier() != identifier)
+            continue;
+        if (auto *control = qobject_cast<platform::SegmentedControl *>(item->view())) {
+            setTransformSegments(control, optionDown);
+            if (auto *shown = qobject_cast<TLToolbarItem *>(item))
+                shown->setUpMenuFormRepresentation();
+        }
+        return;
+    }
+}
+
+void TLImageToolbarItem::setUpInfoItem(TLToolbarItem *item, QObject *target)
+{
+    item->setLabel(tr("Info"));
+    item->setPaletteLabel(tr("Info"));
+    item->setImage(templateImage(QStringLiteral("InfoTemplate")));
+    item->setActionName(TLAction::showInfoPopover);
+    item->setTarget(target);
 }

@@ -63,11 +63,7 @@ void TLMovieController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLMovieToolbarItem(TLMovieToolbarItem::showInfoIdentifier);
-    info->setLabel(tr("Info"));
-    info->setPaletteLabel(tr("Info"));
-    info->setImage(TLImageToolbarItem::templateImage(QStringLiteral("InfoTemplate")));
-    info->setActionName(TLAction::showInfoPopover);
-    info->setTarget(this);
+    TLImageToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
     platform::NotificationCenter::defaultCenter()->addObserver(
@@ -102,61 +98,18 @@ void TLMovieController::optionKeyStateChanged(bool state)
 {
     if (!m_toolbar)
         return;
-    for (platform::ToolbarItem *item : m_toolbar->visibleItems()) {
-        if (item->itemIdentifier() != TLMovieToolbarItem::transformGroupIdentifier)
-            continue;
-        if (auto *control = qobject_cast<platform::SegmentedControl *>(item->view())) {
-            TLImageToolbarItem::setTransformSegments(control, state);
-            if (auto *shown = qobject_cast<TLToolbarItem *>(item))
-                shown->setUpMenuFormRepresentation();
-        }
-        break;
-    }
+    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLMovieToolbarItem::transformGroupIdentifier, state);
     m_toolbar->validateVisibleItems();
 }
 
 void TLMovieController::handleTransformationGroup(QObject *sender)
 {
-    switch (tagOfSender(sender)) {
-    case 1:
-        rotateLeft(sender);
-        break;
-    case 2:
-        flipHorizontal(sender);
-        break;
-    case -1:
-        rotateRight(sender);
-        break;
-    case -2:
-        flipVertical(sender);
-        break;
-    default:
-        break;
-    }
+    TLImageToolbarItem::performTransformTag(*this, tagOfSender(sender), sender);
 }
 
 void TLMovieController::handleSizeGroup(QObject *sender)
 {
-    const bool option = IsOptionKeyDown();
-    switch (tagOfSender(sender)) {
-    case 0:
-        makeSmaller(sender);
-        break;
-    case 1:
-        if (option)
-            runSetZoomSheet();
-        else
-            makeFullSize(sender);
-        break;
-    case 2:
-        if (option)
-            fillScreen(sender);
-        else
-            makeBigger(sender);
-        break;
-    default:
-        break;
-    }
+    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }
 
 // MARK: External viewers
