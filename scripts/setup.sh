@@ -12,12 +12,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libxcb1-dev
   # images, metadata, movies, playback
   libvips-dev libvips-tools libexiv2-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev ffmpeg
   libmpv-dev
   # stores, compression, crypto, passwords
   libsqlite3-dev zlib1g-dev libssl-dev libsecret-1-dev
+  # speech commands: the recogniser, its US English model, audio from PulseAudio
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev
   # running tests headless and with a real session bus and keyring
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
+  # tests only: the spoken phrases the speech-command tests record (ffmpeg resamples them)
+  espeak-ng
   # the desktop's MIME database and file information (the catalog type)
   shared-mime-info libglib2.0-bin
   # the benchmarks' reference tools (vipsthumbnail comes with libvips-tools)

@@ -1,6 +1,7 @@
 #include "Platform/Archiving/KeyedUnarchiver.h"
 
 #include "Platform/Archiving/ArchivedClasses.h"
+#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Values/PropertyListValue.h"
 
@@ -24,8 +25,15 @@ std::optional<quint64> uidValue(const QVariant &value)
 QVariant KeyedUnarchiver::unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
                                            QString *error)
 {
+    return unarchivedObject(data, allowedClasses, {}, error);
+}
+
+QVariant KeyedUnarchiver::unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
+                                           const QList<ArchivedClass> &ownClasses, QString *error)
+{
     KeyedUnarchiver unarchiver;
     unarchiver.m_allowed = allowedClasses;
+    unarchiver.m_ownClasses = ownClasses;
     unarchiver.m_sizeLimit = PropertyListValue::unfoldedSizeLimit(data.size());
 
     QString readError;
@@ -73,6 +81,24 @@ std::optional<QVariantList> KeyedUnarchiver::decodeObjects(const QString &key)
         objects.append(*object);
     }
     return objects;
+}
+
+std::optional<QVariant> KeyedUnarchiver::decodeObject(const QString &key)
+{
+    const std::optional<QVariant> reference = field(key);
+    return reference ? objectAt(*reference) : std::nullopt;
+}
+
+std::optional<Size> KeyedUnarchiver::decodeSize(const QString &key)
+{
+    std::optional<QVariant> text = field(key);
+    if (text && PropertyListValue::kind(*text) == Kind::Uid)
+        text = objectAt(*text);
+    if (!text)
+        return std::nullopt;
+    if (PropertyListValue::kind(*text) != Kind::String)
+        return fail(QStringLiteral("field %1 is not a size").arg(key));
+    return sizeFromString(text->toString());
 }
 
 std::optional<qint64> KeyedUnarchiver::decodeInteger(const QString &key)
@@ -181,8 +207,19 @@ std::optional<QVariant> KeyedUnarchiver::decodeClassObject(const QVariantMap &fi
     if (className.typeId() != QMetaType::QString)
         return fail(QStringLiteral("an object names no class"));
 
-    const ArchivedClass *archivedClass = ArchivedClasses::forArchivedName(className.toString());
-    if (!archivedClass || !m_allowed.contains(archivedClass->name))
+    const ArchivedClass *archivedClass = nullptr;
+    for (const ArchivedClass &own : std::as_const(m_ownClasses)) {
+        if (own.name == className.toString() || own.alsoReads.contains(className.toString())) {
+            archivedClass = &own;
+            break;
+        }
+    }
+    if (!archivedClass) {
+        archivedClass = ArchivedClasses::forArchivedName(className.toString());
+        if (archivedClass && !m_allowed.contains(archivedClass->name))
+            archivedClass = nullptr;
+    }
+    if (!archivedClass || !archivedClass->decode)
         return fail(QStringLiteral("class %1 is not allowed here").arg(className.toString()));
 
     const QVariantMap *outer = std::exchange(m_fields, &fields);

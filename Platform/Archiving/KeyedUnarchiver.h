@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Archiving/ArchivedClasses.h"
+#include "Platform/Geometry/Size.h"
 #include "Platform/Values/PropertyListValue.h"
 
 #include <QByteArray>
@@ -31,11 +33,20 @@ public:
     // ("NSIndexSet", "NSArray", "NSDictionary", "NSDate").
     static QVariant unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
                                      QString *error = nullptr);
+    // The same, admitting the caller's own classes too: an object whose "$classname" is the
+    // name (or one of alsoReads) of one of them is decoded by its decode function, ahead of
+    // the table's classes. Only name, alsoReads and decode are used.
+    static QVariant unarchivedObject(const QByteArray &data, const QStringList &allowedClasses,
+                                     const QList<ArchivedClass> &ownClasses, QString *error = nullptr);
 
     // What a class's decoder reads from the fields of the object it decodes. Each answers
     // nothing, and records why, when the field is missing or of another kind.
     bool containsKey(const QString &key) const;
     std::optional<QVariantList> decodeObjects(const QString &key);
+    // The object the field refers to; an invalid QVariant for "no object".
+    std::optional<QVariant> decodeObject(const QString &key);
+    // A size as the platform writes one: the text "{w, h}", in the field or referred to.
+    std::optional<Size> decodeSize(const QString &key);
     std::optional<qint64> decodeInteger(const QString &key);
     std::optional<double> decodeReal(const QString &key);
     std::optional<QByteArray> decodeData(const QString &key);
@@ -53,6 +64,7 @@ private:
 
     QVariantList m_objects;
     QStringList m_allowed;
+    QList<ArchivedClass> m_ownClasses;
     struct Decoded
     {
         QVariant object;

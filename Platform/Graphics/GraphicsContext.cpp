@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 GraphicsContext::GraphicsContext(QPainter &painter, qreal height) : m_painter(painter), m_height(height)
@@ -18,6 +20,14 @@ GraphicsContext::~GraphicsContext()
     for (; m_savedStates > 0; --m_savedStates)
         m_painter.restore();
     m_painter.restore();
+}
+
+double GraphicsContext::pixelsPerPoint() const
+{
+    const QTransform transform = m_painter.combinedTransform();
+    const double scale = std::sqrt(std::abs(transform.determinant()));
+    const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+    return scale > 0 ? scale * ratio : ratio;
 }
 
 void GraphicsContext::saveGraphicsState()

@@ -25,6 +25,8 @@ public:
 
     QPainter &painter() const { return m_painter; }
     qreal height() const { return m_height; }
+    // Device pixels per point of what the painter draws into now.
+    double pixelsPerPoint() const;
 
     // Saves and restores the fill colour and anything else set on the painter in between.
     void saveGraphicsState();

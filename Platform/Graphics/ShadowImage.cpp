@@ -1,8 +1,12 @@
 #include "Platform/Graphics/ShadowImage.h"
 
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Shadow.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
@@ -111,6 +115,26 @@ QImage shadowImage(const QImage &caster, const Shadow &shadow, double scale)
         }
     }
     return result;
+}
+
+void drawShadowOfRect(GraphicsContext &context, const Rect &rect, const QColor &color, const Shadow &shadow)
+{
+    const double reach = std::ceil(1.5 * shadow.blurRadius() + std::max(std::abs(shadow.offset().width),
+                                                                        std::abs(shadow.offset().height))) + 1;
+    const Rect area = rect.insetBy(-reach, -reach);
+    const double scale = context.pixelsPerPoint();
+    const QSize pixels(qCeil(area.size.width * scale), qCeil(area.size.height * scale));
+    if (pixels.isEmpty())
+        return;
+    QImage caster(pixels, QImage::Format_ARGB32_Premultiplied);
+    caster.fill(Qt::transparent);
+    {
+        QPainter painter(&caster);
+        painter.fillRect(QRectF(reach * scale, reach * scale, rect.size.width * scale, rect.size.height * scale), color);
+    }
+    QImage image = shadowImage(caster, shadow, scale);
+    image.setDevicePixelRatio(scale);
+    context.drawImage(area, image, Rect(0, 0, area.size.width, area.size.height));
 }
 
 } // namespace platform

@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <mutex>
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 }
 
@@ -43,6 +45,17 @@ QString FFmpegInput::message(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
+}
+
+int FFmpegInput::quarterTurns(const AVStream *stream)
+{
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    const double degrees = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    if (std::isnan(degrees))
+        return 0;
+    return ((int(std::lround(degrees / 90.0)) % 4) + 4) % 4;
 }
 
 int FFmpegInput::interrupt(void *opaque)

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace platform {
 
@@ -36,6 +37,8 @@ public:
     // Silences FFmpeg's own logging once per process.
     static void quietLibraries();
     static QString message(int code);
+    // The turn of the stream's display matrix in whole quarter turns clockwise, 0 to 3.
+    static int quarterTurns(const AVStream *stream);
 
 private:
     static int interrupt(void *opaque);

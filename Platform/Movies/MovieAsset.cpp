@@ -129,18 +129,6 @@ QString channelsText(int channels)
     }
 }
 
-// The display matrix's turn in whole quarter turns clockwise, 0 to 3.
-int quarterTurns(const AVStream *stream)
-{
-    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-    if (!matrix)
-        return 0;
-    const double degrees = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
-    if (std::isnan(degrees))
-        return 0;
-    return ((int(std::lround(degrees / 90.0)) % 4) + 4) % 4;
-}
-
 bool isCoverArt(const AVStream *stream)
 {
     return stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
@@ -297,7 +285,7 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
             const double height = codec->height;
             if (codec->sample_aspect_ratio.num > 0 && codec->sample_aspect_ratio.den > 0)
                 width = std::round(width * av_q2d(codec->sample_aspect_ratio));
-            track.naturalSize = quarterTurns(stream) % 2 ? Size{height, width} : Size{width, height};
+            track.naturalSize = FFmpegInput::quarterTurns(stream) % 2 ? Size{height, width} : Size{width, height};
             if (!codecText.isEmpty())
                 track.formatSummary = QStringLiteral("%1, %2 \u00D7 %3").arg(codecText).arg(codec->width).arg(codec->height);
         } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO && !codecText.isEmpty()) {
@@ -516,7 +504,7 @@ Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) co
         return {};
     }
 
-    const int turns = quarterTurns(stream);
+    const int turns = FFmpegInput::quarterTurns(stream);
     Size shown = size.width > 0 && size.height > 0 ? size : source->tracks[trackIndex].naturalSize;
     const Size stored = turns % 2 ? Size{shown.height, shown.width} : shown;
     const int width = std::clamp(int(std::lround(stored.width)), 1, 16384);
@@ -764,6 +752,21 @@ bool MovieAsset::writeToFile(const QString &path, const Progress &progress, Erro
     QString message;
     MovieWriter writer(sourcePaths(), segments());
     const MovieWriter::Result result = writer.write(path, progress, &message);
+    if (result == MovieWriter::Result::Written)
+        return true;
+    setError(error, makeError(result == MovieWriter::Result::Cancelled ? Cancelled : WriteFailed, message, path));
+    return false;
+}
+
+bool MovieAsset::exportToFile(const QString &path, const MovieExportSettings &settings, const Progress &progress,
+                              Error *error) const
+{
+    if (!d || d->segments.isEmpty()) {
+        setError(error, makeError(WriteFailed, QStringLiteral("The movie is empty."), path));
+        return false;
+    }
+    QString message;
+    const MovieWriter::Result result = MovieWriter(sourcePaths(), segments()).exportMovie(path, settings, progress, &message);
     if (result == MovieWriter::Result::Written)
         return true;
     setError(error, makeError(result == MovieWriter::Result::Cancelled ? Cancelled : WriteFailed, message, path));

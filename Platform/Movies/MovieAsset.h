@@ -3,6 +3,7 @@
 #include "Platform/Errors/Error.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Movies/MovieExportSettings.h"
 #include "Platform/Time/MediaTime.h"
 
 #include <QByteArray>
@@ -167,10 +168,14 @@ public:
     WriteMethod writeMethod() const;
     // Called with the fraction done, 0 to 1; answering false stops the write.
     using Progress = std::function<bool(double fraction)>;
-    // Writes the movie as a self-contained file at the path (QuickTime for ".mov", MPEG-4
-    // otherwise) through a temporary file renamed over it: a failed or stopped write leaves
+    // Writes the movie as a self-contained file at the path (QuickTime for ".mov", Matroska
+    // for ".mkv", MPEG-4 otherwise) through a temporary file renamed over it: a failed or stopped write leaves
     // whatever was at the path.
     bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
+    // Writes the movie encoded again with the settings as an MPEG-4 file at the path, the
+    // same way: nothing is left behind when the export fails or is stopped (Cancelled).
+    bool exportToFile(const QString &path, const MovieExportSettings &settings, const Progress &progress = {},
+                      Error *error = nullptr) const;
 
 private:
     std::unique_ptr<MovieAssetPrivate> d;

@@ -539,6 +539,11 @@ void MoviePlayer::play()
     d->setFlag("pause", false);
 }
 
+bool MoviePlayer::isAtEnd() const
+{
+    return d->open && (d->flag("eof-reached") || d->seekTarget.value_or(d->position) >= d->durationSeconds() - 1e-6);
+}
+
 void MoviePlayer::pause()
 {
     if (d->open)

@@ -74,6 +74,9 @@ public:
 
     void play();
     void pause();
+    // Playback has come to the end: the last picture may start short of the movie's length, so
+    // the time alone does not tell.
+    bool isAtEnd() const;
     bool isPlaying() const;
     double rate() const;
     // 0 pauses; a negative rate plays backward.

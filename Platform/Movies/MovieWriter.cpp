@@ -1,6 +1,7 @@
 #include "Platform/Movies/MovieWriter.h"
 
 #include "Platform/Movies/FFmpegInput.h"
+#include "Platform/Movies/MovieFrameFilter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,7 +36,8 @@ constexpr auto stepLimit = std::chrono::seconds(15);
 constexpr auto scanLimit = std::chrono::seconds(120);
 // Re-encoded video counts in 1/30000 s, exact for 24, 25, 30, 60 and the NTSC rates.
 constexpr AVRational videoTimeBase{1, 30000};
-constexpr int audioRate = 48000;
+// The sound rate of saved movies; exports choose their own.
+constexpr int savedAudioRate = 48000;
 // How far before a segment reading starts, so that sound just before a video key frame is not lost.
 constexpr qint64 leadIn = movieScale;
 
@@ -136,9 +139,14 @@ struct Source
     }
 };
 
-bool isQuickTimePath(const QString &path)
+// The container a path's extension asks for: QuickTime, Matroska, else MPEG-4.
+const char *muxerFor(const QString &path)
 {
-    return path.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".qt"), Qt::CaseInsensitive);
+    if (path.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".qt"), Qt::CaseInsensitive))
+        return "mov";
+    if (path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive))
+        return "matroska";
+    return "mp4";
 }
 
 // The file being written: a temporary file beside the target, renamed over it at the end.
@@ -156,19 +164,29 @@ public:
             QFile::remove(m_temporary);
     }
 
-    bool create(const QString &path, QString *message)
+    // Writes to partialPath when one is given (a file that must not exist yet), else to a
+    // hidden temporary file beside the target.
+    bool create(const QString &path, const QString &partialPath, QString *message)
     {
         m_target = path;
-        QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() +
-                            QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            *message = file.errorString();
-            return false;
+        if (!partialPath.isEmpty()) {
+            QFile file(partialPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                *message = file.errorString();
+                return false;
+            }
+            m_temporary = partialPath;
+        } else {
+            QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() +
+                                QStringLiteral(".XXXXXX"));
+            file.setAutoRemove(false);
+            if (!file.open()) {
+                *message = file.errorString();
+                return false;
+            }
+            m_temporary = file.fileName();
         }
-        m_temporary = file.fileName();
-        file.close();
-        const int result = avformat_alloc_output_context2(&m_context, nullptr, isQuickTimePath(path) ? "mov" : "mp4", nullptr);
+        const int result = avformat_alloc_output_context2(&m_context, nullptr, muxerFor(path), nullptr);
         if (result < 0 || !m_context) {
             *message = FFmpegInput::message(result);
             return false;
@@ -284,7 +302,7 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
     if (!first.open(paths.value(segments.first().source), message))
         return MovieWriter::Result::Failed;
     Output output;
-    if (!output.create(path, message))
+    if (!output.create(path, QString(), message))
         return MovieWriter::Result::Failed;
     // Output streams: 0 video, 1 sound, where the files have them.
     int outputIndex[2] = {-1, -1};
@@ -368,8 +386,11 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
 class Reencoder
 {
 public:
-    Reencoder(const QStringList &paths, const QList<MovieSegment> &segments, const MovieAsset::Progress &progress)
-        : m_paths(paths), m_segments(segments), m_report(progress, totalLength(segments))
+    // Without settings the movie is saved as it is, at constant quality.
+    Reencoder(const QStringList &paths, const QList<MovieSegment> &segments, const MovieAsset::Progress &progress,
+              const MovieExportSettings *settings = nullptr)
+        : m_paths(paths), m_segments(segments), m_report(progress, totalLength(segments)), m_settings(settings),
+          m_audioRate(settings && settings->audioSampleRate > 0 ? settings->audioSampleRate : savedAudioRate)
     {
     }
 
@@ -386,11 +407,14 @@ public:
         }
         if (m_audio && (!drainFifo(true, message) || !encode(m_audio.get(), nullptr, m_audioStream, message)))
             return MovieWriter::Result::Failed;
+        if (m_video && !flushFilter(message))
+            return MovieWriter::Result::Failed;
         if (m_video && !encode(m_video.get(), nullptr, m_videoStream, message))
             return MovieWriter::Result::Failed;
-        if (!m_output.finish(message))
-            return MovieWriter::Result::Failed;
-        return m_report.finished() ? MovieWriter::Result::Written : MovieWriter::Result::Cancelled;
+        // A stop asked for at the last moment still leaves nothing behind.
+        if (!m_report.finished())
+            return MovieWriter::Result::Cancelled;
+        return m_output.finish(message) ? MovieWriter::Result::Written : MovieWriter::Result::Failed;
     }
 
 private:
@@ -413,7 +437,13 @@ private:
             anySound = anySound || source->audio >= 0;
             probes.push_back(std::move(source));
         }
-        if (!m_output.create(path, message))
+        if (m_settings && m_settings->audioOnly)
+            pictureSource = nullptr;
+        if (m_settings && !pictureSource && !anySound) {
+            *message = QStringLiteral("The movie has no sound to export.");
+            return false;
+        }
+        if (!m_output.create(path, m_settings ? m_settings->partialPath : QString(), message))
             return false;
         const bool globalHeader = m_output.context()->oformat->flags & AVFMT_GLOBALHEADER;
         if (pictureSource) {
@@ -426,22 +456,37 @@ private:
                 *message = QStringLiteral("There is no H.264 encoder.");
                 return false;
             }
-            m_video->width = std::max(2, in->codecpar->width & ~1);
-            m_video->height = std::max(2, in->codecpar->height & ~1);
+            if (m_settings) {
+                setUpExport(*pictureSource);
+            } else {
+                m_video->width = std::max(2, in->codecpar->width & ~1);
+                m_video->height = std::max(2, in->codecpar->height & ~1);
+            }
             m_video->pix_fmt = AV_PIX_FMT_YUV420P;
             m_video->time_base = videoTimeBase;
-            m_video->sample_aspect_ratio = in->codecpar->sample_aspect_ratio;
+            if (!m_settings)
+                m_video->sample_aspect_ratio = in->codecpar->sample_aspect_ratio;
             if (in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
                 m_video->framerate = in->avg_frame_rate;
-            m_video->thread_count = 2;
+            // An export is what the person waits for: it takes every core.
+            m_video->thread_count = m_settings ? 0 : 2;
             if (globalHeader)
                 m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            av_opt_set(m_video->priv_data, "preset", "veryfast", 0);
-            av_opt_set(m_video->priv_data, "crf", "20", 0);
+            const bool targetsRate = m_settings && m_settings->videoBitRate > 0;
+            const QByteArray preset = m_settings && !m_settings->videoSpeedPreset.isEmpty() ? m_settings->videoSpeedPreset.toLatin1()
+                                                                                           : QByteArray("veryfast");
+            av_opt_set(m_video->priv_data, "preset", preset.constData(), 0);
+            if (m_settings && !m_settings->videoProfile.isEmpty())
+                av_opt_set(m_video->priv_data, "profile", m_settings->videoProfile.toLatin1().constData(), 0);
+            if (targetsRate)
+                m_video->bit_rate = m_settings->videoBitRate;
+            else
+                av_opt_set(m_video->priv_data, "crf", "20", 0);
             if (!openEncoder(m_video.get(), encoder, &m_videoStream, message))
                 return false;
             size_t matrixSize = 0;
-            if (const uint8_t *matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
+            // An export turns the pictures themselves; a save keeps the file's turn.
+            if (const uint8_t *matrix = m_settings ? nullptr : av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
                 if (uint8_t *copy = av_stream_new_side_data(m_videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
                     std::copy(matrix, matrix + matrixSize, copy);
             }
@@ -454,15 +499,15 @@ private:
                 return false;
             }
             m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            m_audio->sample_rate = audioRate;
+            m_audio->sample_rate = m_audioRate;
             av_channel_layout_default(&m_audio->ch_layout, 2);
-            m_audio->bit_rate = 160000;
-            m_audio->time_base = AVRational{1, audioRate};
+            m_audio->bit_rate = m_settings ? m_settings->audioBitRate : 160000;
+            m_audio->time_base = AVRational{1, m_audioRate};
             if (globalHeader)
                 m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             if (!openEncoder(m_audio.get(), encoder, &m_audioStream, message))
                 return false;
-            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, audioRate));
+            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, m_audioRate));
         }
         return m_output.begin(message);
     }
@@ -512,7 +557,7 @@ private:
             Frame frame(av_frame_alloc());
             frame->nb_samples = padded ? frameSize : count;
             frame->format = m_audio->sample_fmt;
-            frame->sample_rate = audioRate;
+            frame->sample_rate = m_audioRate;
             av_channel_layout_copy(&frame->ch_layout, &m_audio->ch_layout);
             if (av_frame_get_buffer(frame.get(), 0) < 0) {
                 *message = QStringLiteral("Out of memory.");
@@ -530,7 +575,7 @@ private:
 
     bool addSilence(qint64 samples)
     {
-        std::vector<float> zeros(size_t(std::min<qint64>(samples, audioRate)), 0.0f);
+        std::vector<float> zeros(size_t(std::min<qint64>(samples, m_audioRate)), 0.0f);
         while (samples > 0) {
             const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
             void *planes[2] = {zeros.data(), zeros.data()};
@@ -559,13 +604,14 @@ private:
         ~SegmentState() { sws_freeContext(scaler); }
     };
 
-    static Codec openDecoder(const AVStream *stream)
+    // threads 0: as many as the machine has.
+    static Codec openDecoder(const AVStream *stream, int threads)
     {
         const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         Codec codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
         if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
             return nullptr;
-        codec->thread_count = 2;
+        codec->thread_count = threads;
         codec->pkt_timebase = stream->time_base;
         if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
             return nullptr;
@@ -584,6 +630,13 @@ private:
         }
         if (time < state.start)
             return true;
+        if (m_filter) {
+            frame->pts = nextVideoPts(state.offset + time - state.start);
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+            if (!m_filter->push(frame, message) || !encodeFiltered(message))
+                return false;
+            return m_report.at(state.offset + time - state.start) || (m_cancelled = true, false);
+        }
         state.scaler = sws_getCachedContext(state.scaler, frame->width, frame->height, AVPixelFormat(frame->format),
                                             m_video->width, m_video->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
         Frame picture(av_frame_alloc());
@@ -595,11 +648,7 @@ private:
             return false;
         }
         sws_scale(state.scaler, frame->data, frame->linesize, 0, frame->height, picture->data, picture->linesize);
-        int64_t pts = av_rescale_q(state.offset + time - state.start, movieTimeBase, videoTimeBase);
-        if (m_lastVideoPts != AV_NOPTS_VALUE && pts <= m_lastVideoPts)
-            pts = m_lastVideoPts + 1;
-        m_lastVideoPts = pts;
-        picture->pts = pts;
+        picture->pts = nextVideoPts(state.offset + time - state.start);
         if (!encode(m_video.get(), picture.get(), m_videoStream, message))
             return false;
         return m_report.at(state.offset + time - state.start) || (m_cancelled = true, false);
@@ -624,8 +673,8 @@ private:
         if (frame->pts != AV_NOPTS_VALUE) {
             const AVStream *in = state.source->stream(state.source->audio);
             const int64_t start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
-            position = av_rescale_q(frame->pts - start, in->time_base, AVRational{1, audioRate}) -
-                       av_rescale(state.start, audioRate, movieScale);
+            position = av_rescale_q(frame->pts - start, in->time_base, AVRational{1, m_audioRate}) -
+                       av_rescale(state.start, m_audioRate, movieScale);
         }
         const qint64 skip = std::clamp<qint64>(std::max(-position, state.soundWritten - position), 0, converted);
         const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - state.soundWritten);
@@ -639,7 +688,14 @@ private:
         }
         if (state.soundWritten >= state.soundWanted)
             state.audioDone = true;
-        return drainFifo(false, message);
+        if (!drainFifo(false, message))
+            return false;
+        // Without pictures the sound tells how far the write has come.
+        if (!m_video && !m_report.at(state.offset + av_rescale(state.soundWritten, movieScale, m_audioRate))) {
+            m_cancelled = true;
+            return false;
+        }
+        return true;
     }
 
     // Sends one packet (or the end, for nullptr) to a decoder and takes what it gives.
@@ -668,13 +724,14 @@ private:
         state.end = segment.start.value + segment.duration.value;
         state.offset = offset;
         if (m_video && source.video >= 0) {
-            state.videoDecoder = openDecoder(source.stream(source.video));
+            // An export is what the person waits for: it takes every core.
+            state.videoDecoder = openDecoder(source.stream(source.video), m_settings ? 0 : 2);
             state.videoDone = !state.videoDecoder;
         }
         if (m_audio) {
-            state.soundWanted = av_rescale(offset + segment.duration.value, audioRate, movieScale) - av_rescale(offset, audioRate, movieScale);
+            state.soundWanted = av_rescale(offset + segment.duration.value, m_audioRate, movieScale) - av_rescale(offset, m_audioRate, movieScale);
             if (source.audio >= 0)
-                state.audioDecoder = openDecoder(source.stream(source.audio));
+                state.audioDecoder = openDecoder(source.stream(source.audio), 2);
             if (state.audioDecoder) {
                 AVChannelLayout layout{};
                 if (state.audioDecoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || state.audioDecoder->ch_layout.nb_channels == 0)
@@ -682,7 +739,7 @@ private:
                 else
                     av_channel_layout_copy(&layout, &state.audioDecoder->ch_layout);
                 SwrContext *resampler = nullptr;
-                if (swr_alloc_set_opts2(&resampler, &m_audio->ch_layout, AV_SAMPLE_FMT_FLTP, audioRate, &layout,
+                if (swr_alloc_set_opts2(&resampler, &m_audio->ch_layout, AV_SAMPLE_FMT_FLTP, m_audioRate, &layout,
                                         state.audioDecoder->sample_fmt, state.audioDecoder->sample_rate, 0, nullptr) >= 0 &&
                     swr_init(resampler) >= 0)
                     state.resampler.reset(resampler);
@@ -717,9 +774,86 @@ private:
         return MovieWriter::Result::Written;
     }
 
+    // The picture's time in the output, always later than the one before.
+    int64_t nextVideoPts(qint64 movieTime)
+    {
+        int64_t pts = av_rescale_q(movieTime, movieTimeBase, videoTimeBase);
+        if (m_lastVideoPts != AV_NOPTS_VALUE && pts <= m_lastVideoPts)
+            pts = m_lastVideoPts + 1;
+        m_lastVideoPts = pts;
+        return pts;
+    }
+
+    // The export's picture size and the filters that turn, mirror and scale to it: the
+    // file's own turn first, then the person's flips and turn.
+    void setUpExport(const Source &source)
+    {
+        const AVStream *in = source.stream(source.video);
+        QStringList chain;
+        const int fileTurns = FFmpegInput::quarterTurns(in);
+        static const char *const fileTurnFilters[] = {nullptr, "transpose=clock", "hflip,vflip", "transpose=cclock"};
+        if (fileTurns > 0)
+            chain << QLatin1String(fileTurnFilters[fileTurns]);
+        bool sideways = fileTurns % 2 == 1;
+        if (m_settings->flipHorizontal)
+            chain << QStringLiteral("hflip");
+        if (m_settings->flipVertical)
+            chain << QStringLiteral("vflip");
+        const int rotation = m_settings->rotation % 360;
+        if (rotation == 90 || rotation == -270) {
+            chain << QStringLiteral("transpose=clock");
+            sideways = !sideways;
+        } else if (rotation == -90 || rotation == 270) {
+            chain << QStringLiteral("transpose=cclock");
+            sideways = !sideways;
+        } else if (rotation == 180 || rotation == -180) {
+            chain << QStringLiteral("hflip,vflip");
+        } else if (rotation != 0) {
+            // FFmpeg turns clockwise; the frame grows to hold the turned picture.
+            const QString angle = QString::number(-rotation * std::numbers::pi / 180.0, 'f', 6);
+            chain << QStringLiteral("rotate=%1:ow=rotw(%1):oh=roth(%1)").arg(angle);
+        }
+        // The pictures' shape on the screen, for a size left to the movie.
+        const AVRational aspect = in->codecpar->sample_aspect_ratio.num > 0 ? in->codecpar->sample_aspect_ratio : AVRational{1, 1};
+        int width = m_settings->width;
+        int height = m_settings->height;
+        if (width <= 0 || height <= 0) {
+            width = int(av_rescale(in->codecpar->width, aspect.num, aspect.den));
+            height = in->codecpar->height;
+            if (sideways)
+                std::swap(width, height);
+        }
+        const auto even = [](int side) { return std::max(2, side + (side & 1)); };
+        m_video->width = even(width);
+        m_video->height = even(height);
+        chain << QStringLiteral("scale=%1:%2:flags=bicubic,setsar=1,format=yuv420p").arg(m_video->width).arg(m_video->height);
+        m_filter = std::make_unique<MovieFrameFilter>(chain.join(QLatin1Char(',')), videoTimeBase);
+    }
+
+    // Encodes what the filters have made so far.
+    bool encodeFiltered(QString *message)
+    {
+        Frame filtered(av_frame_alloc());
+        while (m_filter->pull(filtered.get())) {
+            filtered->pict_type = AV_PICTURE_TYPE_NONE;
+            const bool ok = encode(m_video.get(), filtered.get(), m_videoStream, message);
+            av_frame_unref(filtered.get());
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    // The filters keep nothing back (each picture comes out as it goes in), so there is
+    // nothing to flush but what is ready.
+    bool flushFilter(QString *message) { return !m_filter || encodeFiltered(message); }
+
     const QStringList &m_paths;
     const QList<MovieSegment> &m_segments;
     ProgressReport m_report;
+    const MovieExportSettings *m_settings = nullptr;
+    int m_audioRate = savedAudioRate;
+    std::unique_ptr<MovieFrameFilter> m_filter;
     Output m_output;
     Codec m_video;
     Codec m_audio;
@@ -783,6 +917,16 @@ MovieWriter::Result MovieWriter::write(const QString &path, const MovieAsset::Pr
     if (method() == MovieAsset::WriteMethod::CopyStreams)
         return copyStreams(m_sources, m_segments, path, progress, message);
     return Reencoder(m_sources, m_segments, progress).write(path, message);
+}
+
+MovieWriter::Result MovieWriter::exportMovie(const QString &path, const MovieExportSettings &settings,
+                                             const MovieAsset::Progress &progress, QString *message) const
+{
+    if (m_segments.isEmpty()) {
+        *message = QStringLiteral("The movie is empty.");
+        return Result::Failed;
+    }
+    return Reencoder(m_sources, m_segments, progress, &settings).write(path, message);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MovieExportSettings.h"
 
 #include <QList>
 #include <QString>
@@ -22,6 +23,9 @@ public:
 
     MovieAsset::WriteMethod method() const;
     Result write(const QString &path, const MovieAsset::Progress &progress, QString *message) const;
+    // Encodes the movie again with the settings, as MPEG-4; nothing is copied as it is.
+    Result exportMovie(const QString &path, const MovieExportSettings &settings, const MovieAsset::Progress &progress,
+                       QString *message) const;
 
 private:
     QStringList m_sources;

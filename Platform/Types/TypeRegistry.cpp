@@ -88,6 +88,7 @@ constexpr Declaration declarations[] = {
     {"org.xiph.ogv", "public.movie", "ogv", "video/ogg", "", QT_TRANSLATE_NOOP("TypeRegistry", "Ogg video"), Movie},
     {"com.adobe.flash.video", "public.movie", "flv", "video/x-flv", "", QT_TRANSLATE_NOOP("TypeRegistry", "Flash video"), Movie},
     {"com.microsoft.advanced-systems-format", "public.movie", "asf", "application/vnd.ms-asf", "", QT_TRANSLATE_NOOP("TypeRegistry", "Windows Media file"), Movie},
+    {"com.microsoft.advanced-stream-redirector", "public.movie", "asx", "audio/x-ms-asx", "", QT_TRANSLATE_NOOP("TypeRegistry", "Windows Media playlist"), Movie},
     {"com.microsoft.windows-media-wmv", "public.movie", "wmv", "video/x-ms-wmv", "", QT_TRANSLATE_NOOP("TypeRegistry", "Windows Media video"), Movie},
     {"com.microsoft.windows-media-wma", "public.audio", "wma", "audio/x-ms-wma", "", QT_TRANSLATE_NOOP("TypeRegistry", "Windows Media audio"), Movie},
     {"public.mp3", "public.audio", "mp3", "audio/mpeg", "Mp3 ", QT_TRANSLATE_NOOP("TypeRegistry", "MP3 audio"), Movie},
@@ -291,7 +292,6 @@ QStringList TypeRegistry::readableMovieTypes()
     static const QStringList types = [] {
         static const QStringList excludedIdentifiers = {
             QStringLiteral("org.openoffice.presentation"),
-            QStringLiteral("com.microsoft.advanced-stream-redirector"),
             QStringLiteral("com.microsoft.windows-media-wax"),
             QStringLiteral("com.microsoft.windows-media-wvx"),
             QStringLiteral("com.real.smil"),

@@ -19,6 +19,7 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
+    TLSlideshow::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
     TLTrackMenuDelegate::installInMainMenu();
     TLChapterMenuDelegate::installInMainMenu();

@@ -33,19 +33,6 @@ constexpr int movieHeight = 720;
 constexpr int frameWidth = 320;
 constexpr int frameHeight = 180;
 
-// The process's peak resident memory so far.
-long peakOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 bool makeMovie(const QString &path)
 {
     QProcess ffmpeg;
@@ -103,7 +90,7 @@ int main(int argc, char *argv[])
                 const QVariantMap frame = reply.value(TLStillpress::framesKey).toList().value(0).toMap();
                 pictures += frame.contains(TLStillpress::dataKey) ? 1 : 0;
                 finished = reply.contains(TLStillpress::completedKey);
-                servicePeak = std::max(servicePeak, peakOf(grabber.connection()->processId()));
+                servicePeak = std::max(servicePeak, peakResidentKiB(grabber.connection()->processId()));
             });
         QElapsedTimer clock;
         clock.start();

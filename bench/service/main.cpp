@@ -46,19 +46,6 @@ struct ServiceRun
     int rendered = 0;
 };
 
-// The service's peak resident memory so far.
-long peakOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // Sends the items in requests of perBatch through a new client and waits for every result.
 ServiceRun runThroughClient(const QString &service, quint64 inFlight, const QVariantList &items, int perBatch)
 {
@@ -73,7 +60,7 @@ ServiceRun runThroughClient(const QString &service, quint64 inFlight, const QVar
                 ++received;
                 run.rendered += item.toMap().contains(TLPinwheel::thumbnailDataKey) ? 1 : 0;
             }
-            run.peakKiB = std::max(run.peakKiB, peakOf(client.connection()->processId()));
+            run.peakKiB = std::max(run.peakKiB, peakResidentKiB(client.connection()->processId()));
         });
     const QVariantMap options{{TLPinwheel::sizeKey, side}, {TLPinwheel::qualityKey, 0.75}};
     QElapsedTimer clock;

@@ -1,6 +1,8 @@
 #include "bench/support/ChildProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 
 #include <cstdlib>
 #include <sys/resource.h>
@@ -43,4 +45,16 @@ ChildRun runChild(const std::vector<QByteArray> &arguments,
         run.peakKiB = usage.ru_maxrss;
     }
     return run;
+}
+
+long peakResidentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
 }

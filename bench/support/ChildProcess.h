@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <utility>
 #include <vector>
@@ -17,5 +18,9 @@ struct ChildRun
 
 // Runs the program (the first argument, searched on PATH) with the rest as its arguments and
 // the extra environment variables set, and waits for it.
+// The peak resident memory so far of a running process (a companion), in KiB; 0 when the
+// process is not there.
+long peakResidentKiB(qint64 pid);
+
 ChildRun runChild(const std::vector<QByteArray> &arguments,
                   const std::vector<std::pair<const char *, const char *>> &environment = {});

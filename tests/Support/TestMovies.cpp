@@ -1,5 +1,7 @@
 #include "tests/Support/TestMovies.h"
 
+#include "Platform/Movies/MovieAsset.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -29,6 +31,15 @@ bool makeTestMovie(const QString &path, int width, int height, const QString &ra
     if (!path.endsWith(QLatin1String(".gif")))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     return makeMovie(path, arguments + more);
+}
+
+platform::Size videoSizeOf(const platform::MovieAsset &movie)
+{
+    for (const platform::MovieTrack &track : movie.tracks()) {
+        if (track.isVisual())
+            return track.naturalSize;
+    }
+    return {};
 }
 
 } // namespace tl::test

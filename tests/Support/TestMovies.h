@@ -1,7 +1,13 @@
 #pragma once
 
+#include "Platform/Geometry/Size.h"
+
 #include <QString>
 #include <QStringList>
+
+namespace platform {
+class MovieAsset;
+}
 
 namespace tl::test {
 
@@ -14,5 +20,8 @@ bool makeMovie(const QString &path, const QStringList &arguments);
 // otherwise, with a sine tone when withSound.
 bool makeTestMovie(const QString &path, int width, int height, const QString &rate, double seconds,
                    bool withSound = false, const QStringList &more = {});
+
+// The picture size of the movie's first video track; 0 by 0 without one.
+platform::Size videoSizeOf(const platform::MovieAsset &movie);
 
 } // namespace tl::test

@@ -15,7 +15,6 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QPainter>
-#include <QtMath>
 
 #include <cmath>
 
@@ -23,37 +22,6 @@ namespace {
 
 constexpr double innerInset = 4;
 constexpr double imageSideInset = 10;
-
-// Pixels per point of what the painter draws into.
-double pixelsPerPoint(const QPainter &painter)
-{
-    const QTransform transform = painter.combinedTransform();
-    const double scale = std::sqrt(std::abs(transform.determinant()));
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    return scale > 0 ? scale * ratio : ratio;
-}
-
-// The shadow that filling `rect` with `color` throws, drawn under it.
-void drawShadow(platform::GraphicsContext &context, const platform::Rect &rect, const QColor &color,
-                const platform::Shadow &shadow)
-{
-    const double reach = std::ceil(1.5 * shadow.blurRadius() + std::max(std::abs(shadow.offset().width),
-                                                                        std::abs(shadow.offset().height))) + 1;
-    const platform::Rect area = rect.insetBy(-reach, -reach);
-    const double scale = pixelsPerPoint(context.painter());
-    const QSize pixels(qCeil(area.size.width * scale), qCeil(area.size.height * scale));
-    if (pixels.isEmpty())
-        return;
-    QImage caster(pixels, QImage::Format_ARGB32_Premultiplied);
-    caster.fill(Qt::transparent);
-    {
-        QPainter painter(&caster);
-        painter.fillRect(QRectF(reach * scale, reach * scale, rect.size.width * scale, rect.size.height * scale), color);
-    }
-    QImage image = platform::shadowImage(caster, shadow, scale);
-    image.setDevicePixelRatio(scale);
-    context.drawImage(area, image, platform::Rect(0, 0, area.size.width, area.size.height));
-}
 
 // One line of text in a y-up rectangle, upright.
 void drawLine(platform::GraphicsContext &context, const TLThumbnailTextStyle &style, const QString &text,
@@ -128,7 +96,7 @@ void TLBrowserItem::drawWithContext(platform::GraphicsContext *context, const pl
 
     // The shadow falls around the picture's outline, filled in the background colour.
     if (const std::optional<platform::Shadow> shadow = settings.dropShadow(); shadow && !drawsIcon) {
-        drawShadow(*context, target, settings.backgroundColor(), *shadow);
+        platform::drawShadowOfRect(*context, target, settings.backgroundColor(), *shadow);
         context->fillRect(target);
     }
 
@@ -137,7 +105,7 @@ void TLBrowserItem::drawWithContext(platform::GraphicsContext *context, const pl
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size != picture->size());
     if (drawsIcon) {
-        const QImage bitmap = icon.bitmapForScale(pixelsPerPoint(painter));
+        const QImage bitmap = icon.bitmapForScale(context->pixelsPerPoint());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setOpacity(1.0);
         context->drawImage(target, bitmap,

@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
+#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
 
 #include <limits>
 
@@ -24,6 +25,11 @@ TLBrowserToolsCollaborators::~TLBrowserToolsCollaborators()
 void TLBrowserToolsCollaborators::initializeKeyboardShortcuts()
 {
     TLKeyboardShortcuts::shared().initializeKeyboardShortcuts();
+}
+
+void TLBrowserToolsCollaborators::setSpeechRecognitionEnabled(bool enabled)
+{
+    TLSpeechRecognizer::sharedInstance()->setEnabled(enabled);
 }
 
 void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folders, const QStringList &files)

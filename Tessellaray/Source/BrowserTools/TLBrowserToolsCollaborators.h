@@ -19,6 +19,7 @@ public:
     ~TLBrowserToolsCollaborators() override;
 
     void initializeKeyboardShortcuts() override;
+    void setSpeechRecognitionEnabled(bool enabled) override;
 
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
     void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,

@@ -1,8 +1,11 @@
 #include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 
+#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Commands/TLDefaultViewerSheetController.h"
 #include "Tessellaray/Source/Commands/TLPreferenceBinding.h"
+#include "Tessellaray/Source/Commands/TLSpeechCommandsSheetController.h"
+#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
@@ -10,6 +13,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
 #include <QAction>
@@ -24,6 +28,8 @@
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -141,9 +147,23 @@ TLPreferencesWindowController::TLPreferencesWindowController() : platform::Windo
     validatePreferences();
     updatePasswordControls();
     showPaneWithIdentifier(TLPreferences::objectForKey(CurrentPreferencePane).toString());
+
+    platform::UserDefaults::standard().addObserver(this, NumberOfRecentItems,
+                                                   [this](const QVariant &) { m_recentItemsNeedsTrim = true; });
+    connect(shown, &platform::Window::windowWillClose, this, &TLPreferencesWindowController::windowWillClose);
 }
 
-TLPreferencesWindowController::~TLPreferencesWindowController() = default;
+TLPreferencesWindowController::~TLPreferencesWindowController()
+{
+    platform::UserDefaults::standard().removeObserver(this);
+}
+
+void TLPreferencesWindowController::windowWillClose()
+{
+    if (!std::exchange(m_recentItemsNeedsTrim, false))
+        return;
+    recentItems()->trimItemCountToMaximum(TLPreferences::intForKey(NumberOfRecentItems));
+}
 
 QWidget *TLPreferencesWindowController::makeGeneralPane()
 {
@@ -171,13 +191,27 @@ QWidget *TLPreferencesWindowController::makeGeneralPane()
     password->addWidget(m_changePasswordButton);
     form->addRow(password);
 
-    form->addRow(tr("Thumbnail background:"), boundComboBox(pane, ThumbnailViewTheme,
-                                                           {{tr("Light"), 1}, {tr("Dark"), 2}, {tr("Clear"), -1},
-                                                            {tr("Clear with light text"), -2}}));
+    QComboBox *themes = boundComboBox(pane, ThumbnailViewTheme,
+                                      {{tr("Light"), TLThumbnailViewSettings::lightTheme},
+                                       {tr("Dark"), TLThumbnailViewSettings::darkTheme},
+                                       {tr("Clear"), TLThumbnailViewSettings::clearTheme},
+                                       {tr("Clear with light text"), TLThumbnailViewSettings::clearLightTextTheme}});
+    // Each choice shows a swatch of its grid's background.
+    for (int index = 0; index < themes->count(); ++index)
+        themes->setItemIcon(index, QPixmap::fromImage(TLThumbnailViewSettings::swatchForTheme(themes->itemData(index).toInt())));
+    form->addRow(tr("Thumbnail background:"), themes);
     auto *defaultViewer = new QPushButton(tr("Set Default Viewer…"), pane);
     defaultViewer->setObjectName(QStringLiteral("setDefaultViewerButton"));
     connect(defaultViewer, &QPushButton::clicked, this, [this] { setDefaultViewer(this); });
     form->addRow(defaultViewer);
+
+    auto *speech = new QHBoxLayout;
+    speech->addWidget(boundCheckBox(pane, tr("Listen for speech commands"), EnableSpeechRecognition));
+    auto *speechCommands = new QPushButton(tr("Speech Commands…"), pane);
+    speechCommands->setObjectName(QStringLiteral("editSpeechCommandsButton"));
+    connect(speechCommands, &QPushButton::clicked, this, [this] { editSpeechCommands(this); });
+    speech->addWidget(speechCommands);
+    form->addRow(speech);
     return pane;
 }
 
@@ -393,6 +427,12 @@ void TLPreferencesWindowController::setDefaultViewer(QObject *)
             TLLogPanelController::sharedInstance()->addEntry(
                 tr("The default viewers could not be set: %1").arg(error), true);
     });
+}
+
+void TLPreferencesWindowController::editSpeechCommands(QObject *)
+{
+    TLSpeechCommandsSheetController::speechCommandsSheetController()->runForWindow(window(),
+                                                                                   TLSpeechRecognizer::sharedInstance());
 }
 
 void registerPreferencesPanel()

@@ -18,7 +18,8 @@
 // The preferences window: panes chosen from a toolbar (general, advanced, and a hidden one
 // while "ShowHiddenPreferences" is on), their controls tied to preferences through
 // TLPreferenceBinding. The controller repairs out-of-range preferences when the window is first
-// made, runs the password dialogs of the recent items and the default-viewer sheet. The pane
+// made, runs the password dialogs of the recent items, the default-viewer sheet and the
+// speech-commands sheet. The pane
 // shown last is kept in "CurrentPreferencePane", the window's top-left corner under
 // "PreferencesWindow". One instance for the process. Main thread only.
 class TLPreferencesWindowController : public platform::WindowController
@@ -52,6 +53,8 @@ public:
     void changeRecentItemsPassword(QObject *sender = nullptr);
     // Runs the default-viewer sheet; OK writes the changed types to the desktop's list.
     void setDefaultViewer(QObject *sender = nullptr);
+    // Runs the speech-commands sheet over the window.
+    void editSpeechCommands(QObject *sender = nullptr);
 
     // How a password dialog is run: prompt, fields (1 current; 2 new and verification; 3 all
     // three), keychain box (0 off, 1 on, 2 not offered), validation of the current password
@@ -66,6 +69,9 @@ public:
     QPushButton *changePasswordButton() const { return m_changePasswordButton; }
     QComboBox *recentItemsPopUp() const { return m_recentItemsPopUp; }
     QToolBar *toolbar() const { return m_toolbar; }
+    // Set when "NumberOfRecentItems" changes; the recent items are trimmed to the new maximum
+    // when the window closes, so that lowering it and raising it again loses nothing.
+    bool recentItemsNeedsTrim() const { return m_recentItemsNeedsTrim; }
 
 protected:
     TLPreferencesWindowController();
@@ -76,11 +82,13 @@ private:
     QWidget *makeAdvancedPane();
     QWidget *makeHiddenPane();
     void updatePasswordControls();
+    void windowWillClose();
     void runPasswordDialog(const QString &prompt, int fields, int keychain,
                            TLPasswordPanelController::ValidationHandler validation,
                            TLPasswordPanelController::CompletionHandler completion);
 
     QString m_currentPane;
+    bool m_recentItemsNeedsTrim = false;
     QPointer<QToolBar> m_toolbar;
     QPointer<QAction> m_hiddenAction;
     QPointer<QWidget> m_general;

@@ -35,6 +35,12 @@ TLCollaborators::InfoPopoverAccess &registeredInfoPopover()
     return access;
 }
 
+TLCollaborators::SlideshowAccess &registeredSlideshows()
+{
+    static TLCollaborators::SlideshowAccess access;
+    return access;
+}
+
 TLCollaborators::RecentItemsAccess &registeredRecentItems()
 {
     static TLCollaborators::RecentItemsAccess access;
@@ -70,6 +76,46 @@ void TLCollaborators::showTasksPanel()
 void TLCollaborators::hideBezel()
 {
     TLBezel::hideShared();
+}
+
+bool TLCollaborators::isSlideshowRunning() const
+{
+    const SlideshowAccess &access = registeredSlideshows();
+    return access.isRunning && access.isRunning();
+}
+
+void TLCollaborators::pauseSlideshow()
+{
+    if (const SlideshowAccess &access = registeredSlideshows(); access.pause)
+        access.pause();
+}
+
+bool TLCollaborators::isSlideshowWindow(const platform::Window *window) const
+{
+    return window && window == slideshowWindow();
+}
+
+platform::Window *TLCollaborators::slideshowWindow() const
+{
+    const SlideshowAccess &access = registeredSlideshows();
+    return access.window ? access.window() : nullptr;
+}
+
+void TLCollaborators::runStartSlideshowPanelWithFolders(const QStringList &folders)
+{
+    if (const SlideshowAccess &access = registeredSlideshows(); access.runWithFolders)
+        access.runWithFolders(folders);
+}
+
+void TLCollaborators::runSlideshowWithBrowsers(const QList<platform::Document *> &browsers)
+{
+    if (const SlideshowAccess &access = registeredSlideshows(); access.runWithBrowsers)
+        access.runWithBrowsers(browsers);
+}
+
+void TLCollaborators::registerSlideshows(SlideshowAccess access)
+{
+    registeredSlideshows() = std::move(access);
 }
 
 void TLCollaborators::registerPanel(Panel panel, PanelAccess access)

@@ -79,13 +79,14 @@ public:
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
 
-    virtual bool isSlideshowRunning() const { return false; }
-    virtual void pauseSlideshow() {}
+    // The slideshow registers how to reach it (registerSlideshows); until then none runs.
+    virtual bool isSlideshowRunning() const;
+    virtual void pauseSlideshow();
     // Pauses the movies that play (and plays them when none does).
     virtual void playPauseAllMovies() {}
-    virtual bool isSlideshowWindow(const platform::Window *) const { return false; }
+    virtual bool isSlideshowWindow(const platform::Window *window) const;
     // The running slideshow's window: tool panels hand it the keys they do not take.
-    virtual platform::Window *slideshowWindow() const { return nullptr; }
+    virtual platform::Window *slideshowWindow() const;
     // Whether the slideshow subsystem is there to start one.
     virtual bool hasSlideshows() const { return false; }
     virtual void runStartSlideshowPanel() {}
@@ -156,8 +157,20 @@ public:
     // the options the person chose in it. nullptr while there is none.
     virtual QWidget *browseFoldersAccessoryView(const QVariantMap & /*options*/) { return nullptr; }
     virtual QVariantMap browseFoldersAccessoryOptions(QWidget * /*view*/) { return {}; }
-    virtual void runStartSlideshowPanelWithFolders(const QStringList & /*folders*/) {}
-    virtual void runSlideshowWithBrowsers(const QList<platform::Document *> & /*browsers*/) {}
+    // Until the Start Slideshow panel comes, the folders play at once with the stored options.
+    virtual void runStartSlideshowPanelWithFolders(const QStringList &folders);
+    virtual void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers);
+    // The slideshow registers how the core reaches it; empty access removes it.
+    struct SlideshowAccess
+    {
+        std::function<bool()> isRunning;
+        std::function<void()> pause;
+        // The running show's window; nullptr when none runs.
+        std::function<platform::Window *()> window;
+        std::function<void(const QList<platform::Document *> &browsers)> runWithBrowsers;
+        std::function<void(const QStringList &folders)> runWithFolders;
+    };
+    static void registerSlideshows(SlideshowAccess access);
     // The window state remembered for a file that was open before, or none.
     virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl &url, const TLFileInfo &info);
     // An opened document leaves the recent items; a closed one goes into them.

@@ -17,29 +17,48 @@ TLKeywordsMetadataViewController::TLKeywordsMetadataViewController(QWidget *pare
 TLMetadataBadge *TLKeywordsMetadataViewController::tokenWithKeyword(const QString &keyword, QWidget *parent)
 {
     auto *token = new TLMetadataBadge(TLMetadataBadge::Style::Token, parent);
+    showKeyword(token, keyword);
+    return token;
+}
+
+void TLKeywordsMetadataViewController::showKeyword(TLMetadataBadge *token, const QString &keyword)
+{
     const QChar enSpace(0x2002);
     token->setValue(enSpace + keyword + enSpace);
     token->setLayoutDirection(QApplication::layoutDirection());
-    token->applyStyle(isDarkAppearance(parent));
+    token->applyStyle(isDarkAppearance(token->parentWidget()));
     token->adjustSize();
-    return token;
 }
 
 void TLKeywordsMetadataViewController::rebuildTokens()
 {
+    // The tokens there are take the new keywords in turn: grid rows get new keywords on almost
+    // every frame of a scroll, and making a token costs far more than setting its text.
+    QList<TLMetadataBadge *> tokens;
     while (QLayoutItem *item = m_stackView->takeAt(0)) {
-        delete item->widget();
+        if (auto *token = qobject_cast<TLMetadataBadge *>(item->widget()))
+            tokens.append(token);
+        else
+            delete item->widget();
         delete item;
     }
     const auto *keywords = provider<TLKeywordsMetadataProvider>();
-    if (!keywords)
-        return;
+    const QStringList words = keywords ? keywords->keywords() : QStringList();
     int priority = firstTokenPriority;
-    for (const QString &keyword : keywords->keywords()) {
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        TLMetadataBadge *token = nullptr;
+        if (index < tokens.size()) {
+            token = tokens.at(index);
+            showKeyword(token, words.at(index));
+        } else {
+            token = tokenWithKeyword(words.at(index), this);
+        }
         // The first keyword holds longest; each later one gives way before it.
-        m_stackView->addWidget(tokenWithKeyword(keyword, this), priority);
+        m_stackView->addWidget(token, priority);
         priority = std::max(1, priority - 1);
     }
+    for (qsizetype index = words.size(); index < tokens.size(); ++index)
+        delete tokens.at(index);
 }
 
 void TLKeywordsMetadataViewController::updateFromProvider()

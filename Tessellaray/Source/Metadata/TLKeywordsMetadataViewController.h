@@ -27,6 +27,7 @@ protected:
 
 private:
     void rebuildTokens();
+    static void showKeyword(TLMetadataBadge *token, const QString &keyword);
 
     platform::StackLayout *m_stackView;
 };

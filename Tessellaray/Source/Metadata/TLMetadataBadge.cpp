@@ -75,9 +75,15 @@ qreal TLMetadataBadge::layerOpacity() const
 
 QSize TLMetadataBadge::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    if (m_measuredWidth < 0 || m_measuredText != text() || m_measuredFont != font()) {
+        const QFontMetrics metrics(font());
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredWidth = metrics.horizontalAdvance(m_measuredText);
+        m_measuredHeight = metrics.height();
+    }
     const int padding = m_style == Style::Token ? 0 : 6;
-    return QSize(metrics.horizontalAdvance(text()) + padding + 2 * m_plateInset, metrics.height() + 2);
+    return QSize(m_measuredWidth + padding + 2 * m_plateInset, m_measuredHeight + 2);
 }
 
 QSize TLMetadataBadge::minimumSizeHint() const

@@ -43,4 +43,9 @@ private:
     Style m_style;
     bool m_dark = false;
     int m_plateInset = 0;
+    // Layouts ask for the size many times per pass; measuring the text is the costly part.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };

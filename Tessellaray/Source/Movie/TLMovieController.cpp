@@ -128,6 +128,7 @@ void TLMovieController::addActions()
     add("handleTransformationGroup:", &TLMovieController::handleTransformationGroup);
     add("openWithApplication:", &TLMovieController::openWithApplication);
     add("showChaptersPopover:", &TLMovieController::showChaptersPopover);
+    addSheetActions();
 }
 
 // MARK: Window
@@ -206,6 +207,8 @@ void TLMovieController::windowDidLoad()
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, TLMovieSizeChanged, m_view,
                         [this](const platform::Notification &) { movieSizeChanged(); });
+    center->addObserver(this, TLMovieWasEdited, m_view,
+                        [this](const platform::Notification &) { movieWasEdited(); });
     platform::UserDefaults::standard().addObserver(this, PlaySoundInFrontmostMovieOnly,
                                                    [this](const QVariant &) { playSoundInFrontmostMovieOnlyChanged(); });
 }

@@ -332,6 +332,14 @@ public:
     // drag ends, and comes back onto the screen.
     void windowDidEndLiveResize();
 
+    // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
+    // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
+    // window; the GIF sheet only for a selection no longer than "MovieAnimationMaximumSeconds",
+    // else an alert says so.
+    void setTimeAndSelection(QObject *sender);
+    void createContactSheet(QObject *sender);
+    void createAnimatedGIF(QObject *sender);
+
     // --- Title and menus (TLMovieControllerMenus.cpp) -----------------------------------------
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
@@ -422,6 +430,7 @@ private:
     void closeChaptersPopoverSoon();
     void followChapterInPopover();
     void addActions();
+    void addSheetActions();
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
     void observeRate(bool observe);

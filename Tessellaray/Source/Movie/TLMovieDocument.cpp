@@ -3,6 +3,7 @@
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
@@ -19,7 +20,11 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Reelpress/TLReelpress.h"
+#include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
+#include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
@@ -59,6 +64,7 @@ TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
     m_exportPreservesFileDates = TLPreferences::boolForKey(MovieExportPreservesFileDates);
     m_exportTargetsFileSize = TLPreferences::boolForKey(MovieExportTargetsFileSize);
     addActionHandler(printAction, [](QObject *) {});
+    addActionHandler(exportAction, [this](QObject *) { exportDocument(); });
     addActionHandler(saveAction, [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
 }
 
@@ -70,6 +76,9 @@ TLMovieDocument::~TLMovieDocument()
         if (movieWindow && movieWindow->view())
             movieWindow->view()->setMovie(nullptr);
     }
+    // What is still open of the copy stays readable until it is closed.
+    if (!m_temporaryMoviePath.isEmpty())
+        QFile::remove(m_temporaryMoviePath);
 }
 
 QStringList TLMovieDocument::readableTypes()
@@ -105,6 +114,20 @@ void TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output output)
 
 void TLMovieDocument::setMovie(const platform::MovieAsset &movie)
 {
+    takeMovie(movie);
+    updateThumbnail();
+}
+
+void TLMovieDocument::setEditedMovie(const platform::MovieAsset &movie)
+{
+    const bool playing = m_player != nullptr;
+    takeMovie(movie);
+    if (playing)
+        player(true);
+}
+
+void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
+{
     m_movie = movie;
     m_playerLoaded = false;
     if (m_player)
@@ -112,7 +135,6 @@ void TLMovieDocument::setMovie(const platform::MovieAsset &movie)
     const platform::Size size = currentSize();
     TLMovieController *controller = movieController();
     m_naturalContentSize = controller && controller->sideways() ? platform::Size{size.height, size.width} : size;
-    updateThumbnail();
     m_savable = !m_movie.isNull();
 }
 
@@ -193,6 +215,105 @@ void TLMovieDocument::setExportTargetsFileSize(bool targets)
     TLPreferences::setBool(targets, MovieExportTargetsFileSize);
 }
 
+// MARK: Export
+
+TLMovieExportPresets::Movie TLMovieDocument::exportFacts() const
+{
+    TLMovieExportPresets::Movie facts;
+    const TLMovieController *controller = movieController();
+    facts.contentSize = controller ? controller->contentSize() : currentSize();
+    facts.seconds = duration().seconds();
+    facts.targetsFileSize = m_exportTargetsFileSize;
+    // The file's own size only means something for the file as it stands.
+    const bool ownFile = !fileURL().isEmpty() && !isDocumentEdited();
+    facts.bytes = m_exportTargetsFileSize && ownFile ? qint64(fileInfo().fileSize()) : flattenedFileSize();
+    facts.hasVideo = !m_movie.isNull() && m_movie.hasVideo();
+    if (!m_movie.isNull()) {
+        for (const platform::MovieTrack &track : m_movie.tracks())
+            facts.hasAudio = facts.hasAudio || track.mediaType == QLatin1String("soun");
+    }
+    return facts;
+}
+
+platform::Size TLMovieDocument::exportDimensionsForPreset(int preset) const
+{
+    return TLMovieExportPresets::dimensions(preset, exportFacts().contentSize);
+}
+
+int TLMovieDocument::exportBitrateForPreset(int preset) const
+{
+    return TLMovieExportPresets::bitrate(preset, exportFacts());
+}
+
+qint64 TLMovieDocument::exportFileSizeForPreset(int preset) const
+{
+    return TLMovieExportPresets::estimatedFileSize(preset, exportFacts());
+}
+
+QVariantMap TLMovieDocument::exportRequest(const QString &outPath, int preset, const QStringList &tags) const
+{
+    const QByteArray description = m_movie.isNull() ? QByteArray() : m_movie.description();
+    if (description.isEmpty())
+        return {};
+    const platform::Size size = exportDimensionsForPreset(preset);
+    QVariantMap fileDates;
+    const TLFileInfo info = fileInfo();
+    if (m_exportPreservesFileDates && !fileURL().isEmpty() && info.creationDate() != TLFileInfo::unknownDate() &&
+        info.modificationDate() != TLFileInfo::unknownDate() && info.creationDate().isValid() && info.modificationDate().isValid())
+        fileDates = {{QStringLiteral("creationDate"), info.creationDate()}, {QStringLiteral("modificationDate"), info.modificationDate()}};
+    QVariantMap transforms;
+    if (const TLMovieController *controller = movieController(); controller && controller->transform().transformed()) {
+        const TLTransform transform = controller->transform();
+        transforms = {{TLReelpress::flipHorizontalKey, transform.flippedHorizontal()},
+                      {TLReelpress::flipVerticalKey, transform.flippedVertical()},
+                      {TLReelpress::rotationKey, transform.rotation()}};
+    }
+    return {{TLReelpress::movieDataKey, description},
+            {TLReelpress::outPathKey, outPath},
+            {TLReelpress::fileDatesKey, fileDates},
+            {TLReelpress::widthKey, qint32(size.width)},
+            {TLReelpress::heightKey, qint32(size.height)},
+            {TLReelpress::bitrateKey, exportBitrateForPreset(preset)},
+            {TLReelpress::audioOnlyKey, preset == TLMovieExportPresets::AudioOnly},
+            {TLReelpress::transformsKey, transforms},
+            {TLReelpress::tagsKey, QVariant(tags).toList()}};
+}
+
+void TLMovieDocument::exportDocument()
+{
+    platform::SavePanel panel;
+    TLMovieExportAccessoryViewController accessory(this, &panel);
+    // The preset decides the type, so the extension always shows.
+    panel.extensionHidden = false;
+    panel.nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
+    const QUrl lastFolder = TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
+    if (lastFolder.isLocalFile())
+        panel.directory = lastFolder.toLocalFile();
+    panel.accessoryView = accessory.view();
+    const auto ended = [this, &panel, &accessory](int response) {
+        if (response != platform::SavePanel::OK || panel.path().isEmpty())
+            return;
+        const QString path = panel.path();
+        platform::Error error;
+        if (!exportToURL(QUrl::fromLocalFile(path), accessory.selectedOption(), accessory.tagNames(), &error) && !error.isNull())
+            TLDocumentController::sharedDocumentController()->presentError(error);
+        const QByteArray folder = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        if (!folder.isEmpty())
+            TLPreferences::setObject(folder, LastMovieDirectory);
+    };
+    platform::WindowController *controller = lastWindowController();
+    if (controller && controller->window())
+        panel.beginSheetModalForWindow(controller->window(), ended);
+    else
+        ended(panel.runModal());
+}
+
+bool TLMovieDocument::exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *)
+{
+    const QVariantMap request = url.isLocalFile() ? exportRequest(url.toLocalFile(), preset, tags) : QVariantMap();
+    return !request.isEmpty() && TLMovieExporter::sharedInstance()->queueRequest(request) != 0;
+}
+
 QVariantMap TLMovieDocument::defaultWindowState() const
 {
     QVariantMap state = TLWindowState::defaultMovieWindowState();
@@ -205,9 +326,22 @@ QVariantMap TLMovieDocument::defaultWindowState() const
 
 platform::MovieAsset TLMovieDocument::openMovieAtURL(const QUrl &url, platform::Error *error)
 {
-    if (TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
-        return TLMovieOpener::sharedInstance()->openMovieAtURL(url);
-    return platform::MovieAsset::open(url.toLocalFile(), error);
+    if (!TLMovieOpener::handlesExtension(QFileInfo(url.toLocalFile()).suffix()))
+        return platform::MovieAsset::open(url.toLocalFile(), error);
+    QString copy;
+    TLMovieOpener *opener = movieOpener();
+    const platform::MovieAsset movie = opener ? opener->openMovieAtURL(url, &copy, error) : platform::MovieAsset();
+    if (!movie.isNull()) {
+        if (!m_temporaryMoviePath.isEmpty())
+            QFile::remove(m_temporaryMoviePath);
+        m_temporaryMoviePath = copy;
+    }
+    return movie;
+}
+
+TLMovieOpener *TLMovieDocument::movieOpener() const
+{
+    return TLMovieOpener::sharedInstance();
 }
 
 bool TLMovieDocument::readFromURL(const QUrl &url, const QString &, platform::Error *error)
@@ -250,6 +384,10 @@ bool TLMovieDocument::keepsThumbnail() const
 
 void TLMovieDocument::updateThumbnail()
 {
+    if (m_thumbnailJob) {
+        m_thumbnailJob->operation->cancel();
+        m_thumbnailJob.reset();
+    }
     if (!keepsThumbnail() || !m_movie.hasVideo())
         return;
     const platform::Size natural = currentSize();
@@ -260,16 +398,54 @@ void TLMovieDocument::updateThumbnail()
         side = TLApplication::loadFactoryDefaults().value(ThumbnailSize).toInt();
     platform::Size size = ScaleSizeUp(natural, platform::Size{double(side), double(side)});
     size = platform::Size{double(qMax(1, qRound(size.width))), double(qMax(1, qRound(size.height)))};
-    const QImage frame = TLMovie::interestingFrameImage(m_movie, size).toImage();
-    if (frame.isNull() || frame.width() == 0 || frame.height() == 0)
+    const int quality = int(qBound(0.0f, TLPreferences::floatForKey(ThumbnailQuality), 1.0f) * 100);
+    auto data = std::make_shared<QByteArray>();
+    // The body sees only its own copies: the movie handle (whose source serialises decoding),
+    // the size, the quality and the bytes it fills.
+    auto operation = std::make_shared<platform::Operation>([movie = m_movie, size, quality, data](platform::Operation &self) {
+        if (self.isCancelled())
+            return;
+        const QImage frame = TLMovie::interestingFrameImage(movie, size).toImage();
+        if (frame.isNull() || frame.width() == 0 || frame.height() == 0 || self.isCancelled())
+            return;
+        QBuffer buffer(data.get());
+        buffer.open(QIODevice::WriteOnly);
+        if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality))
+            data->clear();
+    });
+    const ThumbnailJob job{operation, data};
+    operation->setCompletion([this, job] { takeThumbnail(job); });
+    m_thumbnailJob = job;
+    if (!m_thumbnailQueue) {
+        m_thumbnailQueue = std::make_unique<platform::OperationQueue>();
+        m_thumbnailQueue->setMaxConcurrentOperationCount(1);
+    }
+    m_thumbnailQueue->addOperation(operation);
+}
+
+void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
+{
+    // Only the newest job counts; one replaced or already taken is dropped.
+    if (!m_thumbnailJob || m_thumbnailJob->operation != job.operation)
         return;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const float quality = TLPreferences::floatForKey(ThumbnailQuality);
-    if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", int(qBound(0.0f, quality, 1.0f) * 100)))
+    m_thumbnailJob.reset();
+    if (!job.operation->isCancelled() && !job.data->isEmpty() && thumbnail())
+        thumbnail()->setSourceData(*job.data);
+}
+
+void TLMovieDocument::finishThumbnail()
+{
+    if (!m_thumbnailJob || !m_thumbnailQueue)
         return;
-    thumbnail()->setSourceData(data);
+    m_thumbnailQueue->waitUntilAllOperationsAreFinished();
+    const ThumbnailJob job = *m_thumbnailJob;
+    takeThumbnail(job);
+}
+
+void TLMovieDocument::close()
+{
+    finishThumbnail();
+    TLMediaDocument::close();
 }
 
 // MARK: Saving

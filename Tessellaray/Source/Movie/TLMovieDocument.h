@@ -3,14 +3,18 @@
 #include "Platform/Geometry/Size.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class TLMovieController;
+class TLMovieOpener;
 class TLProgressPanelController;
 
 // The document of one movie: the movie (an edit list over local movie files, with its
@@ -49,6 +53,9 @@ public:
     const platform::MovieAsset *movie() const { return m_movie.isNull() ? nullptr : &m_movie; }
     // Installs a movie: sizes, thumbnail and the savable flag follow, and the player loads it.
     void setMovie(const platform::MovieAsset &movie);
+    // Installs an edit of the movie: as setMovie(), but the thumbnail stays that of the file, and
+    // a player already made plays the edited movie at once (paused at its start).
+    void setEditedMovie(const platform::MovieAsset &movie);
     // Plays the movie in the document's window; made on first use, and given the movie when
     // load is set (a window hands the player to its view first). Holds nothing while the movie
     // has no length.
@@ -74,6 +81,22 @@ public:
     bool exportTargetsFileSize() const { return m_exportTargetsFileSize; }
     void setExportTargetsFileSize(bool targets);
 
+    // Exports (TLMovieExportPresets names the presets): the picture size, the video data rate
+    // in kbit/s and the estimated bytes of the preset, reckoned from the window's content
+    // size (the movie's size without a window) and the movie's bytes.
+    platform::Size exportDimensionsForPreset(int preset) const;
+    int exportBitrateForPreset(int preset) const;
+    qint64 exportFileSizeForPreset(int preset) const;
+    // The export request of the preset to the path (see TLMovieExporter); empty when the
+    // movie has nothing to describe it by.
+    QVariantMap exportRequest(const QString &outPath, int preset, const QStringList &tags) const;
+    // The export panel, as a sheet on the window: the preset, options and tags in its
+    // accessory; OK queues the export.
+    void exportDocument();
+    // Queues the export with the shared exporter; false, error untouched, when the movie has
+    // no description or the URL is no local file.
+    bool exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *error = nullptr);
+
     // The name the save progress panel shows; empty outside a save.
     QString operationTitle() const { return m_operationTitle; }
 
@@ -82,7 +105,13 @@ public:
 
     bool readFromURL(const QUrl &url, const QString &type, platform::Error *error) override;
     void makeWindowControllers() override;
+    // The thumbnail is made from a frame on a thread of its own, so that opening a movie does
+    // not wait for a frame deep inside it to decode; it arrives a little after the window.
     void updateThumbnail() override;
+    // Waits for a thumbnail still being made and takes it: the recent items record it when the
+    // document closes.
+    void finishThumbnail();
+    void close() override;
 
     bool prepareSavePanel(platform::SavePanel *panel) override;
     QString fileTypeFromLastRunSavePanel() const override;
@@ -101,13 +130,25 @@ public:
     static TLProgressPanelController *progressPanel();
 
 protected:
-    // Opens the movie of a file: Windows Media files through the opener, every other file
-    // directly.
+    // Opens the movie of a file: Windows Media files through the opener (the document then
+    // keeps the copy the movie is read from, until it closes), every other file directly.
     virtual platform::MovieAsset openMovieAtURL(const QUrl &url, platform::Error *error);
+    // The opener of Windows Media files: the shared one.
+    virtual TLMovieOpener *movieOpener() const;
 
 private:
+    struct ThumbnailJob
+    {
+        platform::OperationPtr operation;
+        std::shared_ptr<QByteArray> data;
+    };
+    void takeThumbnail(const ThumbnailJob &job);
+
     TLMovieController *movieController() const;
+    // What the export presets reckon from.
+    TLMovieExportPresets::Movie exportFacts() const;
     bool keepsThumbnail() const;
+    void takeMovie(const platform::MovieAsset &movie);
     void syncWindowControllers();
     void savePanelDidEnd();
     // Tells the user that a Save As wrote its file but could not read it back.
@@ -115,6 +156,8 @@ private:
 
     platform::MovieAsset m_movie;
     std::unique_ptr<platform::MoviePlayer> m_player;
+    // The copy a Windows Media file was read into; it goes with the document.
+    QString m_temporaryMoviePath;
     bool m_playerLoaded = false;
     platform::Size m_naturalContentSize;
     bool m_savable = false;
@@ -127,6 +170,10 @@ private:
     mutable QString m_panelDirectory;
     mutable bool m_panelExtensionHidden = false;
     bool m_savePanelOpen = false;
+    std::optional<ThumbnailJob> m_thumbnailJob;
+    // Last, so that it goes first: its destruction waits for a frame being decoded and drops
+    // the completions that would reach this document.
+    std::unique_ptr<platform::OperationQueue> m_thumbnailQueue;
 };
 
 // Makes the shared document controller open every movie type as a TLMovieDocument.

@@ -144,6 +144,7 @@ TLMovieView::TLMovieView(QWidget *parent) : QWidget(parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     m_contentSize = Size{double(width()), double(height())};
+    addEditActions();
 }
 
 TLMovieView::~TLMovieView() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Actions/Responder.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Time/MediaTime.h"
@@ -12,18 +13,31 @@
 
 class TLMovieViewDelegate;
 
+class TLMovieDocument;
+
 namespace platform {
+class Error;
+class MovieAsset;
 class MoviePlayer;
+class UndoManager;
 } // namespace platform
 
 // Posted, with the view as sender, after every layout pass of the view (also when the size
 // stayed the same).
 inline const QString TLMovieSizeChanged = QStringLiteral("TLMovieSizeChanged");
+// Posted, with the view as sender, after every edit command (cut, delete, paste, replace, trim),
+// also one that changed nothing, and after every undo or redo of the window.
+inline const QString TLMovieWasEdited = QStringLiteral("TLMovieWasEdited");
+// The clipboard format of a stretch of movie: the movie's description (its source files and
+// segments). Only movie windows of this program read it.
+inline const QString TLMovieFormatRepresentation = QStringLiteral("TLMovieFormatRepresentation");
 
 // The view that fills a movie window above its controls bar: shows the window's movie, scaled
 // to the content size its delegate answers and turned by the window's transform, and turns
 // keys, clicks, the scroll wheel, swipes and dropped files into playback, volume and selection
-// changes. It is the movie window's first responder.
+// changes. It is the movie window's first responder, and the target of the Edit menu: it
+// copies, cuts, pastes, deletes, replaces and trims the movie's selection, with undo and redo
+// through its window's undo manager (TLMovieViewEditing.cpp).
 //
 // The view owns no movie: the player belongs to the movie document and the window controller
 // hands it over (and takes it away with a null player before the player goes). The picture is
@@ -33,7 +47,7 @@ inline const QString TLMovieSizeChanged = QStringLiteral("TLMovieSizeChanged");
 // Rectangles at this interface are y-up, in points, origin at the bottom-left of the view.
 // Selection times are at the movie's scale. A null movie answers zero times and false to every
 // question, and every operation on it does nothing.
-class TLMovieView : public QWidget
+class TLMovieView : public QWidget, public platform::Responder
 {
     Q_OBJECT
 
@@ -101,6 +115,23 @@ public:
     static QString scanForwardKey();
     static void keyboardShortcutsChanged();
 
+    // --- Editing (TLMovieViewEditing.cpp) ------------------------------------------------------
+    // The Edit menu's actions "copy:", "cut:", "paste:", "delete:", "replace:", "trim:",
+    // "selectAll:" and "selectNone:" are answered by name. The primitives below edit the
+    // document's movie, register their inverse with the window's undo manager and answer
+    // whether the movie changed; a stretch that cannot be taken is reported and changes nothing.
+    bool deleteSegmentInRange(const platform::MediaTimeRange &range);
+    bool insertClip(const platform::MovieAsset &clip, const platform::MediaTime &time);
+    bool replaceSegment(const platform::MediaTimeRange &range, const platform::MovieAsset &clip);
+    bool trimToSegmentInRange(const platform::MediaTimeRange &range);
+    bool untrimFromSegmentInRange(const platform::MediaTimeRange &range, const platform::MovieAsset &clip);
+    // Shows the movie layer when the movie has a length, hides it otherwise, and posts
+    // TLMovieWasEdited.
+    void performedEdit();
+    bool validateMenuItem(platform::MenuItem *item) override;
+    // The undo manager of the window's document; null outside a movie window.
+    platform::UndoManager *undoManager() const;
+
     // Where dropped files go; by default the application opens them.
     void setFileOpener(TLFileDropTarget::FileOpener opener) { m_fileDrop.setFileOpener(std::move(opener)); }
 
@@ -124,6 +155,24 @@ protected:
 
 private:
     void makeMovieLayer();
+    // Editing.
+    void addEditActions();
+    void copy();
+    void cut();
+    void deleteSelection();
+    void paste();
+    void replace();
+    void trim();
+    TLMovieDocument *movieDocument() const;
+    // The clip on the clipboard; null (with the reason in error when it did not read back) when
+    // there is none.
+    platform::MovieAsset clipboardClip(platform::Error *error) const;
+    // Puts the edited movie in the document and the player, then the selection and the time.
+    void installEditedMovie(const platform::MovieAsset &movie, const platform::MediaTimeRange &selection,
+                            const platform::MediaTime &time);
+    void setUndoActionName(const QString &name);
+    void presentError(const platform::Error &error) const;
+
     void setNeedsLayout();
     bool handleKey(QKeyEvent *event);
     void arrowKey(bool forward, bool flash);

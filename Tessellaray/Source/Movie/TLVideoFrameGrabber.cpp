@@ -6,6 +6,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Services/ServiceConnection.h"
 #include "Stillpress/TLStillpress.h"
+#include "Tessellaray/Source/Core/TLTransform.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -68,6 +69,15 @@ TLVideoFrameGrabber *TLVideoFrameGrabber::sharedInstance()
 quint32 TLVideoFrameGrabber::tokenNumber(const QObject *token)
 {
     return token ? token->property(tokenProperty).toUInt() : 0;
+}
+
+QVariantMap TLVideoFrameGrabber::transformsDictionary(const TLTransform &transform)
+{
+    if (!transform.transformed())
+        return {};
+    return {{TLStillpress::flipHorizontalKey, transform.flippedHorizontal()},
+            {TLStillpress::flipVerticalKey, transform.flippedVertical()},
+            {TLStillpress::rotationKey, qint64(transform.rotation())}};
 }
 
 QObject *TLVideoFrameGrabber::createFramesForMovie(const platform::MovieAsset &movie, const QVariantMap &options, QObject *consumer)

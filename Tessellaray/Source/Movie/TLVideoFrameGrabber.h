@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+class TLTransform;
+
 namespace platform {
 class Error;
 class MovieAsset;
@@ -46,6 +48,8 @@ public:
     static TLVideoFrameGrabber *sharedInstance();
     // The token's number, as the replies carry it; 0 for none.
     static quint32 tokenNumber(const QObject *token);
+    // A window's transform as requests carry it ("transforms"): empty when it changes nothing.
+    static QVariantMap transformsDictionary(const TLTransform &transform);
 
     // Queues a request of the options (TLStillpress.h) for the movie and answers its token
     // object, or null when the movie has nothing to describe it by. Nothing is sent before the

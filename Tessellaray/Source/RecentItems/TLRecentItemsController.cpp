@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/RecentItems/TLLegacyRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsLogging.h"
 
@@ -329,6 +330,11 @@ bool TLRecentItemsController::openStore()
     }
     m_encrypted = !password->isEmpty();
     setKey(key);
+    // A new database takes the items of the file earlier versions kept, once.
+    if (!existed) {
+        TLLegacyRecentItem::importFile(QFileInfo(path).dir().filePath(TLLegacyRecentItem::fileName), *store);
+        saveStore(*store);
+    }
     m_store = std::move(store);
     m_state = StoreState::Open;
     return true;

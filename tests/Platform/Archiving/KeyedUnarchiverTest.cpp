@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSizeF>
 #include <QTest>
 
 using platform::IndexSet;
@@ -66,6 +67,30 @@ QByteArray doublingArchive(int levels)
     objects.append(QStringLiteral("leaf"));
     objects.append(classEntry(QStringLiteral("NSArray")));
     return archive(objects);
+}
+
+// A class of the caller's own: a name (an object), a count and a size.
+std::optional<QVariant> decodeThing(KeyedUnarchiver &unarchiver)
+{
+    const std::optional<QVariant> name = unarchiver.decodeObject(QStringLiteral("Name"));
+    const std::optional<qint64> count = name ? unarchiver.decodeInteger(QStringLiteral("Count")) : std::nullopt;
+    const std::optional<platform::Size> size = count ? unarchiver.decodeSize(QStringLiteral("Size")) : std::nullopt;
+    if (!size)
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("name"), *name},
+                       {QStringLiteral("count"), *count},
+                       {QStringLiteral("size"), QSizeF(size->width, size->height)}};
+}
+
+const QList<platform::ArchivedClass> ownClasses{
+    {QStringLiteral("Thing"), {}, {QStringLiteral("OldThing")}, nullptr, nullptr, decodeThing}};
+
+QVariantMap thing(const QVariant &name, const QVariant &size, quint64 classUid)
+{
+    return {{QStringLiteral("$class"), ref(classUid)},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("Count"), qint64(3)},
+            {QStringLiteral("Size"), size}};
 }
 
 } // namespace
@@ -232,4 +257,59 @@ void KeyedUnarchiverTest::survivesMutatedArchives()
         }
     }
     QVERIFY(refused > 0);
+}
+
+void KeyedUnarchiverTest::admitsTheCallersOwnClasses()
+{
+    // An array of two things, of the class and of the older name it also reads; one size is
+    // written in place, the other as a string object.
+    const QByteArray data = archive({arrayOf({ref(3), ref(6)}, 2), classEntry(QStringLiteral("NSArray")),
+                                     thing(ref(4), QStringLiteral("{640, 480}"), 5), QStringLiteral("first"),
+                                     classEntry(QStringLiteral("Thing")), thing(ref(0), ref(8), 7),
+                                     classEntry(QStringLiteral("OldThing")), QStringLiteral("{1.5, 2}")});
+    QString error;
+    const QVariantList things =
+        KeyedUnarchiver::unarchivedObject(data, {QStringLiteral("NSArray")}, ownClasses, &error).toList();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(things.size(), 2);
+    QCOMPARE(things.at(0).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("first"));
+    QCOMPARE(things.at(0).toMap().value(QStringLiteral("size")).toSizeF(), QSizeF(640, 480));
+    QVERIFY(!things.at(1).toMap().value(QStringLiteral("name")).isValid());
+    QCOMPARE(things.at(1).toMap().value(QStringLiteral("size")).toSizeF(), QSizeF(1.5, 2));
+    QCOMPARE(things.at(1).toMap().value(QStringLiteral("count")).toLongLong(), 3);
+
+    // Without the caller's class, and without naming the table's classes, nothing is read.
+    QVERIFY(!KeyedUnarchiver::unarchivedObject(data, everyClass, &error).isValid());
+    QVERIFY2(error.contains(QStringLiteral("Thing")), qPrintable(error));
+    QVERIFY(!KeyedUnarchiver::unarchivedObject(data, {}, ownClasses, &error).isValid());
+    QVERIFY2(error.contains(QStringLiteral("NSArray")), qPrintable(error));
+}
+
+void KeyedUnarchiverTest::ownClassesMeetTheSameChecks_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+    const QVariantMap thingClass = classEntry(QStringLiteral("Thing"));
+    QTest::newRow("a thing named by itself") << archive({thing(ref(1), QStringLiteral("{1, 2}"), 2), thingClass})
+                                             << "itself";
+    QTest::newRow("two things naming each other")
+        << archive({thing(ref(3), QStringLiteral("{1, 2}"), 2), thingClass, thing(ref(1), QStringLiteral("{1, 2}"), 2)})
+        << "itself";
+    QTest::newRow("a size that is a number") << archive({thing(ref(0), qint64(640), 2), thingClass}) << "Size";
+    QTest::newRow("a size referring to a number")
+        << archive({thing(ref(0), ref(3), 2), thingClass, qint64(640)}) << "Size";
+    QTest::newRow("a name beyond the objects") << archive({thing(ref(9), QStringLiteral("{1, 2}"), 2), thingClass})
+                                               << "beyond";
+    QTest::newRow("a count missing")
+        << archive({QVariantMap{{QStringLiteral("$class"), ref(2)}, {QStringLiteral("Name"), ref(0)}}, thingClass})
+        << "Count";
+}
+
+void KeyedUnarchiverTest::ownClassesMeetTheSameChecks()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!KeyedUnarchiver::unarchivedObject(data, {}, ownClasses, &error).isValid());
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }

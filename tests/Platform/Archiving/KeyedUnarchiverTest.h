@@ -13,4 +13,7 @@ private Q_SLOTS:
     void refusesDamagedArchives();
     void decodesSharedObjectsOnce();
     void survivesMutatedArchives();
+    void admitsTheCallersOwnClasses();
+    void ownClassesMeetTheSameChecks_data();
+    void ownClassesMeetTheSameChecks();
 };

@@ -1,3 +1,4 @@
+#include "tests/Platform/Images/AnimatedGIFDestinationTest.h"
 #include "tests/Platform/Images/HostileImageTest.h"
 #include "tests/Platform/Images/ImageDestinationTest.h"
 #include "tests/Platform/Images/ImageRegionReaderTest.h"
@@ -6,4 +7,4 @@
 #include "tests/Platform/Images/FilterRendererTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageRegionReaderTest, ImageDestinationTest, HostileImageTest, FilterRendererTest)
+TL_TEST_MAIN(PixelRectTest, ImageSourceTest, ImageRegionReaderTest, ImageDestinationTest, AnimatedGIFDestinationTest, HostileImageTest, FilterRendererTest)

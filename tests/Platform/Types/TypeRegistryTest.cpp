@@ -117,6 +117,8 @@ void TypeRegistryTest::movieTypesLeaveOutSpeexAndPlaylists()
         QVERIFY2(!all.contains(playlist), qPrintable(playlist));
     QVERIFY(readable.contains(QStringLiteral("mov")));
     QVERIFY(readable.contains(QStringLiteral("gif")));
+    // Windows Media playlists open their first local entry through the Windows Media companion.
+    QVERIFY(readable.contains(QStringLiteral("asx")));
     QVERIFY(TypeRegistry::readableImageTypes().contains(TypeRegistry::pdfType));
 }
 

@@ -2,11 +2,16 @@
 
 #include "Platform/Secrets/MemorySecretStore.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Speech/NullSpeechRecognizer.h"
 #include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
+#include "Tessellaray/Source/Commands/TLSpeechCommandsSheetController.h"
+#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +59,7 @@ void answerDialogs()
 
 void TLPreferencesWindowControllerTest::initTestCase()
 {
+    QVERIFY(m_folder.isValid());
     m_secrets = std::make_shared<platform::MemorySecretStore>();
     platform::SecretStore::setDefaultStore(m_secrets);
     TLRecentItemsController::setPasswordRounds(1000);
@@ -236,4 +242,87 @@ void TLPreferencesWindowControllerTest::cancelledDialogsChangeNothing()
     controller->passwordProtectButton()->click();
     QVERIFY(!recent->encrypted());
     TLPreferences::restoreDefaultValueForKey(SaveRecentItemsPasswordInKeychain);
+}
+
+void TLPreferencesWindowControllerTest::speechCommandControls()
+{
+    TLSpeechRecognizer::setRecognizerFactory([](QObject *parent) { return new platform::NullSpeechRecognizer(parent); });
+    TLSpeechRecognizer *speech = TLSpeechRecognizer::sharedInstance();
+    Controller *controller = Controller::sharedInstance();
+    auto *listen = controller->window()->findChild<QCheckBox *>(EnableSpeechRecognition);
+    QVERIFY(listen);
+    listen->setChecked(true);
+    QVERIFY(TLPreferences::boolForKey(EnableSpeechRecognition));
+    QVERIFY(speech->enabled());
+    listen->setChecked(false);
+    QVERIFY(!speech->enabled());
+
+    auto *edit = controller->window()->findChild<QPushButton *>(QStringLiteral("editSpeechCommandsButton"));
+    QVERIFY(edit);
+    QVERIFY(edit->isEnabled());
+    edit->click();
+    auto *sheet = controller->window()->findChild<TLSpeechCommandsSheetController *>();
+    QVERIFY(sheet);
+    QVERIFY(speech->speechCommands());
+    QCOMPARE(sheet->speechCommands(), *speech->speechCommands());
+    QCOMPARE(sheet->tableView()->rowCount(), speech->speechCommands()->size());
+    sheet->cancel();
+
+    // The shared list would follow the preference in the tests that come after.
+    delete speech;
+    TLPreferences::restoreDefaultValueForKey(EnableSpeechRecognition);
+    TLSpeechRecognizer::setRecognizerFactory({});
+}
+
+void TLPreferencesWindowControllerTest::recentItemsTrimWhenTheWindowCloses()
+{
+    TLRecentItemsController *recent = TLRecentItemsController::sharedInstance();
+    TLPreferences::setInt(50, NumberOfRecentItems);
+    for (int index = 0; index < 12; ++index) {
+        const QString path = m_folder.filePath(QStringLiteral("picture-%1.jpg").arg(index));
+        writeTestFile(path, tinyJPEG());
+        RecentTestDocument document(path);
+        recent->addDocument(&document);
+    }
+    QCOMPARE(recent->items().size(), 12);
+    const QList<std::shared_ptr<TLRecentItem>> newest = recent->items().mid(0, 10);
+
+    Controller *controller = Controller::sharedInstance();
+    controller->showWindow();
+    // Lowered and raised again before the window closes: nothing is lost.
+    TLPreferences::setInt(10, NumberOfRecentItems);
+    TLPreferences::setInt(50, NumberOfRecentItems);
+    QCOMPARE(recent->items().size(), 12);
+    controller->window()->close();
+    QCOMPARE(recent->items().size(), 12);
+    QVERIFY(!controller->recentItemsNeedsTrim());
+
+    controller->showWindow();
+    TLPreferences::setInt(10, NumberOfRecentItems);
+    QVERIFY(controller->recentItemsNeedsTrim());
+    QCOMPARE(recent->items().size(), 12);
+    controller->window()->close();
+    QCOMPARE(recent->items(), newest);
+
+    recent->trimItemCountToMaximum(0);
+    TLPreferences::restoreDefaultValueForKey(NumberOfRecentItems);
+}
+
+void TLPreferencesWindowControllerTest::themeChoicesShowSwatches()
+{
+    auto *themes = Controller::sharedInstance()->window()->findChild<QComboBox *>(ThumbnailViewTheme);
+    QVERIFY(themes);
+    QCOMPARE(themes->count(), 4);
+    QList<QRgb> centres;
+    for (int index = 0; index < themes->count(); ++index) {
+        const QIcon icon = themes->itemIcon(index);
+        QVERIFY2(!icon.isNull(), qPrintable(themes->itemText(index)));
+        const QImage swatch = TLThumbnailViewSettings::swatchForTheme(themes->itemData(index).toInt());
+        const QImage shown = icon.pixmap(swatch.size()).toImage();
+        centres.append(shown.pixel(shown.width() / 2, shown.height() / 2));
+        QCOMPARE(centres.last(), swatch.pixel(swatch.width() / 2, swatch.height() / 2));
+    }
+    // The light and the dark grid differ.
+    QVERIFY(centres.at(themes->findData(TLThumbnailViewSettings::lightTheme))
+            != centres.at(themes->findData(TLThumbnailViewSettings::darkTheme)));
 }

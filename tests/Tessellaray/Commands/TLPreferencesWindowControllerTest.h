@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -22,7 +23,11 @@ private Q_SLOTS:
     void panesFallBackToGeneral();
     void passwordDialogs();
     void cancelledDialogsChangeNothing();
+    void speechCommandControls();
+    void recentItemsTrimWhenTheWindowCloses();
+    void themeChoicesShowSwatches();
 
 private:
     std::shared_ptr<platform::MemorySecretStore> m_secrets;
+    QTemporaryDir m_folder;
 };

@@ -7,6 +7,7 @@
 #include "tests/Tessellaray/Commands/TLOpenTypesOperationTest.h"
 #include "tests/Tessellaray/Commands/TLOpenTypesSheetControllerTest.h"
 #include "tests/Tessellaray/Commands/TLPreferencesWindowControllerTest.h"
+#include "tests/Tessellaray/Commands/TLSpeechRecognizerTest.h"
 
 // The shortcut tests need the program's main menu.
 int main(int argc, char **argv)
@@ -14,5 +15,5 @@ int main(int argc, char **argv)
     return tl::test::runTests<TLApplication, TLOpenTypesOperationTest, TLOpenTypesSheetControllerTest,
                               TLExternalViewerControllerTest, TLKeyboardShortcutsTest,
                               TLKeyboardShortcutsPanelControllerTest, TLDefaultViewerSheetControllerTest,
-                              TLPreferencesWindowControllerTest>(argc, argv);
+                              TLPreferencesWindowControllerTest, TLSpeechRecognizerTest>(argc, argv);
 }

@@ -228,6 +228,18 @@ void TLMetadataViewControllerTest::keywordTokensGiveWayFromTheLast()
     QCOMPARE(token->text(), QStringLiteral("\u2002k00\u2002"));
     QCOMPARE(token->cornerRadius(), 6.0);
     QCOMPARE(token->textInteractionFlags(), Qt::NoTextInteraction);
+    // Other keywords, fewer then more, give exactly their own tokens in their order.
+    for (const QStringList &other : {QStringList{"river", "bridge"}, QStringList{"a", "b", "c", "d"}, QStringList{}}) {
+        view->setRepresentedObject(std::make_shared<TLKeywordsMetadataProvider>(other));
+        QStringList expected;
+        for (const QString &keyword : other)
+            expected.append(QStringLiteral("\u2002") + keyword + QStringLiteral("\u2002"));
+        QStringList texts;
+        for (QWidget *widget : stack->widgets())
+            texts.append(qobject_cast<TLMetadataBadge *>(widget)->text());
+        QCOMPARE(texts, expected);
+        QCOMPARE(view->findChildren<TLMetadataBadge *>().size(), other.size());
+    }
 }
 
 void TLMetadataViewControllerTest::badgesFollowTheAppearance()

@@ -7,12 +7,14 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
@@ -85,6 +87,16 @@ void TLMovieDocumentTest::opensAMovieAndTellsWhatItHolds()
     // The player plays the movie it was given.
     QCOMPARE(document.player()->duration().convertedToScale(600).value, document.duration().convertedToScale(600).value);
     QVERIFY(!document.defaultWindowState().value(TLWindowStateLoopsKey).toBool());
+    // The thumbnail comes from a frame decoded on another thread, after the open.
+    QTRY_VERIFY(!document.thumbnail()->sourceData().isEmpty());
+    const QImage thumbnail = QImage::fromData(document.thumbnail()->sourceData(), "JPEG");
+    QVERIFY(!thumbnail.isNull());
+    QCOMPARE(thumbnail.width() * 3, thumbnail.height() * 4);
+    // Closing does not wait for the event loop: whoever records the closed movie finds it.
+    TLMovieDocument closing;
+    QVERIFY(opened(closing, path));
+    closing.finishThumbnail();
+    QVERIFY(!QImage::fromData(closing.thumbnail()->sourceData(), "JPEG").isNull());
 
     // Sound alone still opens, for an audio-only window, and is not for slideshows.
     const QString audio = m_folder.filePath(QStringLiteral("tone.m4a"));

@@ -1,15 +1,21 @@
 #include "Platform/Application/Application.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Movie/TLMovieAnimationSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
 #include "tests/Tessellaray/Movie/TLMovieChaptersViewControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
+#include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
+#include "tests/Tessellaray/Movie/TLMovieViewEditingTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
@@ -24,9 +30,11 @@ int main(int argc, char **argv)
         platform::Application application(argc, argv);
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
-    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
+    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieExportPresetsTest, TLMovieToolbarTest, TLMovieOverlayViewControllerTest,
-                              TLMovieControllerMenusTest, TLMovieChaptersViewControllerTest>(
+                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
+                              TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
+                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
+                              TLMovieChaptersViewControllerTest>(
         argc, argv);
 }

@@ -1,0 +1,589 @@
+#include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Shadow.h"
+#include "Platform/Graphics/ShadowImage.h"
+#include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageDestination.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Transformers/ByteCountFormatter.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLGeometry.h"
+#include "Shared/TLImageExtensions.h"
+#include "Shared/TLMovie.h"
+#include "Shared/TLString.h"
+#include "Stillpress/TLStillpress.h"
+#include "Tessellaray/Source/Core/TLCenteredView.h"
+#include "Tessellaray/Source/Core/TLColorTransformer.h"
+#include "Tessellaray/Source/Core/TLColorWell.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindow.h"
+#include "Tessellaray/Source/Movie/TLMovieContactSheetView.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+const QString acrossKey = QStringLiteral("thumbnailCountAcross");
+const QString downKey = QStringLiteral("thumbnailCountDown");
+const QString sizeKey = QStringLiteral("thumbnailSize");
+const QString showMovieInfoKey = QStringLiteral("showMovieInfo");
+const QString showTimeStampKey = QStringLiteral("showTimeStamp");
+const QString showDropShadowsKey = QStringLiteral("showDropShadows");
+const QString backgroundColorKey = QStringLiteral("backgroundColor");
+const QString textColorKey = QStringLiteral("textColor");
+const QString frameName = QStringLiteral("MovieContactSheet");
+const QString updateKey = QStringLiteral("updatePreview");
+
+// The text of the sheet, made once and shared by every sheet. Sizes are in points, which are
+// the sheet's pixels.
+struct TextStyles
+{
+    QFont title;
+    QFont information;
+    QFont timeStamp;
+};
+
+const TextStyles &textStyles()
+{
+    static const TextStyles styles = [] {
+        TextStyles made;
+        made.title = QGuiApplication::font();
+        made.title.setPixelSize(16);
+        made.title.setWeight(QFont::Light);
+        made.title.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        made.information = QGuiApplication::font();
+        made.information.setPixelSize(12);
+        made.information.setWeight(QFont::Normal);
+        made.timeStamp = QGuiApplication::font();
+        made.timeStamp.setPixelSize(13);
+        made.timeStamp.setWeight(QFont::Medium);
+        return made;
+    }();
+    return styles;
+}
+
+double lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font).size(Qt::TextSingleLine, QStringLiteral("Aj")).height();
+}
+
+Size textSize(const QFont &font, const QString &text)
+{
+    const QSizeF size = QFontMetricsF(font).size(Qt::TextSingleLine, text);
+    return Size{size.width(), size.height()};
+}
+
+// One line of text at the top left of a y-up rectangle, upright.
+void drawText(platform::GraphicsContext &context, const QString &text, const Rect &rect, const QFont &font,
+              const QColor &color)
+{
+    QPainter &painter = context.painter();
+    painter.save();
+    painter.translate(rect.minX(), rect.maxY());
+    painter.scale(1, -1);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRectF(0, 0, rect.size.width, rect.size.height), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     text);
+    painter.restore();
+}
+
+QColor colorOption(const QVariantMap &options, const QString &key, const QColor &fallback)
+{
+    const QString text = options.value(key).toString();
+    const QColor color = text.isEmpty() ? QColor() : ColorFromString(text);
+    return color.isValid() ? color : fallback;
+}
+
+} // namespace
+
+TLMovieContactSheetController *TLMovieContactSheetController::movieContactSheetController()
+{
+    return new TLMovieContactSheetController;
+}
+
+TLMovieContactSheetController::TLMovieContactSheetController()
+{
+    setObjectName(frameName);
+    setWindowTitle(tr("Contact Sheet"));
+    auto *layout = new QHBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    const auto spinBox = [this, form](const QString &key, const QString &label, int minimum, int maximum) {
+        auto *box = new QSpinBox(this);
+        box->setObjectName(key);
+        box->setRange(minimum, maximum);
+        form->addRow(label, box);
+        connect(box, &QSpinBox::valueChanged, this, [this, key](int value) { setOption(key, value); });
+    };
+    spinBox(acrossKey, tr("Across:"), 1, 20);
+    spinBox(downKey, tr("Down:"), 1, 40);
+    spinBox(sizeKey, tr("Picture size:"), 32, 1024);
+    const auto checkBox = [this, form](const QString &key, const QString &title) {
+        auto *box = new QCheckBox(title, this);
+        box->setObjectName(key);
+        form->addRow(box);
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { setOption(key, on); });
+    };
+    checkBox(showMovieInfoKey, tr("Show movie information"));
+    checkBox(showTimeStampKey, tr("Show time stamps"));
+    checkBox(showDropShadowsKey, tr("Show drop shadows"));
+    const auto colorWell = [this, form](const QString &key, const QString &label) {
+        auto *well = new TLColorWell(this);
+        well->setObjectName(key);
+        form->addRow(label, well);
+        connect(well, &TLColorWell::colorChanged, this,
+                [this, key](const QColor &color) { setOption(key, StringFromColor(color)); });
+    };
+    colorWell(backgroundColorKey, tr("Background:"));
+    colorWell(textColorKey, tr("Text:"));
+
+    auto *right = new QVBoxLayout;
+    layout->addLayout(right, 1);
+    auto *scroll = new QScrollArea(this);
+    m_view = new TLMovieContactSheetView;
+    m_view->setObjectName(QStringLiteral("preview"));
+    m_view->setController(this);
+    m_view->hide();
+    scroll->setWidget(m_view);
+    TLCenteredView::replaceContentViewInScrollView(scroll);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->setMinimumSize(400, 300);
+    right->addWidget(scroll, 1);
+    auto *status = new QHBoxLayout;
+    right->addLayout(status);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progress"));
+    m_progressBar->setTextVisible(false);
+    status->addWidget(m_progressBar, 1);
+    m_dimensionsLabel = new QLabel(this);
+    m_dimensionsLabel->setObjectName(QStringLiteral("dimensions"));
+    status->addWidget(m_dimensionsLabel);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    right->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+}
+
+TLMovieContactSheetController::~TLMovieContactSheetController()
+{
+    platform::DelayedPerform::cancel(this);
+    cancelRequest();
+}
+
+void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
+{
+    m_grabber = grabber;
+}
+
+TLMovieController *TLMovieContactSheetController::controller() const
+{
+    return m_controller;
+}
+
+void TLMovieContactSheetController::runForMovieController(TLMovieController *controller)
+{
+    m_controller = controller;
+    m_options = TLPreferences::objectForKey(MovieContactSheetSettings).toMap();
+    if (const std::optional<Rect> frame = TLWindow::frameUsingName(frameName))
+        resize(int(frame->size.width), int(frame->size.height));
+    updateControls();
+    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    setParent(window, Qt::Sheet);
+    setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    connect(this, &QDialog::finished, this, &TLMovieContactSheetController::sheetDidEnd, Qt::UniqueConnection);
+    open();
+    scheduleUpdate(firstUpdateDelayMilliseconds);
+}
+
+void TLMovieContactSheetController::ok(QObject *)
+{
+    done(1);
+}
+
+void TLMovieContactSheetController::cancel(QObject *)
+{
+    done(0);
+}
+
+void TLMovieContactSheetController::sheetDidEnd(int returnCode)
+{
+    TLWindow::saveFrameUsingName(Rect(0, 0, width(), height()), frameName);
+    hide();
+    platform::DelayedPerform::cancel(this, updateKey);
+    // The frames still coming would be drawn into a sheet nobody sees any more.
+    cancelRequest();
+    if (returnCode == 1)
+        createContactSheet();
+    deleteLater();
+}
+
+// MARK: Options
+
+void TLMovieContactSheetController::setOption(const QString &key, const QVariant &value)
+{
+    if (m_updating || m_options.value(key) == value)
+        return;
+    m_options.insert(key, value);
+    optionDidChange(key);
+}
+
+void TLMovieContactSheetController::optionDidChange(const QString &key)
+{
+    updateControls();
+    if (key == acrossKey || key == downKey || key == sizeKey) {
+        scheduleUpdate(updateDelayMilliseconds);
+    } else if (key == showMovieInfoKey) {
+        // The frames stay and only move.
+        layoutPreview();
+    } else if (m_view) {
+        m_view->update();
+    }
+}
+
+void TLMovieContactSheetController::scheduleUpdate(int milliseconds)
+{
+    platform::DelayedPerform::perform(this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); },
+                                      updateKey);
+}
+
+void TLMovieContactSheetController::updateControls()
+{
+    m_updating = true;
+    for (QSpinBox *box : findChildren<QSpinBox *>())
+        box->setValue(m_options.value(box->objectName()).toInt());
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        box->setChecked(m_options.value(box->objectName()).toBool());
+    for (TLColorWell *well : findChildren<TLColorWell *>())
+        well->setColor(colorOption(m_options, well->objectName(), Qt::black));
+    if (m_dimensionsLabel)
+        m_dimensionsLabel->setText(dimensionsString());
+    m_updating = false;
+}
+
+void TLMovieContactSheetController::layoutPreview()
+{
+    if (!m_view)
+        return;
+    const Size size = dimensions();
+    m_view->resize(int(size.width), int(size.height));
+    m_view->update();
+    if (m_dimensionsLabel)
+        m_dimensionsLabel->setText(dimensionsString());
+}
+
+qint32 TLMovieContactSheetController::across() const
+{
+    return std::max(1, m_options.value(acrossKey).toInt());
+}
+
+qint32 TLMovieContactSheetController::down() const
+{
+    return std::max(1, m_options.value(downKey).toInt());
+}
+
+qint32 TLMovieContactSheetController::thumbnailSize() const
+{
+    return std::max(1, m_options.value(sizeKey).toInt());
+}
+
+bool TLMovieContactSheetController::option(const QString &key) const
+{
+    return m_options.value(key).toBool();
+}
+
+// MARK: Geometry
+
+Size TLMovieContactSheetController::cellSize() const
+{
+    const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
+    Size size = movie ? TLMovie::size(*movie) : Size();
+    if (m_controller && m_controller->sideways())
+        size = Size{size.height, size.width};
+    const double side = thumbnailSize();
+    const Rect picture = RoundRect(ScaleRectUp(Rect(platform::Point{}, size), Rect(0, 0, side, side), false));
+    return Size{picture.size.width + 8, picture.size.height + 8};
+}
+
+qint32 TLMovieContactSheetController::headerHeight() const
+{
+    const TextStyles &styles = textStyles();
+    return qint32(std::ceil(lineHeight(styles.title)) + 2 * std::ceil(lineHeight(styles.information)) + 8);
+}
+
+Size TLMovieContactSheetController::dimensions() const
+{
+    const Size cell = cellSize();
+    double height = down() * cell.height + 16;
+    if (option(showMovieInfoKey))
+        height += headerHeight();
+    return Size{across() * cell.width + 16, height};
+}
+
+qint32 TLMovieContactSheetController::rowOfCell(qint32 cell) const
+{
+    return cell < 0 || cell >= m_frameCount ? 0 : cell / across() + 1;
+}
+
+qint32 TLMovieContactSheetController::columnOfCell(qint32 cell) const
+{
+    return cell < 0 || cell >= m_frameCount ? 0 : cell % across() + 1;
+}
+
+Rect TLMovieContactSheetController::frameForCell(qint32 cell) const
+{
+    const qint32 row = rowOfCell(cell);
+    const qint32 column = columnOfCell(cell);
+    if (row == 0 || column == 0)
+        return Rect();
+    const Size size = cellSize();
+    double available = dimensions().height - 16;
+    if (option(showMovieInfoKey))
+        available -= headerHeight();
+    const double x = std::trunc((column - 1) * size.width + 8);
+    const double y = std::trunc(available + 8 - (row - 1) * size.height - size.height);
+    return Rect(x, y, size.width, size.height);
+}
+
+QString TLMovieContactSheetController::dimensionsString() const
+{
+    const Size size = dimensions();
+    return QStringLiteral("%1 %2 %3 %4").arg(size.width).arg(QChar(0x00D7)).arg(size.height).arg(tr("pixels"));
+}
+
+// MARK: Drawing
+
+void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext &context, const Rect &clip) const
+{
+    const Size size = dimensions();
+    context.setFillColor(colorOption(m_options, backgroundColorKey, Qt::white));
+    context.fillRect(Rect(0, 0, size.width, size.height));
+    const double header = headerHeight();
+    const Rect headerRect = Rect(8, 8 + (size.height - 16) - header, size.width - 16, header).insetBy(4, 4);
+    if (option(showMovieInfoKey) && headerRect.intersects(clip))
+        drawHeaderInRect(context, headerRect);
+
+    std::optional<platform::Shadow> shadow;
+    if (option(showDropShadowsKey)) {
+        shadow.emplace();
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.5));
+        shadow->setOffset(Size{0, -1.5});
+        shadow->setBlurRadius(3);
+    }
+    const TextStyles &styles = textStyles();
+    QPainter &painter = context.painter();
+    for (qint32 i = 0; i < qint32(m_frames.size()); ++i) {
+        const Rect cell = frameForCell(i);
+        if (cell.isEmpty() || !cell.intersects(clip))
+            continue;
+        const QVariantMap frame = m_frames.at(i).toMap();
+        const QImage image = QImage::fromData(frame.value(TLStillpress::dataKey).toByteArray(), "PNG");
+        const Rect picture = cell.insetBy(4, 4);
+        if (shadow)
+            platform::drawShadowOfRect(context, picture, Qt::black, *shadow);
+        context.saveGraphicsState();
+        if (!image.isNull()) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            context.drawImage(picture, image, Rect(0, 0, image.width(), image.height()));
+        } else {
+            context.setFillColor(Qt::black);
+            context.fillRect(picture);
+        }
+        context.restoreGraphicsState();
+        if (option(showTimeStampKey) && frame.contains(TLStillpress::timeKey)) {
+            const std::optional<platform::MediaTime> time =
+                platform::MediaTime::fromText(frame.value(TLStillpress::timeKey).toString());
+            if (time) {
+                const QString text = TLString::stringWithMovieTime(*time, 0);
+                const Size textBox = textSize(styles.timeStamp, text);
+                const Rect where(cell.minX() + 8, cell.minY() + 6, textBox.width, textBox.height);
+                // A hard black shadow one point to the right and below.
+                drawText(context, text, Rect(where.minX() + 1, where.minY() - 1, textBox.width, textBox.height),
+                         styles.timeStamp, Qt::black);
+                drawText(context, text, where, styles.timeStamp, Qt::white);
+            }
+        }
+    }
+}
+
+void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &context, const Rect &rect) const
+{
+    const QColor color = colorOption(m_options, textColorKey, Qt::black);
+    const TextStyles &styles = textStyles();
+    const double t = std::trunc(lineHeight(styles.title));
+    const double i = std::trunc(lineHeight(styles.information));
+    const double x = rect.minX();
+    const double y = rect.minY();
+    const double w = rect.size.width;
+    const double h = rect.size.height;
+    const TLMovieDocument *document = m_controller ? m_controller->movieDocument() : nullptr;
+    const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
+    drawText(context, document ? document->displayName() : QString(), Rect(x, y + h - t, w, t), styles.title, color);
+
+    const auto leftLine = [&](double baseY, const QString &imageName, const QString &text) {
+        const Rect base(x, baseY, 0.75 * w, i);
+        const TLScalableImage image(platform::Bundle::imageNamed(imageName), true);
+        const double imageWidth = image.isNull() ? 0 : image.size.width();
+        if (!image.isNull())
+            TLImageExtensions::drawTemplateInRect(
+                image, context, Rect(base.minX(), base.minY(), image.size.width(), image.size.height()), color);
+        const Rect textRect(base.minX() + imageWidth + 4, base.minY(), base.size.width - 2 * imageWidth, i);
+        drawText(context, text, textRect, styles.information, color);
+    };
+    const auto rightLine = [&](double baseY, const QString &text) {
+        const double width = textSize(styles.information, text).width;
+        drawText(context, text, Rect(x + w - width, baseY, 0.25 * w, i), styles.information, color);
+    };
+    leftLine(y + h - t - i, QStringLiteral("EnclosedVTemplate"), movie ? TLMovie::mainVideoTrackSummary(*movie) : QString());
+    leftLine(y + h - t - 2 * i, QStringLiteral("EnclosedATemplate"),
+             movie ? TLMovie::mainAudioTrackSummary(*movie) : QString());
+    const qint64 fileSize = document && !document->filePath().isEmpty() ? QFileInfo(document->filePath()).size() : 0;
+    rightLine(y + h - t - i, platform::ByteCountFormatter::stringFromByteCount(quint64(fileSize)));
+    rightLine(y + h - t - 2 * i, TLString::stringWithAbbreviatedMovieTime(
+                                     movie ? movie->duration() : platform::MediaTime{0, 600, 0}, 0));
+}
+
+// MARK: Frames
+
+QVariantMap TLMovieContactSheetController::requestOptions() const
+{
+    const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
+    const platform::MediaTime duration = movie ? movie->duration() : platform::MediaTime{0, 600, 0};
+    const Size stored = movie ? TLMovie::size(*movie) : Size();
+    const double side = thumbnailSize();
+    const Size frameSize = RoundSize(ScaleSizeUp(stored, Size{side, side}));
+    const qint64 count = qint64(across()) * down();
+    const qint64 interval = count >= 2 ? duration.value / (count - 1) : 0;
+    return {{TLStillpress::frameSizeKey, platform::stringFromSize(frameSize)},
+            {TLStillpress::frameCountKey, count},
+            {TLStillpress::intervalKey, interval},
+            {TLStillpress::transformsKey, m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()}};
+}
+
+void TLMovieContactSheetController::cancelRequest()
+{
+    if (!m_clientToken)
+        return;
+    if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
+        grabber->cancelRequestWithToken(m_clientToken);
+    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification, m_clientToken);
+    m_clientToken = nullptr;
+}
+
+void TLMovieContactSheetController::updatePreview()
+{
+    m_frames.clear();
+    layoutPreview();
+    if (m_view)
+        m_view->show();
+    const QVariantMap options = requestOptions();
+    cancelRequest();
+    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
+    const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
+    QObject *token = grabber && movie ? grabber->createFramesForMovie(*movie, options, this) : nullptr;
+    m_clientToken = token;
+    if (token) {
+        platform::NotificationCenter::defaultCenter()->addObserver(
+            this, TLVideoFramesAvailableNotification, token,
+            [this](const platform::Notification &notification) { processVideoFrames(notification); });
+    }
+    if (m_progressBar) {
+        m_progressBar->setRange(0, 0);
+        m_progressBar->setValue(0);
+    }
+    m_previewFinishedUpdating = false;
+    m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
+    platform::DelayedPerform::cancel(this, updateKey);
+    if (!token)
+        m_previewFinishedUpdating = true;
+}
+
+void TLMovieContactSheetController::processVideoFrames(const platform::Notification &notification)
+{
+    if (!m_clientToken || notification.sender() != m_clientToken)
+        return;
+    const QVariantMap reply = notification.userInfo();
+    if (reply.contains(TLStillpress::framesKey)) {
+        m_frames += reply.value(TLStillpress::framesKey).toList();
+        if (m_view) {
+            const Rect cell = frameForCell(qint32(m_frames.size()) - 1);
+            const int height = m_view->height();
+            m_view->update(QRectF(cell.minX(), height - cell.maxY(), cell.size.width, cell.size.height).toAlignedRect());
+        }
+    }
+    if (m_progressBar) {
+        if (m_progressBar->maximum() == 0)
+            m_progressBar->setRange(0, 1000);
+        m_progressBar->setValue(m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount) : 1000);
+    }
+    if (reply.contains(TLStillpress::completedKey)) {
+        m_previewFinishedUpdating = true;
+        platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
+                                                                      m_clientToken);
+        m_clientToken = nullptr;
+        if (m_view)
+            m_view->update();
+        Q_EMIT previewFinished();
+    }
+}
+
+// MARK: Result
+
+QImage TLMovieContactSheetController::renderedSheet() const
+{
+    const Size size = dimensions();
+    QImage image(QSize(int(size.width), int(size.height)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    platform::GraphicsContext context(painter, size.height);
+    drawClippedToRect(context, Rect(0, 0, size.width, size.height));
+    return image;
+}
+
+void TLMovieContactSheetController::createContactSheet()
+{
+    TLPreferences::setObject(m_options, MovieContactSheetSettings);
+    const QImage image = renderedSheet();
+    if (image.isNull())
+        return;
+    const QByteArray tiff = platform::ImageDestination(QStringLiteral("public.tiff")).data(platform::Bitmap::fromImage(image));
+    if (tiff.isEmpty())
+        return;
+    const TLMovieDocument *document = m_controller ? m_controller->movieDocument() : nullptr;
+    const QString name = document ? QFileInfo(document->displayName()).completeBaseName() : QString();
+    if (TLDocumentController *documents = TLDocumentController::sharedDocumentController())
+        documents->makeImageDocumentWithData(tiff, QStringLiteral("public.tiff"), name);
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "Platform/Documents/Document.h"
+#include "Platform/Errors/Error.h"
+#include "Platform/Geometry/Rect.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Time/MediaTime.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowItem.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowOptions.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowViewDelegate.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QSystemTrayIcon;
+class TLImageFilter;
+class TLSlideshowControlsPanelController;
+class TLSlideshowSoundtrack;
+class TLSlideshowView;
+
+namespace platform {
+class Document;
+class MoviePlayer;
+}
+
+// The full-screen slideshow: its window, its items, options, soundtrack and controls, and one
+// run from start to end. One runs at a time; the class keeps it. The class is abstract: the
+// folder and browser shows supply the items and open their documents.
+//
+// A run: the items are collected, the window goes full screen on its screen (retried twice,
+// then given up with a log entry), a 0.25-second tick advances the show by its play mode, and
+// the end leaves full screen, writes the options back and opens the flagged files. At most
+// three item documents are open at a time (previous, current, next); they are made outside the
+// document controller and never go into the recent items. Published values change with
+// valueChanged(name). Main thread only.
+class TLSlideshow : public TLDocumentWindowController, public TLSlideshowViewDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int tickMilliseconds = 250;
+    static constexpr int fullScreenDelayMilliseconds = 250;
+    static constexpr int fullScreenRetryMilliseconds = 500;
+    static constexpr int endDelayMilliseconds = 100;
+
+    ~TLSlideshow() override;
+
+    // --- The running slideshow --------------------------------------------------------------
+    // One runs and has not ended.
+    static bool isSlideshow();
+    static bool isSlideshowWindow(const platform::Window *window);
+    // The running one, until its end has left full screen; nullptr otherwise.
+    static TLSlideshow *slideshow();
+    // Starts a show of the folders or of the browser documents on the screen (the main one
+    // when none). Nothing when one runs already (nullopt, and none starts); an error when there
+    // is nothing to show; nullopt when it started or the collecting was cancelled.
+    static std::optional<platform::Error> runSlideshowWithFolders(const QStringList &folders,
+                                                                  const std::optional<platform::Screen> &screen,
+                                                                  const std::optional<QVariantMap> &options);
+    static std::optional<platform::Error> runSlideshowWithBrowsers(const QList<platform::Document *> &browsers,
+                                                                   const std::optional<platform::Screen> &screen,
+                                                                   const std::optional<QVariantMap> &options);
+    // Lets the application core reach the slideshow (running, pausing, its window, starting).
+    static void registerWithCollaborators();
+
+    // --- Lifecycle ------------------------------------------------------------------------
+    std::optional<platform::Error> run();
+    bool beginPrep();
+    void finishPrep();
+    void beginCleanup();
+    void finishCleanup();
+    // Ends the show: it leaves full screen a moment later, which cleans up.
+    void endSlideshow();
+    // Escape: ends the show.
+    void cancel(QObject *sender);
+    void makeActive(QObject *sender);
+    void setShowsStatusItem(bool shows);
+    bool showsStatusItem() const { return m_statusItem != nullptr; }
+    // The window was resized: the item shown is laid out again without a transition.
+    void refreshLayout();
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    bool shouldAddToSnapshot() const override { return false; }
+    bool allowsFlaggedItems() const { return true; }
+    QVariantList documentProperties() const override;
+    // Drops the items' thumbnails; browser shows keep them.
+    virtual void emptyThumbnailCache();
+
+    // --- Options ----------------------------------------------------------------------------
+    TLSlideshowOptions &options() { return *m_options; }
+    // Takes the options (checked) and watches their time between items.
+    void setOptions(const QVariantMap &options);
+    virtual QVariantMap defaultOptions() const;
+
+    // --- Playback ---------------------------------------------------------------------------
+    void idle();
+    bool canAdvance();
+    void displayNextItem();
+    void displayPreviousItem();
+    void nextItem(QObject *sender = nullptr);
+    void previousItem(QObject *sender = nullptr);
+    void togglePause(QObject *sender = nullptr);
+    qint32 nextIndex() const;
+    qint32 previousIndex() const;
+    qint32 index() const { return m_index; }
+    // Jumps to the item; an index outside the items or the current one does nothing.
+    void setIndex(qint32 index);
+    const TLSlideshowItems &items() const { return m_items; }
+    void setItems(const TLSlideshowItems &items) { m_items = items; }
+    const TLSlideshowItems &unsortedItems() const { return m_unsortedItems; }
+    void setUnsortedItems(const TLSlideshowItems &items) { m_unsortedItems = items; }
+    void removeItem(const TLSlideshowItemPtr &item);
+    void resort();
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+    void resetTimer();
+    void resetStartTime();
+    qint32 randomTransitionForNextItem(bool forward);
+    void transitionWillStart() override;
+    void transitionDidEnd() override;
+
+    // Published values.
+    qint32 currentTimerDelay() const;
+    QString timeRemainingText() const;
+    QString currentItemText() const;
+    QString currentItemDisplayName() const;
+    bool currentItemFlagged() const;
+    void setCurrentItemFlagged(bool flagged);
+    double currentMovieTimePercent() const;
+    void setCurrentMovieTimePercent(double fraction);
+    bool transitioning() const;
+    platform::Size dimensions() const;
+    platform::Size currentDimensions() const;
+
+    // --- State --------------------------------------------------------------------------------
+    bool finishedPrep() const { return m_finishedPrep; }
+    bool finishedAnimation() const { return m_finishedAnimation; }
+    bool isEnding() const { return m_isEnding; }
+    bool hasEnded() const { return m_hasEnded; }
+    bool active() const { return m_active; }
+    bool cancelled() const { return m_cancelled; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
+    bool oneShot() const { return m_oneShot; }
+    void setOneShot(bool oneShot) { m_oneShot = oneShot; }
+    bool sleepAfter() const { return m_sleepAfter; }
+    void setSleepAfter(bool sleep) { m_sleepAfter = sleep; }
+    bool suppressTransition() const { return m_suppressTransition; }
+    qint32 failedAttemptsToEnterFullScreen() const { return m_failedAttemptsToEnterFullScreen; }
+    qint32 currentTransitionType() const { return m_currentTransitionType; }
+    platform::Document *currentDocument() const { return m_current; }
+    platform::Document *nextDocument() const { return m_next; }
+    platform::Document *previousDocument() const { return m_previous; }
+    platform::MoviePlayer *currentMovie() const;
+    TLSlideshowView *view() const { return m_view; }
+    TLSlideshowSoundtrack *soundtrack() const { return m_soundtrack.get(); }
+    TLSlideshowControlsPanelController *controlsPanel() const { return m_controlsPanel.get(); }
+    QTimer *idleTimer() const { return m_idleTimer; }
+    // The sort codes the sorting menu offers; folder shows and single unsaved browsers have
+    // no own order to offer (-1) nor the first code after it.
+    QList<qint32> sortingMenuCodes() const { return m_sortingMenuCodes; }
+
+    // --- For the item sources ----------------------------------------------------------------
+    // The items in show order, each a new item; the source order goes to unsortedItems.
+    virtual TLSlideshowItems cacheItems() = 0;
+    // The opened document of the item at the index, or nullptr after the item was dropped.
+    virtual platform::Document *documentAtIndex(qint32 index) = 0;
+    // Opens the file as a slideshow document: not in the document controller's list nor the
+    // recent items; the image index when not 0, the crop (a null rectangle: none), the filter.
+    platform::Document *openDocumentAtPath(const QString &path, const std::shared_ptr<TLImageFilter> &filter,
+                                           const platform::Rect &crop, qint32 imageIndex);
+    // The file of an item could not be opened: logged, removed, and the show ends when none is left.
+    void dropItem(const TLSlideshowItemPtr &item);
+
+Q_SIGNALS:
+    // A published value changed: "currentTimerDelay", "timeRemainingText", "currentItemText",
+    // "currentItemDisplayName", "currentItemFlagged", "currentMovieTimePercent", "index".
+    void valueChanged(const QString &name);
+
+protected:
+    TLSlideshow(const std::optional<platform::Screen> &screen);
+    // The second half of making a show, once the subclass exists: options, window, soundtrack.
+    void setUp(const std::optional<QVariantMap> &options);
+    // The window has loaded and the options are in place: the sources adjust them.
+    virtual void slideshowWindowDidLoad() {}
+    void removeFirstSortingMenuCodes();
+    // The system's alert sound.
+    void beep() override;
+
+private:
+    friend class TLSlideshowWindow;
+
+    static std::optional<platform::Error> start(std::unique_ptr<TLSlideshow> slideshow);
+
+    void enterFullScreen();
+    void windowDidEnterFullScreen();
+    void windowDidFailToEnterFullScreen();
+    void windowDidExitFullScreen();
+    void displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed);
+    void announce(const char *name);
+    // The documents held: a document no longer previous, current or next is closed.
+    void setCurrent(platform::Document *document);
+    void setNext(platform::Document *document);
+    void setPrevious(platform::Document *document);
+    void releaseIfUnused(platform::Document *document);
+    void stopCurrentMovie();
+    TLSlideshowItemPtr currentItem() const;
+    bool isLastItem() const;
+    bool applicationIsBusy() const;
+
+    bool m_finishedPrep = false;
+    bool m_paused = false;
+    bool m_sleepAfter = false;
+    bool m_isEnding = false;
+    bool m_active = true;
+    bool m_cancelled = false;
+    bool m_hasEnded = false;
+    bool m_finishedAnimation = false;
+    bool m_oneShot = false;
+    bool m_suppressTransition = false;
+    bool m_endRequested = false;
+    qint32 m_failedAttemptsToEnterFullScreen = 0;
+    qint32 m_currentTransitionType = 0;
+    qint32 m_index = -1;
+    std::unique_ptr<TLSlideshowOptions> m_options;
+    std::unique_ptr<TLSlideshowSoundtrack> m_soundtrack;
+    QList<qint32> m_sortingMenuCodes;
+    QPointer<TLSlideshowView> m_view;
+    std::unique_ptr<TLSlideshowControlsPanelController> m_controlsPanel;
+    QPointer<platform::Document> m_current;
+    QPointer<platform::Document> m_next;
+    QPointer<platform::Document> m_previous;
+    QPointer<QTimer> m_idleTimer;
+    double m_lastAdvanceTime = 0;
+    std::optional<double> m_startTime;
+    QSystemTrayIcon *m_statusItem = nullptr;
+    TLSlideshowItems m_items;
+    TLSlideshowItems m_unsortedItems;
+    std::optional<platform::MediaTime> m_currentMovieTime;
+    std::optional<platform::Screen> m_screen;
+};

@@ -1,0 +1,134 @@
+// Times the export of a generated one-minute 1920 × 1080 H.264 movie with sound at the 720p
+// preset, through the movie exporter and the movie-export service as a movie window's export
+// uses them, against `ffmpeg -i F -vf scale=-2:720 -c:v libx264 -preset P -b:v R -c:a aac
+// -b:a A -ar S` with the speed preset, data rates and sample rate of our preset, in the same
+// run. It prints both, their ratio and the peak memory of the service and of ffmpeg.
+//
+//   bench-export <work folder>
+
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Services/ServiceConnection.h"
+#include "Reelpress/TLMovieExportTask.h"
+#include "Reelpress/TLReelpress.h"
+#include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
+#include "Tessellaray/Source/Movie/TLMovieExporter.h"
+#include "bench/support/ChildProcess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int movieSeconds = 60;
+constexpr int movieWidth = 1920;
+constexpr int movieHeight = 1080;
+
+bool makeMovie(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(movieWidth).arg(movieHeight).arg(movieSeconds),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(movieSeconds), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
+                  QStringLiteral("8M"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                  QStringLiteral("aac"), QStringLiteral("-shortest"), path});
+    return ffmpeg.waitForFinished(1200000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench-export <work folder>\n");
+        return 2;
+    }
+    const QDir work(QString::fromLocal8Bit(argv[1]));
+    work.mkpath(QStringLiteral("."));
+    const QString path = work.filePath(QStringLiteral("movie.mp4"));
+    if (!QFile::exists(path) && !makeMovie(path)) {
+        std::fprintf(stderr, "could not make %s\n", qPrintable(path));
+        return 1;
+    }
+    const platform::MovieAsset movie = platform::MovieAsset::open(path);
+    if (movie.isNull()) {
+        std::fprintf(stderr, "could not open %s\n", qPrintable(path));
+        return 1;
+    }
+
+    // What a movie window's 720p export asks for this movie.
+    TLMovieExportPresets::Movie facts;
+    facts.contentSize = {double(movieWidth), double(movieHeight)};
+    facts.seconds = movie.duration().seconds();
+    facts.bytes = QFileInfo(path).size();
+    facts.hasVideo = true;
+    facts.hasAudio = true;
+    const int preset = TLMovieExportPresets::Up720;
+    const platform::Size size = TLMovieExportPresets::dimensions(preset, facts.contentSize);
+    const int bitrate = TLMovieExportPresets::bitrate(preset, facts);
+    const platform::MovieExportSettings settings =
+        TLMovieExportTask::encoderSettings(TLMovieExportTask::exportSettingsForVideo(int(size.width), int(size.height), bitrate), {}, false);
+
+    // The service is started before the clock by a first, tiny export: a window's export
+    // finds it starting, which the frames benchmark counts apart.
+    TLMovieExporter exporter(QStringLiteral(TL_REELPRESS), {}, 120s);
+    long servicePeak = 0;
+    bool ended = false;
+    bool written = false;
+    QObject::connect(&exporter, &TLMovieExporter::exportEnded, [&](quint64, const QString &, bool ok, bool) {
+        ended = true;
+        written = ok;
+    });
+    const auto exportTo = [&](const QString &out, int width, int height) {
+        QFile::remove(out);
+        ended = false;
+        written = false;
+        QElapsedTimer clock;
+        clock.start();
+        exporter.queueRequest({{TLReelpress::movieDataKey, movie.description()},
+                               {TLReelpress::outPathKey, out},
+                               {TLReelpress::widthKey, width},
+                               {TLReelpress::heightKey, height},
+                               {TLReelpress::bitrateKey, bitrate}});
+        while (!ended && clock.elapsed() < 1200000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            servicePeak = std::max(servicePeak, peakResidentKiB(exporter.connection()->processId()));
+        }
+        return clock.nsecsElapsed() / 1e9;
+    };
+    exportTo(work.filePath(QStringLiteral("warm-up.mp4")), 64, 36);
+    servicePeak = 0;
+    const double serviceSeconds = exportTo(work.filePath(QStringLiteral("exported.mp4")), int(size.width), int(size.height));
+    const bool serviceOk = written;
+
+    const ChildRun reference =
+        runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-i", QFile::encodeName(path), "-vf", "scale=-2:720", "-c:v", "libx264",
+                  "-preset", settings.videoSpeedPreset.toLatin1(), "-b:v", QByteArray::number(settings.videoBitRate), "-c:a", "aac", "-b:a",
+                  QByteArray::number(settings.audioBitRate), "-ar", QByteArray::number(settings.audioSampleRate),
+                  QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
+
+    if (!serviceOk || !reference.ok) {
+        std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", serviceOk ? "ok" : "failed", reference.ok ? "ok" : "failed");
+        return 1;
+    }
+    std::printf("a one-minute %dx%d H.264 movie with sound exported at %dx%d, %d kbit/s, x264 preset %s\n", movieWidth, movieHeight,
+                int(size.width), int(size.height), bitrate, qPrintable(settings.videoSpeedPreset));
+    std::printf("export service:   %7.2f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
+    std::printf("ffmpeg:           %7.2f s  peak %7.1f MiB\n", reference.wallSeconds, reference.peakKiB / 1024.0);
+    std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / reference.wallSeconds);
+    return 0;
+}

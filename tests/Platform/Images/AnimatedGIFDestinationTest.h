@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class AnimatedGIFDestinationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void framesDelayAndLoopsReadBack();
+    void refusesWhatMakesNoAnimation_data();
+    void refusesWhatMakesNoAnimation();
+};

@@ -1,0 +1,266 @@
+#include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
+
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Stillpress/TLStillpress.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+// A sheet on the window with the options, frames asked of the grabber; not yet shown.
+TLMovieContactSheetController *sheetFor(TLMovieController *controller, TLVideoFrameGrabber *grabber, int across,
+                                        int down, int size, bool info)
+{
+    TLPreferences::setObject(QVariantMap{{QStringLiteral("thumbnailCountAcross"), across},
+                                         {QStringLiteral("thumbnailCountDown"), down},
+                                         {QStringLiteral("thumbnailSize"), size},
+                                         {QStringLiteral("showMovieInfo"), info},
+                                         {QStringLiteral("showTimeStamp"), true},
+                                         {QStringLiteral("showDropShadows"), false},
+                                         {QStringLiteral("backgroundColor"), QStringLiteral("{0, 0, 1, 1}")},
+                                         {QStringLiteral("textColor"), QStringLiteral("{1, 1, 1, 1}")}},
+                             MovieContactSheetSettings);
+    TLMovieContactSheetController *sheet = TLMovieContactSheetController::movieContactSheetController();
+    sheet->setFrameGrabber(grabber);
+    sheet->runForMovieController(controller);
+    return sheet;
+}
+
+} // namespace
+
+void TLMovieContactSheetControllerTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+    registerImageDocumentClass();
+    m_grabber = new TLVideoFrameGrabber(QStringLiteral(TL_STILLPRESS), QStringList(), 20s, this);
+}
+
+void TLMovieContactSheetControllerTest::cleanupTestCase()
+{
+    delete m_grabber;
+    m_grabber = nullptr;
+}
+
+void TLMovieContactSheetControllerTest::cleanup()
+{
+    for (TLMovieDocument *document : m_documents)
+        document->close();
+    m_documents.clear();
+}
+
+TLMovieController *TLMovieContactSheetControllerTest::openWindow(const QString &name, int width, int height,
+                                                                  double seconds)
+{
+    const QString path = m_folder.filePath(name);
+    if (!QFileInfo::exists(path) && !tl::test::makeTestMovie(path, width, height, QStringLiteral("25"), seconds))
+        return nullptr;
+    auto *document = new TLMovieDocument;
+    platform::Error error;
+    if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mp4"), &error)) {
+        delete document;
+        return nullptr;
+    }
+    m_documents.append(document);
+    document->makeWindowControllers();
+    return qobject_cast<TLMovieController *>(document->windowControllers().value(0));
+}
+
+void TLMovieContactSheetControllerTest::geometryFollowsTheGridAndTheMovie_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("info");
+    QTest::addColumn<Size>("cell");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("heightWithoutHeader");
+    QTest::addColumn<QString>("frameSize");
+    // 4 across, 3 down, pictures of 160 of a 640 x 360 movie.
+    QTest::newRow("upright") << 0 << false << Size{168, 98} << 688.0 << 310.0 << QStringLiteral("{160, 90}");
+    QTest::newRow("upright with header") << 0 << true << Size{168, 98} << 688.0 << 310.0 << QStringLiteral("{160, 90}");
+    // Turned, the cells stand up; the frames are asked for upright and turned by the service.
+    QTest::newRow("turned") << 90 << false << Size{98, 168} << 408.0 << 520.0 << QStringLiteral("{160, 90}");
+}
+
+void TLMovieContactSheetControllerTest::geometryFollowsTheGridAndTheMovie()
+{
+    QFETCH(int, rotation);
+    QFETCH(bool, info);
+    QFETCH(Size, cell);
+    QFETCH(double, width);
+    QFETCH(double, heightWithoutHeader);
+    QFETCH(QString, frameSize);
+    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    QVERIFY(controller);
+    if (rotation != 0)
+        controller->rotateRight(nullptr);
+    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 4, 3, 160, info));
+    QCOMPARE(sheet->cellSize(), cell);
+    const double header = info ? sheet->headerHeight() : 0;
+    QVERIFY(sheet->headerHeight() > 16);
+    QCOMPARE(sheet->dimensions(), (Size{width, heightWithoutHeader + header}));
+    QCOMPARE(sheet->dimensionsString(),
+             QStringLiteral("%1 × %2 pixels").arg(width).arg(heightWithoutHeader + header));
+    const QVariantMap request = sheet->requestOptions();
+    QCOMPARE(request.value(TLStillpress::frameSizeKey).toString(), frameSize);
+    const QVariantMap transforms = request.value(TLStillpress::transformsKey).toMap();
+    if (rotation == 0)
+        QVERIFY(transforms.isEmpty());
+    else
+        QCOMPARE(transforms.value(TLStillpress::rotationKey).toInt(), rotation);
+    // Turning the header on or off keeps the frames and only moves them.
+    sheet->updatePreview();
+    const Rect first = sheet->frameForCell(0);
+    QCOMPARE(first.origin.x, 8.0);
+    QCOMPARE(first.maxY(), sheet->dimensions().height - 8 - header);
+    sheet->setOption(QStringLiteral("showMovieInfo"), !info);
+    QCOMPARE(sheet->dimensions().height, heightWithoutHeader + (info ? 0 : sheet->headerHeight()));
+    QCOMPARE(sheet->frameCount(), 12);
+}
+
+void TLMovieContactSheetControllerTest::requestSpreadsTheFramesOverTheMovie_data()
+{
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<qint64>("interval");
+    // One second at 600 a second: 600 / 11 truncated, so the last frame is at 594.
+    QTest::newRow("12 cells") << 4 << 3 << qint64(54);
+    QTest::newRow("2 cells: start and end") << 2 << 1 << qint64(600);
+    QTest::newRow("1 cell: the first frame") << 1 << 1 << qint64(0);
+}
+
+void TLMovieContactSheetControllerTest::requestSpreadsTheFramesOverTheMovie()
+{
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(qint64, interval);
+    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    QVERIFY(controller);
+    QCOMPARE(controller->asset()->duration(), (platform::MediaTime{600, 600, 0}));
+    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, across, down, 160, false));
+    const QVariantMap request = sheet->requestOptions();
+    QCOMPARE(request.value(TLStillpress::frameCountKey).toLongLong(), qint64(across * down));
+    QCOMPARE(request.value(TLStillpress::intervalKey).toLongLong(), interval);
+    QVERIFY(!request.contains(TLStillpress::requiresAllFramesKey));
+}
+
+void TLMovieContactSheetControllerTest::cellsAreNumberedRowByRowFromTheTop()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    QVERIFY(controller);
+    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 4, 3, 160, false));
+    sheet->updatePreview();
+    const struct
+    {
+        int cell, row, column;
+    } cells[] = {{0, 1, 1}, {3, 1, 4}, {4, 2, 1}, {11, 3, 4}, {12, 0, 0}, {-1, 0, 0}};
+    for (const auto &expected : cells) {
+        QCOMPARE(sheet->rowOfCell(expected.cell), expected.row);
+        QCOMPARE(sheet->columnOfCell(expected.cell), expected.column);
+    }
+    // Row 1 at the top, under the margin; row 3 at the bottom, on it.
+    QCOMPARE(sheet->frameForCell(0), Rect(8, 8 + 2 * 98, 168, 98));
+    QCOMPARE(sheet->frameForCell(11), Rect(8 + 3 * 168, 8, 168, 98));
+    QCOMPARE(sheet->frameForCell(12), Rect());
+}
+
+void TLMovieContactSheetControllerTest::okOpensTheSheetWithEveryFrameAsAnImageDocument()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    QVERIFY(controller);
+    TLMovieContactSheetController *sheet = sheetFor(controller, m_grabber, 3, 2, 80, true);
+    QSignalSpy finished(sheet, &TLMovieContactSheetController::previewFinished);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(sheet->previewFinishedUpdating());
+    QVERIFY(!sheet->clientToken());
+    const QVariantList frames = sheet->frames();
+    QCOMPARE(frames.size(), 6);
+    // Six frames a fifth of the movie apart (1800 / 5); the last, at the very end, may come from
+    // just before it.
+    for (int i = 0; i < frames.size(); ++i) {
+        const QVariantMap frame = frames.at(i).toMap();
+        const std::optional<platform::MediaTime> time =
+            platform::MediaTime::fromText(frame.value(TLStillpress::timeKey).toString());
+        QVERIFY(time);
+        QCOMPARE(time->timeScale, qint64(600));
+        if (i < frames.size() - 1)
+            QCOMPARE(time->value, qint64(i * 360));
+        else
+            QVERIFY(time->value <= 1800 && time->value >= 1740);
+        QCOMPARE(QImage::fromData(frame.value(TLStillpress::dataKey).toByteArray()).size(), QSize(80, 60));
+    }
+
+    const QImage rendered = sheet->renderedSheet();
+    QCOMPARE(rendered.size(), QSize(3 * 88 + 16, 2 * 68 + 16 + sheet->headerHeight()));
+    // The margin shows the background; each picture's middle shows its frame's middle.
+    QCOMPARE(rendered.pixelColor(2, rendered.height() - 2), QColor(Qt::blue));
+    for (int i = 0; i < frames.size(); ++i) {
+        const Rect cell = sheet->frameForCell(i);
+        const QImage frame = QImage::fromData(frames.at(i).toMap().value(TLStillpress::dataKey).toByteArray());
+        const QColor expected = frame.pixelColor(60, 20);
+        // The frame's (60, 20) from its top-left, inside the cell's 4-point margin.
+        const QColor shown = rendered.pixelColor(int(cell.minX()) + 4 + 60, rendered.height() - int(cell.maxY()) + 4 + 20);
+        QVERIFY2(std::abs(shown.red() - expected.red()) < 8 && std::abs(shown.green() - expected.green()) < 8
+                     && std::abs(shown.blue() - expected.blue()) < 8,
+                 qPrintable(QStringLiteral("cell %1: %2 for %3").arg(i).arg(shown.name(), expected.name())));
+    }
+
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    const QList<platform::Document *> before = documents->documents();
+    QPointer<TLMovieContactSheetController> ending = sheet;
+    sheet->ok();
+    QTRY_VERIFY(ending.isNull());
+    platform::Document *made = nullptr;
+    for (platform::Document *document : documents->documents())
+        if (!before.contains(document))
+            made = document;
+    auto *image = qobject_cast<TLImageDocument *>(made);
+    QVERIFY(image);
+    QVERIFY(image->fileURL().isEmpty());
+    QCOMPARE(image->displayName(), QStringLiteral("three"));
+    QCOMPARE(image->naturalContentSize(), std::optional<QSizeF>(QSizeF(rendered.size())));
+    // The options are kept for the next sheet.
+    QCOMPARE(TLPreferences::objectForKey(MovieContactSheetSettings).toMap().value(QStringLiteral("thumbnailSize")).toInt(), 80);
+    image->close();
+}
+
+void TLMovieContactSheetControllerTest::endingTheSheetCancelsTheRequestInFlight()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    QVERIFY(controller);
+    TLMovieContactSheetController *sheet = sheetFor(controller, m_grabber, 10, 10, 80, false);
+    sheet->updatePreview();
+    QObject *token = sheet->clientToken();
+    QVERIFY(token);
+    // Wait for the first frame, so the request is running in the service.
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->frames().isEmpty(), 20000);
+    QCOMPARE(m_grabber->pendingToken(), token);
+    sheet->setOption(QStringLiteral("thumbnailCountAcross"), 7);
+    QPointer<TLMovieContactSheetController> ending = sheet;
+    sheet->cancel();
+    // Cancelled at once, not when the sheet is gone.
+    QCOMPARE(m_grabber->pendingToken(), nullptr);
+    QVERIFY(!ending.isNull());
+    QVERIFY(!ending->clientToken());
+    QTRY_VERIFY(ending.isNull());
+    // Cancel keeps the options that were stored.
+    QCOMPARE(TLPreferences::objectForKey(MovieContactSheetSettings).toMap().value(QStringLiteral("thumbnailCountAcross")).toInt(), 10);
+}

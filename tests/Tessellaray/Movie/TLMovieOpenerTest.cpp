@@ -1,0 +1,186 @@
+#include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
+
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieOpener.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/types.h>
+
+using namespace std::chrono_literals;
+using platform::MovieAsset;
+
+namespace {
+
+std::unique_ptr<TLMovieOpener> makeOpener(std::chrono::milliseconds idle = 60s)
+{
+    return std::make_unique<TLMovieOpener>(QStringLiteral(TL_WMVSHIM), 20s, idle);
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+bool write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// A document whose Windows Media files go through a given opener.
+class OpenerDocument : public TLMovieDocument
+{
+public:
+    TLMovieOpener *opener = nullptr;
+
+protected:
+    TLMovieOpener *movieOpener() const override { return opener; }
+};
+
+} // namespace
+
+void TLMovieOpenerTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+    m_wmv = m_folder.filePath(QStringLiteral("clip.wmv"));
+    QVERIFY(tl::test::makeMovie(m_wmv, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=size=160x120:rate=10:duration=1"), QStringLiteral("-f"),
+                                        QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=1"),
+                                        QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"), QStringLiteral("wmav2")}));
+}
+
+void TLMovieOpenerTest::aWindowsMediaMovieOpensThroughTheCompanionAndPlays()
+{
+    const auto opener = makeOpener();
+    QString copy;
+    const MovieAsset movie = opener->openMovieAtURL(QUrl::fromLocalFile(m_wmv), &copy);
+    QVERIFY(!movie.isNull());
+    QVERIFY(movie.hasVideo());
+    QVERIFY(std::abs(movie.duration().seconds() - 1.0) < 0.2);
+    QCOMPARE(QFileInfo(copy).suffix(), QStringLiteral("mkv"));
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(movie.sourcePaths(), QStringList{copy});
+    const qint64 pid = opener->serverProcessId();
+    QVERIFY(processExists(pid));
+
+    // It plays.
+    platform::MoviePlayer player(platform::MoviePlayer::Output::Image);
+    QVERIFY(player.open(movie));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().seconds() > 0.2, 20000);
+    player.close();
+
+    // A second open uses the same companion; what cannot be read opens nothing.
+    const QString notMovie = m_folder.filePath(QStringLiteral("fake.wmv"));
+    QVERIFY(write(notMovie, "not a movie"));
+    QString none;
+    QVERIFY(opener->openMovieAtURL(QUrl::fromLocalFile(notMovie), &none).isNull());
+    QVERIFY(none.isEmpty());
+    QCOMPARE(opener->serverProcessId(), pid);
+    QVERIFY(QFile::remove(copy));
+}
+
+void TLMovieOpenerTest::playlistsOpenTheirFirstLocalEntry_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("local entry after a network one")
+        << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://example.invalid/a.wmv\"/></entry>"
+                      "<entry><ref href=\"clip.wmv\"/></entry></asx>")
+        << true;
+    QTest::newRow("network only") << QByteArray("<asx><entry><ref href=\"mms://example.invalid/a.wmv\"/></entry></asx>") << false;
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE asx [<!ENTITY e SYSTEM \"clip.wmv\">]><asx><entry><ref href=\"&e;\"/></entry></asx>") << false;
+}
+
+void TLMovieOpenerTest::playlistsOpenTheirFirstLocalEntry()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+    const QString playlist = m_folder.filePath(QStringLiteral("list.asx"));
+    QVERIFY(write(playlist, content));
+    const auto opener = makeOpener();
+    QString copy;
+    const MovieAsset movie = opener->openMovieAtURL(QUrl::fromLocalFile(playlist), &copy);
+    QCOMPARE(!movie.isNull(), opens);
+    if (opens) {
+        QVERIFY(movie.hasVideo());
+        QVERIFY(QFile::remove(copy));
+    }
+}
+
+void TLMovieOpenerTest::theCompanionGoesWhenIdleAtQuitAndWhenKilled()
+{
+    const auto opener = makeOpener(300ms);
+    QString copy;
+    QVERIFY(!opener->openMovieAtURL(QUrl::fromLocalFile(m_wmv), &copy).isNull());
+    QFile::remove(copy);
+    const qint64 first = opener->serverProcessId();
+    QVERIFY(processExists(first));
+    // Idle for longer than its limit.
+    QTRY_COMPARE_WITH_TIMEOUT(opener->serverProcessId(), qint64(0), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(first), 10000);
+
+    // Killed between opens: the next open starts another.
+    QVERIFY(!opener->openMovieAtURL(QUrl::fromLocalFile(m_wmv), &copy).isNull());
+    QFile::remove(copy);
+    const qint64 second = opener->serverProcessId();
+    QVERIFY(processExists(second));
+    QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opener->serverProcessId() != second, 10000);
+    QVERIFY(!opener->openMovieAtURL(QUrl::fromLocalFile(m_wmv), &copy).isNull());
+    QFile::remove(copy);
+    const qint64 third = opener->serverProcessId();
+    QVERIFY(processExists(third));
+
+    // Quitting ends it at once, and nothing is opened after.
+    opener->applicationWillTerminate();
+    QCOMPARE(opener->serverProcessId(), qint64(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(third), 10000);
+    QVERIFY(opener->openMovieAtURL(QUrl::fromLocalFile(m_wmv), &copy).isNull());
+}
+
+void TLMovieOpenerTest::theCompanionRefusesAnyOtherCommandLine()
+{
+    for (const QStringList &arguments : {QStringList(), QStringList{QStringLiteral("server")},
+                                         QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}) {
+        QProcess companion;
+        companion.start(QStringLiteral(TL_WMVSHIM), arguments);
+        QVERIFY(companion.waitForFinished(10000));
+        QCOMPARE(companion.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(companion.exitCode(), 1);
+    }
+}
+
+void TLMovieOpenerTest::aDocumentRemovesItsCopyWhenItCloses()
+{
+    const auto opener = makeOpener();
+    QString copy;
+    {
+        OpenerDocument document;
+        document.opener = opener.get();
+        QVERIFY(document.readFromURL(QUrl::fromLocalFile(m_wmv), QStringLiteral("wmv"), nullptr));
+        QVERIFY(document.movie());
+        copy = document.movie()->sourcePaths().value(0);
+        QCOMPARE(QFileInfo(copy).suffix(), QStringLiteral("mkv"));
+        QVERIFY(QFileInfo::exists(copy));
+        // Reading again replaces the copy.
+        QVERIFY(document.readFromURL(QUrl::fromLocalFile(m_wmv), QStringLiteral("wmv"), nullptr));
+        QVERIFY(!QFileInfo::exists(copy));
+        copy = document.movie()->sourcePaths().value(0);
+        QVERIFY(QFileInfo::exists(copy));
+    }
+    QVERIFY(!QFileInfo::exists(copy));
+}

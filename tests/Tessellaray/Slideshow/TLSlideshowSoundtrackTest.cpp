@@ -1,0 +1,169 @@
+#include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
+
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Windows/FakeFullScreenDriver.h"
+#include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using Options = TLSlideshowOptions;
+
+namespace {
+
+QStringList titles(const QVariantList &list)
+{
+    QStringList result;
+    for (const QVariant &entry : list)
+        result << entry.toMap().value(TLSlideshowSoundtrack::titleKey).toString();
+    return result;
+}
+
+// A show of one picture with the soundtrack list and selection, at its first tick in full
+// screen when started is set.
+TLSlideshow *showWithSoundtrack(const QString &folder, const QVariantList &list, int index, bool started)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(folder + QStringLiteral("/p.png"), "PNG");
+    const QVariantMap options{{Options::timeBetweenItemsKey, 2}, {Options::transitionTypeKey, 0},
+                              {Options::soundtrackBookmarksKey, list}, {Options::soundtrackFileIndexKey, index}};
+    if (TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options))
+        return nullptr;
+    TLSlideshow *show = TLSlideshow::slideshow();
+    if (show && started) {
+        show->idleTimer()->stop();
+        if (!QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000))
+            return nullptr;
+        show->idle();
+    }
+    return show;
+}
+
+} // namespace
+
+void TLSlideshowSoundtrackTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TLSlideshowSoundtrackTest::cleanup()
+{
+    if (TLSlideshow *show = TLSlideshow::slideshow())
+        show->endSlideshow();
+    QVERIFY(QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000));
+}
+
+QString TLSlideshowSoundtrackTest::sound(const QString &name, const QStringList &tags)
+{
+    const QString path = m_dir.filePath(name);
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("sine=frequency=440:duration=1")};
+    for (const QString &tag : tags)
+        arguments << QStringLiteral("-metadata") << tag;
+    if (!QFile::exists(path))
+        tl::test::makeMovie(path, arguments);
+    return path;
+}
+
+void TLSlideshowSoundtrackTest::listKeepsThreeNewestFirst()
+{
+    QVariantList list;
+    QVERIFY(!TLSlideshowSoundtrack::addFileAtPath(QString(), list));
+    QVERIFY(list.isEmpty());
+    for (const QString &name : {QStringLiteral("one.m4a"), QStringLiteral("two.m4a"), QStringLiteral("three.m4a")})
+        QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(name), list));
+    QCOMPARE(titles(list), QStringList({"three", "two", "one"}));
+    // Listed already: to the head, no longer list.
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QCOMPARE(titles(list), QStringList({"one", "three", "two"}));
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("four.m4a")), list));
+    QCOMPARE(titles(list), QStringList({"four", "one", "three"}));
+    QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
+                 list.first().toMap().value(TLSlideshowSoundtrack::bookmarkKey).toByteArray()),
+             sound(QStringLiteral("four.m4a")));
+}
+
+void TLSlideshowSoundtrackTest::titlesComeFromTitleAndArtist_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("title and artist") << QStringList{"title=Blue", "artist=Ann"} << QStringLiteral("Blue \u2013 Ann");
+    QTest::newRow("title only") << QStringList{"title=Blue"} << QStringLiteral("tagged");
+    QTest::newRow("artist only") << QStringList{"artist=Ann"} << QStringLiteral("tagged");
+}
+
+void TLSlideshowSoundtrackTest::titlesComeFromTitleAndArtist()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(QString, title);
+    const QString path = m_dir.filePath(QStringLiteral("tagged.m4a"));
+    QFile::remove(path);
+    QVariantList list;
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("tagged.m4a"), tags), list));
+    QCOMPARE(titles(list), QStringList{title});
+}
+
+void TLSlideshowSoundtrackTest::selectedFileLoadsAndPlaysAfterTheStart()
+{
+    platform::FakeFullScreenDriver driver;
+    QVariantList list;
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QTemporaryDir pictures;
+    TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, false);
+    QVERIFY(show);
+    TLSlideshowSoundtrack *soundtrack = show->soundtrack();
+    QVERIFY(soundtrack->on());
+    QVERIFY(soundtrack->player());
+    QCOMPARE(soundtrack->player()->volume(), 0.5);
+    QVERIFY(soundtrack->player()->loops());
+    // Not before the show has started.
+    soundtrack->play(true);
+    QVERIFY(!soundtrack->player()->isPlaying());
+    show->idleTimer()->stop();
+    QVERIFY(QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000));
+    show->idle();
+    QVERIFY(soundtrack->player()->isPlaying());
+    show->setPaused(true);
+    QVERIFY(!soundtrack->player()->isPlaying());
+    show->setPaused(false);
+    QVERIFY(soundtrack->player()->isPlaying());
+    // Off: no player.
+    soundtrack->setIndex(-1);
+    QVERIFY(!soundtrack->on());
+    QVERIFY(!soundtrack->player());
+}
+
+void TLSlideshowSoundtrackTest::missingFileTurnsTheSoundtrackOff()
+{
+    platform::FakeFullScreenDriver driver;
+    const QString gone = m_dir.filePath(QStringLiteral("gone.m4a"));
+    QVERIFY(QFile::copy(sound(QStringLiteral("one.m4a")), gone));
+    QVariantList list;
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("two.m4a")), list));
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(gone, list));
+    QVERIFY(QFile::remove(gone));
+
+    QList<qint64> failed;
+    auto *center = platform::NotificationCenter::defaultCenter();
+    QObject observer;
+    center->addObserver(&observer, TLSoundtrackFileFailedToLoad, nullptr, [&failed](const platform::Notification &note) {
+        failed << note.userInfo().value(QStringLiteral("index")).toLongLong();
+    });
+    QTemporaryDir pictures;
+    TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, true);
+    center->removeObserver(&observer);
+    QVERIFY(show);
+    QCOMPARE(failed, QList<qint64>{0});
+    QVERIFY(!show->soundtrack()->on());
+    QVERIFY(!show->soundtrack()->player());
+    // The list stays for the controls to drop the entry.
+    show->soundtrack()->removeFileAtIndex(0);
+    QCOMPARE(titles(show->options().value(Options::soundtrackBookmarksKey).toList()), QStringList{"two"});
+}

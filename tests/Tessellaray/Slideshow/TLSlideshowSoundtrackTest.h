@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class TLSlideshowSoundtrackTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void listKeepsThreeNewestFirst();
+    void titlesComeFromTitleAndArtist_data();
+    void titlesComeFromTitleAndArtist();
+    void selectedFileLoadsAndPlaysAfterTheStart();
+    void missingFileTurnsTheSoundtrackOff();
+
+private:
+    QString sound(const QString &name, const QStringList &tags = {});
+
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,518 @@
+#include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
+
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Time/Clock.h"
+#include "Platform/Windows/FakeFullScreenDriver.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Options = TLSlideshowOptions;
+
+namespace {
+
+// The set clock of the shows, in seconds.
+double now = 1000;
+
+// A folder of small pictures, each of its own width, so that the view tells them apart.
+class Pictures
+{
+public:
+    Pictures() { QVERIFY(m_dir.isValid()); }
+
+    QString folder(const QString &name = QString()) const
+    {
+        const QString path = name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    QString picture(const QString &relativePath, int width)
+    {
+        const QString path = m_dir.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(width, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        if (!image.save(path, "PNG"))
+            qWarning("could not write %s", qPrintable(path));
+        return path;
+    }
+    QString garbage(const QString &relativePath)
+    {
+        const QString path = m_dir.filePath(relativePath);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a picture at all");
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QVariantMap quickOptions(QVariantMap extra = {})
+{
+    QVariantMap options{{Options::timeBetweenItemsKey, 2}, {Options::transitionTypeKey, 0},
+                        {Options::playModeKey, 0},         {Options::sortingKey, 1},
+                        {Options::typesKey, 6},            {Options::soundtrackFileIndexKey, -1}};
+    options.insert(extra);
+    return options;
+}
+
+// Brings a started show to its first tick in full screen, with the tick in the test's hands.
+TLSlideshow *running()
+{
+    TLSlideshow *show = TLSlideshow::slideshow();
+    if (!show)
+        return nullptr;
+    show->idleTimer()->stop();
+    if (!QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000))
+        return nullptr;
+    show->idle();
+    return show;
+}
+
+// One wait of the show, then a tick.
+void wait(TLSlideshow *show, double seconds = 2)
+{
+    now += seconds;
+    show->idle();
+}
+
+QStringList paths(const TLSlideshowItems &items)
+{
+    QStringList result;
+    for (const TLSlideshowItemPtr &item : items)
+        result << QFileInfo(item->path()).fileName();
+    return result;
+}
+
+// The file of the item shown, when the view shows its picture.
+QString shown(TLSlideshow *show)
+{
+    const platform::Plane *plane = show->view()->inLayer();
+    if (!show->currentDocument() || !plane || plane->contents().isNull())
+        return QString();
+    return QFileInfo(show->currentDocument()->filePath()).fileName();
+}
+
+bool logHas(const QString &message)
+{
+    for (const QVariantMap &entry : TLLogPanelController::sharedInstance()->entries()) {
+        if (entry.value(QStringLiteral("message")).toString() == message)
+            return true;
+    }
+    return false;
+}
+
+bool ends()
+{
+    return QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000);
+}
+
+} // namespace
+
+void TLSlideshowTest::initTestCase()
+{
+    registerImageDocumentClass();
+    registerMovieDocumentClass();
+    registerBrowserDocumentClass();
+    TLSlideshow::registerWithCollaborators();
+}
+
+void TLSlideshowTest::init()
+{
+    now = 1000;
+    platform::Clock::setSource([] { return now; });
+    TLPreferences::restoreDefaultValueForKey(SlideshowOptions);
+    TLLogPanelController::sharedInstance()->clear();
+}
+
+void TLSlideshowTest::cleanup()
+{
+    if (TLSlideshow *show = TLSlideshow::slideshow())
+        show->endSlideshow();
+    QVERIFY(ends());
+    platform::Clock::setSource({});
+}
+
+void TLSlideshowTest::folderItemsComeInPathOrder_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("top level only") << false << QStringList{"b.png", "c.png", "a.png"};
+    QTest::newRow("nested folders too") << true << QStringList{"b.png", "c.png", "n.png", "a.png"};
+}
+
+void TLSlideshowTest::folderItemsComeInPathOrder()
+{
+    QFETCH(bool, nested);
+    QFETCH(QStringList, expected);
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("one/c.png"), 30);
+    files.picture(QStringLiteral("one/b.png"), 31);
+    files.picture(QStringLiteral("one/deeper/n.png"), 32);
+    files.picture(QStringLiteral("two/a.png"), 33);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder("one"), files.folder("two")}, std::nullopt,
+                                                  quickOptions({{Options::sortingKey, -1},
+                                                                {Options::openNestedFoldersKey, nested}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QCOMPARE(paths(show->items()), expected);
+    QCOMPARE(show->index(), 0);
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    // Folders have no order of their own to offer in the sorting menu.
+    QVERIFY(!show->sortingMenuCodes().contains(-1));
+}
+
+void TLSlideshowTest::playModes_data()
+{
+    QTest::addColumn<int>("playMode");
+    QTest::addColumn<QStringList>("expected"); // shown after each wait; empty: the show has ended
+    QTest::newRow("loop") << 0 << QStringList{"b.png", "c.png", "a.png", "b.png"};
+    QTest::newRow("once") << 1 << QStringList{"b.png", "c.png", ""};
+    QTest::newRow("for a time") << -1 << QStringList{"b.png", "c.png", ""};
+}
+
+void TLSlideshowTest::playModes()
+{
+    QFETCH(int, playMode);
+    QFETCH(QStringList, expected);
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    files.picture(QStringLiteral("b.png"), 31);
+    files.picture(QStringLiteral("c.png"), 32);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                  quickOptions({{Options::playModeKey, playMode},
+                                                                {Options::playTimeKey, 7}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    // Not before the time between items has passed.
+    wait(show, 1.5);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    now += 0.5;
+    for (const QString &file : expected) {
+        wait(show);
+        if (file.isEmpty()) {
+            QVERIFY(ends());
+            break;
+        }
+        QCOMPARE(shown(show), file);
+    }
+}
+
+void TLSlideshowTest::pausedShowDoesNotAdvance()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    files.picture(QStringLiteral("b.png"), 31);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->togglePause();
+    wait(show, 10);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QCOMPARE(show->currentTimerDelay(), 2);
+    show->togglePause();
+    QCOMPARE(show->currentTimerDelay(), 2);
+    wait(show);
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+}
+
+void TLSlideshowTest::resumingAtTheLastItemStartsOver()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    files.picture(QStringLiteral("b.png"), 31);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                  quickOptions({{Options::playModeKey, 1}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->nextItem();
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    // Play once: next at the last item pauses instead.
+    show->nextItem();
+    QVERIFY(show->paused());
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    show->setPaused(false);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QCOMPARE(show->index(), 0);
+}
+
+void TLSlideshowTest::movieResumesWhereItStopped()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 3.0));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->nextItem();
+    platform::MoviePlayer *movie = show->currentMovie();
+    QVERIFY(movie);
+    QVERIFY(show->view()->playingMovie());
+    // A movie holds the show however long the wait has been.
+    movie->pause();
+    movie->setCurrentTime(platform::MediaTime::fromSeconds(1.0));
+    wait(show, 30);
+    QCOMPARE(show->index(), 1);
+
+    show->nextItem();
+    QCOMPARE(show->index(), 0);
+    QVERIFY(show->items().at(1)->currentMovieTime);
+    show->previousItem();
+    QCOMPARE(show->index(), 1);
+    QVERIFY(show->currentMovie());
+    QCOMPARE(show->currentMovie()->currentTime().seconds(), 1.0);
+    // Played to its end, it starts from the beginning next time.
+    show->currentMovie()->pause();
+    show->currentMovie()->setCurrentTime(show->currentMovie()->duration());
+    show->nextItem();
+    QVERIFY(!show->items().at(1)->currentMovieTime);
+}
+
+void TLSlideshowTest::movieThatPlayedToItsEndLetsTheShowGoOn()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 1.0));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->nextItem();
+    QVERIFY(show->currentMovie());
+    QVERIFY(show->currentMovie()->isPlaying());
+    // Its last picture starts short of its length: the end is where it stopped, all the same.
+    QVERIFY(QTest::qWaitFor([show] { return !show->view()->playingMovie(); }, 15000));
+    wait(show);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QVERIFY(!show->items().at(1)->currentMovieTime);
+}
+
+void TLSlideshowTest::unopenableItemIsRemovedAndLogged()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.garbage(QStringLiteral("a.png"));
+    files.picture(QStringLiteral("b.png"), 31);
+    files.picture(QStringLiteral("c.png"), 32);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QVERIFY(logHas(QStringLiteral("Removed \"a.png\" from slideshow because it could not be opened.")));
+    QCOMPARE(paths(show->items()), QStringList({"b.png", "c.png"}));
+    wait(show);
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    QVERIFY(TLSlideshow::isSlideshow());
+}
+
+void TLSlideshowTest::showOfUnopenableItemsEnds()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.garbage(QStringLiteral("a.png"));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(ends());
+    QVERIFY(logHas(QStringLiteral("Removed \"a.png\" from slideshow because it could not be opened.")));
+}
+
+void TLSlideshowTest::showWithoutItemsFails()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const std::optional<platform::Error> error =
+        TLSlideshow::runSlideshowWithFolders({files.folder(QStringLiteral("empty"))}, std::nullopt, quickOptions());
+    QVERIFY(error);
+    QCOMPARE(error->localizedDescription(), TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription());
+    QVERIFY(error->localizedDescription().startsWith(
+        QStringLiteral("The slideshow could not be started because no items were found.")));
+    QVERIFY(!TLSlideshow::slideshow());
+    QVERIFY(!TLSlideshow::isSlideshow());
+    // Nothing is left over that keeps the next one from starting.
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(running());
+}
+
+void TLSlideshowTest::secondStartDoesNothing()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *first = running();
+    QVERIFY(first);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QCOMPARE(TLSlideshow::slideshow(), first);
+    QCOMPARE(driver.entryRequests(), 1);
+}
+
+void TLSlideshowTest::fullScreenRefusedThreeTimesEndsTheShow()
+{
+    platform::FakeFullScreenDriver driver;
+    driver.setFailuresToCome(3);
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(ends());
+    QCOMPARE(driver.entryRequests(), 3);
+    QVERIFY(logHas(QStringLiteral("Unable to start slideshow.")));
+
+    // Two refusals are retried.
+    driver.setFailuresToCome(2);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(running());
+    QCOMPARE(driver.entryRequests(), 6);
+}
+
+void TLSlideshowTest::endWritesOptionsBackAndOpensFlaggedFiles()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const QString flagged = files.picture(QStringLiteral("a.png"), 30);
+    files.picture(QStringLiteral("b.png"), 31);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                  quickOptions({{Options::labelsKey, 4}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->setCurrentItemFlagged(true);
+    show->options().setValue(Options::timeBetweenItemsKey, 17);
+    show->endSlideshow();
+    QVERIFY(ends());
+
+    const QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    QCOMPARE(stored.value(Options::timeBetweenItemsKey).toInt(), 17);
+    QCOMPARE(stored.value(Options::transitionTypeKey).toInt(), 0);
+    QCOMPARE(stored.value(Options::labelsKey), Options::factoryOptions().value(Options::labelsKey));
+    QCOMPARE(driver.exitRequests(), 1);
+
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<platform::Document *> open = documents->documents();
+        return std::any_of(open.begin(), open.end(),
+                           [&](platform::Document *document) { return document->filePath() == flagged; });
+    }, 5000));
+    for (platform::Document *document : documents->documents())
+        document->close();
+}
+
+void TLSlideshowTest::escapeEndsTheShow()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(show->window(), &escape);
+    QVERIFY(ends());
+}
+
+void TLSlideshowTest::browserItemsFollowTheirBrowsers()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const QString c = files.picture(QStringLiteral("c.png"), 30);
+    const QString a = files.picture(QStringLiteral("a.png"), 31);
+    const QString b = files.picture(QStringLiteral("b.png"), 32);
+    const QString text = files.garbage(QStringLiteral("notes.txt"));
+    TLBrowserDocument *first = TLBrowserDocument::browserDocumentWithFiles({c, a, text}, QString(), false);
+    TLBrowserDocument *second = TLBrowserDocument::browserDocumentWithFiles({b}, QString(), false);
+    QVERIFY(first && second);
+    QVERIFY(!TLSlideshow::runSlideshowWithBrowsers({first, second}, std::nullopt,
+                                                   quickOptions({{Options::sortingKey, -1}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    // Each browser's own order, one browser after the other; files that are no pictures stay out.
+    QCOMPARE(paths(show->items()), QStringList({"c.png", "a.png", "b.png"}));
+    QVERIFY(!show->oneShot());
+}
+
+void TLSlideshowTest::singleUnsavedBrowserPlaysOnceByPath()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const QString c = files.picture(QStringLiteral("c.png"), 30);
+    const QString a = files.picture(QStringLiteral("a.png"), 31);
+    TLPreferences::setObject(QVariantMap{{Options::playModeKey, 0}, {Options::transitionTypeKey, 0},
+                                         {Options::timeBetweenItemsKey, 2}},
+                             SlideshowOptions);
+    TLBrowserDocument *browser = TLBrowserDocument::browserDocumentWithFiles({c, a}, QString(), false);
+    QVERIFY(browser);
+    QVERIFY(!TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt, std::nullopt));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QVERIFY(show->oneShot());
+    QCOMPARE(show->options().intValue(Options::playModeKey), 1);
+    QCOMPARE(paths(show->items()), QStringList({"a.png", "c.png"}));
+    wait(show);
+    wait(show);
+    QVERIFY(ends());
+    // The play mode was for that run only.
+    QCOMPARE(TLPreferences::objectForKey(SlideshowOptions).toMap().value(Options::playModeKey).toInt(), 0);
+}
+
+void TLSlideshowTest::shuffleKeepsTheShownItemFirst()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    for (int i = 0; i < 8; ++i)
+        files.picture(QStringLiteral("p%1.png").arg(i), 30 + i);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    show->nextItem();
+    show->nextItem();
+    QCOMPARE(shown(show), QStringLiteral("p2.png"));
+    show->options().setValue(Options::sortingKey, 7);
+    show->resort();
+    QCOMPARE(show->index(), 0);
+    QCOMPARE(paths(show->items()).first(), QStringLiteral("p2.png"));
+    QCOMPARE(shown(show), QStringLiteral("p2.png"));
+    QCOMPARE(show->items().size(), 8);
+}
+
+void TLSlideshowTest::remainingTimeCarriesIntoHours()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                  quickOptions({{Options::playModeKey, -1}, {Options::playTimeKey, 7200}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    // 3599.5 seconds left: a minute rounded up is the next hour, not "00:60".
+    now += 7200 - 3599.5;
+    QCOMPARE(show->timeRemainingText(), QStringLiteral(" 01:00 Remaining"));
+    now += 3599.5 - 61;
+    QCOMPARE(show->timeRemainingText(), QStringLiteral(" 00:02 Remaining"));
+    show->setSleepAfter(true);
+    QCOMPARE(show->timeRemainingText(), QStringLiteral("\u26A1 00:02 Remaining"));
+    show->options().setValue(Options::playModeKey, 0);
+    QCOMPARE(show->timeRemainingText(), QStringLiteral("\u221E"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class TLSlideshowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void folderItemsComeInPathOrder_data();
+    void folderItemsComeInPathOrder();
+    void playModes_data();
+    void playModes();
+    void pausedShowDoesNotAdvance();
+    void resumingAtTheLastItemStartsOver();
+    void movieResumesWhereItStopped();
+    void movieThatPlayedToItsEndLetsTheShowGoOn();
+    void unopenableItemIsRemovedAndLogged();
+    void showOfUnopenableItemsEnds();
+    void showWithoutItemsFails();
+    void secondStartDoesNothing();
+    void fullScreenRefusedThreeTimesEndsTheShow();
+    void endWritesOptionsBackAndOpensFlaggedFiles();
+    void escapeEndsTheShow();
+    void browserItemsFollowTheirBrowsers();
+    void singleUnsavedBrowserPlaysOnceByPath();
+    void shuffleKeepsTheShownItemFirst();
+    void remainingTimeCarriesIntoHours();
+};

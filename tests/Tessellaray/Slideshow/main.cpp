@@ -1,0 +1,15 @@
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
+
+// The application object: the options come from its factory defaults.
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
+                              TLSlideshowViewTest, TLSlideshowTest,
+                              TLSlideshowSoundtrackTest>(argc, argv);
+}
