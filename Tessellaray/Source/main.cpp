@@ -15,7 +15,9 @@
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
@@ -50,6 +52,8 @@ int main(int argc, char **argv)
     TLInfoPopover::registerWithCollaborators();
     TLSlideshow::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
+    TLTrackMenuDelegate::installInMainMenu();
+    TLChapterMenuDelegate::installInMainMenu();
     TLExternalViewerMenuDelegate::installInMainMenu();
     TLDestinationFoldersMenuDelegate::installInMainMenu();
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Events/EventMonitor.h"
+
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -32,5 +35,36 @@ inline bool windowTakesClicksAndKeys(QWidget *window)
     // The key goes to the field only when the click gave it the window's focus.
     return probe->text() == QLatin1String("x");
 }
+
+// The option key as the last user event had it: a mouse move that the window system hands a
+// window, with Alt held, and one without it when this goes.
+class OptionKey
+{
+public:
+    OptionKey()
+    {
+        m_monitor = platform::EventMonitor::addLocalMonitor(platform::EventMaskMouseMoved,
+                                                            [](const platform::Event &) { return true; });
+        move(Qt::AltModifier);
+    }
+    ~OptionKey()
+    {
+        move(Qt::NoModifier);
+        platform::EventMonitor::removeMonitor(m_monitor);
+    }
+    OptionKey(const OptionKey &) = delete;
+    OptionKey &operator=(const OptionKey &) = delete;
+
+private:
+    void move(Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                          modifiers);
+        QCoreApplication::sendEvent(&m_window, &event);
+    }
+
+    QWindow m_window;
+    platform::EventMonitor::Token m_monitor = 0;
+};
 
 } // namespace tl::test

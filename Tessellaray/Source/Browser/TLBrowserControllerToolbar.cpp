@@ -28,13 +28,8 @@ TLBrowserToolbarItem *makeGroup(const QString &identifier, const QString &label,
                                 const QString &action, QObject *target, const QStringList &segments)
 {
     auto *item = new TLBrowserToolbarItem(identifier);
-    item->setLabel(label);
-    item->setPaletteLabel(paletteLabel);
-    item->setActionName(action);
-    item->setTarget(target);
-    auto *control = new platform::SegmentedControl;
-    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
-    control->setSegmentCount(int(segments.size()));
+    platform::SegmentedControl *control =
+        item->setUpMomentaryGroup(label, paletteLabel, action, target, int(segments.size()));
     for (int index = 0; index < segments.size(); ++index) {
         control->setLabel(segments.at(index), index);
         control->setTag(index, index);

@@ -216,3 +216,15 @@ void SetAutoShortcut(Menu *menu, MenuItem *item, const QString &preferenceKey, q
         item->setKeyEquivalent(QString());
     }
 }
+
+platform::MenuItem *TLMenu::itemHoldingAction(platform::Menu *menu, const QString &action)
+{
+    if (!menu)
+        return nullptr;
+    for (platform::MenuItem *item : menu->items()) {
+        platform::Menu *inner = item->submenu();
+        if (inner && indexOfItemWithAction(action, inner) >= 0)
+            return item;
+    }
+    return nullptr;
+}

@@ -30,6 +30,9 @@ public:
     // The first command item of the tree (items with submenus are not commands: their submenu
     // is searched in their place), depth first.
     static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &action, int tag);
+    // The item of the menu whose submenu (at any depth) holds an item with the action; null
+    // when the action is not in a submenu of the menu.
+    static platform::MenuItem *itemHoldingAction(platform::Menu *menu, const QString &action);
     // Compared on the key exactly and on the shortcut modifiers of the mask.
     static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &key, quint32 modifiers);
 

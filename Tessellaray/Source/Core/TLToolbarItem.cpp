@@ -71,3 +71,16 @@ void TLToolbarItem::setUpMenuFormRepresentation()
     }
     m_menuOwner = std::move(owner);
 }
+
+platform::SegmentedControl *TLToolbarItem::setUpMomentaryGroup(const QString &label, const QString &paletteLabel,
+                                                               const QString &action, QObject *target, int count)
+{
+    setLabel(label);
+    setPaletteLabel(paletteLabel);
+    setActionName(action);
+    setTarget(target);
+    auto *control = new platform::SegmentedControl;
+    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
+    control->setSegmentCount(count);
+    return control;
+}

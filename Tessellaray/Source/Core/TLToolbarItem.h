@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+namespace platform {
+class SegmentedControl;
+}
+
 #include <memory>
 #include <optional>
 
@@ -19,6 +23,11 @@ public:
     ~TLToolbarItem() override;
 
     void setView(QWidget *view) override;
+    // Makes the item a group of `count` momentary segments sending the action to the target and
+    // answers the control, whose segments the caller then draws and tags. The label names the
+    // segments, joined by slashes, and the palette label the group.
+    platform::SegmentedControl *setUpMomentaryGroup(const QString &label, const QString &paletteLabel,
+                                                    const QString &action, QObject *target, int count);
     // Window controllers call this when the item joins their toolbar and when the modifier
     // keys change.
     void setUpMenuFormRepresentation();

@@ -1043,16 +1043,8 @@ platform::Menu *TLImageController::menu() const
     delete m_contextMenu.data();
     platform::Menu *contextMenu = makeContextMenu();
     m_contextMenu = contextMenu;
-    // The top-level item whose submenu holds the action.
-    const auto holderOf = [contextMenu](const QString &action) -> platform::MenuItem * {
-        platform::Menu *holder = contextMenu;
-        if (TLMenu::indexOfItemWithAction(action, holder) < 0 || holder == contextMenu)
-            return nullptr;
-        for (platform::MenuItem *item : contextMenu->items()) {
-            if (item->submenu() == holder)
-                return item;
-        }
-        return nullptr;
+    const auto holderOf = [contextMenu](const QString &action) {
+        return TLMenu::itemHoldingAction(contextMenu, action);
     };
 
     if (!hasSelection())

@@ -4,6 +4,7 @@
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLPointerHider.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -17,26 +18,6 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-
-// Blanks the pointer from its making until the mouse moves or it goes away.
-class PointerHider : public QObject
-{
-public:
-    explicit PointerHider(QObject *parent) : QObject(parent)
-    {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-        qApp->installEventFilter(this);
-    }
-    ~PointerHider() override { QGuiApplication::restoreOverrideCursor(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            deleteLater();
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 void setTakingWindowsFullScreen(bool taking)
 {
@@ -76,7 +57,7 @@ void TLImageController::windowWillEnterFullScreen()
 void TLImageController::windowDidEnterFullScreen()
 {
     if (!m_cursorHider)
-        m_cursorHider = new PointerHider(this);
+        m_cursorHider = new TLPointerHider(this);
     setTakingWindowsFullScreen(false);
 }
 

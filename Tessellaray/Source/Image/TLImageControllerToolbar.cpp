@@ -20,53 +20,14 @@ namespace {
 
 const QString imageToolbarIdentifier = QStringLiteral("com.tessellaray.Tessellaray.imageToolbarV2");
 
-// The transform group's first two segments, as the option key sets them: the image and the
-// tag of handleAdjustmentsGroup: each shows.
-struct TransformSegments
-{
-    const char *rotateImage;
-    int rotateTag;
-    const char *flipImage;
-    int flipTag;
-};
-constexpr TransformSegments optionReleased{"RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2};
-constexpr TransformSegments optionHeld{"RotateRightTemplate", -1, "FlipVerticalTemplate", -2};
+using Segment = TLImageToolbarItem::Segment;
 
-struct Segment
-{
-    const char *image;
-    int tag;
-};
-
-// A group of momentary segments, each with its template image and tag. The label names the
-// segments, joined by slashes, and the palette label the group.
 TLImageToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
                               const QString &action, QObject *target, std::initializer_list<Segment> segments)
 {
     auto *item = new TLImageToolbarItem(identifier);
-    item->setLabel(label);
-    item->setPaletteLabel(paletteLabel);
-    item->setActionName(action);
-    item->setTarget(target);
-    auto *control = new platform::SegmentedControl;
-    control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
-    control->setSegmentCount(int(segments.size()));
-    int index = 0;
-    for (const Segment &segment : segments) {
-        control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segment.image)), index);
-        control->setTag(segment.tag, index);
-        ++index;
-    }
-    item->setView(control);
+    TLImageToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
     return item;
-}
-
-void setTransformSegments(platform::SegmentedControl *control, const TransformSegments &segments)
-{
-    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.rotateImage)), 0);
-    control->setTag(segments.rotateTag, 0);
-    control->setImage(TLImageToolbarItem::templateImage(QLatin1String(segments.flipImage)), 1);
-    control->setTag(segments.flipTag, 1);
 }
 
 // The copied items send their commands to the window they belong to, not to the key window.
@@ -98,9 +59,7 @@ void TLImageController::makeToolbar(platform::Window *shown)
                   {{"PreviousTemplate", 0}, {"FolderTemplate", 1}, {"NextTemplate", 2}}),
         makeGroup(TLImageToolbarItem::transformGroupIdentifier, tr("Rotate/Flip/Adjust"), tr("Transform"),
                   TLImageAction::handleAdjustmentsGroup, this,
-                  {{optionReleased.rotateImage, optionReleased.rotateTag},
-                   {optionReleased.flipImage, optionReleased.flipTag},
-                   {"AdjustTemplate", 0}}),
+                  {{"RotateLeftTemplate", 1}, {"FlipHorizontalTemplate", 2}, {"AdjustTemplate", 0}}),
         makeGroup(TLImageToolbarItem::sizeGroupIdentifier, tr("Smaller/Actual Size/Bigger"), tr("Size"),
                   TLImageAction::handleSizeGroup, this,
                   {{"ZoomOutTemplate", 0}, {"ActualSizeTemplate", 1}, {"ZoomInTemplate", 2}}),
@@ -111,11 +70,7 @@ void TLImageController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLImageToolbarItem(TLImageToolbarItem::showInfoIdentifier);
-    info->setLabel(tr("Info"));
-    info->setPaletteLabel(tr("Info"));
-    info->setImage(TLImageToolbarItem::templateImage(QStringLiteral("InfoTemplate")));
-    info->setActionName(TLAction::showInfoPopover);
-    info->setTarget(this);
+    TLImageToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
 }
@@ -142,42 +97,16 @@ void TLImageController::toolbarWillAddItem(platform::ToolbarItem *item)
 
 void TLImageController::optionKeyStateChanged(bool state)
 {
-    if (!m_toolbar)
-        return;
-    for (platform::ToolbarItem *item : m_toolbar->visibleItems()) {
-        if (item->itemIdentifier() != TLImageToolbarItem::transformGroupIdentifier)
-            continue;
-        auto *control = qobject_cast<platform::SegmentedControl *>(item->view());
-        if (!control)
-            return;
-        setTransformSegments(control, state ? optionHeld : optionReleased);
-        if (auto *shown = qobject_cast<TLToolbarItem *>(item))
-            shown->setUpMenuFormRepresentation();
-        return;
-    }
+    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLImageToolbarItem::transformGroupIdentifier, state);
 }
 
 void TLImageController::handleAdjustmentsGroup(QObject *sender)
 {
-    switch (tagOfSender(sender)) {
-    case -2:
-        flipVertical(sender);
-        break;
-    case -1:
-        rotateRight(sender);
-        break;
-    case 0:
+    const int tag = tagOfSender(sender);
+    if (tag == 0)
         showAdjustmentPanel(sender);
-        break;
-    case 1:
-        rotateLeft(sender);
-        break;
-    case 2:
-        flipHorizontal(sender);
-        break;
-    default:
-        break;
-    }
+    else
+        TLImageToolbarItem::performTransformTag(*this, tag, sender);
 }
 
 void TLImageController::handleFlipGroup(QObject *sender)
@@ -210,23 +139,5 @@ void TLImageController::handleRotateGroup(QObject *sender)
 
 void TLImageController::handleSizeGroup(QObject *sender)
 {
-    switch (tagOfSender(sender)) {
-    case 0:
-        makeSmaller(sender);
-        break;
-    case 1:
-        if (IsOptionKeyDown())
-            runSetZoomSheet();
-        else
-            makeFullSize(sender);
-        break;
-    case 2:
-        if (IsOptionKeyDown())
-            fillScreen(sender);
-        else
-            makeBigger(sender);
-        break;
-    default:
-        break;
-    }
+    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }

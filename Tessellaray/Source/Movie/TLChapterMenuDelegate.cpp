@@ -37,3 +37,11 @@ void TLChapterMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
         menu->addItem(item);
     }
 }
+
+void TLChapterMenuDelegate::installInMainMenu()
+{
+    platform::Menu *menu = nullptr;
+    if (TLMenu::indexOfItemWithAction(QStringLiteral("goToNextChapter:"), menu) < 0 || !menu || menu->delegate())
+        return;
+    menu->setDelegate(new TLChapterMenuDelegate(menu));
+}

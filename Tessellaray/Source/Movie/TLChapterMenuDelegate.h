@@ -30,6 +30,10 @@ public:
 
     void menuNeedsUpdate(platform::Menu *menu) override;
 
+    // Fills the main menu's Movie menu, the menu that holds "goToNextChapter:", with the main
+    // window's chapters.
+    static void installInMainMenu();
+
 private:
     QPointer<QObject> m_target;
 };

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Menus/Menu.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -42,15 +43,6 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
                           QStringLiteral("playSelectionOnly"),     QStringLiteral("selectionEndPercent"),
                           QStringLiteral("selectionStartPercent"), QStringLiteral("volume"),
                           QStringLiteral("volumeButtonImage")};
-
-TLScalableImage standardImage(QStyle::StandardPixmap pixmap)
-{
-    TLScalableImage image;
-    image.size = QSizeF(16, 16);
-    image.vector = QApplication::style()->standardIcon(pixmap);
-    image.isTemplate = true;
-    return image;
-}
 
 } // namespace
 
@@ -132,6 +124,10 @@ void TLMovieController::addActions()
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
     add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
     add("openNewView:", &TLMovieController::openNewView);
+    add("handleSizeGroup:", &TLMovieController::handleSizeGroup);
+    add("handleTransformationGroup:", &TLMovieController::handleTransformationGroup);
+    add("openWithApplication:", &TLMovieController::openWithApplication);
+    add("showChaptersPopover:", &TLMovieController::showChaptersPopover);
     addSheetActions();
 }
 
@@ -152,6 +148,7 @@ void TLMovieController::loadWindow()
     buildControls(content);
     column->addWidget(m_controls);
     shown->setCentralWidget(content);
+    makeToolbar(shown);
     // The window is sized around the movie before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
@@ -167,12 +164,7 @@ void TLMovieController::buildControls(QWidget *parent)
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(4);
     const auto button = [this](const char *name, QStyle::StandardPixmap pixmap) {
-        auto *made = new TLBorderlessButton(m_controls);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setImage(standardImage(pixmap));
-        made->setTarget(this);
-        made->setFocusPolicy(Qt::NoFocus);
-        return made;
+        return makeControlButton(m_controls, QString::fromLatin1(name), pixmap, this);
     };
     m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
     m_playButton = button("playButton", QStyle::SP_MediaPlay);
@@ -192,6 +184,7 @@ void TLMovieController::buildControls(QWidget *parent)
     m_timeRemainingText = new QLabel(m_controls);
     m_timeRemainingText->setObjectName(QStringLiteral("timeRemainingText"));
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
+    m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
     m_chaptersButton->hide();
     row->addWidget(m_scanBackwardButton);
     row->addWidget(m_playButton);
@@ -201,13 +194,7 @@ void TLMovieController::buildControls(QWidget *parent)
     row->addWidget(m_timeRemainingText);
     row->addWidget(m_chaptersButton);
 
-    // The slider's edits go to the movie as the controls' binding would.
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::timeEdited, this,
-            &TLMovieController::setCurrentTimePercent);
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionStartEdited, this,
-            &TLMovieController::setSelectionStartPercent);
-    connect(m_movieTimeSlider, &TLMovieControlsTimeSlider::selectionEndEdited, this,
-            &TLMovieController::setSelectionEndPercent);
+    bindTimeSlider(m_movieTimeSlider);
 }
 
 void TLMovieController::windowDidLoad()
@@ -215,6 +202,8 @@ void TLMovieController::windowDidLoad()
     TLDocumentWindowController::windowDidLoad();
     platform::Window *shown = window();
     shown->installEventFilter(this);
+    connect(shown, &platform::Window::windowWillStartLiveResize, this, &TLMovieController::windowWillStartLiveResize);
+    connect(shown, &platform::Window::windowDidEndLiveResize, this, &TLMovieController::windowDidEndLiveResize);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, TLMovieSizeChanged, m_view,
                         [this](const platform::Notification &) { movieSizeChanged(); });
@@ -292,10 +281,13 @@ void TLMovieController::syncWithDocument()
         observeMovie(player);
     m_originalPreferredRate = m_preferredRate;
     synchronizeWindowTitleWithDocumentName();
+    // Another movie: its chapters' pictures are made when first asked for.
+    m_chapterThumbnails.reset();
     updateChapterList();
     m_currentTime.reset();
     updateMovieControls();
     refresh(allKeys);
+    syncOverlayWithDocument();
 }
 
 void TLMovieController::observeMovie(platform::MoviePlayer *player)
@@ -358,7 +350,7 @@ void TLMovieController::refresh(const QStringList &keys)
             m_movieTimeSlider->setEnabled(hasDuration());
     }
     if (m_playButton && keys.contains(QStringLiteral("playing")))
-        m_playButton->setImage(standardImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        m_playButton->setImage(controlImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     Q_EMIT valueChanged(keys);
 }
 
@@ -372,6 +364,7 @@ void TLMovieController::rateChanged()
     platform::MoviePlayer *player = movie();
     const double rate = player ? player->rate() : 0.0;
     if (rate != 0) {
+        hidePointerOverPlayingMovie();
         if (!m_idleTimer) {
             m_idleTimer = new QTimer(this);
             m_idleTimer->setInterval(idleIntervalMilliseconds);
@@ -423,6 +416,7 @@ void TLMovieController::chapterListChanged()
 
 void TLMovieController::movieWasEdited()
 {
+    m_chapterThumbnails.reset();
     layoutMovieControls();
     sizeWindowToContent();
     noteMetadataChanged();
@@ -459,6 +453,7 @@ void TLMovieController::windowDidBecomeMain()
 {
     if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
         setMuted(false);
+    overlayWindowDidBecomeMain();
 }
 
 void TLMovieController::windowDidResignMain()
@@ -483,7 +478,9 @@ void TLMovieController::playSoundInFrontmostMovieOnlyChanged()
 
 void TLMovieController::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
-    if (m_movieTimeSlider)
+    if (!m_movieControllerVisible && m_overlayController)
+        m_overlayController->handleFlagsChanged(modifiers);
+    else if (m_movieTimeSlider)
         m_movieTimeSlider->handleFlagsChanged(modifiers);
 }
 
@@ -516,6 +513,8 @@ void TLMovieController::windowWillClose()
     platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     play(false);
+    closeChaptersPopover();
+    dropOverlay();
     stopObservingMovie();
     if (m_idleTimer) {
         m_idleTimer->stop();

@@ -1,27 +1,37 @@
 #pragma once
 
+#include "Platform/CollectionView/Popover.h"
 #include "Platform/Geometry/Point.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSource.h"
+#include "Tessellaray/Source/Movie/TLMovieChapterItem.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QStyle>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -30,7 +40,14 @@ class QWidget;
 class TLBorderlessButton;
 class TLMovieControlsTimeSlider;
 class TLMovieDocument;
+class TLMovieChaptersViewController;
 class TLMovieView;
+class TLVideoFrameGrabber;
+class TLTrackMenuDelegate;
+
+namespace platform {
+class ToolbarItem;
+}
 
 // The window controller of one movie window. The movie and its player belong to the document;
 // the controller hands the player to its TLMovieView and ties the movie to the window: it
@@ -55,7 +72,9 @@ class TLMovieController : public TLDocumentWindowController,
                           public TLFullScreenObserving,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
-                          public Zooming
+                          public Zooming,
+                          public TLMetadataSource,
+                          public TLWindowMenuImageProviding
 {
     Q_OBJECT
 
@@ -285,7 +304,10 @@ public:
     platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
     platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
-    platform::Menu *menu() const override { return nullptr; }
+    // The context menu of the movie view, made afresh from the template on every call: without
+    // a file no label, rating or reveal; without a picture no zoom or turns; without a length no
+    // loop, play-selection-only or time sheet.
+    platform::Menu *menu() const override;
 
     // --- Full screen (TLMovieControllerFullScreen.cpp) ----------------------------------------
     // Going in keeps the window's place, zoom and controls bar and hides the bar; coming out
@@ -297,6 +319,18 @@ public:
     void windowDidFailToEnterFullScreen() override;
     void windowDidFailToExitFullScreen() override;
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
+
+    // --- Live resizes (TLMovieControllerFullScreen.cpp) ---------------------------------------
+    // A drag that starts within 15 points of the top or bottom edge follows the height, any
+    // other the width.
+    void windowWillStartLiveResize();
+    bool resizePrefersWidth() const { return m_resizePrefersWidth; }
+    // The frame size a drag to that size leaves: the movie's shape kept, within the screen's
+    // space, the picture at least 44 high and the window at least 480 wide.
+    platform::Size windowWillResize(platform::Size proposedFrameSize) const;
+    // The window manager gets no shape to keep: the window takes the movie's shape when the
+    // drag ends, and comes back onto the screen.
+    void windowDidEndLiveResize();
 
     // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
     // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
@@ -310,9 +344,64 @@ public:
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
     QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+    // The play mark of the Window menu while the movie plays; null while it does not.
+    QIcon imageForWindowMenu() const override;
     // Enables the window's commands for what the movie has and checks the chosen track,
     // chapter, shape, loop, controls bar and play-selection-only items.
     bool validateMenuItem(platform::MenuItem *item) override;
+
+    // --- Toolbar, external viewers and metadata (TLMovieControllerToolbar.cpp) ----------------
+    TLToolbar *toolbar() const { return m_toolbar; }
+    // The menu of the tracks item: the movie's sound and subtitle tracks, made when first asked.
+    platform::Menu *trackMenu();
+    // The size group: tag 0 smaller, 1 actual size (the zoom sheet with option held), 2 bigger
+    // (fill the screen with option held).
+    void handleSizeGroup(QObject *sender);
+    // The transform group: tag 1 rotate left, 2 flip horizontally, -1 rotate right, -2 flip
+    // vertically; the option key swaps the segments between the two pairs.
+    void handleTransformationGroup(QObject *sender);
+    void optionKeyStateChanged(bool state);
+    void toolbarWillAddItem(platform::ToolbarItem *item);
+    // Opens the movie's file in the external viewer of the sender's tag; beeps when that
+    // viewer is gone. Nothing for a movie without a file.
+    void openWithApplication(QObject *sender);
+    void openWithViewer(quint32 index);
+    // "File"; "AV", "Location", "Textual" when the movie has them.
+    TLMetadataProviders metadataProviders() const override;
+    void becomeMetadataSource(TLMetadataConsumer *) override {}
+    void resignMetadataSource(TLMetadataConsumer *) override {}
+
+    // --- Overlay controls and the pointer (TLMovieControllerOverlay.cpp) ------------------------
+    // The floating controls, while the controls bar is hidden in a shown window.
+    TLMovieOverlayViewController *overlayController() const { return m_overlayController; }
+    // The chapters popover while it is open.
+    platform::Popover *chaptersPopover() const { return m_chaptersPopover; }
+    // A button of the movie controls sending its action to the target.
+    static TLBorderlessButton *makeControlButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pixmap,
+                                                 QObject *target);
+    static TLScalableImage controlImage(QStyle::StandardPixmap pixmap);
+    // The slider's edits move the movie's time and selection.
+    void bindTimeSlider(TLMovieControlsTimeSlider *slider);
+    // Writes the time and the time remaining into the fields when the movie's time differs from
+    // the one they show (`shown`, none before the first time); answers whether it did.
+    static bool updateTimeFields(const platform::MoviePlayer *movie, QLabel *currentTimeText, QLabel *timeRemainingText,
+                                 std::optional<platform::MediaTime> &shown);
+    // In full screen, once a second: the pointer goes while it rests over the movie with the
+    // floating controls faded out in the main window.
+    void obscureCursor();
+    QTimer *obscureCursorTimer() const { return m_obscureCursorTimer; }
+
+    // --- The chapters popover (TLMovieControllerChapters.cpp) ---------------------------------
+    // The chapters with the pictures fetched for the popover so far; made when first asked and
+    // again after the movie's chapter list changed.
+    QList<std::shared_ptr<TLMovieChapterItem::Chapter>> chapterThumbnails() const;
+    // Opens the chapters popover beside the sender, a button of the controls; a second press
+    // closes it. Menu items do nothing.
+    void showChaptersPopover(QObject *sender);
+    void closeChaptersPopover();
+    TLMovieChaptersViewController *chaptersViewController() const;
+    // Where the popover asks for pictures; the shared grabber unless a test sets another.
+    void setFrameGrabber(TLVideoFrameGrabber *grabber) { m_frameGrabber = grabber; }
 
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
@@ -327,6 +416,19 @@ private:
     using Chrome = TLWindowContentArea::Chrome;
 
     void buildControls(QWidget *parent);
+    void makeToolbar(platform::Window *shown);
+    platform::Menu *makeContextMenu() const;
+    void makeOverlay(const QVariantMap &state);
+    void dropOverlay();
+    // The overlay's share of a new document, of becoming main and of closing.
+    void syncOverlayWithDocument();
+    void overlayWindowDidBecomeMain();
+    // A playing movie hides the pointer resting on it while no floating controls show.
+    void hidePointerOverPlayingMovie();
+    void chaptersPopoverDidClose();
+    // The chosen chapter is shown first, then the popover goes.
+    void closeChaptersPopoverSoon();
+    void followChapterInPopover();
     void addActions();
     void addSheetActions();
     void observeMovie(platform::MoviePlayer *player);
@@ -346,6 +448,19 @@ private:
     void setMovieFrame(platform::Size size);
 
     TLMovieView *m_view = nullptr;
+    QPointer<TLToolbar> m_toolbar;
+    mutable QPointer<platform::Menu> m_contextMenu;
+    mutable TLLabelMenuDelegate m_labelMenuDelegate;
+    mutable TLRatingMenuDelegate m_ratingMenuDelegate;
+    QPointer<TLMovieOverlayViewController> m_overlayController;
+    QPointer<platform::Popover> m_chaptersPopover;
+    QTimer *m_obscureCursorTimer = nullptr;
+    mutable std::optional<QList<std::shared_ptr<TLMovieChapterItem::Chapter>>> m_chapterThumbnails;
+    TLVideoFrameGrabber *m_frameGrabber = nullptr;
+    QMetaObject::Connection m_popoverChapterConnection;
+    QPointer<QObject> m_pointerHider;
+    std::unique_ptr<platform::Menu> m_trackMenu;
+    TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;
     QWidget *m_controls = nullptr;
     TLMovieControlsTimeSlider *m_movieTimeSlider = nullptr;
     TLBorderlessButton *m_playButton = nullptr;
@@ -368,6 +483,7 @@ private:
     int m_defaultAudioTrack = 0;
     int m_movieAspectRatioType = 0;
     bool m_movieControllerVisible = true;
+    bool m_resizePrefersWidth = true;
     bool m_scanning = false;
     bool m_scanStatePlaying = false;
     bool m_windowClosed = false;

@@ -1,6 +1,8 @@
 // The movie window's shape: the picture's aspect ratio, and going into and out of full screen.
 
+#include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -8,6 +10,10 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
+
+#include <QCursor>
+#include <QTimer>
 
 namespace {
 
@@ -57,11 +63,21 @@ void TLMovieController::windowWillEnterFullScreen()
     m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
     setTakingWindowsFullScreen(true);
     setMovieControllerVisible(false);
+    if (m_overlayController)
+        m_overlayController->obscure();
 }
 
 void TLMovieController::windowDidEnterFullScreen()
 {
+    if (!m_obscureCursorTimer) {
+        m_obscureCursorTimer = new QTimer(this);
+        m_obscureCursorTimer->setInterval(1000);
+        connect(m_obscureCursorTimer, &QTimer::timeout, this, &TLMovieController::obscureCursor);
+        m_obscureCursorTimer->start();
+    }
     setTakingWindowsFullScreen(false);
+    if (m_overlayController)
+        m_overlayController->setObscured(false);
 }
 
 void TLMovieController::windowWillExitFullScreen()
@@ -78,8 +94,12 @@ void TLMovieController::windowDidExitFullScreen()
 {
     if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
         constraining->setSuspendConstrainingToScreen(false);
+    delete m_obscureCursorTimer;
+    m_obscureCursorTimer = nullptr;
     m_savedStateForFullScreen.reset();
     setTakingWindowsFullScreen(false);
+    if (m_overlayController)
+        m_overlayController->setObscured(false);
 }
 
 void TLMovieController::windowDidFailToEnterFullScreen()
@@ -96,4 +116,45 @@ void TLMovieController::windowDidFailToExitFullScreen()
 quint64 TLMovieController::windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const
 {
     return proposedOptions | platform::Window::AutoHideToolbarPresentation;
+}
+
+// MARK: Live resizes
+
+void TLMovieController::windowWillStartLiveResize()
+{
+    if (!isWindowLoaded())
+        return;
+    const platform::Point mouse = platform::Screen::fromQtGlobalPoint(QCursor::pos());
+    const platform::Rect band = window()->frame().insetBy(0, 15);
+    m_resizePrefersWidth = mouse.y > band.minY() && mouse.y < band.maxY();
+}
+
+platform::Size TLMovieController::windowWillResize(platform::Size proposedFrameSize) const
+{
+    if (!isWindowLoaded())
+        return proposedFrameSize;
+    const platform::Rect current = window()->frame();
+    if (fullscreen())
+        return current.size;
+    platform::Rect content = contentRectForFrameRect(platform::Rect(current.origin, proposedFrameSize));
+    const double controls = movieControllerHeight();
+    const platform::Size movieSize =
+        TLMovieGeometry::liveResizeMovieSize(content.size, m_contentSize, hasVideo(), m_resizePrefersWidth,
+                                             availableContentSpace(window()->screen()).size, controls);
+    content.size = platform::Size{movieSize.width, movieSize.height + controls};
+    const platform::Rect frame = frameRectForContentRect(content);
+    const platform::Size size{std::max(TLMovieGeometry::minimumWidth, frame.size.width), frame.size.height};
+    return hasVideo() ? RoundSize(size) : size;
+}
+
+void TLMovieController::windowDidEndLiveResize()
+{
+    if (!isWindowLoaded() || fullscreen())
+        return;
+    const platform::Rect current = window()->frame();
+    const platform::Size shaped = windowWillResize(current.size);
+    platform::Rect frame = PinRectToTopLeft(platform::Rect(current.origin, shaped), current);
+    frame = TLDocumentController::sharedDocumentController()->nudgeFrame(frame, window()->screen());
+    if (frame != current)
+        setWindowFrame(frame);
 }

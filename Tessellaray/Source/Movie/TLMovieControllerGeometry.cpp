@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <QLayout>
+#include <QToolBar>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -28,7 +29,11 @@ using platform::Size;
 
 TLMovieController::Chrome TLMovieController::chrome() const
 {
-    return isWindowLoaded() ? TLWindowContentArea::chrome(window(), window()->centralWidget(), 0.0) : Chrome();
+    if (!isWindowLoaded())
+        return Chrome();
+    // A window not yet shown has laid out no toolbar: its height is counted in.
+    const QToolBar *bar = m_toolbar && m_toolbar->isVisible() ? m_toolbar->toolBarWidget() : nullptr;
+    return TLWindowContentArea::chrome(window(), window()->centralWidget(), bar ? bar->sizeHint().height() : 0.0);
 }
 
 Rect TLMovieController::contentRectForFrameRect(const Rect &frame) const

@@ -1,11 +1,18 @@
 // The movie window's title and the menu items it offers and checks.
 
+#include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPainterPath>
 #include <QSet>
 
 #include <cmath>
@@ -60,6 +67,12 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return chapterCount() > 0;
     if (action == QLatin1String("openNewView:"))
         return shown && !shown->fileURL().isEmpty();
+    if (action == QLatin1String("openWithApplication:")) {
+        const auto index = quint32(item->tag());
+        TLCollaborators &others = TLCollaborators::shared();
+        return shown && !shown->fileURL().isEmpty() && !others.externalViewerAtIndex(index).isEmpty() &&
+               others.externalViewerCanOpenType(index, shown->fileType());
+    }
     if (action == QLatin1String("playPauseAllMovies:")) {
         item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));
         return TLDocumentWindowController::validateMenuItem(item);
@@ -93,4 +106,121 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return hasDuration();
     }
     return TLDocumentWindowController::validateMenuItem(item);
+}
+
+// MARK: Context menu
+
+platform::Menu *TLMovieController::makeContextMenu() const
+{
+    auto *contextMenu = new platform::Menu;
+    const auto add = [](platform::Menu *to, const QString &title, const char *action, int tag = 0) {
+        auto *item = new platform::MenuItem(title, QString::fromLatin1(action), to);
+        item->setTag(tag);
+        to->addItem(item);
+        return item;
+    };
+    const auto submenu = [](platform::Menu *to, const QString &title) {
+        auto *holder = new platform::MenuItem(title, QString(), to);
+        auto *inner = new platform::Menu(title, to);
+        holder->setSubmenu(inner);
+        to->addItem(holder);
+        return inner;
+    };
+    const auto separator = [](platform::Menu *to) { to->addItem(platform::MenuItem::separatorItem(to)); };
+    add(contextMenu, tr("Play/Pause"), "togglePlay:");
+    add(contextMenu, tr("Loop"), "toggleLoop:");
+    add(contextMenu, tr("Play Selection Only"), "togglePlaySelectionOnly:");
+    add(contextMenu, tr("Time and Selection…"), "setTimeAndSelection:");
+    separator(contextMenu);
+    add(contextMenu, tr("Actual Size"), "makeFullSize:");
+    add(contextMenu, tr("Bigger"), "makeBigger:");
+    add(contextMenu, tr("Smaller"), "makeSmaller:");
+    add(contextMenu, tr("Fill Screen"), "fillScreen:");
+    platform::Menu *turns = submenu(contextMenu, tr("Rotate and Flip"));
+    add(turns, tr("Rotate Left"), "rotateLeft:");
+    add(turns, tr("Rotate Right"), "rotateRight:");
+    add(turns, tr("Flip Horizontal"), "flipHorizontal:");
+    add(turns, tr("Flip Vertical"), "flipVertical:");
+    separator(turns);
+    add(turns, tr("Remove Rotation and Flips"), "removeTransformations:");
+    separator(contextMenu);
+    add(contextMenu, tr("Hide Controls"), "toggleMovieController:");
+    separator(contextMenu);
+    platform::Menu *label = submenu(contextMenu, tr("Label"));
+    add(label, QString(), "setFileLabel:");
+    label->setDelegate(&m_labelMenuDelegate);
+    platform::Menu *rating = submenu(contextMenu, tr("Rating"));
+    add(rating, QString(), "setFileRating:");
+    rating->setDelegate(&m_ratingMenuDelegate);
+    separator(contextMenu);
+    add(contextMenu, tr("Show in File Manager"), "revealFileInFinder:");
+    return contextMenu;
+}
+
+platform::Menu *TLMovieController::menu() const
+{
+    // Made afresh on every call: the removals must not reach the template, and the view shows
+    // the menu once.
+    delete m_contextMenu.data();
+    platform::Menu *contextMenu = makeContextMenu();
+    m_contextMenu = contextMenu;
+    const auto remove = [contextMenu](platform::MenuItem *item) {
+        if (item)
+            contextMenu->removeItem(item);
+    };
+    const auto topLevel = [contextMenu](const char *action) {
+        const QString name = QString::fromLatin1(action);
+        for (platform::MenuItem *item : contextMenu->items()) {
+            if (item->actionName() == name && !item->target())
+                return item;
+        }
+        return static_cast<platform::MenuItem *>(nullptr);
+    };
+    const TLMovieDocument *shown = movieDocument();
+    if (!shown || shown->fileURL().isEmpty()) {
+        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("setFileLabel:")));
+        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("setFileRating:")));
+        remove(topLevel("revealFileInFinder:"));
+    }
+    if (!hasVideo()) {
+        for (const char *action : {"makeBigger:", "makeSmaller:", "fillScreen:", "makeFullSize:"})
+            remove(topLevel(action));
+        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("removeTransformations:")));
+    }
+    if (!hasDuration()) {
+        for (const char *action : {"togglePlaySelectionOnly:", "toggleLoop:", "setTimeAndSelection:"})
+            remove(topLevel(action));
+    }
+    TLMenu::removeExtraSeparators(contextMenu);
+    return contextMenu;
+}
+
+// MARK: Window menu
+
+QIcon TLMovieController::imageForWindowMenu() const
+{
+    if (!playing())
+        return {};
+    // One picture for the process: a triangle pointing right, tinted by the menu.
+    static const QIcon mark = [] {
+        QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // 10 by 10 points inset by 1 at the left and right; Qt's y grows downwards, the
+        // triangle is the same either way up.
+        const QRectF r(1, 0, 8, 10);
+        QPainterPath triangle;
+        triangle.moveTo(r.left(), r.top());
+        triangle.lineTo(r.right(), r.top() + r.height() / 2);
+        triangle.lineTo(r.left(), r.bottom());
+        triangle.closeSubpath();
+        painter.fillPath(triangle, QGuiApplication::palette().color(QPalette::WindowText));
+        painter.end();
+        QIcon icon(QPixmap::fromImage(image));
+        icon.setIsMask(true);
+        return icon;
+    }();
+    return mark;
 }

@@ -125,6 +125,7 @@ void TLMovieController::setCurrentChapter(qint64 index)
     const QList<MovieChapter> list = movieChapters();
     if (index >= 0 && index < list.size())
         movie()->setCurrentTime(list[index].start);
+    closeChaptersPopoverSoon();
 }
 
 void TLMovieController::setChapter(QObject *sender)

@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <QAbstractButton>
@@ -86,14 +87,6 @@ void TLMovieController::toggleMovieController(QObject *sender)
     // A toolbar button changes this window only; the menu command sets the preference too.
     if (isMenuItem(sender))
         TLPreferences::setBool(visible, ShowMovieController);
-}
-
-void TLMovieController::setMovieControllerVisible(bool visible)
-{
-    m_movieControllerVisible = visible;
-    if (m_controls)
-        m_controls->setVisible(visible);
-    updateMovieControls();
 }
 
 double TLMovieController::movieControllerHeight() const
@@ -197,46 +190,59 @@ void TLMovieController::updateChapterList()
         m_chaptersButton->setVisible(any);
     if (m_movieTimeSlider)
         m_movieTimeSlider->update();
+    if (m_overlayController)
+        m_overlayController->updateChapterList();
 }
 
 // MARK: The controls
 
 void TLMovieController::updateMovieControls()
 {
-    if (!m_movieControllerVisible || !m_currentTimeText)
+    if (!m_movieControllerVisible) {
+        if (m_overlayController)
+            m_overlayController->update();
         return;
-    const platform::MoviePlayer *player = movie();
+    }
+    if (updateTimeFields(movie(), m_currentTimeText, m_timeRemainingText, m_currentTime))
+        refresh({QStringLiteral("currentTimePercent")});
+}
+
+bool TLMovieController::updateTimeFields(const platform::MoviePlayer *player, QLabel *currentTimeText,
+                                         QLabel *timeRemainingText, std::optional<MediaTime> &shown)
+{
+    if (!currentTimeText || !timeRemainingText)
+        return false;
     const MediaTime time = player ? player->currentTime() : MediaTime();
     // Ten times a second while playing: the fields change only when the time did.
-    if (m_currentTime && MediaTime::compare(*m_currentTime, time) == 0)
-        return;
-    refresh({QStringLiteral("currentTimePercent")});
-    m_currentTimeText->setText(TLString::stringWithAbbreviatedMovieTime(time, 0));
-    m_currentTime = time;
+    if (shown && MediaTime::compare(*shown, time) == 0)
+        return false;
+    currentTimeText->setText(TLString::stringWithAbbreviatedMovieTime(time, 0));
+    shown = time;
     const MediaTime duration = player ? player->duration() : MediaTime();
-    m_timeRemainingText->setText(QStringLiteral("-")
-                                 + TLString::stringWithAbbreviatedMovieTime(duration - time, 0));
+    timeRemainingText->setText(QStringLiteral("-") + TLString::stringWithAbbreviatedMovieTime(duration - time, 0));
+    return true;
 }
 
 void TLMovieController::layoutMovieControls()
 {
     if (m_movieTimeSlider)
         LayoutMovieTimeControls(movie(), m_currentTimeText, m_movieTimeSlider, m_timeRemainingText);
-}
-
-void TLMovieController::flashControls()
-{
-    // The floating controls of a window without its bar come with full screen.
+    if (m_overlayController)
+        m_overlayController->layoutMovieControls();
 }
 
 void TLMovieController::cycleMovieControlsSelectedPart()
 {
-    if (m_movieTimeSlider)
+    if (!m_movieControllerVisible && m_overlayController)
+        m_overlayController->cycleMovieControlsSelectedPart();
+    else if (m_movieTimeSlider)
         m_movieTimeSlider->selectNextPart();
 }
 
 void TLMovieController::showTimeForMovieControlsPart(int part)
 {
-    if (m_movieTimeSlider)
+    if (!m_movieControllerVisible && m_overlayController)
+        m_overlayController->showTimeForMovieControlsPart(part);
+    else if (m_movieTimeSlider)
         m_movieTimeSlider->showTimeForPart(part);
 }

@@ -112,3 +112,35 @@ Size TLMovieGeometry::frameImageSize(Size movieSize, int type)
         return movieSize;
     return Size{movieSize.width, std::round(movieSize.width * aspectRatioFactor(type))};
 }
+
+platform::Size TLMovieGeometry::liveResizeMovieSize(platform::Size proposed, platform::Size contentSize, bool hasVideo,
+                                                    bool prefersWidth, platform::Size available, double controls)
+{
+    if (!hasVideo || contentSize.width <= 0 || contentSize.height <= 0)
+        return platform::Size{proposed.width, minimumHeight};
+    // The ratios in double precision, then single, as the frame arithmetic everywhere else.
+    const auto heightOverWidth = float(contentSize.height / contentSize.width);
+    const auto widthOverHeight = float(contentSize.width / contentSize.height);
+    double width = proposed.width;
+    double height = proposed.height - controls;
+    if (prefersWidth)
+        height = width * double(heightOverWidth);
+    else
+        width = height * double(widthOverHeight);
+    const double spaceWidth = available.width;
+    const double spaceHeight = available.height - controls;
+    if (width > spaceWidth || height > spaceHeight) {
+        if (spaceHeight - height > spaceWidth - width) {
+            width = spaceWidth;
+            height = width * double(heightOverWidth);
+        } else {
+            height = spaceHeight;
+            width = height * double(widthOverHeight);
+        }
+    }
+    if (height < minimumHeight) {
+        height = minimumHeight;
+        width = minimumHeight * double(widthOverHeight);
+    }
+    return platform::Size{width, height};
+}

@@ -19,6 +19,13 @@ public:
     // scaled down to fit the available content space (controls included), then at least
     // 480 × 44 for the movie area, each side on its own.
     static platform::Size windowContentSize(platform::Size size, platform::Size available, double controls);
+    // The movie area a live resize leaves when the person drags the window to a content of
+    // `proposed` (controls included): the movie's shape kept, following the width when
+    // `prefersWidth`, else the height; cut to the available content space on the axis with
+    // less room; never under 44 high. Without a picture: the controls plus 44 high. Widths are
+    // then at least 480 for the window, as the caller's frame arithmetic sees to.
+    static platform::Size liveResizeMovieSize(platform::Size proposed, platform::Size contentSize, bool hasVideo,
+                                              bool prefersWidth, platform::Size available, double controls);
     // The zoom button's content: the movie fitted to the space as above, or for a movie
     // without a picture 480 wide and the controls plus 44 high.
     static platform::Size idealContentSize(platform::Size contentSize, bool hasVideo, platform::Size available,

@@ -3,6 +3,7 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -92,4 +93,12 @@ void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
                                     m_target, menu));
         }
     }
+}
+
+void TLTrackMenuDelegate::installInMainMenu()
+{
+    platform::Menu *menu = nullptr;
+    if (TLMenu::indexOfItemWithAction(QStringLiteral("setAudioTrack:"), menu) < 0 || !menu || menu->delegate())
+        return;
+    menu->setDelegate(new TLTrackMenuDelegate(menu));
 }

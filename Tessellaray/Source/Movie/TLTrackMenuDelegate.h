@@ -31,6 +31,10 @@ public:
 
     void menuNeedsUpdate(platform::Menu *menu) override;
 
+    // Fills the main menu's Tracks menu, the one that holds "setAudioTrack:", with the main
+    // window's tracks.
+    static void installInMainMenu();
+
     // A track's title: "language (name)", or the one of them it has.
     static QString titleForTrack(const platform::PlayerTrack &track);
 

@@ -25,6 +25,7 @@
 #include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "tests/Platform/Images/TestImages.h"
+#include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QMouseEvent>
@@ -61,37 +62,6 @@ bool sameImage(const QIcon &a, const QIcon &b)
 {
     return !a.isNull() && a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
 }
-
-// The option key as the last user event had it: a mouse move that the window system hands a
-// window, with Alt held, and one without it when this goes.
-class OptionKey
-{
-public:
-    OptionKey()
-    {
-        m_monitor = platform::EventMonitor::addLocalMonitor(platform::EventMaskMouseMoved,
-                                                            [](const platform::Event &) { return true; });
-        move(Qt::AltModifier);
-    }
-    ~OptionKey()
-    {
-        move(Qt::NoModifier);
-        platform::EventMonitor::removeMonitor(m_monitor);
-    }
-    OptionKey(const OptionKey &) = delete;
-    OptionKey &operator=(const OptionKey &) = delete;
-
-private:
-    void move(Qt::KeyboardModifiers modifiers)
-    {
-        QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                          modifiers);
-        QCoreApplication::sendEvent(&m_window, &event);
-    }
-
-    QWindow m_window;
-    platform::EventMonitor::Token m_monitor = 0;
-};
 
 std::unique_ptr<platform::MenuItem> tagged(int tag)
 {
@@ -218,7 +188,7 @@ void TLImageToolbarTest::optionKeyAsksForAZoomOrFillsTheScreen()
     controller->setZoomPercent(0.5f);
     SegmentedControl *size = controlOf(controller, TLImageToolbarItem::sizeGroupIdentifier);
     {
-        const OptionKey held;
+        const tl::test::OptionKey held;
         size->buttonForSegment(1)->click();
         auto *sheet = shown.window()->findChild<TLZoomSheetController *>();
         QVERIFY(sheet);

@@ -118,3 +118,35 @@ void TLMovieGeometryTest::frameImagesTakeTheChosenShape()
     QFETCH(Size, expected);
     QCOMPARE(TLMovieGeometry::frameImageSize(Size{640, 480}, type), expected);
 }
+
+void TLMovieGeometryTest::liveResizesKeepTheShape_data()
+{
+    QTest::addColumn<Size>("proposed");
+    QTest::addColumn<bool>("prefersWidth");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<Size>("available");
+    QTest::addColumn<Size>("expected");
+    // A 640 x 360 movie under 36 points of controls.
+    const Size screen{1280, 836};
+    QTest::newRow("side edge: the width leads") << Size{800, 300} << true << true << screen << Size{800, 450};
+    QTest::newRow("top edge: the height leads") << Size{800, 306} << false << true << screen << Size{480, 270};
+    // Too big: cut on the axis with the smaller room, the shape kept.
+    QTest::newRow("too big, the width cut") << Size{2000, 400} << true << true << screen << Size{1280, 720};
+    QTest::newRow("too big, the height cut") << Size{1600, 400} << true << true << Size{2000, 836}
+                                             << Size{1422.2222222222222, 800};
+    QTest::newRow("never under 44 high") << Size{40, 50} << true << true << screen << Size{78.222222222222, 44};
+    QTest::newRow("sound only") << Size{900, 500} << true << false << screen << Size{900, 44};
+}
+
+void TLMovieGeometryTest::liveResizesKeepTheShape()
+{
+    QFETCH(Size, proposed);
+    QFETCH(bool, prefersWidth);
+    QFETCH(bool, picture);
+    QFETCH(Size, available);
+    QFETCH(Size, expected);
+    const Size movie =
+        TLMovieGeometry::liveResizeMovieSize(proposed, Size{640, 360}, picture, prefersWidth, available, 36.0);
+    QVERIFY2(std::fabs(movie.width - expected.width) < 1e-3 && std::fabs(movie.height - expected.height) < 1e-3,
+             qPrintable(QStringLiteral("%1 x %2").arg(movie.width).arg(movie.height)));
+}

@@ -9,6 +9,8 @@ class TLMovieGeometryTest : public QObject
 private Q_SLOTS:
     void windowContentFitsAndKeepsTheMinimum_data();
     void windowContentFitsAndKeepsTheMinimum();
+    void liveResizesKeepTheShape_data();
+    void liveResizesKeepTheShape();
     void zoomStepsGoByPowersOfTwo_data();
     void zoomStepsGoByPowersOfTwo();
     void zoomedSizeNeverGoesUnder44High();

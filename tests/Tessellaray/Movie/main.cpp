@@ -2,7 +2,9 @@
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Movie/TLMovieAnimationSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
+#include "tests/Tessellaray/Movie/TLMovieChaptersViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
@@ -10,7 +12,9 @@
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewEditingTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
@@ -29,6 +33,8 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
-                              TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest>(
+                              TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
+                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
+                              TLMovieChaptersViewControllerTest>(
         argc, argv);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Tessellaray/Source/Metadata/TLDocumentMetadataSource.h"
+
+class TLMovieController;
+
+// A movie window as the metadata providers read it: its document, the rows of the movie's
+// metadata, the picture's natural and shown sizes, the length and the frame rate. Made for one
+// reading; the providers copy what they show.
+class TLMovieControllerMetadataSource : public TLMovieMetadataSource
+{
+public:
+    // The controller outlives this source.
+    explicit TLMovieControllerMetadataSource(const TLMovieController &controller) : m_controller(controller) {}
+
+    const platform::Document *document() const override;
+    QVariantList documentProperties() const override;
+    platform::Size contentSize() const override;
+    platform::Size currentSize() const override;
+    bool hasMovie() const override;
+    bool hasVideo() const override;
+    platform::MediaTime duration() const override;
+    double frameRate() const override;
+    qint32 frameLength() const override;
+
+private:
+    const TLMovieController &m_controller;
+};

@@ -1,0 +1,121 @@
+#include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Movie/MovieWindows.h"
+
+#include <QTest>
+
+namespace {
+
+// The actions of the menu's tree, depth first, with "-" for separators.
+QStringList actionsOf(platform::Menu *menu)
+{
+    QStringList actions;
+    for (platform::MenuItem *item : menu->items()) {
+        if (item->isSeparator())
+            actions << QStringLiteral("-");
+        else if (item->submenu())
+            actions << actionsOf(item->submenu());
+        else
+            actions << item->actionName();
+    }
+    return actions;
+}
+
+bool hasDoubledSeparators(platform::Menu *menu)
+{
+    const QList<platform::MenuItem *> items = menu->items();
+    if (items.isEmpty())
+        return false;
+    if (items.first()->isSeparator() || items.last()->isSeparator())
+        return true;
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        if (items[i]->isSeparator() && items[i - 1]->isSeparator())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TLMovieControllerMenusTest::TLMovieControllerMenusTest() = default;
+TLMovieControllerMenusTest::~TLMovieControllerMenusTest() = default;
+
+void TLMovieControllerMenusTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
+}
+
+void TLMovieControllerMenusTest::cleanupTestCase()
+{
+    m_windows.reset();
+}
+
+void TLMovieControllerMenusTest::contextMenuOffersWhatTheMovieHas()
+{
+    const QStringList zoom{QStringLiteral("makeBigger:"), QStringLiteral("makeSmaller:"), QStringLiteral("fillScreen:"),
+                           QStringLiteral("makeFullSize:"), QStringLiteral("rotateLeft:"),
+                           QStringLiteral("removeTransformations:")};
+    const QStringList file{QStringLiteral("setFileLabel:"), QStringLiteral("setFileRating:"),
+                           QStringLiteral("revealFileInFinder:")};
+    const QStringList time{QStringLiteral("toggleLoop:"), QStringLiteral("togglePlaySelectionOnly:"),
+                           QStringLiteral("setTimeAndSelection:")};
+    const auto check = [](platform::Menu *menu, const QStringList &present, const QStringList &absent) {
+        QVERIFY(menu);
+        const QStringList actions = actionsOf(menu);
+        for (const QString &action : present)
+            QVERIFY2(actions.contains(action), qPrintable(action));
+        for (const QString &action : absent)
+            QVERIFY2(!actions.contains(action), qPrintable(action));
+        QVERIFY(!hasDoubledSeparators(menu));
+    };
+
+    TLMovieController *picture = m_windows->open(QStringLiteral("menu.mp4"), 160, 120, 1, false);
+    QVERIFY(picture);
+    check(picture->menu(), zoom + file + time, {});
+
+    const QString soundPath = m_folder.filePath(QStringLiteral("menu.m4a"));
+    QVERIFY(tl::test::makeMovie(soundPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:duration=1")}));
+    TLMovieController *sound = m_windows->openFile(soundPath);
+    QVERIFY(sound);
+    check(sound->menu(), file + time, zoom);
+
+    // Untitled and without a movie: neither a file, a picture nor a length.
+    TLMovieDocument untitled;
+    untitled.setFileType(QStringLiteral("mov"));
+    untitled.makeWindowControllers();
+    auto *empty = qobject_cast<TLMovieController *>(untitled.windowControllers().value(0));
+    QVERIFY(empty);
+    check(empty->menu(), {QStringLiteral("togglePlay:"), QStringLiteral("toggleMovieController:")}, zoom + file + time);
+    untitled.close();
+}
+
+void TLMovieControllerMenusTest::windowMenuMarksAPlayingMovie()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("mark.mp4"), 160, 120, 5, false);
+    QVERIFY(controller);
+    QVERIFY(controller->imageForWindowMenu().isNull());
+    controller->play(true);
+    QTRY_VERIFY(controller->playing());
+    const QIcon mark = controller->imageForWindowMenu();
+    QVERIFY(!mark.isNull());
+    // A triangle pointing right: filled at the left edge's middle, empty at the right corners.
+    const QImage picture = mark.pixmap(QSize(10, 10), 2.0).toImage();
+    QVERIFY(qAlpha(picture.pixel(4, picture.height() / 2)) > 0);
+    QCOMPARE(qAlpha(picture.pixel(picture.width() - 1, 0)), 0);
+    QCOMPARE(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+    controller->play(false);
+    QTRY_VERIFY(!controller->playing());
+    QVERIFY(controller->imageForWindowMenu().isNull());
+}

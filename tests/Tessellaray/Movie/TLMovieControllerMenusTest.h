@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tl::test {
+class MovieWindows;
+}
+
+// The movie window's context menu and its mark in the Window menu.
+class TLMovieControllerMenusTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    TLMovieControllerMenusTest();
+    ~TLMovieControllerMenusTest() override;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void contextMenuOffersWhatTheMovieHas();
+    void windowMenuMarksAPlayingMovie();
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<tl::test::MovieWindows> m_windows;
+};

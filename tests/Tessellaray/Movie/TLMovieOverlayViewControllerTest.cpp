@@ -1,0 +1,255 @@
+#include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
+
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Time/Clock.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
+#include "Tessellaray/Source/Image/TLZoomSheetController.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "tests/Tessellaray/Movie/MovieWindows.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+using platform::Rect;
+
+namespace {
+
+// The mouse far from every window.
+void moveMouseAway()
+{
+    QCursor::setPos(QPoint(5000, 5000));
+}
+
+void moveMouseOnto(const QWidget *widget)
+{
+    QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+}
+
+void sendMouseMove(QWidget *widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TLMovieOverlayViewControllerTest::TLMovieOverlayViewControllerTest() = default;
+TLMovieOverlayViewControllerTest::~TLMovieOverlayViewControllerTest() = default;
+
+void TLMovieOverlayViewControllerTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
+}
+
+void TLMovieOverlayViewControllerTest::cleanupTestCase()
+{
+    m_windows.reset();
+}
+
+void TLMovieOverlayViewControllerTest::init()
+{
+    platform::Screen::setFakeScreens({platform::Screen(Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 878))});
+    platform::Clock::setSource([this] { return m_now; });
+    moveMouseAway();
+}
+
+void TLMovieOverlayViewControllerTest::cleanup()
+{
+    platform::Clock::setSource({});
+    platform::Screen::setFakeScreens({});
+}
+
+TLMovieController *TLMovieOverlayViewControllerTest::windowWithoutBar(const QString &name)
+{
+    TLMovieController *controller = m_windows->open(name, 320, 240, 2, false);
+    if (!controller)
+        return nullptr;
+    controller->window()->show();
+    controller->setMovieControllerVisible(false);
+    return controller;
+}
+
+void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("bar.mp4"), 320, 240, 2, false);
+    QVERIFY(controller);
+    platform::Window *shown = controller->window();
+    shown->show();
+    QVERIFY(!controller->overlayController());
+    controller->movieTimeSlider()->setSelectedPart(TLMovieControlsTimeSlider::SelectionEndPart);
+    const QSize picture = controller->view()->size();
+    const double height = shown->frame().size.height;
+
+    controller->setMovieControllerVisible(false);
+    QVERIFY(controller->controls()->isHidden());
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    QVERIFY(overlay->isShown());
+    QVERIFY(!overlay->obscured());
+    QCOMPARE(overlay->targetOpacity(), 1.0);
+    // The window gives up the bar's height; the picture keeps its size.
+    QCOMPARE(shown->frame().size.height, height - 36);
+    QCOMPARE(controller->view()->size(), picture);
+    // The slider goes on where the bar's was, and the fields show the time from the start.
+    QCOMPARE(overlay->timeSlider()->selectedPart(), int(TLMovieControlsTimeSlider::SelectionEndPart));
+    QVERIFY(!overlay->currentTimeText()->text().isEmpty());
+    QVERIFY(overlay->timeRemainingText()->text().startsWith(u'-'));
+    QVERIFY(!overlay->chaptersButton()->isVisibleTo(overlay->view()));
+
+    controller->setMovieControllerVisible(true);
+    QVERIFY(!controller->overlayController());
+    QVERIFY(!controller->controls()->isHidden());
+    QCOMPARE(shown->frame().size.height, height);
+    QCOMPARE(controller->view()->size(), picture);
+    shown->hide();
+}
+
+void TLMovieOverlayViewControllerTest::controlsFadeOutAfterTheirDelayAndComeBackWhenTheMouseMoves()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("fade.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
+
+    // A timer that wakes early waits on.
+    m_now += 1.9;
+    overlay->obscureTimerFired();
+    QVERIFY(!overlay->obscured());
+    QVERIFY(overlay->obscureDate());
+    m_now += 0.2;
+    overlay->obscureTimerFired();
+    QVERIFY(overlay->obscured());
+    QCOMPARE(overlay->targetOpacity(), 0.0);
+    QVERIFY(!overlay->obscureDate());
+
+    // The mouse moving over the movie brings them back for another two seconds.
+    sendMouseMove(controller->view());
+    QVERIFY(!overlay->obscured());
+    QCOMPARE(overlay->targetOpacity(), 1.0);
+    QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
+    m_now += 2;
+    overlay->obscureTimerFired();
+    QVERIFY(overlay->obscured());
+    controller->window()->hide();
+}
+
+void TLMovieOverlayViewControllerTest::theMouseOnTheControlsKeepsThemUp()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("rest.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    moveMouseOnto(overlay->view());
+    QVERIFY(overlay->mouseInView());
+    m_now += 5;
+    overlay->obscureTimerFired();
+    QVERIFY(!overlay->obscured());
+
+    // Entering stops the count; leaving starts it again.
+    overlay->mouseEntered();
+    QVERIFY(!overlay->obscureDate());
+    moveMouseAway();
+    overlay->mouseExited();
+    QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
+    m_now += 2;
+    overlay->obscureTimerFired();
+    QVERIFY(overlay->obscured());
+    controller->window()->hide();
+}
+
+void TLMovieOverlayViewControllerTest::flashesRestartTheDelay()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("flash.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    // Keys flash the controls: each flash counts two seconds from itself.
+    m_now += 1.5;
+    controller->flashControls();
+    m_now += 1.0;
+    controller->flashControls();
+    m_now += 1.9;
+    overlay->obscureTimerFired();
+    QVERIFY(!overlay->obscured());
+    m_now += 0.1;
+    overlay->obscureTimerFired();
+    QVERIFY(overlay->obscured());
+    // A flash after the fade shows them again.
+    controller->flashControls();
+    QVERIFY(!overlay->obscured());
+    controller->window()->hide();
+}
+
+void TLMovieOverlayViewControllerTest::controlsFollowTheMovie()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("follow.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    const auto centredAboveTheBottom = [&] {
+        const QRect movie = controller->view()->geometry();
+        const QRect plate = overlay->view()->geometry();
+        QVERIFY(std::abs((plate.left() + plate.right()) - (movie.left() + movie.right())) <= 1);
+        QCOMPARE(plate.bottom(), movie.bottom() - TLMovieOverlayViewController::bottomMargin);
+    };
+    centredAboveTheBottom();
+    controller->setZoomPercent(2.0f);
+    QCoreApplication::processEvents();
+    centredAboveTheBottom();
+    controller->window()->hide();
+}
+
+void TLMovieOverlayViewControllerTest::aSheetKeepsThemAway()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("sheet.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    overlay->hide();
+    QVERIFY(!overlay->isShown());
+    controller->runSetZoomSheet();
+    auto *sheet = controller->window()->findChild<TLZoomSheetController *>();
+    QVERIFY(sheet && sheet->isVisible());
+    overlay->show();
+    QVERIFY(!overlay->isShown());
+    sheet->cancel(nullptr);
+    QVERIFY(!sheet->isVisible());
+    overlay->show();
+    QVERIFY(overlay->isShown());
+    controller->window()->hide();
+}
+
+void TLMovieOverlayViewControllerTest::dragsEndInTheMovieShape()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("drag.mp4"), 640, 360, 1, false);
+    QVERIFY(controller);
+    platform::Window *shown = controller->window();
+    shown->show();
+    const platform::Rect before = shown->frame();
+    // The window manager let the drag make the window wider and flatter than the movie.
+    shown->setFrame(platform::Rect(before.origin.x, before.origin.y + 100, 900, before.size.height - 100), true);
+    const platform::Rect dragged = shown->frame();
+    controller->windowDidEndLiveResize();
+    const QSize picture = controller->view()->size();
+    // Following the width, the picture is as wide as the dragged window's content (900 less the
+    // frame) at the movie's shape, its top left kept.
+    QVERIFY(picture.width() > 880 && picture.width() <= 900);
+    QVERIFY(std::abs(picture.height() - picture.width() * 9.0 / 16.0) <= 1);
+    QCOMPARE(shown->frame().maxY(), dragged.maxY());
+    QCOMPARE(shown->frame().minX(), dragged.minX());
+    shown->hide();
+}

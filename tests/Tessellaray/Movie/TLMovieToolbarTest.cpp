@@ -1,0 +1,326 @@
+#include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
+
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
+#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
+#include "Tessellaray/Source/Image/TLZoomSheetController.h"
+#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
+#include "tests/Support/TestMovies.h"
+#include "tests/Support/WindowInput.h"
+#include "tests/Tessellaray/Movie/MovieWindows.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using platform::Rect;
+using platform::SegmentedControl;
+
+namespace {
+
+platform::ToolbarItem *itemOf(const TLMovieController *controller, const QString &identifier)
+{
+    for (platform::ToolbarItem *item : controller->toolbar()->items()) {
+        if (item->itemIdentifier() == identifier)
+            return item;
+    }
+    return nullptr;
+}
+
+SegmentedControl *controlOf(const TLMovieController *controller, const QString &identifier)
+{
+    platform::ToolbarItem *item = itemOf(controller, identifier);
+    return item ? qobject_cast<SegmentedControl *>(item->view()) : nullptr;
+}
+
+// Enabled as the toolbar shows it: the item, its view and its menu form agree.
+bool enabledItem(const TLMovieController *controller, const QString &identifier)
+{
+    platform::ToolbarItem *item = itemOf(controller, identifier);
+    if (!item)
+        return false;
+    const bool enabled = item->isEnabled();
+    if (item->view()->isEnabled() != enabled ||
+        (item->menuFormRepresentation() && item->menuFormRepresentation()->isEnabled() != enabled))
+        return !enabled;
+    return enabled;
+}
+
+std::unique_ptr<platform::MenuItem> tagged(int tag)
+{
+    auto item = std::make_unique<platform::MenuItem>();
+    item->setTag(tag);
+    return item;
+}
+
+// A movie window whose beeps are counted.
+class BeepingMovieController : public TLMovieController
+{
+public:
+    int beeps = 0;
+
+protected:
+    void beep() override { ++beeps; }
+};
+
+} // namespace
+
+TLMovieToolbarTest::TLMovieToolbarTest() = default;
+TLMovieToolbarTest::~TLMovieToolbarTest() = default;
+
+void TLMovieToolbarTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
+    TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
+    platform::Screen::setFakeScreens({platform::Screen(Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 878))});
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
+}
+
+void TLMovieToolbarTest::cleanupTestCase()
+{
+    m_windows.reset();
+    platform::Screen::setFakeScreens({});
+}
+
+void TLMovieToolbarTest::groupsSendTheCommandOfTheirTag_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("flippedHorizontal");
+    QTest::addColumn<bool>("flippedVertical");
+    QTest::addColumn<QString>("zoom");
+    const QString transform = QStringLiteral("handleTransformationGroup:");
+    const QString size = QStringLiteral("handleSizeGroup:");
+    // A movie's quarter turns count clockwise.
+    QTest::newRow("transform 1: rotate left") << transform << 1 << -90 << false << false << "same";
+    QTest::newRow("transform 2: flip horizontally") << transform << 2 << 0 << true << false << "same";
+    QTest::newRow("transform -1: rotate right") << transform << -1 << 90 << false << false << "same";
+    QTest::newRow("transform -2: flip vertically") << transform << -2 << 0 << false << true << "same";
+    QTest::newRow("transform 0: nothing") << transform << 0 << 0 << false << false << "same";
+    QTest::newRow("size 0: smaller") << size << 0 << 0 << false << false << "smaller";
+    QTest::newRow("size 1: actual size") << size << 1 << 0 << false << false << "full";
+    QTest::newRow("size 2: bigger") << size << 2 << 0 << false << false << "bigger";
+    QTest::newRow("size 3: nothing") << size << 3 << 0 << false << false << "same";
+}
+
+void TLMovieToolbarTest::groupsSendTheCommandOfTheirTag()
+{
+    QFETCH(QString, action);
+    QFETCH(int, tag);
+    QFETCH(int, rotation);
+    QFETCH(bool, flippedHorizontal);
+    QFETCH(bool, flippedVertical);
+    QFETCH(QString, zoom);
+    TLMovieController *controller = m_windows->open(QStringLiteral("groups.mp4"), 640, 480, 1, false);
+    QVERIFY(controller);
+    controller->removeTransformations(nullptr);
+    controller->setZoomPercent(0.5f);
+    const float before = controller->currentZoom();
+    // As the menu form of a group sends it: a menu item with the segment's tag.
+    QVERIFY(controller->performAction(action, tagged(tag).get()));
+    QCOMPARE(controller->transform().rotation(), rotation);
+    QCOMPARE(controller->transform().flippedHorizontal(), flippedHorizontal);
+    QCOMPARE(controller->transform().flippedVertical(), flippedVertical);
+    const float after = controller->currentZoom();
+    if (zoom == QLatin1String("same"))
+        QCOMPARE(after, before);
+    else if (zoom == QLatin1String("smaller"))
+        QVERIFY(after < before);
+    else if (zoom == QLatin1String("bigger"))
+        QVERIFY(after > before);
+    else
+        QCOMPARE(after, 1.0f);
+}
+
+void TLMovieToolbarTest::optionKeyAsksForAZoomOrFillsTheScreen()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("option.mp4"), 320, 240, 1, false);
+    QVERIFY(controller);
+    controller->setZoomPercent(0.5f);
+    SegmentedControl *size = controlOf(controller, TLMovieToolbarItem::sizeGroupIdentifier);
+    QVERIFY(size);
+    {
+        const tl::test::OptionKey held;
+        size->buttonForSegment(1)->click();
+        auto *sheet = controller->window()->findChild<TLZoomSheetController *>();
+        QVERIFY(sheet);
+        QCOMPARE(controller->currentZoom(), 0.5f);
+        sheet->cancel(nullptr);
+
+        // Filling the screen takes the small movie past twice its size.
+        size->buttonForSegment(2)->click();
+        const float filled = controller->currentZoom();
+        QVERIFY(filled > 2.0f);
+        // Smaller stays smaller with the key held.
+        size->buttonForSegment(0)->click();
+        QVERIFY(controller->currentZoom() < filled);
+    }
+    size->buttonForSegment(1)->click();
+    QCOMPARE(controller->currentZoom(), 1.0f);
+}
+
+void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("swap.mp4"), 320, 240, 1, false);
+    QVERIFY(controller);
+    controller->removeTransformations(nullptr);
+    auto *item =
+        qobject_cast<TLMovieToolbarItem *>(itemOf(controller, TLMovieToolbarItem::transformGroupIdentifier));
+    SegmentedControl *transform = controlOf(controller, TLMovieToolbarItem::transformGroupIdentifier);
+    QVERIFY(item && transform);
+    const auto segmentsAre = [&](const char *rotate, int rotateTag, const char *flip, int flipTag) {
+        QCOMPARE(transform->tagForSegment(0), rotateTag);
+        QCOMPARE(transform->tagForSegment(1), flipTag);
+        QCOMPARE(transform->imageForSegment(0).pixmap(16, 16).toImage(),
+                 TLImageToolbarItem::templateImage(QLatin1String(rotate)).pixmap(16, 16).toImage());
+        QCOMPARE(transform->imageForSegment(1).pixmap(16, 16).toImage(),
+                 TLImageToolbarItem::templateImage(QLatin1String(flip)).pixmap(16, 16).toImage());
+        const platform::Menu *form = item->menuFormRepresentation()->submenu();
+        QVERIFY(form);
+        QCOMPARE(form->itemAtIndex(0)->tag(), rotateTag);
+        QCOMPARE(form->itemAtIndex(1)->tag(), flipTag);
+    };
+    segmentsAre("RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2);
+
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->post(TLOptionKeyStateChanged, nullptr, {{QStringLiteral("state"), true}});
+    segmentsAre("RotateRightTemplate", -1, "FlipVerticalTemplate", -2);
+    transform->buttonForSegment(1)->click();
+    QVERIFY(controller->transform().flippedVertical());
+    center->post(TLOptionKeyStateChanged, nullptr, {{QStringLiteral("state"), false}});
+    segmentsAre("RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2);
+}
+
+void TLMovieToolbarTest::itemsFollowWhatTheMovieHas()
+{
+    const QString size = TLMovieToolbarItem::sizeGroupIdentifier;
+    const QString transform = TLMovieToolbarItem::transformGroupIdentifier;
+    const QString navigation = TLMovieToolbarItem::navigationGroupIdentifier;
+    const QString contactSheet = TLMovieToolbarItem::createContactSheetIdentifier;
+    const QString tracks = TLMovieToolbarItem::tracksIdentifier;
+
+    TLMovieController *picture = m_windows->open(QStringLiteral("items.mp4"), 320, 240, 1, false);
+    QVERIFY(picture);
+    picture->toolbar()->validateVisibleItems();
+    for (const QString &identifier : {size, transform, navigation, contactSheet, tracks})
+        QVERIFY2(enabledItem(picture, identifier), qPrintable(identifier));
+
+    // Sound alone: nothing to size, turn or put on a contact sheet.
+    const QString soundPath = m_folder.filePath(QStringLiteral("sound.m4a"));
+    QVERIFY(tl::test::makeMovie(soundPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:duration=1")}));
+    TLMovieController *sound = m_windows->openFile(soundPath);
+    QVERIFY(sound);
+    sound->toolbar()->validateVisibleItems();
+    QVERIFY(!enabledItem(sound, size));
+    QVERIFY(!enabledItem(sound, transform));
+    QVERIFY(!enabledItem(sound, contactSheet));
+    QVERIFY(enabledItem(sound, tracks));
+    QVERIFY(enabledItem(sound, navigation));
+
+    // A movie without a file has no folder to step through.
+    TLMovieDocument untitled;
+    untitled.setFileType(QStringLiteral("mov"));
+    untitled.makeWindowControllers();
+    auto *empty = qobject_cast<TLMovieController *>(untitled.windowControllers().value(0));
+    QVERIFY(empty);
+    empty->toolbar()->validateVisibleItems();
+    for (const QString &identifier : {size, transform, navigation, contactSheet, tracks})
+        QVERIFY2(!enabledItem(empty, identifier), qPrintable(identifier));
+    untitled.close();
+}
+
+void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("tracks.mp4"), 160, 120, 1, true);
+    QVERIFY(controller);
+    SegmentedControl *tracks = controlOf(controller, TLMovieToolbarItem::tracksIdentifier);
+    QVERIFY(tracks);
+    platform::Menu *menu = tracks->menuForSegment(0);
+    QCOMPARE(menu, controller->trackMenu());
+    // Filled for this window when it opens.
+    Q_EMIT menu->aboutToShow();
+    platform::MenuItem *audio = nullptr;
+    for (platform::MenuItem *item : menu->items()) {
+        if (item->actionName() == QLatin1String("setAudioTrack:"))
+            audio = item;
+    }
+    QVERIFY(audio);
+    QCOMPARE(audio->target(), controller);
+    QCOMPARE(audio->tag(), controller->currentAudioTrack());
+}
+
+void TLMovieToolbarTest::openWithUsesTheViewerOrBeeps()
+{
+    // One viewer that opens movies and one whose application is gone.
+    const QString viewer = m_folder.filePath(QStringLiteral("viewer.desktop"));
+    QFile entry(viewer);
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=video/mp4;\n");
+    entry.close();
+    struct Viewers : TLCollaborators
+    {
+        QStringList paths;
+        QString externalViewerAtIndex(quint32 index) override { return paths.value(qsizetype(index)); }
+        bool externalViewerCanOpenType(quint32 index, const QString &) override { return index < quint32(paths.size()); }
+    } viewers;
+    viewers.paths = {viewer, m_folder.filePath(QStringLiteral("gone.desktop"))};
+    TLCollaborators::setShared(&viewers);
+    const auto restore = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+
+    const QString path = m_folder.filePath(QStringLiteral("viewer.mp4"));
+    QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 1));
+    auto *controller = static_cast<BeepingMovieController *>(m_windows->openFile(path, new BeepingMovieController));
+    QVERIFY(controller);
+    platform::MenuItem command(QStringLiteral("Viewer"), QStringLiteral("openWithApplication:"));
+    QVERIFY(controller->validateMenuItem(&command));
+    controller->openWithViewer(0);
+    QCOMPARE(controller->beeps, 0);
+    controller->openWithViewer(1);
+    QCOMPARE(controller->beeps, 1);
+    controller->openWithViewer(7);
+    QCOMPARE(controller->beeps, 2);
+    command.setTag(7);
+    QVERIFY(!controller->validateMenuItem(&command));
+
+    // A movie that was never saved has no file to hand over: nothing happens.
+    TLMovieDocument untitled;
+    untitled.setFileType(QStringLiteral("mov"));
+    auto *empty = new BeepingMovieController;
+    untitled.addWindowController(empty);
+    empty->openWithViewer(0);
+    QCOMPARE(empty->beeps, 0);
+    command.setTag(0);
+    QVERIFY(!empty->validateMenuItem(&command));
+    untitled.close();
+}
+
+void TLMovieToolbarTest::infoPopoverShowsTheMovieKinds()
+{
+    TLMovieController *controller = m_windows->open(QStringLiteral("info.mp4"), 160, 120, 1, true);
+    QVERIFY(controller);
+    // The info popover reads the window itself.
+    std::unique_ptr<TLMetadataSource> owned;
+    QCOMPARE(TLInfoPopover::sourceForController(controller, owned), static_cast<TLMetadataSource *>(controller));
+    const TLMetadataProviders providers = controller->metadataProviders();
+    QVERIFY(providers.contains(QStringLiteral("File")));
+    QVERIFY(providers.contains(QStringLiteral("AV")));
+    // A generated movie tells of no place.
+    QVERIFY(!providers.contains(QStringLiteral("Location")));
+}
