@@ -40,8 +40,9 @@ MenuItem *command(const QString &action, int tag = 0)
 
 QVariantList currentRecords()
 {
+    // Items whose shortcuts are never kept (track, chapter, label items...) are no defaults.
     QVariantList records;
-    TLMenuShortcuts::addKeyboardShortcutsForMenu(mainMenu(), records, {});
+    TLMenuShortcuts::addKeyboardShortcutsForMenu(mainMenu(), records, ExcludedShortcutMethods());
     return records;
 }
 
