@@ -79,7 +79,7 @@ void TLLightbox::registerWithCollaborators()
     access.show = [] { sharedInstance()->showWindow(); };
     access.close = [] {
         if (TLLightbox *lightbox = sharedLightbox())
-            lightbox->close();
+            lightbox->dismiss();
     };
     TLCollaborators::registerLightbox(std::move(access));
 }
@@ -155,6 +155,17 @@ void TLLightbox::showWindow()
     platform::WindowController::showWindow();
     reloadItems(std::nullopt);
     startObserving();
+}
+
+void TLLightbox::dismiss()
+{
+    const TLApplication *app = TLApplication::sharedApplication();
+    const bool wasKey = app && isWindowLoaded() && app->keyWindow() == window();
+    close();
+    // As a closing key window leaves the keyboard to the main one; the window system alone
+    // may give it to nobody.
+    if (platform::Window *front = wasKey ? app->frontDocumentWindow() : nullptr)
+        front->makeKeyAndOrderFront();
 }
 
 void TLLightbox::close()
@@ -346,7 +357,7 @@ void TLLightbox::orderFrontSelectedItem()
         return;
     const TLApplication *app = TLApplication::sharedApplication();
     if (app && app->frontDocumentWindow() == target) {
-        close();
+        dismiss();
         return;
     }
     // The window becoming key closes the lightbox.

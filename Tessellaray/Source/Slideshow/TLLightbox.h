@@ -60,6 +60,9 @@ public:
     void showWindow();
     // Hides the lightbox and lets go of its items.
     void close();
+    // The person closes the lightbox: it closes, and the front document window takes the
+    // keyboard back when the lightbox had it.
+    void dismiss();
 
     // One item per document window, in the Window menu's order.
     void populate();

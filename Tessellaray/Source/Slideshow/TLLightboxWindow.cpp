@@ -14,6 +14,7 @@ TLLightboxWindow::TLLightboxWindow(TLLightbox *lightbox) : m_lightbox(lightbox)
     setWindowFlag(Qt::FramelessWindowHint);
     setExcludedFromWindowsMenu(true);
     setObjectName(QStringLiteral("Lightbox"));
+    setTitle(tr("Lightbox"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(28, 28, 28));
     setPalette(palette);
@@ -26,7 +27,7 @@ TLLightboxWindow::~TLLightboxWindow() = default;
 std::optional<bool> TLLightboxWindow::windowShouldClose()
 {
     if (m_lightbox)
-        m_lightbox->close();
+        m_lightbox->dismiss();
     return false;
 }
 

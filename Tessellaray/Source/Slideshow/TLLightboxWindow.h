@@ -19,7 +19,7 @@ public:
     ~TLLightboxWindow() override;
 
     bool canBecomeMainWindow() const override { return false; }
-    // Closes the lightbox, which closes the window; answers false, as nothing is left to close.
+    // Dismisses the lightbox, which closes the window; answers false, as nothing is left to close.
     std::optional<bool> windowShouldClose() override;
     // Escape.
     void cancelOperation(QObject *sender);
