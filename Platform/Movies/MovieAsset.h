@@ -127,7 +127,8 @@ public:
 
     // The frame shown at the time (the last one before it when it falls past the end),
     // upright, scaled to size (the natural size when size is 0 by 0). Null, with the reason in
-    // error, when there is no video or nothing decodes.
+    // error, when there is no video or nothing decodes. Each call seeks on its own: a series
+    // of frames reads faster through a MovieFrameReader.
     Bitmap frameImage(const MediaTime &time, Size size, Error *error = nullptr) const;
 
     // The edit list.
@@ -178,6 +179,7 @@ public:
                       Error *error = nullptr) const;
 
 private:
+    friend class MovieFrameReader;
     std::unique_ptr<MovieAssetPrivate> d;
 };
 
