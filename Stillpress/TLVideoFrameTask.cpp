@@ -2,10 +2,12 @@
 
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MovieFrameReader.h"
 #include "Shared/TLImageExtensions.h"
 #include "Shared/TLMovie.h"
 #include "Stillpress/TLStillpress.h"
 
+#include <QColorSpace>
 #include <QTransform>
 
 #include <cmath>
@@ -53,11 +55,15 @@ QByteArray pngOf(const QImage &image)
 }
 
 // The picture at the time, when the time lies inside the movie.
-QImage frameAt(const MovieAsset &movie, const MediaTime &time, const MediaTime &duration, Size size)
+QImage frameAt(platform::MovieFrameReader &reader, const MediaTime &time, const MediaTime &duration, Size size)
 {
     if (time.value < 0 || MediaTime::compare(time, duration) >= 0)
         return {};
-    return movie.frameImage(time, size).toImage();
+    QImage frame = reader.frameImage(time, size);
+    // Decoded frames are shown as sRGB, and their PNGs say so.
+    if (!frame.isNull())
+        frame.setColorSpace(QColorSpace::SRgb);
+    return frame;
 }
 
 QVariantMap reply(const QVariant &token, const QVariantList &frames)
@@ -89,16 +95,18 @@ std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &req
     qint64 sent = 0;
     const MovieAsset movie = size.width > 0 ? movieOf(request) : MovieAsset();
     if (!movie.isNull()) {
+        // Frames a step apart are decoded one after another rather than each sought anew.
+        platform::MovieFrameReader reader(movie);
         const MediaTime duration = movie.duration();
         qint64 t = 0;
         for (qint64 i = 0; i < frameCount; ++i) {
             if (cancelled())
                 return std::nullopt;
             MediaTime time{t, duration.timeScale, duration.flags};
-            QImage frame = frameAt(movie, time, duration, size);
+            QImage frame = frameAt(reader, time, duration, size);
             if (frame.isNull()) {
                 time.value = std::min(t, duration.value - retryBeforeEnd);
-                frame = frameAt(movie, time, duration, size);
+                frame = frameAt(reader, time, duration, size);
             }
             const QByteArray png = pngOf(transformedFrame(frame, transforms));
             if (!png.isEmpty()) {
@@ -127,11 +135,12 @@ std::optional<QVariantMap> TLVideoFrameTask::createChapterFrames(const QVariantM
     const QList<platform::MovieChapter> chapters = movie.isNull() ? QList<platform::MovieChapter>() : movie.chapters();
     const Size size = movie.isNull() ? Size() : TLMovie::size(movie);
     const MediaTime duration = movie.isNull() ? MediaTime() : movie.duration();
+    platform::MovieFrameReader reader(movie);
     int handled = 0;
     for (int index = 0; index < chapters.size(); ++index) {
         if (cancelled())
             return std::nullopt;
-        const QByteArray png = pngOf(frameAt(movie, chapters[index].start, duration, size));
+        const QByteArray png = pngOf(frameAt(reader, chapters[index].start, duration, size));
         if (png.isEmpty())
             send(reply(token, {}));
         else

@@ -2,15 +2,15 @@
 
 #include "Platform/Files/FileFacts.h"
 #include "Platform/Movies/FFmpegInput.h"
+#include "Platform/Movies/MovieAssetPrivate.h"
+#include "Platform/Movies/MovieFrameReader.h"
 #include "Platform/Movies/MovieWriter.h"
 #include "Platform/Values/PropertyList.h"
 
 #include <QFile>
 #include <QImage>
-#include <QTransform>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -20,7 +20,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libswscale/swscale.h>
 }
 
 namespace platform {
@@ -29,9 +28,6 @@ const QString MovieAsset::errorDomain = QStringLiteral("tl.platform.movies");
 
 namespace {
 
-// How long FFmpeg may work on one frame before it is stopped.
-constexpr auto frameLimit = std::chrono::seconds(15);
-
 // Limits on a movie description read from outside.
 constexpr qsizetype maximumDescriptionSize = 16 * 1024 * 1024;
 constexpr qsizetype maximumSources = 256;
@@ -39,10 +35,7 @@ constexpr qsizetype maximumSegments = 100000;
 
 Error makeError(MovieAsset::ErrorCode code, const QString &message, const QString &path)
 {
-    QVariantMap info{{Error::localizedDescriptionKey, message}};
-    if (!path.isEmpty())
-        info.insert(Error::filePathKey, path);
-    return Error(MovieAsset::errorDomain, code, info);
+    return MovieAssetPrivate::makeError(code, message, path);
 }
 
 void setError(Error *error, const Error &value)
@@ -136,39 +129,6 @@ bool isCoverArt(const AVStream *stream)
 }
 
 } // namespace
-
-// One opened source file, shared by the movies whose edit lists use it; its mutex keeps
-// FFmpeg calls on it one at a time.
-struct MovieSource
-{
-    QString path;
-    FFmpegInput input;
-    std::mutex mutex;
-    QList<MovieTrack> tracks;
-    std::vector<int> trackStreams; // stream index of each track
-    MediaTime duration{0, MovieAsset::timeScale, 0};
-    bool hasDuration = false;
-};
-
-class MovieAssetPrivate
-{
-public:
-    std::vector<std::shared_ptr<MovieSource>> sources;
-    QList<MovieSegment> segments;
-    MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
-    // A chapter list given to the movie, each chapter held at its place in a source file so
-    // that it moves with the edits around it; none while the movie shows its first file's own.
-    struct AnchoredChapter
-    {
-        int source = 0;
-        MediaTime time; // in the source file
-        QString title;
-    };
-    std::optional<QList<AnchoredChapter>> chapters;
-
-    MovieSource *first() const { return sources.empty() ? nullptr : sources.front().get(); }
-    AVFormatContext *format() const { return first() ? first()->input.context() : nullptr; }
-};
 
 namespace {
 
@@ -486,123 +446,40 @@ bool MovieAsset::hasVideo() const
     return std::any_of(all.cbegin(), all.cend(), [](const MovieTrack &track) { return track.isVisual() && track.naturalSize.width > 0; });
 }
 
+Error MovieAssetPrivate::makeError(MovieAsset::ErrorCode code, const QString &message, const QString &path)
+{
+    QVariantMap info{{Error::localizedDescriptionKey, message}};
+    if (!path.isEmpty())
+        info.insert(Error::filePathKey, path);
+    return Error(MovieAsset::errorDomain, code, info);
+}
+
+MovieSourceTime MovieAssetPrivate::locate(const MediaTime &time) const
+{
+    MovieSourceTime result{first(), sources.empty() ? -1 : 0, time};
+    if (segments.isEmpty())
+        return result;
+    const qint64 at = std::max<qint64>(0, atMovieScale(time).value);
+    qint64 offset = 0;
+    const MovieSegment *found = &segments.last();
+    qint64 within = found->duration.value;
+    for (const MovieSegment &segment : segments) {
+        if (at < offset + segment.duration.value) {
+            found = &segment;
+            within = at - offset;
+            break;
+        }
+        offset += segment.duration.value;
+    }
+    result.sourceIndex = found->source;
+    result.source = sources[size_t(found->source)].get();
+    result.time = MediaTime{found->start.value + within, MovieAsset::timeScale, 0};
+    return result;
+}
+
 Bitmap MovieAsset::frameImage(const MediaTime &time, Size size, Error *error) const
 {
-    // The time on the edit list becomes a time in one source file.
-    MovieSource *source = d ? d->first() : nullptr;
-    MediaTime sourceTime = time;
-    if (d && !d->segments.isEmpty()) {
-        const qint64 at = std::max<qint64>(0, atMovieScale(time).value);
-        qint64 offset = 0;
-        const MovieSegment *found = &d->segments.last();
-        qint64 within = found->duration.value;
-        for (const MovieSegment &segment : std::as_const(d->segments)) {
-            if (at < offset + segment.duration.value) {
-                found = &segment;
-                within = at - offset;
-                break;
-            }
-            offset += segment.duration.value;
-        }
-        source = d->sources[size_t(found->source)].get();
-        sourceTime = MediaTime{found->start.value + within, timeScale, 0};
-    }
-    int streamIndex = -1;
-    int trackIndex = -1;
-    for (int i = 0; source && i < source->tracks.size(); ++i) {
-        if (source->tracks[i].isVisual() && source->tracks[i].naturalSize.width > 0) {
-            streamIndex = source->trackStreams[size_t(i)];
-            trackIndex = i;
-            break;
-        }
-    }
-    if (streamIndex < 0) {
-        setError(error, makeError(NoVideo, QStringLiteral("The movie has no video."), path()));
-        return {};
-    }
-    const std::lock_guard lock(source->mutex);
-    AVFormatContext *format = source->input.context();
-    AVStream *stream = format->streams[streamIndex];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> codec(
-        decoder ? avcodec_alloc_context3(decoder) : nullptr, [](AVCodecContext *context) { avcodec_free_context(&context); });
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
-        setError(error, makeError(DecodeFailed, QStringLiteral("There is no decoder for the movie's video."), source->path));
-        return {};
-    }
-    codec->thread_count = 0;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-        setError(error, makeError(DecodeFailed, QStringLiteral("The movie's video decoder could not be opened."), path()));
-        return {};
-    }
-    source->input.allow(frameLimit);
-
-    const qint64 scale = sourceTime.effectiveScale();
-    int64_t target = av_rescale_q(std::max<qint64>(0, sourceTime.value), AVRational{1, int(std::min<qint64>(scale, INT_MAX))}, stream->time_base);
-    if (stream->start_time != AV_NOPTS_VALUE)
-        target += stream->start_time;
-    if (av_seek_frame(format, streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(format, streamIndex, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-
-    std::unique_ptr<AVPacket, void (*)(AVPacket *)> packet(av_packet_alloc(), [](AVPacket *p) { av_packet_free(&p); });
-    auto freeFrame = [](AVFrame *f) { av_frame_free(&f); };
-    std::unique_ptr<AVFrame, decltype(freeFrame)> frame(av_frame_alloc(), freeFrame);
-    std::unique_ptr<AVFrame, decltype(freeFrame)> chosen(av_frame_alloc(), freeFrame);
-    bool haveChosen = false;
-    bool done = false;
-    // Takes the frames the decoder has ready: the last one at or before the target, or the
-    // first one after it when none came before.
-    auto drain = [&] {
-        while (!done && avcodec_receive_frame(codec.get(), frame.get()) == 0) {
-            const int64_t pts = frame->best_effort_timestamp;
-            if (pts != AV_NOPTS_VALUE && pts > target && haveChosen) {
-                done = true;
-            } else {
-                av_frame_unref(chosen.get());
-                av_frame_move_ref(chosen.get(), frame.get());
-                haveChosen = true;
-                if (pts != AV_NOPTS_VALUE && pts >= target)
-                    done = true;
-            }
-            av_frame_unref(frame.get());
-        }
-    };
-    while (!done) {
-        const int read = av_read_frame(format, packet.get());
-        if (read < 0) {
-            avcodec_send_packet(codec.get(), nullptr);
-            drain();
-            break;
-        }
-        if (packet->stream_index == streamIndex && avcodec_send_packet(codec.get(), packet.get()) >= 0)
-            drain();
-        av_packet_unref(packet.get());
-    }
-    if (!haveChosen || chosen->width <= 0 || chosen->height <= 0) {
-        setError(error, makeError(DecodeFailed, QStringLiteral("No frame of the movie could be decoded."), path()));
-        return {};
-    }
-
-    const int turns = FFmpegInput::quarterTurns(stream);
-    Size shown = size.width > 0 && size.height > 0 ? size : source->tracks[trackIndex].naturalSize;
-    const Size stored = turns % 2 ? Size{shown.height, shown.width} : shown;
-    const int width = std::clamp(int(std::lround(stored.width)), 1, 16384);
-    const int height = std::clamp(int(std::lround(stored.height)), 1, 16384);
-    SwsContext *scaler = sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), width, height,
-                                        AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    QImage image(width, height, QImage::Format_RGB888);
-    if (!scaler || image.isNull()) {
-        sws_freeContext(scaler);
-        setError(error, makeError(DecodeFailed, QStringLiteral("The frame could not be scaled."), path()));
-        return {};
-    }
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler, chosen->data, chosen->linesize, 0, chosen->height, planes, strides);
-    sws_freeContext(scaler);
-    if (turns != 0)
-        image = image.transformed(QTransform().rotate(90.0 * turns));
-    return Bitmap::fromImage(image);
+    return Bitmap::fromImage(MovieFrameReader(*this).frameImage(time, size, error));
 }
 
 QStringList MovieAsset::sourcePaths() const

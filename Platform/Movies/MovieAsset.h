@@ -137,7 +137,8 @@ public:
 
     // The frame shown at the time (the last one before it when it falls past the end),
     // upright, scaled to size (the natural size when size is 0 by 0). Null, with the reason in
-    // error, when there is no video or nothing decodes.
+    // error, when there is no video or nothing decodes. Each call seeks on its own: a series
+    // of frames reads faster through a MovieFrameReader.
     Bitmap frameImage(const MediaTime &time, Size size, Error *error = nullptr) const;
 
     // The edit list.
@@ -188,6 +189,7 @@ public:
                       Error *error = nullptr) const;
 
 private:
+    friend class MovieFrameReader;
     // The first file's chapters as its container lists them.
     QList<MovieChapter> fileChapters() const;
 
