@@ -61,6 +61,7 @@ TLSlideshow::TLSlideshow(const std::optional<platform::Screen> &screen)
     : TLDocumentWindowController(nullptr, qApp), m_screen(screen)
 {
     m_sortingMenuCodes = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
+    addCommandActions();
 }
 
 TLSlideshow::~TLSlideshow()

@@ -2,6 +2,7 @@
 
 #include "Platform/Time/MediaTime.h"
 
+class QWidget;
 class TLSlideshow;
 
 namespace platform {
@@ -21,6 +22,9 @@ public:
     // The panel's window; none yet.
     virtual platform::Window *window() const { return nullptr; }
     virtual void showWindow() {}
+    // The buttons the popovers point at; none yet.
+    virtual QWidget *infoButton() const { return nullptr; }
+    virtual QWidget *quickLookButton() const { return nullptr; }
     virtual void setMovieControlsVisible(bool) {}
     virtual void setMovieTime(const platform::MediaTime &, const platform::MediaTime &) {}
 

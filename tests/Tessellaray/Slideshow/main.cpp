@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
@@ -10,6 +11,6 @@
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
-                              TLSlideshowViewTest, TLSlideshowTest,
+                              TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
                               TLSlideshowSoundtrackTest>(argc, argv);
 }
