@@ -4,6 +4,7 @@
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowTimerPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
+                              TLSlideshowTimerPanelControllerTest,
                               TLSlideshowSoundtrackTest>(argc, argv);
 }
