@@ -295,6 +295,7 @@ void TLSlideshow::beginCleanup()
     m_isEnding = true;
     TLBezel::hideShared();
     if (m_controlsPanel) {
+        TLAutohidingWindowController::remove(m_controlsPanel.get());
         if (platform::Window *panel = m_controlsPanel->window())
             panel->setWindowOpacity(0);
         m_controlsPanel.reset();

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"

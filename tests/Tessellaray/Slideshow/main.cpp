@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
@@ -13,6 +14,6 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
-                              TLSlideshowTimerPanelControllerTest,
+                              TLSlideshowTimerPanelControllerTest, TLSlideshowControlsPanelControllerTest,
                               TLSlideshowSoundtrackTest>(argc, argv);
 }
