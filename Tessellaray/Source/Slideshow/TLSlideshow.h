@@ -278,6 +278,9 @@ private:
     void changeTimeBetweenItems(qint32 delta);
     void showPlayPauseBezel();
     void changeTransform(const std::function<void(TLTransform &)> &change, bool noteMetadata);
+    void flipOnScreen(bool horizontal);
+    void setCurrentItemFileValue(const QString &key, QObject *sender, const std::function<void()> &apply);
+    void scan(bool forward);
     QWidget *controlsAnchor(bool info) const;
 
     bool m_finishedPrep = false;

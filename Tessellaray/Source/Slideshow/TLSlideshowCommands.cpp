@@ -55,26 +55,16 @@ QImage templateImageNamed(const QString &name)
 // order and the others.
 QString sortingTitle(qint32 code)
 {
-    switch (code) {
-    case -1:
-        return TLSlideshow::tr("Original Order");
-    case 1:
-        return TLSlideshow::tr("Name, A to Z");
-    case 2:
-        return TLSlideshow::tr("Name, Z to A");
-    case 3:
-        return TLSlideshow::tr("Path, A to Z");
-    case 4:
-        return TLSlideshow::tr("Path, Z to A");
-    case 5:
-        return TLSlideshow::tr("Newest First");
-    case 6:
-        return TLSlideshow::tr("Oldest First");
-    case 7:
-        return TLSlideshow::tr("Shuffle");
-    default:
-        return QString();
+    static const std::pair<qint32, const char *> titles[] = {
+        {-1, QT_TRANSLATE_NOOP("TLSlideshow", "Original Order")}, {1, QT_TRANSLATE_NOOP("TLSlideshow", "Name, A to Z")},
+        {2, QT_TRANSLATE_NOOP("TLSlideshow", "Name, Z to A")},    {3, QT_TRANSLATE_NOOP("TLSlideshow", "Path, A to Z")},
+        {4, QT_TRANSLATE_NOOP("TLSlideshow", "Path, Z to A")},    {5, QT_TRANSLATE_NOOP("TLSlideshow", "Newest First")},
+        {6, QT_TRANSLATE_NOOP("TLSlideshow", "Oldest First")},    {7, QT_TRANSLATE_NOOP("TLSlideshow", "Shuffle")}};
+    for (const auto &[tag, title] : titles) {
+        if (tag == code)
+            return TLSlideshow::tr(title);
     }
+    return QString();
 }
 
 } // namespace
@@ -105,6 +95,11 @@ void TLSlideshow::addCommandActions()
         {A::scanBackward, &TLSlideshow::scanBackward},
         {A::stopScanning, &TLSlideshow::stopScanning},
         {A::cancel, &TLSlideshow::cancel},
+        // The remote's buttons.
+        {A::remoteButtonLeftDown, &TLSlideshow::previousItem},
+        {A::remoteButtonRightDown, &TLSlideshow::nextItem},
+        {A::remoteButtonPlusDown, &TLSlideshow::increaseVolume},
+        {A::remoteButtonMinusDown, &TLSlideshow::decreaseVolume},
     };
     for (const auto &[action, handler] : actions) {
         addActionHandler(action, [this, method = handler](QObject *sender) {
@@ -113,23 +108,6 @@ void TLSlideshow::addCommandActions()
         });
     }
     addActionHandler(A::endSlideshow, [this](QObject *) { TLSlideshow::endSlideshow(); });
-    // The remote's buttons.
-    addActionHandler(A::remoteButtonLeftDown, [this](QObject *sender) {
-        if (commandsAllowed())
-            previousItem(sender);
-    });
-    addActionHandler(A::remoteButtonRightDown, [this](QObject *sender) {
-        if (commandsAllowed())
-            nextItem(sender);
-    });
-    addActionHandler(A::remoteButtonPlusDown, [this](QObject *sender) {
-        if (commandsAllowed())
-            increaseVolume(sender);
-    });
-    addActionHandler(A::remoteButtonMinusDown, [this](QObject *sender) {
-        if (commandsAllowed())
-            decreaseVolume(sender);
-    });
     addActionHandler(A::remoteButtonPlayDown, [this](QObject *sender) {
         if (!commandsAllowed())
             return;
@@ -238,22 +216,27 @@ void TLSlideshow::playSlideshow(QObject *)
 
 // MARK: The current item's file
 
-void TLSlideshow::setFileLabel(QObject *sender)
+// The file takes the value through the base class; the item keeps the tag, for the show's
+// records and its end.
+void TLSlideshow::setCurrentItemFileValue(const QString &key, QObject *sender, const std::function<void()> &apply)
 {
     const TLSlideshowItemPtr item = currentItem();
     if (!item)
         return;
-    TLDocumentWindowController::setFileLabel(sender);
-    item->values.insert(QStringLiteral("label"), tagOfSender(sender));
+    apply();
+    item->values.insert(key, tagOfSender(sender));
+}
+
+void TLSlideshow::setFileLabel(QObject *sender)
+{
+    setCurrentItemFileValue(QStringLiteral("label"), sender,
+                            [this, sender] { TLDocumentWindowController::setFileLabel(sender); });
 }
 
 void TLSlideshow::setFileRating(QObject *sender)
 {
-    const TLSlideshowItemPtr item = currentItem();
-    if (!item)
-        return;
-    TLDocumentWindowController::setFileRating(sender);
-    item->values.insert(QStringLiteral("rating"), tagOfSender(sender));
+    setCurrentItemFileValue(QStringLiteral("rating"), sender,
+                            [this, sender] { TLDocumentWindowController::setFileRating(sender); });
 }
 
 void TLSlideshow::moveFileToTrash(QObject *)
@@ -348,28 +331,26 @@ void TLSlideshow::rotateRight(QObject *)
 
 // Mirrors are meant as seen on screen: on a turned item the screen's left-right axis is the
 // picture's up-down one.
-void TLSlideshow::flipHorizontal(QObject *)
+void TLSlideshow::flipOnScreen(bool horizontal)
 {
     changeTransform(
-        [](TLTransform &transform) {
-            if (transform.sideways())
-                transform.setFlippedVertical(!transform.flippedVertical());
-            else
+        [horizontal](TLTransform &transform) {
+            if (horizontal != transform.sideways())
                 transform.setFlippedHorizontal(!transform.flippedHorizontal());
+            else
+                transform.setFlippedVertical(!transform.flippedVertical());
         },
         false);
 }
 
+void TLSlideshow::flipHorizontal(QObject *)
+{
+    flipOnScreen(true);
+}
+
 void TLSlideshow::flipVertical(QObject *)
 {
-    changeTransform(
-        [](TLTransform &transform) {
-            if (transform.sideways())
-                transform.setFlippedHorizontal(!transform.flippedHorizontal());
-            else
-                transform.setFlippedVertical(!transform.flippedVertical());
-        },
-        false);
+    flipOnScreen(false);
 }
 
 void TLSlideshow::removeTransformations(QObject *)
@@ -576,7 +557,7 @@ void TLSlideshow::setPreferredRate(float rate)
         movie->setRate(double(m_preferredRate));
 }
 
-void TLSlideshow::scanForward(QObject *)
+void TLSlideshow::scan(bool forward)
 {
     platform::MoviePlayer *movie = currentMovie();
     if (!movie || m_scanning)
@@ -584,22 +565,20 @@ void TLSlideshow::scanForward(QObject *)
     m_scanning = true;
     m_scanStateRate = preferredRate();
     m_scanStatePlaying = movie->rate() != 0;
-    const float rate = 2.0f * std::fabs(m_scanStateRate);
+    const float rate = (forward ? 2.0f : -2.0f) * std::fabs(m_scanStateRate);
+    // A backward rate leaves the lowest forward one as the preferred rate.
     setPreferredRate(rate);
     movie->setRate(double(rate));
 }
 
+void TLSlideshow::scanForward(QObject *)
+{
+    scan(true);
+}
+
 void TLSlideshow::scanBackward(QObject *)
 {
-    platform::MoviePlayer *movie = currentMovie();
-    if (!movie || m_scanning)
-        return;
-    m_scanning = true;
-    m_scanStateRate = preferredRate();
-    m_scanStatePlaying = movie->rate() != 0;
-    const float rate = -2.0f * std::fabs(m_scanStateRate);
-    setPreferredRate(rate);
-    movie->setRate(double(rate));
+    scan(false);
 }
 
 void TLSlideshow::stopScanning(QObject *)
