@@ -1,18 +1,23 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 
+#include "Platform/Documents/OpenPanel.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Windows/Window.h"
+#include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
@@ -27,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,6 +46,7 @@ const QString setPlayModeAction = QStringLiteral("setPlayMode:");
 const QString setTransitionTypeAction = QStringLiteral("setTransitionType:");
 const QString setSoundtrackStatusAction = QStringLiteral("setSoundtrackStatus:");
 const QString toggleFileOptionsAction = QStringLiteral("toggleFileOptions:");
+const QString addSoundtrackFileAction = QStringLiteral("addSoundtrackFile:");
 
 constexpr int movieStripHeight = 24;
 
@@ -210,6 +217,8 @@ void TLSlideshowControlsPanelController::buildActionMenu()
         addMenuItem(m_actionMenu, tr(title), setTransitionTypeAction, tag);
     m_actionMenu->addItem(platform::MenuItem::separatorItem(m_actionMenu));
     addMenuItem(m_actionMenu, tr("No Soundtrack"), setSoundtrackStatusAction, -1);
+    addMenuItem(m_actionMenu, tr("Add Soundtrack\u2026"), addSoundtrackFileAction, 0);
+    addActionHandler(addSoundtrackFileAction, [this](QObject *sender) { addSoundtrackFile(sender); });
     m_actionMenu->addItem(platform::MenuItem::separatorItem(m_actionMenu));
     platform::MenuItem *end = addMenuItem(m_actionMenu, tr("End Slideshow"), TLSlideshowAction::endSlideshow, 0);
     end->setTarget(m_slideshow);
@@ -372,6 +381,27 @@ void TLSlideshowControlsPanelController::setSoundtrackStatus(QObject *sender)
         return;
     soundtrack->setIndex(qint32(TLDocumentWindowController::tagOfSender(sender)));
     soundtrack->play(!m_slideshow->paused());
+}
+
+void TLSlideshowControlsPanelController::addSoundtrackFile(QObject *)
+{
+    TLSlideshowSoundtrack *soundtrack = m_slideshow->soundtrack();
+    if (!soundtrack)
+        return;
+    TLBezel::hideShared();
+    platform::OpenPanel panel;
+    panel.allowedFileTypes = {QStringLiteral("public.audio")};
+    const QByteArray last = TLPreferences::objectForKey(LastSoundtrackDirectory).toByteArray();
+    if (!last.isEmpty())
+        panel.directory = TLBookmark::resolvedBookmarkWithUI(last, false).toLocalFile();
+    if (panel.runModal() != platform::SavePanel::OK || panel.paths().isEmpty())
+        return;
+    const QByteArray folder = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
+    if (!folder.isEmpty())
+        TLPreferences::setObject(folder, LastSoundtrackDirectory);
+    soundtrack->addFileAtPath(panel.paths().constLast());
+    soundtrack->play(!m_slideshow->paused());
+    populateSoundtrackMenu();
 }
 
 void TLSlideshowControlsPanelController::populateSoundtrackMenu()

@@ -53,6 +53,9 @@ public:
     void setPlayMode(QObject *sender);
     void setTransitionType(QObject *sender);
     void setSoundtrackStatus(QObject *sender);
+    // Asks for an audio file (starting where the last one was found), puts it first in the
+    // show's soundtrack list and plays it unless the show is paused.
+    void addSoundtrackFile(QObject *sender = nullptr);
     void populateSoundtrackMenu();
     // A soundtrack file could not be loaded: it leaves the list, with a beep.
     void soundtrackFailedToLoad(qint32 index);

@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
 
+#include "Platform/Documents/SavePanel.h"
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
@@ -16,6 +17,8 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowActionNames.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
+#include "tests/Support/TestMovies.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QApplication>
@@ -276,4 +279,37 @@ void TLSlideshowControlsPanelControllerTest::rotateButtonFollowsOption()
     QCOMPARE(panel->fileOptionsDisclosureStatus(), QStringLiteral("\u25B8"));
     panel->toggleFileOptions();
     QCOMPARE(panel->fileOptionsDisclosureStatus(), QStringLiteral("\u25BE"));
+}
+
+void TLSlideshowControlsPanelControllerTest::soundtrackAddedAndDroppedOnFailure()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const QString music = QDir(files.folder(QStringLiteral("music"))).filePath(QStringLiteral("tune.m4a"));
+    QVERIFY(tl::test::makeMovie(music, {"-f", "lavfi", "-i", "sine=frequency=440:duration=2"}));
+    TLSlideshow *show = startShow(files);
+    QVERIFY(show);
+    TLSlideshowControlsPanelController *panel = show->controlsPanel();
+    QStringList offered;
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &open) {
+        offered = open.allowedFileTypes;
+        open.directory = QFileInfo(music).path();
+        open.choose({music});
+        return int(platform::SavePanel::OK);
+    });
+    panel->addSoundtrackFile();
+    platform::SavePanel::setTestRunner({});
+    QCOMPARE(offered, QStringList{QStringLiteral("public.audio")});
+    QVERIFY(!TLPreferences::objectForKey(LastSoundtrackDirectory).toByteArray().isEmpty());
+    QCOMPARE(show->soundtrack()->index(), 0);
+    platform::MenuItem *entry = itemOf(panel->actionMenu(), QStringLiteral("setSoundtrackStatus:"), 0);
+    QVERIFY(entry);
+    QVERIFY(entry->title().contains(QStringLiteral("tune")));
+
+    // A file that fails to load leaves the list and the menu.
+    platform::NotificationCenter::defaultCenter()->post(TLSoundtrackFileFailedToLoad, show->soundtrack(),
+                                                        {{QStringLiteral("index"), 0}});
+    QVERIFY(!itemOf(panel->actionMenu(), QStringLiteral("setSoundtrackStatus:"), 0));
+    QVERIFY(show->options().value(Options::soundtrackBookmarksKey).toList().isEmpty());
+    TLPreferences::restoreDefaultValueForKey(LastSoundtrackDirectory);
 }

@@ -19,4 +19,5 @@ private Q_SLOTS:
     void timedPlay();
     void menusFollowTheShow();
     void rotateButtonFollowsOption();
+    void soundtrackAddedAndDroppedOnFailure();
 };
