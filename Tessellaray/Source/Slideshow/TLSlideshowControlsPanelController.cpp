@@ -91,7 +91,7 @@ void TLSlideshowControlsPanelController::buildPanel()
 {
     auto *panel = qobject_cast<TLToolPanel *>(window());
     panel->setObjectName(positionName);
-    panel->setTitle(tr("Slideshow"));
+    panel->setTitle(tr("Slideshow Controls"));
     panel->setExcludedFromWindowsMenu(true);
     panel->setSnapInset(0);
     setShouldCascadeWindows(false);
