@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
@@ -15,5 +16,5 @@ int main(int argc, char **argv)
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
                               TLSlideshowTimerPanelControllerTest, TLSlideshowControlsPanelControllerTest,
-                              TLSlideshowSoundtrackTest>(argc, argv);
+                              TLSlideshowSoundtrackTest, TLLightboxTest>(argc, argv);
 }
