@@ -134,6 +134,9 @@ public:
 
 protected:
     void windowDidLoad() override;
+    // For windows that show their popovers themselves: the popover now shown (nullptr: none).
+    void setInfoPopover(QObject *popover) { m_infoPopover = popover; }
+    void setQuickLook(QObject *popover) { m_quickLook = popover; }
     // Beeps; the one way this class complains.
     virtual void beep();
 

@@ -61,6 +61,7 @@ TLSlideshow::TLSlideshow(const std::optional<platform::Screen> &screen)
     : TLDocumentWindowController(nullptr, qApp), m_screen(screen)
 {
     m_sortingMenuCodes = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
+    addCommandActions();
 }
 
 TLSlideshow::~TLSlideshow()
@@ -294,6 +295,7 @@ void TLSlideshow::beginCleanup()
     m_isEnding = true;
     TLBezel::hideShared();
     if (m_controlsPanel) {
+        TLAutohidingWindowController::remove(m_controlsPanel.get());
         if (platform::Window *panel = m_controlsPanel->window())
             panel->setWindowOpacity(0);
         m_controlsPanel.reset();

@@ -2,22 +2,28 @@
 
 #include "Platform/Documents/Document.h"
 #include "Platform/Errors/Error.h"
+#include "Platform/Events/ScrollSwipe.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItem.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowOptions.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowQuickLookDelegate.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowViewDelegate.h"
 
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
+class QMenu;
 class QSystemTrayIcon;
+class QWheelEvent;
 class TLImageFilter;
 class TLSlideshowControlsPanelController;
 class TLSlideshowSoundtrack;
@@ -136,6 +142,63 @@ public:
     platform::Size dimensions() const;
     platform::Size currentDimensions() const;
 
+    // --- Commands (TLSlideshowCommands.cpp) --------------------------------------------------
+    // Nothing here acts while the window is on another workspace; commands on the current item
+    // do nothing while none is current.
+    static constexpr qint32 maximumTimeBetweenItems = 60;
+    // The arrows and space without modifiers; false for any other key, which goes on.
+    bool keyDown(QKeyEvent *event);
+    // A double click plays a paused show and pauses a playing one.
+    void doubleClick();
+    // Touchpad swipes, one command per gesture: left next, right previous, up or down the
+    // Quick Look popover. Wheel notches do nothing.
+    void scrollWheel(QWheelEvent *event);
+    void swipe(double horizontalDelta, double verticalDelta);
+    void pauseSlideshow(QObject *sender = nullptr);
+    void playSlideshow(QObject *sender = nullptr);
+    void setFileLabel(QObject *sender) override;
+    void setFileRating(QObject *sender) override;
+    void moveFileToTrash(QObject *sender = nullptr);
+    void revealFileInFinder(QObject *sender = nullptr);
+    // Removes the current item from the show (moving its file to the Trash when asked) and
+    // shows the next one; the last item of a play-once show steps back instead.
+    void removeAndMoveFileToTrash(bool trash);
+    void rotateLeft(QObject *sender = nullptr);
+    void rotateRight(QObject *sender = nullptr);
+    void flipHorizontal(QObject *sender = nullptr);
+    void flipVertical(QObject *sender = nullptr);
+    void removeTransformations(QObject *sender = nullptr);
+    void increaseVolume(QObject *sender = nullptr);
+    void decreaseVolume(QObject *sender = nullptr);
+    // One of 32 steps of the desktop's output volume; false (after a beep) when it cannot be read.
+    bool incrementVolume(bool up);
+    // The volume (0 to 100) one step up or down the 32-step scale.
+    static double steppedVolume(double volume, bool up);
+    void showInfoPopover(QObject *sender) override;
+    void showQuickLookPopover(QObject *sender) override;
+    void setSorting(QObject *sender);
+    void shuffle(QObject *sender = nullptr);
+    void skipForward(QObject *sender = nullptr);
+    void skipBackward(QObject *sender = nullptr);
+    void skip(qint32 seconds);
+    void scanForward(QObject *sender = nullptr);
+    void scanBackward(QObject *sender = nullptr);
+    void stopScanning(QObject *sender = nullptr);
+    bool scanning() const { return m_scanning; }
+    // The current movie's rate while it plays, 0.1 to 10; 0 without a movie.
+    float preferredRate() const;
+    void setPreferredRate(float rate);
+    // The bezel's picture of the time between items.
+    QImage imageForTimeBetweenItems() const;
+    bool validateMenuItem(platform::MenuItem *item) override;
+    // The sort orders the show offers, as items of setSorting:, for menus and Quick Look.
+    QMenu *sortingMenu();
+    void infoPopoverDidClose() override;
+    void quickLookWillClose() override {}
+    void quickLookDidClose() override;
+    void quickLookItemClicked(const QVariantMap &) override {}
+    void quickLookItemClickedAtIndex(qint32 index);
+
     // --- State --------------------------------------------------------------------------------
     bool finishedPrep() const { return m_finishedPrep; }
     bool finishedAnimation() const { return m_finishedAnimation; }
@@ -210,6 +273,15 @@ private:
     TLSlideshowItemPtr currentItem() const;
     bool isLastItem() const;
     bool applicationIsBusy() const;
+    void addCommandActions();
+    bool commandsAllowed() const;
+    void changeTimeBetweenItems(qint32 delta);
+    void showPlayPauseBezel();
+    void changeTransform(const std::function<void(TLTransform &)> &change, bool noteMetadata);
+    void flipOnScreen(bool horizontal);
+    void setCurrentItemFileValue(const QString &key, QObject *sender, const std::function<void()> &apply);
+    void scan(bool forward);
+    QWidget *controlsAnchor(bool info) const;
 
     bool m_finishedPrep = false;
     bool m_paused = false;
@@ -241,4 +313,13 @@ private:
     TLSlideshowItems m_unsortedItems;
     std::optional<platform::MediaTime> m_currentMovieTime;
     std::optional<platform::Screen> m_screen;
+    // Commands.
+    bool m_scanning = false;
+    bool m_scanStatePlaying = false;
+    float m_scanStateRate = 1.0f;
+    float m_preferredRate = 1.0f;
+    QPointer<platform::MoviePlayer> m_rateMovie;
+    platform::ScrollSwipe m_scrollSwipe;
+    TLSlideshowQuickLookDelegate m_quickLookDelegate{this};
+    QPointer<QMenu> m_sortingMenu;
 };

@@ -73,7 +73,7 @@ void TLSlideshow::idle()
             return;
         // The first tick in full screen: the show is on.
         if (m_controlsPanel)
-            TLAutohidingWindowController::add(this);
+            TLAutohidingWindowController::add(m_controlsPanel.get());
         setShowsStatusItem(true);
         resetTimer();
         announce("currentTimerDelay");

@@ -18,6 +18,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The show's keys, double clicks and swipes; everything else goes on as usual.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     TLSlideshow *m_slideshow;

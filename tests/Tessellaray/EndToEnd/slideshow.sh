@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a slideshow of a few pictures from the command line with the real program, as a new
 # user would, under a virtual X server with a fresh home: the pictures must change on screen,
-# Escape must end the show, and the show's options must be written back to the preferences.
+# Space must pause the show and the arrows step it, Escape must end it, and the show's options
+# must be written back to the preferences.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" slideshow.sh <program> <e2e-image-check>
 set -euo pipefail
 program=$1
@@ -51,6 +52,48 @@ if [ "${#seen[@]}" -lt 2 ]; then
   cat "$home/program.log" >&2
   exit 1
 fi
+
+fail() {
+  echo "$1" >&2
+  cat "$home/program.log" >&2
+  exit 1
+}
+
+# Waits up to ten seconds for the window's colour to become (==) or stop being (!=) the one
+# given, then for the picture to settle; prints the colour it settled on.
+await_colour() {
+  local relation=$1 colour=$2 now=
+  for _ in $(seq 1 40); do
+    now=$("$check" dominant "$window" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" != none ]; then
+      if { [ "$relation" = "==" ] && [ "$now" = "$colour" ]; } || { [ "$relation" = "!=" ] && [ "$now" != "$colour" ]; }; then
+        sleep 1.5
+        "$check" dominant "$window" 2>/dev/null || true
+        return 0
+      fi
+    fi
+    sleep 0.25
+  done
+  return 1
+}
+
+# Space pauses: after the transition under way, the picture stays for several waits.
+xdotool key --window "$window" space
+sleep 1.5
+paused=$("$check" dominant "$window" 2>/dev/null || true)
+for _ in $(seq 1 8); do
+  sleep 0.5
+  now=$("$check" dominant "$window" 2>/dev/null || true)
+  [ "$now" = "$paused" ] || fail "Space did not pause the show: $paused became $now"
+done
+
+# The right arrow steps to another picture, the left arrow back to the paused one.
+xdotool key --window "$window" Right
+stepped=$(await_colour "!=" "$paused") || fail "the right arrow did not step on from $paused"
+[ "$stepped" != "$paused" ] || fail "the right arrow did not step on from $paused"
+xdotool key --window "$window" Left
+await_colour "==" "$paused" >/dev/null || fail "the left arrow did not step back from $stepped to $paused"
+echo "paused on $paused, stepped to $stepped and back"
 
 # Escape ends the show: its window goes, the program stays.
 xdotool key --window "$window" Escape

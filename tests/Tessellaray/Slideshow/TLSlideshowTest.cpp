@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,93 +26,9 @@
 
 #include <memory>
 
-using Options = TLSlideshowOptions;
+using namespace slideshowfixtures;
 
 namespace {
-
-// The set clock of the shows, in seconds.
-double now = 1000;
-
-// A folder of small pictures, each of its own width, so that the view tells them apart.
-class Pictures
-{
-public:
-    Pictures() { QVERIFY(m_dir.isValid()); }
-
-    QString folder(const QString &name = QString()) const
-    {
-        const QString path = name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
-        QDir().mkpath(path);
-        return path;
-    }
-    QString picture(const QString &relativePath, int width)
-    {
-        const QString path = m_dir.filePath(relativePath);
-        QDir().mkpath(QFileInfo(path).path());
-        QImage image(width, 20, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        if (!image.save(path, "PNG"))
-            qWarning("could not write %s", qPrintable(path));
-        return path;
-    }
-    QString garbage(const QString &relativePath)
-    {
-        const QString path = m_dir.filePath(relativePath);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("not a picture at all");
-        return path;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-QVariantMap quickOptions(QVariantMap extra = {})
-{
-    QVariantMap options{{Options::timeBetweenItemsKey, 2}, {Options::transitionTypeKey, 0},
-                        {Options::playModeKey, 0},         {Options::sortingKey, 1},
-                        {Options::typesKey, 6},            {Options::soundtrackFileIndexKey, -1}};
-    options.insert(extra);
-    return options;
-}
-
-// Brings a started show to its first tick in full screen, with the tick in the test's hands.
-TLSlideshow *running()
-{
-    TLSlideshow *show = TLSlideshow::slideshow();
-    if (!show)
-        return nullptr;
-    show->idleTimer()->stop();
-    if (!QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000))
-        return nullptr;
-    show->idle();
-    return show;
-}
-
-// One wait of the show, then a tick.
-void wait(TLSlideshow *show, double seconds = 2)
-{
-    now += seconds;
-    show->idle();
-}
-
-QStringList paths(const TLSlideshowItems &items)
-{
-    QStringList result;
-    for (const TLSlideshowItemPtr &item : items)
-        result << QFileInfo(item->path()).fileName();
-    return result;
-}
-
-// The file of the item shown, when the view shows its picture.
-QString shown(TLSlideshow *show)
-{
-    const platform::Plane *plane = show->view()->inLayer();
-    if (!show->currentDocument() || !plane || plane->contents().isNull())
-        return QString();
-    return QFileInfo(show->currentDocument()->filePath()).fileName();
-}
 
 bool logHas(const QString &message)
 {
@@ -120,11 +37,6 @@ bool logHas(const QString &message)
             return true;
     }
     return false;
-}
-
-bool ends()
-{
-    return QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000);
 }
 
 } // namespace

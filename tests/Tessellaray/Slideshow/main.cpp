@@ -1,9 +1,12 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowTimerPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
 
@@ -11,6 +14,7 @@
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
-                              TLSlideshowViewTest, TLSlideshowTest,
+                              TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
+                              TLSlideshowTimerPanelControllerTest, TLSlideshowControlsPanelControllerTest,
                               TLSlideshowSoundtrackTest, TLLightboxTest>(argc, argv);
 }

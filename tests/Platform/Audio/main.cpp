@@ -1,0 +1,4 @@
+#include "tests/Platform/Audio/PulseSystemVolumeTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(PulseSystemVolumeTest)
