@@ -440,7 +440,12 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
         keywords.append(keyword->value(QStringLiteral("keyword")).toString());
     TLKeywordList::shared()->addKeywords(keywords);
     m_thumbnail.reset();
-    m_savedSummary = savedSummaryFromMetadata();
+    // The metadata's lists are read when a save needs them, not while the person waits for
+    // the window; a protected browser's file has none.
+    if (!m_encrypted) {
+        m_savedSummary = std::make_unique<TLBrowserItemSummary>();
+        m_savedSummary->fileMetadata = m_store->metadata();
+    }
     m_writtenSummary.reset();
     return true;
 }

@@ -196,9 +196,17 @@ bool TLBrowserDocument::addMetadataToStore()
 
 TLBrowserItemSummary TLBrowserDocument::itemSummary() const
 {
+    if (m_savedSummary && !m_savedSummary->fileMetadata.isEmpty()) {
+        std::unique_ptr<TLBrowserItemSummary> read = savedSummaryFromMetadata();
+        if (!read) {
+            read = std::make_unique<TLBrowserItemSummary>();
+            read->listsKnown = false;
+        }
+        *m_savedSummary = std::move(*read);
+    }
     TLBrowserItemSummary summary;
     int stale = TLBrowserItemSummary::AllLists;
-    if (m_savedSummary) {
+    if (m_savedSummary && m_savedSummary->listsKnown) {
         summary = *m_savedSummary;
         QList<TLBrowserItemPtr> changed;
         for (const StoredObjectPtr &object : m_store->changedObjects(TLBrowserItem::entityName))
@@ -228,10 +236,19 @@ TLBrowserItemSummary TLBrowserDocument::itemSummary() const
 std::unique_ptr<TLBrowserItemSummary> TLBrowserDocument::savedSummaryFromMetadata() const
 {
     // The lists are those of the file's last save only while the item count written with them
-    // is the file's: a protected browser writes neither.
-    const QVariantMap metadata = m_store->metadata();
+    // is the file's: the items now, less those added since, and those deleted since.
+    const QVariantMap metadata = m_savedSummary->fileMetadata;
     const QVariant count = metadata.value(itemCountKey);
-    if (m_encrypted || !count.isValid() || count.toLongLong() != m_store->count(TLBrowserItem::entityName))
+    if (!count.isValid())
+        return nullptr;
+    qint64 inFile = m_store->count(TLBrowserItem::entityName);
+    for (const StoredObjectPtr &object : m_store->changedObjects(TLBrowserItem::entityName)) {
+        if (!object->isInSavedFile())
+            --inFile;
+        else if (object->isDeleted())
+            ++inFile;
+    }
+    if (count.toLongLong() != inFile)
         return nullptr;
     auto strings = [&metadata](const QString &key, QStringList *into) {
         const QVariant value = metadata.value(key);

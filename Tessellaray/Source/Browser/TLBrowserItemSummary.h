@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -24,6 +25,11 @@ public:
     QStringList names;
     QStringList notes;
     QStringList volumes;
+    // The metadata of a store file just opened, whose lists are read only when a save needs
+    // them (then this is emptied); listsKnown is false when they did not describe the file's
+    // items.
+    QVariantMap fileMetadata;
+    bool listsKnown = true;
 
     // Adds what the changed items (inserted, changed or deleted since the lists were made)
     // hold now. Answers the lists that may have lost a value, one that an item held before and
