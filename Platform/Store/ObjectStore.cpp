@@ -356,11 +356,7 @@ StoredObjectPtr ObjectStore::Private::makeObject(const EntityDescription &entity
     object->m_store = q;
     object->m_entity = &entity;
     object->m_id = id;
-    object->m_values.resize(std::size_t(entity.attributes().size()));
-    object->m_toOne.resize(std::size_t(entity.relationships().size()));
-    object->m_toMany.resize(std::size_t(entity.relationships().size()));
-    for (StoredObject::Slot &slot : object->m_values)
-        slot.decoded = false;
+    object->allocateSlots(std::size_t(entity.attributes().size()), std::size_t(entity.relationships().size()));
     return object;
 }
 
@@ -392,7 +388,8 @@ const ObjectStore::Private::Columns &ObjectStore::Private::columns(const EntityD
     return entityColumns.insert(entity.name(), columns).value();
 }
 
-StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &entity, const SqliteStatement &row)
+StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &entity, const SqliteStatement &row,
+                                                    RecentTexts *recentTexts)
 {
     const Columns &columns = this->columns(entity);
     StoredObjectPtr object = makeObject(entity, row.integer(0));
@@ -409,10 +406,22 @@ StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &ent
             raw = row.real(column);
             break;
         case SqliteStatement::ColumnType::Text:
-            if (row.columnBytes(column) > attribute.maximumSize)
+            if (row.columnBytes(column) > attribute.maximumSize) {
                 reportBadValue(entity, attribute.name, "is too large");
-            else
+            } else if (recentTexts) {
+                if (recentTexts->size() <= std::size_t(column))
+                    recentTexts->resize(std::size_t(column) + 1);
+                RecentText &recent = (*recentTexts)[std::size_t(column)];
+                const QByteArrayView bytes = row.textBytes(column);
+                if (!recent.filled || recent.bytes != bytes) {
+                    recent.text = row.text(column);
+                    recent.bytes = bytes.toByteArray();
+                    recent.filled = true;
+                }
+                raw = recent.text;
+            } else {
                 raw = row.text(column);
+            }
             break;
         case SqliteStatement::ColumnType::Blob:
             if (row.columnBytes(column) > attribute.maximumSize)
@@ -439,23 +448,31 @@ bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error
     EntityState &state = entities[entity.name()];
     if (state.allFetched)
         return true;
-    SqliteStatement statement = db->prepare(selectStatement(entity));
+    // In the order of the numbers, which costs SQLite nothing: objects read into an entity that
+    // had none are then in order already.
+    SqliteStatement statement = db->prepare(selectStatement(entity) + QStringLiteral(" ORDER BY \"id\""));
+    const bool wasEmpty = state.objects.isEmpty();
     QList<StoredObjectPtr> added;
+    RecentTexts recentTexts;
     while (statement.step()) {
         const qint64 id = statement.integer(0);
         if (state.objects.contains(id))
             continue;
-        StoredObjectPtr object = objectFromRow(entity, statement);
+        StoredObjectPtr object = objectFromRow(entity, statement, &recentTexts);
         state.objects.insert(id, object);
-        state.inOrder.reset();
         added.append(object);
     }
     for (const StoredObjectPtr &object : added)
         object->awakeFromFetch();
     if (statement.failed()) {
+        state.inOrder.reset();
         setError(error, StoreError::make(StoreError::Damaged, db->path(), db->errorMessage()));
         return false;
     }
+    if (wasEmpty && state.objects.size() == added.size())
+        state.inOrder = std::move(added);
+    else if (!added.isEmpty())
+        state.inOrder.reset();
     state.allFetched = true;
     return true;
 }
@@ -496,14 +513,14 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             found = statements.emplace(sql, target.prepare(sql)).first;
         return found->second;
     };
-    auto bindValue = [&](SqliteStatement &into, int parameter, const Attribute &attribute,
-                         const StoredObject::Slot &slot) {
-        const QVariant &value = slot.value;
+    auto bindValue = [&](SqliteStatement &into, int parameter, const Attribute &attribute, const StoredObject &object,
+                         int index) {
+        const QVariant &value = object.m_values[std::size_t(index)].value;
         if (!value.isValid()) {
             into.bindNull(parameter);
             return true;
         }
-        if (!slot.decoded) {
+        if (!object.isDecoded(std::size_t(index))) {
             const QMetaType kind = value.metaType();
             if (kind == QMetaType::fromType<qint64>())
                 into.bindInteger(parameter, value.toLongLong());
@@ -619,7 +636,7 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             int parameter = 1;
             insert.bindInteger(parameter++, object->m_id);
             for (int index : columns.attributes) {
-                if (!bindValue(insert, parameter++, entity.attributes().at(index), object->m_values[std::size_t(index)])) {
+                if (!bindValue(insert, parameter++, entity.attributes().at(index), *object, index)) {
                     insert.reset();
                     return fail(why);
                 }
@@ -644,7 +661,7 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         QList<int> changedAttributes;
         QList<int> changedToOne;
         for (int index : columns.attributes) {
-            if (object->m_values[std::size_t(index)].changed) {
+            if (object->isChanged(std::size_t(index))) {
                 assignments.append(SqliteDatabase::quoted(entity.attributes().at(index).name) + QStringLiteral(" = ?"));
                 changedAttributes.append(index);
             }
@@ -660,7 +677,7 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
                 QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(table, assignments.join(QStringLiteral(", "))));
             int parameter = 1;
             for (int index : changedAttributes) {
-                if (!bindValue(update, parameter++, entity.attributes().at(index), object->m_values[std::size_t(index)])) {
+                if (!bindValue(update, parameter++, entity.attributes().at(index), *object, index)) {
                     update.reset();
                     return fail(why);
                 }
@@ -737,14 +754,15 @@ void ObjectStore::Private::markSaved()
             continue;
         }
         object->m_committed = true;
-        for (StoredObject::Slot &slot : object->m_values)
-            slot.changed = false;
+        for (std::size_t index = 0; index < object->m_values.size(); ++index)
+            object->setChanged(index, false);
         for (StoredObject::ToOne &slot : object->m_toOne)
             slot.changed = false;
         for (StoredObject::ToMany &slot : object->m_toMany)
             slot.changed = false;
     }
     changed.clear();
+    committedValues.clear();
     metadataChanged = false;
     savedMetadata = metadata;
 }
@@ -759,6 +777,7 @@ void ObjectStore::Private::reset()
         object->m_store = nullptr;
     entities.clear();
     changed.clear();
+    committedValues.clear();
     reportedBadValues.clear();
     if (undoManager)
         undoManager->removeAllActionsWithTarget(q);
@@ -929,8 +948,8 @@ StoredObjectPtr ObjectStore::insertObject(const QString &entityName)
     }
     Private::EntityState &state = d->entities[entityName];
     StoredObjectPtr object = d->makeObject(*entity, state.nextID++);
-    for (StoredObject::Slot &slot : object->m_values)
-        slot.decoded = true;
+    for (std::size_t index = 0; index < object->m_values.size(); ++index)
+        object->setDecoded(index, true);
     for (StoredObject::ToMany &slot : object->m_toMany)
         slot.loaded = true;
     state.objects.insert(object->m_id, object);
@@ -1020,6 +1039,7 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
         return;
     struct Job
     {
+        StoredObject *object;
         StoredObject::Slot *slot;
         int index;
         const ValueTransformer *transformer;
@@ -1039,8 +1059,8 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
         const ValueTransformer *transformer = d->transformerOf(entity->attributes().at(index));
         for (const StoredObjectPtr &object : std::as_const(d->entities[entityName].objects)) {
             StoredObject::Slot &slot = object->m_values[std::size_t(index)];
-            if (!slot.decoded && !object->m_deleted && slot.value.isValid())
-                jobs.push_back({&slot, index, transformer, {}});
+            if (!object->isDecoded(std::size_t(index)) && !object->m_deleted && slot.value.isValid())
+                jobs.push_back({object.get(), &slot, index, transformer, {}});
         }
     }
     // Decoding touches nothing but the job: the column as read, the attribute and its
@@ -1066,7 +1086,7 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
     d->decoders.waitForDone();
     for (Job &job : jobs) {
         job.slot->value = std::move(job.value);
-        job.slot->decoded = true;
+        job.object->setDecoded(std::size_t(job.index), true);
         if (job.why)
             d->reportBadValue(*entity, entity->attributes().at(job.index).name, job.why);
     }
@@ -1212,6 +1232,16 @@ QString ObjectStore::uuid() const
 bool ObjectStore::hasChanges() const
 {
     return !d->changed.empty() || d->metadataChanged;
+}
+
+QList<StoredObjectPtr> ObjectStore::changedObjects(const QString &entity) const
+{
+    QList<StoredObjectPtr> objects;
+    for (const StoredObjectPtr &object : d->changed) {
+        if (object->m_entity->name() == entity && (object->m_committed || !object->m_deleted))
+            objects.append(object);
+    }
+    return objects;
 }
 
 bool ObjectStore::save(Error *error)

@@ -92,6 +92,9 @@ public:
     QString uuid() const;
 
     bool hasChanges() const;
+    // The objects of the entity inserted, changed or deleted since the last save, in the order
+    // of their first change; objects inserted and deleted again are left out.
+    QList<StoredObjectPtr> changedObjects(const QString &entity) const;
 
     // Writes the changes into the store's file in one transaction. Needs a file.
     bool save(Error *error);

@@ -52,7 +52,17 @@ public:
     void loadToMany(StoredObject &object, int relationship);
 
     StoredObjectPtr makeObject(const EntityDescription &entity, qint64 id);
-    StoredObjectPtr objectFromRow(const EntityDescription &entity, const SqliteStatement &row);
+    // The texts of the row before, by column: a text that repeats row after row (a type, an
+    // empty text) is shared rather than copied for each object.
+    struct RecentText
+    {
+        QByteArray bytes;
+        QString text;
+        bool filled = false;
+    };
+    using RecentTexts = std::vector<RecentText>;
+    StoredObjectPtr objectFromRow(const EntityDescription &entity, const SqliteStatement &row,
+                                  RecentTexts *recentTexts = nullptr);
     QString selectStatement(const EntityDescription &entity);
     bool readAll(const EntityDescription &entity, Error *error);
     void undelete(const StoredObjectPtr &object);
@@ -74,6 +84,9 @@ public:
     QPointer<UndoManager> undoManager;
     QHash<QString, EntityState> entities;
     std::vector<StoredObjectPtr> changed;
+    // The values the file holds of the attributes changed since the last save, by object and
+    // attribute index; the objects are kept by changed.
+    QHash<const StoredObject *, QHash<int, QVariant>> committedValues;
     QSet<QString> reportedBadValues;
     QHash<QString, Columns> entityColumns;
     // The threads that decode many values at once; the store's own, so that waiting for them

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -49,6 +50,8 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The UTF-8 bytes of a text column, valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
     QByteArray blob(int column) const;
 
 private:

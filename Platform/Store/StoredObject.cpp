@@ -7,10 +7,66 @@
 #include "Platform/Store/ObjectStorePrivate.h"
 #include "Platform/Store/StoreLogging.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
 namespace platform {
 
+namespace {
+
+constexpr std::size_t roundedUp(std::size_t size, std::size_t alignment)
+{
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+} // namespace
+
 StoredObject::StoredObject() = default;
-StoredObject::~StoredObject() = default;
+
+StoredObject::~StoredObject()
+{
+    // The block starts with the values (see allocateSlots).
+    if (!m_values.data())
+        return;
+    for (Slot &slot : m_values)
+        slot.~Slot();
+    for (ToOne &slot : m_toOne)
+        slot.~ToOne();
+    for (ToMany &slot : m_toMany)
+        slot.~ToMany();
+    ::operator delete(static_cast<void *>(m_values.data()));
+}
+
+void StoredObject::allocateSlots(std::size_t attributes, std::size_t relationships)
+{
+    if (m_values.data())
+        return;
+    static_assert(alignof(Slot) <= alignof(std::max_align_t) && alignof(ToMany) <= alignof(ToOne) &&
+                  alignof(ToOne) <= alignof(Slot));
+    const std::size_t toOneAt = roundedUp(attributes * sizeof(Slot), alignof(ToOne));
+    const std::size_t toManyAt = roundedUp(toOneAt + relationships * sizeof(ToOne), alignof(ToMany));
+    const std::size_t flagsAt = toManyAt + relationships * sizeof(ToMany);
+    const std::size_t size = flagsAt + attributes;
+    if (size == 0)
+        return;
+    auto *block = static_cast<std::byte *>(::operator new(size));
+    auto *values = reinterpret_cast<Slot *>(block);
+    for (std::size_t i = 0; i < attributes; ++i)
+        new (values + i) Slot;
+    auto *toOne = reinterpret_cast<ToOne *>(block + toOneAt);
+    auto *toMany = reinterpret_cast<ToMany *>(block + toManyAt);
+    for (std::size_t i = 0; i < relationships; ++i) {
+        new (toOne + i) ToOne;
+        new (toMany + i) ToMany;
+    }
+    auto *flags = reinterpret_cast<quint8 *>(block + flagsAt);
+    std::fill(flags, flags + attributes, quint8(0));
+    m_values = {values, attributes};
+    m_toOne = {toOne, relationships};
+    m_toMany = {toMany, relationships};
+    m_slotFlags = {flags, attributes};
+}
 
 const EntityDescription &StoredObject::entity() const
 {
@@ -28,9 +84,9 @@ QVariant StoredObject::value(const QString &attribute) const
     if (index < 0)
         return {};
     const Slot &slot = m_values[std::size_t(index)];
-    if (!slot.decoded) {
+    if (!isDecoded(std::size_t(index))) {
         slot.value = m_store ? m_store->d->decode(*m_entity, index, slot.value) : QVariant();
-        slot.decoded = true;
+        setDecoded(std::size_t(index), true);
     }
     return slot.value;
 }
@@ -46,13 +102,34 @@ void StoredObject::setValue(const QString &attribute, const QVariant &value)
     if (old == canonical)
         return;
     Slot &slot = m_values[std::size_t(index)];
+    // The first change after a save keeps what the file holds, for committedValue().
+    if (!description.transient && m_committed && !isChanged(std::size_t(index)) && m_store)
+        m_store->d->committedValues[this].insert(index, old);
     slot.value = canonical;
-    slot.decoded = true;
+    setDecoded(std::size_t(index), true);
     if (description.transient)
         return;
-    slot.changed = true;
+    setChanged(std::size_t(index), true);
     markChanged();
     registerUndo([attribute, old](StoredObject &object) { object.setValue(attribute, old); });
+}
+
+bool StoredObject::hasChangedValue(const QString &attribute) const
+{
+    const int index = m_entity ? m_entity->attributeIndex(attribute) : -1;
+    return index >= 0 && isChanged(std::size_t(index));
+}
+
+QVariant StoredObject::committedValue(const QString &attribute) const
+{
+    const int index = m_entity ? m_entity->attributeIndex(attribute) : -1;
+    if (index < 0 || !m_committed || m_entity->attributes().at(index).transient)
+        return {};
+    if (!isChanged(std::size_t(index)))
+        return value(attribute);
+    if (!m_store)
+        return {};
+    return m_store->d->committedValues.value(this).value(index);
 }
 
 StoredObjectPtr StoredObject::object(const QString &relationship) const

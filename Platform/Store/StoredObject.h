@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
-#include <vector>
+#include <span>
 
 namespace platform {
 
@@ -44,11 +45,18 @@ public:
     // Not yet in the saved file.
     bool isInserted() const { return !m_committed && !m_deleted; }
     bool isDeleted() const { return m_deleted; }
+    // In the saved file, whatever happened since (a deleted object too, until the next save).
+    bool isInSavedFile() const { return m_committed; }
     bool hasChanges() const { return m_dirty; }
 
     // Attributes.
     QVariant value(const QString &attribute) const;
     void setValue(const QString &attribute, const QVariant &value);
+    // Whether the attribute was set since the last save (even back to the value it had).
+    bool hasChangedValue(const QString &attribute) const;
+    // The value the saved file holds: the value itself while it is unchanged, none for an
+    // object not in the file.
+    QVariant committedValue(const QString &attribute) const;
 
     // To-one relationships.
     StoredObjectPtr object(const QString &relationship) const;
@@ -76,13 +84,12 @@ protected:
 private:
     friend class ObjectStore;
 
-    // One attribute: the column as read until it is first asked for, then the value. One
-    // variant, not two, keeps an item's slots small: a catalog holds a hundred thousand items.
+    // One attribute: the column as read until it is first asked for (see isDecoded), then
+    // the value. A catalog holds a hundred thousand items: one variant per attribute, the
+    // flags beside them, and all of an object's slots in one block (see allocateSlots).
     struct Slot
     {
         mutable QVariant value;
-        mutable bool decoded = false;
-        bool changed = false;
     };
     struct ToOne
     {
@@ -95,6 +102,18 @@ private:
         bool loaded = false;
         bool changed = false;
     };
+    enum SlotFlag : quint8 { Decoded = 0x1, Changed = 0x2 };
+
+    // Makes the slots of an object with that many attributes and relationships; once.
+    void allocateSlots(std::size_t attributes, std::size_t relationships);
+    bool isDecoded(std::size_t attribute) const { return m_slotFlags[attribute] & Decoded; }
+    bool isChanged(std::size_t attribute) const { return m_slotFlags[attribute] & Changed; }
+    void setDecoded(std::size_t attribute, bool on) const { setSlotFlag(attribute, Decoded, on); }
+    void setChanged(std::size_t attribute, bool on) { setSlotFlag(attribute, Changed, on); }
+    void setSlotFlag(std::size_t attribute, quint8 flag, bool on) const
+    {
+        m_slotFlags[attribute] = quint8(on ? m_slotFlags[attribute] | flag : m_slotFlags[attribute] & ~flag);
+    }
 
     void setToManyIDs(int relationship, const QList<qint64> &ids);
     void registerUndo(std::function<void(StoredObject &)> action);
@@ -106,9 +125,10 @@ private:
     bool m_committed = false;
     bool m_deleted = false;
     bool m_dirty = false;
-    std::vector<Slot> m_values;
-    std::vector<ToOne> m_toOne;
-    std::vector<ToMany> m_toMany;
+    std::span<Slot> m_values;
+    std::span<ToOne> m_toOne;
+    std::span<ToMany> m_toMany;
+    std::span<quint8> m_slotFlags;
 };
 
 } // namespace platform

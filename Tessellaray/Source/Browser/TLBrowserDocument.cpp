@@ -10,6 +10,7 @@
 #include "Platform/Volumes/Trash.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserItemSummary.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLData.h"
@@ -417,6 +418,7 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
     m_header.reset();
     m_keyring.reset();
     m_encrypted = false;
+    m_savedSummary.reset();
     const QList<StoredObjectPtr> keyrings = fetchAll(QStringLiteral("Keyring"));
     if (keyrings.isEmpty())
         return false;
@@ -438,6 +440,13 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
         keywords.append(keyword->value(QStringLiteral("keyword")).toString());
     TLKeywordList::shared()->addKeywords(keywords);
     m_thumbnail.reset();
+    // The metadata's lists are read when a save needs them, not while the person waits for
+    // the window; a protected browser's file has none.
+    if (!m_encrypted) {
+        m_savedSummary = std::make_unique<TLBrowserItemSummary>();
+        m_savedSummary->fileMetadata = m_store->metadata();
+    }
+    m_writtenSummary.reset();
     return true;
 }
 

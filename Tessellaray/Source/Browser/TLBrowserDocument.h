@@ -13,6 +13,7 @@
 #include <optional>
 
 class TLBrowserItem;
+class TLBrowserItemSummary;
 class TLEncryptedDataTransformer;
 class TLEncryptedObjectTransformer;
 
@@ -162,6 +163,8 @@ public:
     // Puts the metadata keys into the store (written with the next save).
     bool addMetadataToStore();
     void updatePreviewThumbnail();
+    // Bookmarks for the items added or changed since the last save that have none, when
+    // their files are there: an item saved without one keeps its stored path until it changes.
     void validateBookmarks();
     void removeUnusedKeywords();
 
@@ -197,6 +200,10 @@ private:
     void setDocumentIDForNewStore();
     QList<platform::StoredObjectPtr> fetchAll(const QString &entity) const;
     QString storeDisplayName() const;
+    // The names, notes and volumes of the items as they are now, for the store metadata.
+    TLBrowserItemSummary itemSummary() const;
+    // The lists of the store file's metadata, when they describe its items.
+    std::unique_ptr<TLBrowserItemSummary> savedSummaryFromMetadata() const;
 
     std::shared_ptr<platform::StoreModel> m_model;
     std::unique_ptr<platform::ObjectStore> m_store;
@@ -214,6 +221,10 @@ private:
     mutable std::unique_ptr<TLThumbnail> m_thumbnail;
     platform::SavePanel *m_savePanel = nullptr;
     bool m_savePanelOverWindow = false;
+    // The names, notes and volumes of the items as the store file holds them (none when not
+    // known), and those put into the metadata for the save under way.
+    std::unique_ptr<TLBrowserItemSummary> m_savedSummary;
+    std::unique_ptr<TLBrowserItemSummary> m_writtenSummary;
 };
 
 // Makes the document controller open browser files as browser documents.

@@ -6,9 +6,9 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserItemSummary.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
-#include "Tessellaray/Source/Image/TLThumbnail.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -72,26 +72,14 @@ QStringList TLBrowserDocument::names() const
 QStringList TLBrowserDocument::volumes() const
 {
     QSet<QString> volumes;
-    // Finding a path's volume reads the mount table: once per folder is enough.
-    QHash<QString, QString> volumeOfFolder;
+    TLBrowserItemSummary::VolumeNames volumeNames;
     for (const TLBrowserItemPtr &item : items()) {
-        QString volume;
-        const QString stored = item->storedPath();
-        if (!stored.isEmpty() && item->host().isEmpty()) {
-            const QString folder = QFileInfo(stored).path();
-            auto found = volumeOfFolder.constFind(folder);
-            if (found == volumeOfFolder.constEnd())
-                found = volumeOfFolder.insert(folder, item->volumeName());
-            volume = found.value();
-        } else {
-            volume = item->volumeName();
-        }
+        const QString volume = volumeNames.volumeName(item->storedPath(), item->bookmark(), item->host());
         if (!volume.isEmpty())
             volumes.insert(volume);
     }
     QStringList sorted(volumes.cbegin(), volumes.cend());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString &a, const QString &b) { return TLString::localizedNumericCompare(a, b) < 0; });
+    TLBrowserItemSummary::sortVolumes(sorted);
     return sorted;
 }
 
@@ -145,7 +133,8 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
         item->setParentPathForDisplay(TLString::displayStringForPathWithHost(QFileInfo(path).path(), info.host()));
         item->setValue(QStringLiteral("rating"), info.rating());
         item->setStoredPath(path);
-        item->setThumbnail(TLThumbnail::thumbnail());
+        // The empty thumbnail is made when first asked for, as for items read from the file:
+        // a large catalog does not hold one object per item that shows nothing yet.
         item->setValue(QStringLiteral("type"), TLString::pathExtensionOrType(path));
         item->setVolume(info.volume());
     }
@@ -168,13 +157,24 @@ void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 
         {QStringLiteral("rating"), QStringLiteral("rating")},
         {QStringLiteral("type"), QStringLiteral("type")},
     };
+    // A folder walk lists the files of a folder one after the other: they share one display
+    // text of their folder.
+    QString lastFolder;
+    QString lastHost;
+    QString lastDisplayFolder;
     for (const QVariantMap &file : files) {
         auto item = std::static_pointer_cast<TLBrowserItem>(m_store->insertObject(TLBrowserItem::entityName));
         const QString path = file.value(QStringLiteral("path")).toString();
         if (!path.isEmpty()) {
             item->setStoredPath(path);
-            item->setParentPathForDisplay(TLString::displayStringForPathWithHost(
-                QFileInfo(path).path(), file.value(QStringLiteral("host")).toString()));
+            const QString folder = QFileInfo(path).path();
+            const QString host = file.value(QStringLiteral("host")).toString();
+            if (lastDisplayFolder.isNull() || folder != lastFolder || host != lastHost) {
+                lastDisplayFolder = TLString::displayStringForPathWithHost(folder, host);
+                lastFolder = folder;
+                lastHost = host;
+            }
+            item->setParentPathForDisplay(lastDisplayFolder);
         }
         for (const auto &[key, attribute] : attributes) {
             if (file.contains(key))
@@ -186,7 +186,7 @@ void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 
         if (notes.isValid())
             item->setValue(QStringLiteral("notes"), valueOrNone(notes));
         item->setIndex(next++);
-        item->setThumbnail(TLThumbnail::thumbnail());
+        // The empty thumbnail is made when first asked for (see insertFilesAtPaths).
     }
     if (!files.isEmpty() && undoManager())
         undoManager()->setActionName(tr("Add Items"));

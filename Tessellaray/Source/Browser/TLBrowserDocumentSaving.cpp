@@ -7,6 +7,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserItemSummary.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -89,10 +90,6 @@ bool TLBrowserDocument::saveToURL(const QUrl &url, const QString &type, SaveOper
         setError(error, TLError::errorWithType(TLError::CouldNotOpen, url.toLocalFile()));
         return false;
     }
-    // The bookkeeping below and the store metadata read where every item is and its notes:
-    // decoded together, on several threads, rather than one item after the other.
-    m_store->decodeValues(TLBrowserItem::entityName, {QStringLiteral("bookmark"), QStringLiteral("storedPath"),
-                                                      QStringLiteral("host"), QStringLiteral("notes")});
     validateBookmarks();
     updatePreviewThumbnail();
     removeUnusedKeywords();
@@ -111,6 +108,7 @@ bool TLBrowserDocument::saveToURL(const QUrl &url, const QString &type, SaveOper
             return false;
         }
         m_legacyFile = false;
+        m_savedSummary = std::move(m_writtenSummary);
         setFileType(type);
         setFileModificationDate(QFileInfo(url.toLocalFile()).lastModified());
         updateChangeCount(ChangeCleared);
@@ -125,9 +123,13 @@ bool TLBrowserDocument::saveToURL(const QUrl &url, const QString &type, SaveOper
                 updateChangeCount(ChangeDone);
                 return false;
             }
+            // The copy is the store's file now, with the lists it was written with.
+            m_savedSummary = std::move(m_writtenSummary);
             if (!hadFile)
                 setDocumentIDForNewStore();
         }
+        // A copy leaves the store's own file as it was.
+        m_writtenSummary.reset();
     }
     savePendingPassword();
     return true;
@@ -177,15 +179,95 @@ bool TLBrowserDocument::addMetadataToStore()
         setOrRemove(previewKey, thumbnail()->sourceData());
         const QDateTime date = snapshotDate();
         setOrRemove(snapshotDateKey, date.isValid() ? QVariant(date) : QVariant());
-        setOrRemove(sourceVolumesKey, variantList(volumes()));
-        setOrRemove(itemNamesKey, variantList(names()));
-        setOrRemove(itemNotesKey, fetchUniqueColumn(QStringLiteral("notes"), TLBrowserItem::entityName, false)
-                                      .value_or(QVariantList()));
+        TLBrowserItemSummary summary = itemSummary();
+        setOrRemove(sourceVolumesKey, variantList(summary.volumes));
+        setOrRemove(itemNamesKey, variantList(summary.names));
+        setOrRemove(itemNotesKey, variantList(summary.notes));
         setOrRemove(keywordsKey,
                     fetchUniqueColumn(QStringLiteral("keyword"), QStringLiteral("Keyword"), true).value_or(QVariantList()));
+        m_writtenSummary = std::make_unique<TLBrowserItemSummary>(std::move(summary));
+    } else {
+        // A protected browser lists nothing: its next save starts the lists anew.
+        m_writtenSummary.reset();
     }
     m_store->setMetadata(metadata);
     return true;
+}
+
+TLBrowserItemSummary TLBrowserDocument::itemSummary() const
+{
+    if (m_savedSummary && !m_savedSummary->fileMetadata.isEmpty()) {
+        std::unique_ptr<TLBrowserItemSummary> read = savedSummaryFromMetadata();
+        if (!read) {
+            read = std::make_unique<TLBrowserItemSummary>();
+            read->listsKnown = false;
+        }
+        *m_savedSummary = std::move(*read);
+    }
+    TLBrowserItemSummary summary;
+    int stale = TLBrowserItemSummary::AllLists;
+    if (m_savedSummary && m_savedSummary->listsKnown) {
+        summary = *m_savedSummary;
+        QList<TLBrowserItemPtr> changed;
+        for (const StoredObjectPtr &object : m_store->changedObjects(TLBrowserItem::entityName))
+            changed.append(std::static_pointer_cast<TLBrowserItem>(object));
+        stale = summary.addChanges(changed);
+    }
+    // A list made anew reads every item: their values are decoded together, on several
+    // threads, rather than one item after the other.
+    if (stale & (TLBrowserItemSummary::Names | TLBrowserItemSummary::Volumes)) {
+        m_store->decodeValues(TLBrowserItem::entityName,
+                              {QStringLiteral("bookmark"), QStringLiteral("storedPath"), QStringLiteral("host")});
+    }
+    if (stale & TLBrowserItemSummary::Names)
+        summary.names = names();
+    if (stale & TLBrowserItemSummary::Volumes)
+        summary.volumes = volumes();
+    if (stale & TLBrowserItemSummary::Notes) {
+        m_store->decodeValues(TLBrowserItem::entityName, {QStringLiteral("notes")});
+        summary.notes.clear();
+        for (const QVariant &note :
+             fetchUniqueColumn(QStringLiteral("notes"), TLBrowserItem::entityName, false).value_or(QVariantList()))
+            summary.notes.append(note.toString());
+    }
+    return summary;
+}
+
+std::unique_ptr<TLBrowserItemSummary> TLBrowserDocument::savedSummaryFromMetadata() const
+{
+    // The lists are those of the file's last save only while the item count written with them
+    // is the file's: the items now, less those added since, and those deleted since.
+    const QVariantMap metadata = m_savedSummary->fileMetadata;
+    const QVariant count = metadata.value(itemCountKey);
+    if (!count.isValid())
+        return nullptr;
+    qint64 inFile = m_store->count(TLBrowserItem::entityName);
+    for (const StoredObjectPtr &object : m_store->changedObjects(TLBrowserItem::entityName)) {
+        if (!object->isInSavedFile())
+            --inFile;
+        else if (object->isDeleted())
+            ++inFile;
+    }
+    if (count.toLongLong() != inFile)
+        return nullptr;
+    auto strings = [&metadata](const QString &key, QStringList *into) {
+        const QVariant value = metadata.value(key);
+        if (!value.isValid())
+            return true;
+        if (value.metaType() != QMetaType::fromType<QVariantList>())
+            return false;
+        for (const QVariant &element : value.toList()) {
+            if (element.metaType() != QMetaType::fromType<QString>())
+                return false;
+            into->append(element.toString());
+        }
+        return true;
+    };
+    auto summary = std::make_unique<TLBrowserItemSummary>();
+    if (!strings(itemNamesKey, &summary->names) || !strings(itemNotesKey, &summary->notes) ||
+        !strings(sourceVolumesKey, &summary->volumes))
+        return nullptr;
+    return summary;
 }
 
 void TLBrowserDocument::validateBookmarks()
@@ -197,8 +279,9 @@ void TLBrowserDocument::validateBookmarks()
     // either: each folder is looked at once, not once for each of its files.
     QHash<QString, bool> folderExists;
     setUndoEnabled(false);
-    for (const TLBrowserItemPtr &item : items()) {
-        if (!item->bookmark().isNull())
+    for (const StoredObjectPtr &object : m_store->changedObjects(TLBrowserItem::entityName)) {
+        const auto item = std::static_pointer_cast<TLBrowserItem>(object);
+        if (item->isDeleted() || !item->bookmark().isNull())
             continue;
         const QString path = item->storedPath();
         if (path.isEmpty())

@@ -74,12 +74,16 @@ void TLBrowserItem::awakeFromSnapshotEvents()
 QString TLBrowserItem::name() const
 {
     const QByteArray mark = bookmark();
-    if (!mark.isEmpty())
-        return TLBookmark::bookmarkDisplayName(mark);
-    const QString stored = storedPath();
+    return nameFor(mark, mark.isEmpty() ? storedPath() : QString());
+}
+
+QString TLBrowserItem::nameFor(const QByteArray &bookmark, const QString &storedPath)
+{
+    if (!bookmark.isEmpty())
+        return TLBookmark::bookmarkDisplayName(bookmark);
     // The last path component, as QFileInfo gives it, without the file-system object that
     // sorting a large catalog by name would make for every item.
-    return stored.isEmpty() ? QString() : stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
+    return storedPath.isEmpty() ? QString() : storedPath.mid(storedPath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString TLBrowserItem::path() const

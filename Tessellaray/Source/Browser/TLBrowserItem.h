@@ -81,6 +81,8 @@ public:
 
     // Derived values, computed on every call.
     QString name() const override;
+    // The name of an item of that bookmark and stored path; null for neither.
+    static QString nameFor(const QByteArray &bookmark, const QString &storedPath);
     QString path() const;
     QString parentPath() const;
     QString parentFolder() const override;

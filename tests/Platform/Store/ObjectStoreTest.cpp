@@ -381,6 +381,56 @@ void ObjectStoreTest::savingInPlaceWritesOnlyTheChanges()
     QCOMPARE(again.at(1)->value(QStringLiteral("name")).toString(), QStringLiteral("outside"));
 }
 
+void ObjectStoreTest::changesSinceTheLastSaveKeepTheSavedValues()
+{
+    auto store = newStore();
+    for (const char *name : {"a", "b", "c"}) {
+        const StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+        item->setValue(QStringLiteral("name"), QString::fromLatin1(name));
+        item->setValue(QStringLiteral("secret"), QByteArray(name) + "-secret");
+    }
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    QVERIFY(store->changedObjects(QStringLiteral("Item")).isEmpty());
+
+    auto reopened = reopen(file);
+    const QList<StoredObjectPtr> read = items(*reopened);
+    const StoredObjectPtr &a = read.at(0);
+    const StoredObjectPtr &b = read.at(1);
+    const StoredObjectPtr &c = read.at(2);
+    // Changed twice, the saved value is still the file's; an encrypted one comes decoded.
+    a->setValue(QStringLiteral("name"), QStringLiteral("x"));
+    a->setValue(QStringLiteral("name"), QStringLiteral("y"));
+    a->setValue(QStringLiteral("secret"), QByteArray("new"));
+    reopened->deleteObject(b);
+    const StoredObjectPtr added = reopened->insertObject(QStringLiteral("Item"));
+    added->setValue(QStringLiteral("name"), QStringLiteral("added"));
+    reopened->deleteObject(reopened->insertObject(QStringLiteral("Item")));
+    reopened->insertObject(QStringLiteral("Tag"));
+
+    QCOMPARE(reopened->changedObjects(QStringLiteral("Item")), (QList<StoredObjectPtr>{a, b, added}));
+    QVERIFY(a->hasChangedValue(QStringLiteral("name")));
+    QCOMPARE(a->committedValue(QStringLiteral("name")), QVariant(QStringLiteral("a")));
+    QCOMPARE(a->committedValue(QStringLiteral("secret")), QVariant(QByteArray("a-secret")));
+    QVERIFY(!a->hasChangedValue(QStringLiteral("count")));
+    QVERIFY(b->isInSavedFile() && b->isDeleted());
+    QCOMPARE(b->committedValue(QStringLiteral("name")), QVariant(QStringLiteral("b")));
+    QVERIFY(!c->hasChangedValue(QStringLiteral("name")));
+    QCOMPARE(c->committedValue(QStringLiteral("name")), QVariant(QStringLiteral("c")));
+    QVERIFY(!added->isInSavedFile());
+    QVERIFY(!added->committedValue(QStringLiteral("name")).isValid());
+    QVERIFY(!a->committedValue(QStringLiteral("scratch")).isValid());
+
+    Error error;
+    QVERIFY(reopened->save(&error));
+    QVERIFY(reopened->changedObjects(QStringLiteral("Item")).isEmpty());
+    QVERIFY(!a->hasChangedValue(QStringLiteral("name")));
+    QCOMPARE(a->committedValue(QStringLiteral("name")), QVariant(QStringLiteral("y")));
+    QVERIFY(added->isInSavedFile());
+    added->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    QCOMPARE(added->committedValue(QStringLiteral("name")), QVariant(QStringLiteral("added")));
+}
+
 void ObjectStoreTest::copyLeavesTheStoreAndItsFileAlone()
 {
     auto store = newStore();

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void eachSaveLeavesTheMetadataAsSet();
     void undoRevertsChangesInsertsAndDeletes();
     void savingInPlaceWritesOnlyTheChanges();
+    void changesSinceTheLastSaveKeepTheSavedValues();
     void copyLeavesTheStoreAndItsFileAlone();
     void olderSchemaIsMigrated();
     void badFilesAreRefusedWithTheirReason_data();

@@ -28,6 +28,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 using platform::StoredObjectPtr;
 
 namespace {
@@ -483,6 +485,162 @@ void TLBrowserDocumentTest::storeMetadataForOtherPrograms()
                                TLBrowserDocument::itemNotesKey})
         QVERIFY2(!metadata.contains(key), qPrintable(key));
     QCOMPARE(metadata.value(TLBrowserDocument::encryptionFormKey), QVariant(TLBrowserDocument::currentEncryptionForm));
+}
+
+namespace {
+
+QStringList sortedStrings(const QVariant &list)
+{
+    QStringList strings = list.toStringList();
+    strings.sort();
+    return strings;
+}
+
+// A browser of four items, saved and opened again: its metadata lists come from the file.
+std::unique_ptr<TLBrowserDocument> savedBrowserOfFour(const QString &path)
+{
+    TLBrowserDocument document;
+    auto record = [](const char *itemPath, const char *note) {
+        QVariantMap file{{QStringLiteral("path"), QString::fromLatin1(itemPath)}};
+        if (note)
+            file.insert(QStringLiteral("spotlightAttributes"),
+                        QVariantMap{{QStringLiteral("notes"), QString::fromLatin1(note)}});
+        return file;
+    };
+    document.insertFileItems({record("/v/one.jpg", "only"), record("/v/two.jpg", "shared"),
+                              record("/w/two.jpg", "shared"), record("/w/three.jpg", nullptr)},
+                             0);
+    saveAs(document, path);
+    return open(path);
+}
+
+void saveInPlace(TLBrowserDocument &document)
+{
+    document.updateChangeCount(platform::Document::ChangeDone);
+    platform::Error error;
+    QVERIFY2(document.saveToURL(document.fileURL(), document.fileType(), platform::Document::SaveOperation, &error),
+             qPrintable(error.localizedDescription()));
+}
+
+} // namespace
+
+void TLBrowserDocumentTest::metadataListsFollowTheChangedItems()
+{
+    using Items = QList<TLBrowserItemPtr>;
+    struct Case
+    {
+        const char *what;
+        std::function<void(TLBrowserDocument &, const Items &)> change;
+        QStringList names;
+        QStringList notes;
+    };
+    const QStringList allNames{"one.jpg", "three.jpg", "two.jpg"};
+    const QList<Case> cases{
+        {"a rating", [](TLBrowserDocument &, const Items &items) { items[0]->setValue("rating", 3); }, allNames,
+         {"only", "shared"}},
+        {"a new note", [](TLBrowserDocument &, const Items &items) { items[3]->setValue("notes", "new"); }, allNames,
+         {"new", "only", "shared"}},
+        {"the only note of its kind changed",
+         [](TLBrowserDocument &, const Items &items) { items[0]->setValue("notes", "other"); }, allNames,
+         {"other", "shared"}},
+        {"one of two like notes cleared",
+         [](TLBrowserDocument &, const Items &items) { items[1]->setValue("notes", QVariant()); }, allNames,
+         {"only", "shared"}},
+        {"a note changed and changed back",
+         [](TLBrowserDocument &, const Items &items) {
+             items[0]->setValue("notes", "other");
+             items[0]->setValue("notes", "only");
+         },
+         allNames, {"only", "shared"}},
+        {"one of two like names deleted",
+         [](TLBrowserDocument &document, const Items &items) { document.store()->deleteObject(items[1]); }, allNames,
+         {"only", "shared"}},
+        {"the only item of its name deleted",
+         [](TLBrowserDocument &document, const Items &items) { document.store()->deleteObject(items[0]); },
+         {"three.jpg", "two.jpg"}, {"shared"}},
+        {"an item moved",
+         [](TLBrowserDocument &, const Items &items) { items[3]->setStoredPath("/w/four.jpg"); },
+         {"four.jpg", "one.jpg", "two.jpg"}, {"only", "shared"}},
+        {"an item added",
+         [](TLBrowserDocument &document, const Items &) {
+             const QVariantMap five{{"path", "/x/five.jpg"}, {"spotlightAttributes", QVariantMap{{"notes", "5"}}}};
+             document.insertFileItems({five}, 4);
+         },
+         {"five.jpg", "one.jpg", "three.jpg", "two.jpg"}, {"5", "only", "shared"}},
+        {"an item added and deleted again",
+         [](TLBrowserDocument &document, const Items &) {
+             document.insertFileItems(records({"/x/five.jpg"}), 4);
+             document.store()->deleteObject(document.itemsSortedByIndex().last());
+         },
+         allNames, {"only", "shared"}},
+    };
+    int number = 0;
+    for (const Case &test : cases) {
+        const QString path = file(QStringLiteral("catalog-%1.brsr").arg(number++));
+        std::unique_ptr<TLBrowserDocument> document = savedBrowserOfFour(path);
+        QVERIFY(document);
+        test.change(*document, document->itemsSortedByIndex());
+        saveInPlace(*document);
+        const QVariantMap metadata = metadataWithPlainSqlite(path);
+        QVERIFY2(sortedStrings(metadata.value(TLBrowserDocument::itemNamesKey)) == test.names, test.what);
+        QVERIFY2(sortedStrings(metadata.value(TLBrowserDocument::itemNotesKey)) == test.notes, test.what);
+        // Every list is the one a browser works out from all its items.
+        std::unique_ptr<TLBrowserDocument> reopened = open(path);
+        QStringList names = reopened->names();
+        names.sort();
+        QVERIFY2(names == test.names, test.what);
+        QVERIFY2(metadata.value(TLBrowserDocument::sourceVolumesKey).toStringList() == reopened->volumes(), test.what);
+        QCOMPARE(metadata.value(TLBrowserDocument::itemCountKey).toLongLong(), qint64(reopened->itemCount().value()));
+        // The next save starts from the lists this one wrote.
+        reopened->itemsSortedByIndex().first()->setValue(QStringLiteral("rating"), 1);
+        saveInPlace(*reopened);
+        QVERIFY2(sortedStrings(metadataWithPlainSqlite(path).value(TLBrowserDocument::itemNamesKey)) == test.names,
+                 test.what);
+    }
+}
+
+void TLBrowserDocumentTest::metadataListsAreBroughtForwardFromTheFile()
+{
+    const QString path = file(QStringLiteral("catalog.brsr"));
+    savedBrowserOfFour(path).reset();
+    // A name only the metadata lists shows what a save read: a save that changes no name
+    // keeps the file's list as it is, without reading where every item is.
+    QVariantMap metadata = metadataWithPlainSqlite(path);
+    QVariantList names = metadata.value(TLBrowserDocument::itemNamesKey).toList();
+    names.append(QStringLiteral("listed.jpg"));
+    auto writeNames = [&path](const QVariantList &list, qint64 count) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "UPDATE metadata SET value = ? WHERE key = ?", -1, &statement, nullptr),
+                 SQLITE_OK);
+        const QList<std::pair<QString, QVariant>> entries{{TLBrowserDocument::itemNamesKey, list},
+                                                          {TLBrowserDocument::itemCountKey, count}};
+        for (const auto &[key, value] : entries) {
+            const QByteArray data = platform::PropertyList::write(value, platform::PropertyList::Format::Binary);
+            const QByteArray keyText = key.toUtf8();
+            sqlite3_bind_blob(statement, 1, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, keyText.constData(), int(keyText.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(statement), SQLITE_DONE);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    };
+    writeNames(names, 4);
+    std::unique_ptr<TLBrowserDocument> document = open(path);
+    document->itemsSortedByIndex().first()->setValue(QStringLiteral("rating"), 2);
+    saveInPlace(*document);
+    QVERIFY(sortedStrings(metadataWithPlainSqlite(path).value(TLBrowserDocument::itemNamesKey))
+                .contains(QStringLiteral("listed.jpg")));
+
+    // Lists written with another item count are not the items': the save works them out anew.
+    writeNames(names, 5);
+    document = open(path);
+    document->itemsSortedByIndex().first()->setValue(QStringLiteral("rating"), 3);
+    saveInPlace(*document);
+    QCOMPARE(sortedStrings(metadataWithPlainSqlite(path).value(TLBrowserDocument::itemNamesKey)),
+             (QStringList{"one.jpg", "three.jpg", "two.jpg"}));
 }
 
 void TLBrowserDocumentTest::savePanelChoicesStartTheNextPanel()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void saveAndReopen();
     void savingAgainWritesInPlace();
     void storeMetadataForOtherPrograms();
+    void metadataListsFollowTheChangedItems();
+    void metadataListsAreBroughtForwardFromTheFile();
     void savePanelChoicesStartTheNextPanel();
     void previewCollage();
     void passwordProtection();
