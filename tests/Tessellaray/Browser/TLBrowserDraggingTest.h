@@ -16,5 +16,6 @@ private Q_SLOTS:
     void sortedGridTakesDropsAtTheEnd();
     void itemsCopiedFromAnotherBrowser();
     void droppedFiles();
+    void filesAppendedInBatches();
     void documentWindowDrop();
 };
