@@ -340,12 +340,6 @@ public:
     // Folders go to the browse-folders panel with the accepted files; otherwise the accepted
     // files (pictures and movies) are added.
     void insertFilesAtPaths(const QStringList &paths, qint32 arrangedIndex);
-    // Adds the files at the end of the browser's own order as contents it was made with (not to
-    // be undone), filesPerBatch of them per turn of the event loop from the next turn on, so
-    // that a new browser of thousands of files shows its first thumbnails while the rest are
-    // catalogued. The batches stop when the window closes.
-    void appendFilesAtPathsInBatches(const QStringList &paths);
-    static constexpr qsizetype filesPerBatch = 200;
     // Adds the document of one of the program's windows with its window state and thumbnail.
     void insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex);
     // Copies the source's items at its arranged positions (positions it does not have are

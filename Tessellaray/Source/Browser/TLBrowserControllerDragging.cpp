@@ -23,9 +23,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -302,23 +299,6 @@ void TLBrowserController::insertFilesAtPaths(const QStringList &paths, qint32 ar
         browser->insertFilesAtPaths(files, position);
         itemsWereInserted();
     }
-}
-
-void TLBrowserController::appendFilesAtPathsInBatches(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
-    // A timer rather than a posted call: the thumbnail services' replies, announced when the
-    // event loop is idle, are taken between batches.
-    QTimer::singleShot(1, this, [this, paths] {
-        TLBrowserDocument *browser = browserDocument();
-        if (!browser || m_closed)
-            return;
-        const qsizetype count = std::min(paths.size(), filesPerBatch);
-        browser->appendFilesAtPaths(paths.first(count));
-        itemsWereInserted();
-        appendFilesAtPathsInBatches(paths.mid(count));
-    });
 }
 
 void TLBrowserController::insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex)

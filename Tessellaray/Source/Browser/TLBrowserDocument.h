@@ -137,9 +137,6 @@ public:
     TLBrowserItemPtr browserItemWithID(quint32 ID) const;
     void insertFilesAtPaths(const QStringList &paths, qint32 index);
     void insertFileItems(const QList<QVariantMap> &files, qint32 index);
-    // Adds the files at the end of the own order as contents the browser was made with:
-    // nothing of it can be undone.
-    void appendFilesAtPaths(const QStringList &paths);
     void moveItemFromIndex(qint32 from, qint32 to);
     // The keyword's object, made when missing and insert is on; matched exactly.
     platform::StoredObjectPtr keywordObjectForKeyword(const QString &keyword, bool insert);

@@ -153,13 +153,6 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
         undoManager()->setActionName(tr("Add Items"));
 }
 
-void TLBrowserDocument::appendFilesAtPaths(const QStringList &paths)
-{
-    setUndoEnabled(false);
-    insertFilesAtPaths(paths, qint32(items().size()));
-    setUndoEnabled(true);
-}
-
 void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 index)
 {
     if (!m_store)

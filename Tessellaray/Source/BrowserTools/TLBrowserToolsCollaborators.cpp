@@ -85,20 +85,6 @@ QVariantMap TLBrowserToolsCollaborators::browseFoldersAccessoryOptions(QWidget *
     return accessory ? accessory->persistentOptions() : QVariantMap();
 }
 
-void TLBrowserToolsCollaborators::appendFilesToBrowser(platform::Document *browser, const QStringList &paths)
-{
-    auto *document = qobject_cast<TLBrowserDocument *>(browser);
-    if (!document || paths.isEmpty())
-        return;
-    for (platform::WindowController *controller : document->windowControllers()) {
-        if (auto *window = qobject_cast<TLBrowserController *>(controller)) {
-            window->appendFilesAtPathsInBatches(paths);
-            return;
-        }
-    }
-    document->appendFilesAtPaths(paths);
-}
-
 void TLBrowserToolsCollaborators::setBrowserSorting(platform::WindowController *controller, qint32 criterion,
                                                     bool ascending)
 {

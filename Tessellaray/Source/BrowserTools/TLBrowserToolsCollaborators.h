@@ -28,7 +28,6 @@ public:
                                                  bool display) override;
     platform::Document *browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error) override;
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override;
-    void appendFilesToBrowser(platform::Document *browser, const QStringList &paths) override;
     // The browser window's sort criterion and order.
     void setBrowserSorting(platform::WindowController *controller, qint32 criterion, bool ascending) override;
     void runBrowserContactSheet(TLDocumentWindowController *browserController) override;

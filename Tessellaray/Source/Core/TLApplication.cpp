@@ -55,8 +55,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
-
 Q_LOGGING_CATEGORY(lcApplication, "tl.core.application")
 
 using platform::Menu;
@@ -1062,9 +1060,6 @@ bool TLApplication::canOpenFilesAtPaths(const QStringList &paths) const
 
 namespace {
 
-// A new browser of the browse action shows its window once it holds this many of the files.
-constexpr qsizetype filesBeforeTheWindow = 100;
-
 QVariantList variantList(const QStringList &paths)
 {
     QVariantList list;
@@ -1095,12 +1090,7 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
         beep();
         return;
     }
-    // The window comes with the first files, more than a screen holds at the sizes a new
-    // window starts with, and their thumbnails are asked for at once; the rest are catalogued
-    // in batches behind them.
-    const qsizetype firstCount = std::min(files.size(), filesBeforeTheWindow);
-    platform::Document *browser =
-        collaborators.browserDocumentWithFiles(variantList(files.first(firstCount)), QString(), false);
+    platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(files), QString(), false);
     if (!browser) {
         qCWarning(lcApplication, "browseFilesAtPaths: there is no browser to hold the files");
         return;
@@ -1112,7 +1102,6 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
         controllers.last()->window();
         collaborators.setBrowserSorting(controllers.last(), 2, true);
     }
-    collaborators.appendFilesToBrowser(browser, files.mid(firstCount));
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
                                       [browser = QPointer<platform::Document>(browser)] {
                                           if (browser)

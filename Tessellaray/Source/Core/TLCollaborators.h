@@ -144,10 +144,6 @@ public:
                                  qint32 /*index*/)
     {
     }
-    // Adds the files (paths) at the end of the browser's own order: through its window a batch
-    // at a time, each in a turn of the event loop of its own, so that the window and its first
-    // thumbnails come while the rest are catalogued; at once without a window.
-    virtual void appendFilesToBrowser(platform::Document * /*browser*/, const QStringList & /*paths*/) {}
     virtual void setBrowserSorting(platform::WindowController * /*controller*/, qint32 /*criterion*/,
                                    bool /*ascending*/)
     {

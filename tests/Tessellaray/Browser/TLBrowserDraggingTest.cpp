@@ -1,6 +1,5 @@
 #include "tests/Tessellaray/Browser/TLBrowserDraggingTest.h"
 
-#include "Platform/Documents/UndoManager.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Windows/Window.h"
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -304,32 +302,6 @@ void TLBrowserDraggingTest::droppedFiles()
         many.append(QUrl::fromLocalFile(QStringLiteral("/nowhere/%1.png").arg(i)));
     std::unique_ptr<QMimeData> flood(urlData(many));
     QCOMPARE(TLBrowserDragging::localPathsFromMimeData(flood.get()).size(), TLBrowserDragging::maximumDroppedPaths);
-}
-
-void TLBrowserDraggingTest::filesAppendedInBatches()
-{
-    TLBrowserController *browser = browserWithPaths({"/p/first.jpg"});
-    // More than two batches, given in an order that is not the order of their names.
-    QStringList paths;
-    for (qsizetype i = 2 * TLBrowserController::filesPerBatch + 7; i > 0; --i)
-        paths.append(QStringLiteral("/nowhere/%1.png").arg(i));
-    browser->appendFilesAtPathsInBatches(paths);
-    // Nothing during the call: the window and its first thumbnails come first.
-    QCOMPARE(browser->itemsOrderedByIndex().size(), 1);
-
-    QTRY_COMPARE(browser->itemsOrderedByIndex().size(), paths.size() + 1);
-    QCOMPARE(names(browser->itemsOrderedByIndex()), QStringList{"first.jpg"} + names(paths));
-    QCOMPARE(browser->arrangedItems().size(), paths.size() + 1);
-    // The browser's first contents: nothing to undo.
-    QVERIFY(!browser->document()->undoManager()->canUndo());
-
-    // A window that closes while batches are still to come takes no more.
-    TLBrowserController *closing = browserWithPaths({"/p/first.jpg"});
-    QPointer<platform::Document> document = closing->document();
-    closing->appendFilesAtPathsInBatches(paths);
-    document->close();
-    QTest::qWait(50);
-    QVERIFY(!document || qobject_cast<TLBrowserDocument *>(document)->items().size() == 1);
 }
 
 void TLBrowserDraggingTest::documentWindowDrop()

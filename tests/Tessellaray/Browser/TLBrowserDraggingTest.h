@@ -16,6 +16,5 @@ private Q_SLOTS:
     void sortedGridTakesDropsAtTheEnd();
     void itemsCopiedFromAnotherBrowser();
     void droppedFiles();
-    void filesAppendedInBatches();
     void documentWindowDrop();
 };
