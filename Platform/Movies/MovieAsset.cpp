@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 
 extern "C" {
@@ -155,6 +156,15 @@ public:
     std::vector<std::shared_ptr<MovieSource>> sources;
     QList<MovieSegment> segments;
     MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
+    // A chapter list given to the movie, each chapter held at its place in a source file so
+    // that it moves with the edits around it; none while the movie shows its first file's own.
+    struct AnchoredChapter
+    {
+        int source = 0;
+        MediaTime time; // in the source file
+        QString title;
+    };
+    std::optional<QList<AnchoredChapter>> chapters;
 
     MovieSource *first() const { return sources.empty() ? nullptr : sources.front().get(); }
     AVFormatContext *format() const { return first() ? first()->input.context() : nullptr; }
@@ -347,6 +357,75 @@ QList<MovieTrack> MovieAsset::tracks() const
 }
 
 QList<MovieChapter> MovieAsset::chapters() const
+{
+    if (!d)
+        return {};
+    if (!d->chapters && isWholeFile())
+        return fileChapters();
+    QList<MovieAssetPrivate::AnchoredChapter> anchors;
+    if (d->chapters) {
+        anchors = *d->chapters;
+    } else {
+        for (const MovieChapter &chapter : fileChapters())
+            anchors.append({0, chapter.start, chapter.title});
+    }
+    // Each chapter is where its place in the file first shows in the edit list; one whose
+    // place was cut away goes with it.
+    QList<MovieChapter> result;
+    for (const MovieAssetPrivate::AnchoredChapter &anchor : std::as_const(anchors)) {
+        qint64 offset = 0;
+        for (const MovieSegment &segment : std::as_const(d->segments)) {
+            const MediaTime end = segment.start + segment.duration;
+            if (segment.source == anchor.source && MediaTime::compare(anchor.time, segment.start) >= 0 &&
+                MediaTime::compare(anchor.time, end) < 0) {
+                result.append({anchor.title, anchor.time + (MediaTime{offset, timeScale, 0} - segment.start), {}});
+                break;
+            }
+            offset += segment.duration.value;
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), [](const MovieChapter &a, const MovieChapter &b) {
+        return MediaTime::compare(a.start, b.start) < 0;
+    });
+    const MediaTime length = duration();
+    for (qsizetype i = 0; i < result.size(); ++i)
+        result[i].duration = (i + 1 < result.size() ? result[i + 1].start : length) - result[i].start;
+    return result;
+}
+
+bool MovieAsset::setChapters(const QList<MovieChapter> &chapters, Error *error)
+{
+    if (!d)
+        return false;
+    QList<MovieAssetPrivate::AnchoredChapter> anchors;
+    for (const MovieChapter &chapter : chapters) {
+        bool placed = false;
+        qint64 offset = 0;
+        for (const MovieSegment &segment : std::as_const(d->segments)) {
+            const MediaTime from{offset, timeScale, 0};
+            const MediaTime to{offset + segment.duration.value, timeScale, 0};
+            if (MediaTime::compare(chapter.start, from) >= 0 && MediaTime::compare(chapter.start, to) < 0) {
+                anchors.append({segment.source, segment.start + (chapter.start - from), chapter.title});
+                placed = true;
+                break;
+            }
+            offset += segment.duration.value;
+        }
+        if (!placed) {
+            setError(error, makeError(BadRange, QStringLiteral("A chapter starts outside the movie."), path()));
+            return false;
+        }
+    }
+    d->chapters = anchors;
+    return true;
+}
+
+bool MovieAsset::hasOwnChapters() const
+{
+    return d && d->chapters.has_value();
+}
+
+QList<MovieChapter> MovieAsset::fileChapters() const
 {
     QList<MovieChapter> result;
     if (!d || !d->format())
@@ -677,6 +756,11 @@ const QString segmentsKey = QStringLiteral("segments");
 const QString sourceKey = QStringLiteral("source");
 const QString rangeKey = QStringLiteral("range");
 const QString versionKey = QStringLiteral("version");
+const QString chaptersKey = QStringLiteral("chapters");
+const QString timeKey = QStringLiteral("time");
+const QString titleKey = QStringLiteral("title");
+constexpr qsizetype maximumChapters = 10000;
+constexpr qsizetype maximumChapterTitle = 1024;
 
 } // namespace
 
@@ -691,9 +775,17 @@ QByteArray MovieAsset::description() const
     QVariantList paths;
     for (const QString &path : sourcePaths())
         paths.append(path);
-    const QVariantMap root{{versionKey, qint64(1)},
-                           {sourcesKey, paths},
-                           {segmentsKey, segments}};
+    QVariantMap root{{versionKey, qint64(1)},
+                     {sourcesKey, paths},
+                     {segmentsKey, segments}};
+    if (d->chapters) {
+        QVariantList chapters;
+        for (const MovieAssetPrivate::AnchoredChapter &chapter : std::as_const(*d->chapters))
+            chapters.append(QVariantMap{{sourceKey, qint64(chapter.source)},
+                                        {timeKey, chapter.time.text()},
+                                        {titleKey, chapter.title}});
+        root.insert(chaptersKey, chapters);
+    }
     return PropertyList::write(root, PropertyList::Format::Binary);
 }
 
@@ -735,6 +827,24 @@ MovieAsset MovieAsset::fromDescription(const QByteArray &data, Error *error)
             return refuse(QStringLiteral("A segment of the movie description lies outside its file."));
         movie.d->segments.append(segment);
     }
+    if (root.contains(chaptersKey)) {
+        const QVariant chapters = root.value(chaptersKey);
+        if (chapters.typeId() != QMetaType::QVariantList || chapters.toList().size() > maximumChapters)
+            return refuse(QStringLiteral("The chapters of the movie description are damaged."));
+        QList<MovieAssetPrivate::AnchoredChapter> anchors;
+        for (const QVariant &value : chapters.toList()) {
+            const QVariantMap entry = value.toMap();
+            const QVariant index = entry.value(sourceKey);
+            const QVariant title = entry.value(titleKey);
+            const std::optional<MediaTime> time = MediaTime::fromText(entry.value(timeKey).toString());
+            if (index.typeId() != QMetaType::LongLong || index.toLongLong() < 0 || index.toLongLong() >= paths.size() ||
+                !time || time->value < 0 || title.typeId() != QMetaType::QString ||
+                title.toString().size() > maximumChapterTitle)
+                return refuse(QStringLiteral("A chapter of the movie description is damaged."));
+            anchors.append({int(index.toLongLong()), *time, title.toString()});
+        }
+        movie.d->chapters = anchors;
+    }
     return movie;
 }
 
@@ -751,6 +861,7 @@ bool MovieAsset::writeToFile(const QString &path, const Progress &progress, Erro
     }
     QString message;
     MovieWriter writer(sourcePaths(), segments());
+    writer.setChapters(chapters());
     const MovieWriter::Result result = writer.write(path, progress, &message);
     if (result == MovieWriter::Result::Written)
         return true;

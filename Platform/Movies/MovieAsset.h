@@ -112,7 +112,17 @@ public:
 
     // In the container's order.
     QList<MovieTrack> tracks() const;
+    // The movie's chapters on its timeline. An unedited movie has its file's, in the file's
+    // order and times; an edited one has the first file's chapters where the edit list shows
+    // their places (a chapter whose place was cut away goes), or those given to setChapters(),
+    // in the order of their times, each lasting until the next one or the movie's end.
     QList<MovieChapter> chapters() const;
+    // Gives the movie this chapter list (titles and starts), written with the movie when it is
+    // saved; each chapter keeps its place in the picture through later edits. False with
+    // BadRange, and nothing changed, when a start lies outside the movie (its end included).
+    bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
+    // Whether the movie has a chapter list of its own from setChapters().
+    bool hasOwnChapters() const;
     // The container's tags under QuickTime's names: the user-data keys ("©nam", "©ART",
     // "©day", "©too" ...) for FFmpeg's generic names, full keys ("com.apple.quicktime.make")
     // as they stand; texts only.
@@ -178,6 +188,9 @@ public:
                       Error *error = nullptr) const;
 
 private:
+    // The first file's chapters as its container lists them.
+    QList<MovieChapter> fileChapters() const;
+
     std::unique_ptr<MovieAssetPrivate> d;
 };
 

@@ -766,6 +766,9 @@ QList<MovieChapter> MoviePlayer::chapters() const
     QList<MovieChapter> chapters;
     if (!d->open)
         return chapters;
+    // mpv knows the chapters of the files it reads, not those given to the movie.
+    if (d->movie.hasOwnChapters())
+        return d->movie.chapters();
     forEachEntry(d->mpv, "chapter-list", [&](const auto &value) {
         MovieChapter chapter;
         chapter.title = nodeString(value("title"));
@@ -781,7 +784,24 @@ QList<MovieChapter> MoviePlayer::chapters() const
 
 int MoviePlayer::currentChapter() const
 {
-    return d->open ? int(d->integer("chapter", -1)) : -1;
+    if (!d->open)
+        return -1;
+    if (!d->movie.hasOwnChapters())
+        return int(d->integer("chapter", -1));
+    const MediaTime now = currentTime();
+    int index = -1;
+    const QList<MovieChapter> list = d->movie.chapters();
+    for (qsizetype i = 0; i < list.size() && MediaTime::compare(list[i].start, now) <= 0; ++i)
+        index = int(i);
+    return index;
+}
+
+bool MoviePlayer::setChapters(const QList<MovieChapter> &chapters, Error *error)
+{
+    if (d->movie.isNull() || !d->movie.setChapters(chapters, error))
+        return false;
+    Q_EMIT chapterChanged();
+    return true;
 }
 
 void MoviePlayer::setCurrentChapter(int index)

@@ -118,6 +118,9 @@ public:
     // -1 before the first chapter and without chapters.
     int currentChapter() const;
     void setCurrentChapter(int index);
+    // Gives the movie being played a chapter list of its own (MovieAsset::setChapters());
+    // chapterChanged() follows.
+    bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
 
     // View output: turns the picture clockwise by a multiple of 90 degrees, after mirroring
     // it across its vertical axis (flipHorizontal) or its horizontal one (flipVertical).

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <memory>
 #include <optional>
@@ -196,6 +197,55 @@ public:
 
     AVFormatContext *context() const { return m_context; }
 
+    // The movie's chapters, for a movie of that length at the movie's scale; before begin().
+    bool addChapters(const QList<MovieChapter> &chapters, qint64 length, QString *message)
+    {
+        QList<qint64> starts;
+        QList<QString> titles;
+        QList<MovieChapter> sorted = chapters;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const MovieChapter &a, const MovieChapter &b) {
+            return MediaTime::compare(a.start, b.start) < 0;
+        });
+        for (const MovieChapter &chapter : std::as_const(sorted)) {
+            const qint64 start = chapter.start.convertedToScale(movieScale).value;
+            if (start < 0 || start >= length || (!starts.isEmpty() && starts.last() == start))
+                continue;
+            starts.append(start);
+            titles.append(chapter.title);
+        }
+        if (starts.isEmpty())
+            return true;
+        // QuickTime and MPEG-4 keep chapters as samples of a text track that follow each other
+        // from the movie's start: without an untitled chapter before a later first one, that
+        // one would move to the start.
+        if (std::strcmp(m_context->oformat->name, "matroska") != 0 && starts.first() > 0) {
+            starts.prepend(0);
+            titles.prepend(QString());
+        }
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+            if (!chapter) {
+                *message = QStringLiteral("Out of memory.");
+                return false;
+            }
+            chapter->id = i + 1;
+            chapter->time_base = movieTimeBase;
+            chapter->start = starts[i];
+            chapter->end = i + 1 < starts.size() ? starts[i + 1] : length;
+            int count = int(m_context->nb_chapters);
+            // Even an empty title: the QuickTime muxer leaves out a chapter without one.
+            if (av_dict_set(&chapter->metadata, "title", titles[i].toUtf8().constData(), 0) < 0 ||
+                av_dynarray_add_nofree(&m_context->chapters, &count, chapter) < 0) {
+                av_dict_free(&chapter->metadata);
+                av_free(chapter);
+                *message = QStringLiteral("Out of memory.");
+                return false;
+            }
+            m_context->nb_chapters = unsigned(count);
+        }
+        return true;
+    }
+
     bool begin(QString *message)
     {
         const QByteArray url = "file:" + QFile::encodeName(m_temporary);
@@ -295,7 +345,8 @@ MovieSegment atMovieScale(const MovieSegment &segment)
     return MovieSegment{segment.source, segment.start.convertedToScale(movieScale), segment.duration.convertedToScale(movieScale)};
 }
 
-MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegment> &segments, const QString &path,
+MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegment> &segments,
+                                const QList<MovieChapter> &chapters, const QString &path,
                                 const MovieAsset::Progress &progress, QString *message)
 {
     Source first;
@@ -325,7 +376,7 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
         }
         outputIndex[kind] = out->index;
     }
-    if (!output.begin(message))
+    if (!output.addChapters(chapters, totalLength(segments), message) || !output.begin(message))
         return MovieWriter::Result::Failed;
 
     ProgressReport report(progress, totalLength(segments));
@@ -394,6 +445,9 @@ public:
     {
     }
 
+    // Chapters to write with the movie; none without.
+    void setChapters(const QList<MovieChapter> *chapters) { m_chapters = chapters; }
+
     MovieWriter::Result write(const QString &path, QString *message)
     {
         if (!setUp(path, message))
@@ -443,7 +497,8 @@ private:
             *message = QStringLiteral("The movie has no sound to export.");
             return false;
         }
-        if (!m_output.create(path, m_settings ? m_settings->partialPath : QString(), message))
+        if (!m_output.create(path, m_settings ? m_settings->partialPath : QString(), message) ||
+            (m_chapters && !m_output.addChapters(*m_chapters, totalLength(m_segments), message)))
             return false;
         const bool globalHeader = m_output.context()->oformat->flags & AVFMT_GLOBALHEADER;
         if (pictureSource) {
@@ -852,6 +907,7 @@ private:
     const QList<MovieSegment> &m_segments;
     ProgressReport m_report;
     const MovieExportSettings *m_settings = nullptr;
+    const QList<MovieChapter> *m_chapters = nullptr;
     int m_audioRate = savedAudioRate;
     std::unique_ptr<MovieFrameFilter> m_filter;
     Output m_output;
@@ -915,8 +971,10 @@ MovieWriter::Result MovieWriter::write(const QString &path, const MovieAsset::Pr
         return Result::Failed;
     }
     if (method() == MovieAsset::WriteMethod::CopyStreams)
-        return copyStreams(m_sources, m_segments, path, progress, message);
-    return Reencoder(m_sources, m_segments, progress).write(path, message);
+        return copyStreams(m_sources, m_segments, m_chapters, path, progress, message);
+    Reencoder reencoder(m_sources, m_segments, progress);
+    reencoder.setChapters(&m_chapters);
+    return reencoder.write(path, message);
 }
 
 MovieWriter::Result MovieWriter::exportMovie(const QString &path, const MovieExportSettings &settings,

@@ -21,6 +21,9 @@ public:
 
     MovieWriter(const QStringList &sourcePaths, const QList<MovieSegment> &segments);
 
+    // Chapters on the movie's timeline that a saved movie carries (not exports); none by default.
+    void setChapters(const QList<MovieChapter> &chapters) { m_chapters = chapters; }
+
     MovieAsset::WriteMethod method() const;
     Result write(const QString &path, const MovieAsset::Progress &progress, QString *message) const;
     // Encodes the movie again with the settings, as MPEG-4; nothing is copied as it is.
@@ -30,6 +33,7 @@ public:
 private:
     QStringList m_sources;
     QList<MovieSegment> m_segments;
+    QList<MovieChapter> m_chapters;
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLColorWell.h"
+#include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -82,40 +83,21 @@ TLBrowserContactSheetController::TLBrowserContactSheetController()
     auto *form = new QFormLayout;
     layout->addLayout(form);
 
-    const auto spinBox = [this, form](const QString &key, const QString &label, int minimum, int maximum) {
-        auto *box = new QSpinBox(this);
-        box->setObjectName(key);
-        box->setRange(minimum, maximum);
-        form->addRow(label, box);
-        connect(box, &QSpinBox::valueChanged, this, [this, key](int value) { setOption(key, value); });
-    };
-    spinBox(acrossKey, tr("Across:"), 1, 50);
-    spinBox(downKey, tr("Down:"), 1, 50);
+    const TLOptionForm options(this, form, [this](const QString &key, const QVariant &value) { setOption(key, value); });
+    options.addSpinBox(acrossKey, tr("Across:"), 1, 50);
+    options.addSpinBox(downKey, tr("Down:"), 1, 50);
     auto *size = new QSlider(Qt::Horizontal, this);
     size->setObjectName(thumbnailSizeKey);
     size->setRange(32, 512);
     form->addRow(tr("Thumbnail size:"), size);
     connect(size, &QSlider::valueChanged, this, [this](int value) { setOption(thumbnailSizeKey, value); });
 
-    const auto checkBox = [this, form](const QString &key, const QString &title) {
-        auto *box = new QCheckBox(title, this);
-        box->setObjectName(key);
-        form->addRow(box);
-        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { setOption(key, on); });
-    };
-    checkBox(showBrowserInfoKey, tr("Show browser name and page numbers"));
-    checkBox(showItemNamesKey, tr("Show item names"));
-    checkBox(showDropShadowsKey, tr("Show drop shadows"));
+    options.addCheckBox(showBrowserInfoKey, tr("Show browser name and page numbers"));
+    options.addCheckBox(showItemNamesKey, tr("Show item names"));
+    options.addCheckBox(showDropShadowsKey, tr("Show drop shadows"));
 
-    const auto colorWell = [this, form](const QString &key, const QString &label) {
-        auto *well = new TLColorWell(this);
-        well->setObjectName(key);
-        form->addRow(label, well);
-        connect(well, &TLColorWell::colorChanged, this,
-                [this, key](const QColor &color) { setOption(key, StringFromColor(color)); });
-    };
-    colorWell(backgroundColorKey, tr("Background:"));
-    colorWell(textColorKey, tr("Text:"));
+    options.addColorWell(backgroundColorKey, tr("Background:"));
+    options.addColorWell(textColorKey, tr("Text:"));
 
     m_exportFileFormatPopUp = new QComboBox(this);
     m_exportFileFormatPopUp->setObjectName(exportFileTypeKey);

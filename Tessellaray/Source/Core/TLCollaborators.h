@@ -90,9 +90,18 @@ public:
     // Whether the slideshow subsystem is there to start one.
     virtual bool hasSlideshows() const { return false; }
     virtual void runStartSlideshowPanel() {}
-    virtual bool isLightboxVisible() const { return false; }
-    virtual void showLightbox() {}
-    virtual void closeLightbox() {}
+    // The lightbox registers how to reach it (registerLightbox); until then none shows.
+    virtual bool isLightboxVisible() const;
+    virtual void showLightbox();
+    virtual void closeLightbox();
+    struct LightboxAccess
+    {
+        std::function<bool()> isVisible;
+        std::function<void()> show;
+        std::function<void()> close;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerLightbox(LightboxAccess access);
 
     // The shared panels: made through their shared instance on first use.
     // The core answers for its own About and destination folders panels; the other panels

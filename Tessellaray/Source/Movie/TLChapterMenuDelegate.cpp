@@ -16,8 +16,7 @@ void TLChapterMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
 {
     if (!menu)
         return;
-    while (menu->numberOfItems() > fixedItemCount)
-        menu->removeItemAtIndex(menu->numberOfItems() - 1);
+    removeAddedItems(menu);
 
     const platform::Application *app = platform::Application::shared();
     const platform::Window *main = app ? app->mainWindow() : nullptr;
@@ -25,16 +24,31 @@ void TLChapterMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     if (!controller)
         return;
     const QList<platform::MovieChapter> chapters = controller->movieChapters();
-    if (!chapters.isEmpty())
-        menu->addItem(platform::MenuItem::separatorItem(menu));
+    if (!chapters.isEmpty()) {
+        platform::MenuItem *separator = platform::MenuItem::separatorItem(menu);
+        separator->setRepresentedObject(this);
+        menu->addItem(separator);
+    }
     for (qsizetype index = 0; index < chapters.size(); ++index) {
         const QString &name = chapters[index].title;
         auto *item = new platform::MenuItem(name.isEmpty() ? QString::number(index + 1) : name,
                                             QStringLiteral("setChapter:"), menu);
         item->setTag(int(index));
         item->setTarget(m_target);
+        item->setRepresentedObject(this);
         SetAutoShortcut(menu, item, AutoShortcutsChapters, index + 1);
         menu->addItem(item);
+    }
+}
+
+void TLChapterMenuDelegate::removeAddedItems(platform::Menu *menu) const
+{
+    while (menu->numberOfItems() > 0) {
+        const int last = menu->numberOfItems() - 1;
+        const platform::MenuItem *item = menu->itemAtIndex(last);
+        if (!item || item->representedObject() != this)
+            break;
+        menu->removeItemAtIndex(last);
     }
 }
 

@@ -9,18 +9,17 @@ namespace platform {
 class Menu;
 } // namespace platform
 
-// Fills the chapter menu each time it opens: after its fixed items, a separator and one item
-// per chapter of the main window's movie ("setChapter:", tagged with the chapter's index),
-// named by the chapter or by its number from 1; the first nine get the automatic shortcuts of
-// the "AutoShortcutsChapters" preference. Main thread only.
+// Fills the chapter menu each time it opens: after its own items, a separator and one item per
+// chapter of the main window's movie ("setChapter:", tagged with the chapter's index), named by
+// the chapter or by its number from 1; the first nine get the automatic shortcuts of the
+// "AutoShortcutsChapters" preference. What an opening added is known by the items themselves
+// (their represented object is this delegate), so the menu's own items may change in number.
+// Main thread only.
 class TLChapterMenuDelegate : public QObject, public platform::MenuDelegate
 {
     Q_OBJECT
 
 public:
-    // The items in front of the chapters, which the menu always keeps.
-    static constexpr int fixedItemCount = 10;
-
     explicit TLChapterMenuDelegate(QObject *parent = nullptr);
     ~TLChapterMenuDelegate() override;
 
@@ -35,5 +34,8 @@ public:
     static void installInMainMenu();
 
 private:
+    // Takes off, from the end, the items an earlier opening added.
+    void removeAddedItems(platform::Menu *menu) const;
+
     QPointer<QObject> m_target;
 };

@@ -21,6 +21,7 @@
 #include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLColorWell.h"
+#include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -137,34 +138,15 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     auto *layout = new QHBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    const auto spinBox = [this, form](const QString &key, const QString &label, int minimum, int maximum) {
-        auto *box = new QSpinBox(this);
-        box->setObjectName(key);
-        box->setRange(minimum, maximum);
-        form->addRow(label, box);
-        connect(box, &QSpinBox::valueChanged, this, [this, key](int value) { setOption(key, value); });
-    };
-    spinBox(acrossKey, tr("Across:"), 1, 20);
-    spinBox(downKey, tr("Down:"), 1, 40);
-    spinBox(sizeKey, tr("Picture size:"), 32, 1024);
-    const auto checkBox = [this, form](const QString &key, const QString &title) {
-        auto *box = new QCheckBox(title, this);
-        box->setObjectName(key);
-        form->addRow(box);
-        connect(box, &QCheckBox::toggled, this, [this, key](bool on) { setOption(key, on); });
-    };
-    checkBox(showMovieInfoKey, tr("Show movie information"));
-    checkBox(showTimeStampKey, tr("Show time stamps"));
-    checkBox(showDropShadowsKey, tr("Show drop shadows"));
-    const auto colorWell = [this, form](const QString &key, const QString &label) {
-        auto *well = new TLColorWell(this);
-        well->setObjectName(key);
-        form->addRow(label, well);
-        connect(well, &TLColorWell::colorChanged, this,
-                [this, key](const QColor &color) { setOption(key, StringFromColor(color)); });
-    };
-    colorWell(backgroundColorKey, tr("Background:"));
-    colorWell(textColorKey, tr("Text:"));
+    const TLOptionForm options(this, form, [this](const QString &key, const QVariant &value) { setOption(key, value); });
+    options.addSpinBox(acrossKey, tr("Across:"), 1, 20);
+    options.addSpinBox(downKey, tr("Down:"), 1, 40);
+    options.addSpinBox(sizeKey, tr("Picture size:"), 32, 1024);
+    options.addCheckBox(showMovieInfoKey, tr("Show movie information"));
+    options.addCheckBox(showTimeStampKey, tr("Show time stamps"));
+    options.addCheckBox(showDropShadowsKey, tr("Show drop shadows"));
+    options.addColorWell(backgroundColorKey, tr("Background:"));
+    options.addColorWell(textColorKey, tr("Text:"));
 
     auto *right = new QVBoxLayout;
     layout->addLayout(right, 1);

@@ -122,6 +122,7 @@ void TLMovieController::addActions()
     add("setChapter:", &TLMovieController::setChapter);
     add("goToNextChapter:", &TLMovieController::goToNextChapter);
     add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
+    add("addChapter:", &TLMovieController::addChapter);
     add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
     add("openNewView:", &TLMovieController::openNewView);
     add("handleSizeGroup:", &TLMovieController::handleSizeGroup);
@@ -227,6 +228,9 @@ bool TLMovieController::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Move:
             windowDidMove();
+            break;
+        case QEvent::Resize:
+            windowDidResize();
             break;
         default:
             break;
@@ -466,6 +470,12 @@ void TLMovieController::windowDidResignMain()
 void TLMovieController::windowDidMove()
 {
     // Window restoration reads the frame when the program quits; nothing is kept here.
+}
+
+void TLMovieController::windowDidResize()
+{
+    // The popover points at a button that has just moved with the window's new shape.
+    closeChaptersPopover();
 }
 
 void TLMovieController::playSoundInFrontmostMovieOnlyChanged()

@@ -151,6 +151,7 @@ public:
     void windowDidBecomeMain();
     void windowDidResignMain();
     void windowDidMove();
+    void windowDidResize();
     void windowWillClose() override;
     // The preference "PlaySoundInFrontmostMovieOnly" changed.
     void playSoundInFrontmostMovieOnlyChanged();
@@ -266,6 +267,9 @@ public:
     // chapter before, from the first chapter the last. Without chapters, the end or the start.
     void goToNextChapter(QObject *sender);
     void goToPreviousChapter(QObject *sender);
+    // A chapter at the current time, named "New Chapter" with a number counted across all
+    // windows, joins the movie's chapters; it is saved with the movie.
+    void addChapter(QObject *sender);
 
     // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
     platform::Size contentSize() const override { return m_contentSize; }
@@ -331,6 +335,10 @@ public:
     // The window manager gets no shape to keep: the window takes the movie's shape when the
     // drag ends, and comes back onto the screen.
     void windowDidEndLiveResize();
+    // The toolbar was shown, hidden or resized. Unless it moved the window's edges itself,
+    // the window takes the picture's shape again for the content height it now has, its
+    // top-left corner kept; nothing changes in full screen.
+    void toolbarBoundsChanged(bool windowFrameChanged);
 
     // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
     // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
@@ -478,6 +486,9 @@ private:
     platform::Size m_naturalContentSize;
     std::optional<platform::MediaTime> m_currentTime;
     std::optional<SavedFullScreenState> m_savedStateForFullScreen;
+    // What showing and hiding the controls bar in full screen added to the window's height,
+    // applied at the bottom of the frame the window has when it leaves full screen.
+    double m_fullScreenBarAdjustment = 0;
     float m_preferredRate = 1.0f;
     float m_originalPreferredRate = 1.0f;
     int m_defaultAudioTrack = 0;

@@ -54,6 +54,28 @@ void TLMovieController::setMovieAspectRatio(QObject *sender)
     setMovieAspectRatioType(tagOfSender(sender));
 }
 
+// MARK: The toolbar
+
+void TLMovieController::toolbarBoundsChanged(bool windowFrameChanged)
+{
+    // When the toolbar moved the window's edges itself the picture kept its room. In full screen
+    // the toolbar only folds away over the picture.
+    if (windowFrameChanged || !isWindowLoaded() || fullscreen())
+        return;
+    // The content area took or gave the toolbar's height: the width follows the picture's shape.
+    platform::Rect content = contentRect();
+    const double controls = movieControllerHeight();
+    const float ratio = m_contentSize.width > 0 && m_contentSize.height > 0
+                            ? float(m_contentSize.width / m_contentSize.height)
+                            : 0.0f;
+    content.size.width = ratio > 0.0f ? (content.size.height - controls) * double(ratio) : TLMovieGeometry::minimumWidth;
+    const platform::Rect current = window()->frame();
+    platform::Rect frame = PinRectToTopLeft(frameRectForContentRect(content), current);
+    frame = TLDocumentController::sharedDocumentController()->nudgeFrame(frame, window()->screen());
+    if (frame != current)
+        setWindowFrame(frame);
+}
+
 // MARK: Full screen
 
 void TLMovieController::windowWillEnterFullScreen()
@@ -61,6 +83,7 @@ void TLMovieController::windowWillEnterFullScreen()
     if (!isWindowLoaded())
         return;
     m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
+    m_fullScreenBarAdjustment = 0;
     setTakingWindowsFullScreen(true);
     setMovieControllerVisible(false);
     if (m_overlayController)
@@ -92,6 +115,13 @@ void TLMovieController::windowWillExitFullScreen()
 
 void TLMovieController::windowDidExitFullScreen()
 {
+    if (m_fullScreenBarAdjustment != 0 && isWindowLoaded() && !fullscreen()) {
+        platform::Rect frame = window()->frame();
+        frame.origin.y -= m_fullScreenBarAdjustment;
+        frame.size.height += m_fullScreenBarAdjustment;
+        setWindowFrame(frame);
+    }
+    m_fullScreenBarAdjustment = 0;
     if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
         constraining->setSuspendConstrainingToScreen(false);
     delete m_obscureCursorTimer;

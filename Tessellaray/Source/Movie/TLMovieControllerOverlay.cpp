@@ -64,12 +64,15 @@ void TLMovieController::setMovieControllerVisible(bool visible)
     const bool shownWindow = isWindowLoaded() && window()->isVisible();
     if (visible && shownWindow)
         dropOverlay();
-    // The picture keeps its size: the window grows or shrinks at the bottom by the bar. In full
-    // screen the window keeps the screen and the picture gives the bar its room.
+    // The picture keeps its size: the window grows or shrinks at the bottom by the bar.
     if (isWindowLoaded() && !fullscreen()) {
         const Size picture = hasVideo() && m_view ? Size{double(m_view->width()), double(m_view->height())}
                                                   : Size{TLMovieGeometry::minimumWidth, 44};
         setWindowFrame(windowFrameForContentSize(picture));
+    } else if (isWindowLoaded()) {
+        // The window manager holds a full-screen window at the screen's size, so the bar's
+        // height goes onto the frame the window comes back to.
+        m_fullScreenBarAdjustment += visible ? TLMovieGeometry::controlsHeight : -TLMovieGeometry::controlsHeight;
     }
     if (visible) {
         m_currentTime.reset();

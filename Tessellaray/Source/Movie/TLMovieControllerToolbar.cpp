@@ -70,6 +70,10 @@ void TLMovieController::makeToolbar(platform::Window *shown)
         this, TLOptionKeyStateChanged, nullptr, [this](const platform::Notification &note) {
             optionKeyStateChanged(note.userInfo().value(QStringLiteral("state")).toBool());
         });
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, TLToolbarBoundsChanged, bar, [this](const platform::Notification &note) {
+            toolbarBoundsChanged(note.userInfo().value(TLToolbarParentWindowFrameChanged).toBool());
+        });
 }
 
 platform::Menu *TLMovieController::trackMenu()

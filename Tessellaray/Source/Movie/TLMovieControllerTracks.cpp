@@ -2,7 +2,9 @@
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <algorithm>
@@ -131,6 +133,28 @@ void TLMovieController::setCurrentChapter(qint64 index)
 void TLMovieController::setChapter(QObject *sender)
 {
     goToChapterAtIndex(tagOfSender(sender));
+}
+
+void TLMovieController::addChapter(QObject *)
+{
+    // Numbered across all windows, and counted even when the chapter cannot be added.
+    static int chaptersAdded = 0;
+    const QString name = QStringLiteral("New Chapter %1").arg(++chaptersAdded);
+    TLMovieDocument *shown = movieDocument();
+    const platform::MoviePlayer *player = movie();
+    if (!shown || !shown->movie() || !player)
+        return;
+    QList<MovieChapter> list = shown->movie()->chapters();
+    list.append(MovieChapter{name, player->currentTime(), {}});
+    platform::Error error;
+    if (!shown->setChapters(list, &error)) {
+        if (TLDocumentController *controller = TLDocumentController::sharedDocumentController())
+            controller->presentError(error);
+        return;
+    }
+    // The chapter pictures kept so far belong to the old list.
+    m_chapterThumbnails.reset();
+    updateChapterList();
 }
 
 void TLMovieController::goToNextChapter(QObject *)

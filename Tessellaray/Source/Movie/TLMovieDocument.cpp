@@ -126,6 +126,16 @@ void TLMovieDocument::setEditedMovie(const platform::MovieAsset &movie)
         player(true);
 }
 
+bool TLMovieDocument::setChapters(const QList<platform::MovieChapter> &chapters, platform::Error *error)
+{
+    if (m_movie.isNull() || !m_movie.setChapters(chapters, error))
+        return false;
+    if (m_player && m_player->isOpen())
+        m_player->setChapters(chapters);
+    updateChangeCount(ChangeDone);
+    return true;
+}
+
 void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
 {
     m_movie = movie;

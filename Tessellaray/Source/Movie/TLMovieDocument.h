@@ -56,6 +56,10 @@ public:
     // Installs an edit of the movie: as setMovie(), but the thumbnail stays that of the file, and
     // a player already made plays the edited movie at once (paused at its start).
     void setEditedMovie(const platform::MovieAsset &movie);
+    // Gives the movie, and the player playing it, this chapter list, to be saved with it; the
+    // document is then edited. False with the reason, and nothing changed, when a chapter
+    // starts outside the movie.
+    bool setChapters(const QList<platform::MovieChapter> &chapters, platform::Error *error = nullptr);
     // Plays the movie in the document's window; made on first use, and given the movie when
     // load is set (a window hands the player to its view first). Holds nothing while the movie
     // has no length.

@@ -272,6 +272,23 @@ void MovieAssetTest::refusesDamagedDescriptions_data()
     QTest::newRow("bad time text") << description(sources, {segment(0, QStringLiteral("0/600"))});
     QTest::newRow("relative source") << description({QStringLiteral("edit.mp4")}, {});
     QTest::newRow("playlist source") << description({m_folder.filePath(QStringLiteral("list.m3u8"))}, {});
+    const auto withChapters = [&](const QVariant &chapters) {
+        QVariantMap root = description(sources, {segment(0, QStringLiteral("0/600,600/600"))}).toMap();
+        root.insert(QStringLiteral("chapters"), chapters);
+        return QVariant(root);
+    };
+    const auto chapter = [](const QVariant &source, const QVariant &time, const QVariant &title) {
+        return QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("time"), time}, {QStringLiteral("title"), title}};
+    };
+    QTest::newRow("chapters not a list") << withChapters(QStringLiteral("Intro"));
+    QTest::newRow("chapter of no such source")
+        << withChapters(QVariantList{chapter(qint64(1), QStringLiteral("0/600"), QStringLiteral("Intro"))});
+    QTest::newRow("chapter with a bad time")
+        << withChapters(QVariantList{chapter(qint64(0), QStringLiteral("later"), QStringLiteral("Intro"))});
+    QTest::newRow("chapter before the file")
+        << withChapters(QVariantList{chapter(qint64(0), QStringLiteral("-600/600"), QStringLiteral("Intro"))});
+    QTest::newRow("chapter title not a text")
+        << withChapters(QVariantList{chapter(qint64(0), QStringLiteral("0/600"), qint64(7))});
 }
 
 void MovieAssetTest::refusesDamagedDescriptions()
@@ -364,4 +381,96 @@ void MovieAssetTest::stoppedWriteLeavesTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old movie"));
     QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".kept.mp4*")}, QDir::Hidden | QDir::Files), QStringList());
+}
+
+namespace {
+
+// "title@start" for each chapter, the start in 1/600 s.
+QStringList chapterTexts(const QList<platform::MovieChapter> &chapters)
+{
+    QStringList texts;
+    for (const platform::MovieChapter &chapter : chapters)
+        texts.append(QStringLiteral("%1@%2").arg(chapter.title).arg(chapter.start.convertedToScale(600).value));
+    return texts;
+}
+
+} // namespace
+
+void MovieAssetTest::chaptersFollowEditsAndAreSaved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("deleteStart");
+    QTest::addColumn<qint64>("deleteLength");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("written");
+    // QuickTime's chapters follow each other from the start: an untitled one fills the time
+    // before a later first chapter. Matroska's stand where they are.
+    QTest::newRow("unedited, QuickTime") << QStringLiteral("whole.mov") << qint64(0) << qint64(0)
+                                         << QStringList{QStringLiteral("Red@600"), QStringLiteral("Blue@1200")}
+                                         << QStringList{QStringLiteral("@0"), QStringLiteral("Red@600"), QStringLiteral("Blue@1200")};
+    QTest::newRow("cut on key frames, QuickTime") << QStringLiteral("keys.mov") << qint64(0) << qint64(600)
+                                                  << QStringList{QStringLiteral("Red@0"), QStringLiteral("Blue@600")}
+                                                  << QStringList{QStringLiteral("Red@0"), QStringLiteral("Blue@600")};
+    // The cut takes the second chapter's place with it.
+    QTest::newRow("cut between key frames, Matroska") << QStringLiteral("between.mkv") << qint64(1100) << qint64(200)
+                                                      << QStringList{QStringLiteral("Red@600")}
+                                                      << QStringList{QStringLiteral("Red@600")};
+}
+
+void MovieAssetTest::chaptersFollowEditsAndAreSaved()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, deleteStart);
+    QFETCH(qint64, deleteLength);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, written);
+    MovieAsset movie = MovieAsset::open(m_edit);
+    QVERIFY(movie.chapters().isEmpty());
+    QVERIFY(!movie.hasOwnChapters());
+    // A chapter at the very end, or past it, has no place: nothing changes.
+    platform::Error error;
+    QVERIFY(!movie.setChapters({{QStringLiteral("Late"), movie.duration(), {}}}, &error));
+    QCOMPARE(error.code(), qint64(MovieAsset::BadRange));
+    QVERIFY(!movie.hasOwnChapters());
+
+    QVERIFY(movie.setChapters({{QStringLiteral("Blue"), units(1200), {}}, {QStringLiteral("Red"), MediaTime{1000, 1000, 0}, {}}}));
+    QCOMPARE(chapterTexts(movie.chapters()), (QStringList{QStringLiteral("Red@600"), QStringLiteral("Blue@1200")}));
+    QCOMPARE(movie.chapters().first().duration.convertedToScale(600).value, qint64(600));
+    if (deleteLength > 0)
+        QVERIFY(movie.deleteSegment(range(deleteStart, deleteLength)));
+    QCOMPARE(chapterTexts(movie.chapters()), expected);
+    // The last chapter lasts until the movie's end.
+    QCOMPARE((movie.chapters().last().start + movie.chapters().last().duration).convertedToScale(600), movie.duration());
+    // Wherever the movie travels, its chapters go with it.
+    const MovieAsset copy = MovieAsset::fromDescription(movie.description(), &error);
+    QVERIFY2(!copy.isNull(), qPrintable(error.localizedDescription()));
+    QCOMPARE(chapterTexts(copy.chapters()), expected);
+
+    const QString path = m_folder.filePath(name);
+    QVERIFY2(movie.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+    const MovieAsset saved = MovieAsset::open(path, &error);
+    QVERIFY2(!saved.isNull(), qPrintable(error.localizedDescription()));
+    QCOMPARE(chapterTexts(saved.chapters()), written);
+}
+
+void MovieAssetTest::savingKeepsTheFileChapters()
+{
+    // A file's own chapters are written with it too, where an edit leaves their places.
+    const QString path = m_folder.filePath(QStringLiteral("chaptered.mkv"));
+    QFile chapters(m_folder.filePath(QStringLiteral("chapters.txt")));
+    QVERIFY(chapters.open(QIODevice::WriteOnly));
+    chapters.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=One\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4000\ntitle=Two\n");
+    chapters.close();
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-i"), m_edit, QStringLiteral("-i"), chapters.fileName(),
+                                       QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map_chapters"),
+                                       QStringLiteral("1"), QStringLiteral("-c"), QStringLiteral("copy")}));
+    MovieAsset movie = MovieAsset::open(path);
+    QCOMPARE(chapterTexts(movie.chapters()), (QStringList{QStringLiteral("One@0"), QStringLiteral("Two@1200")}));
+    QVERIFY(movie.deleteSegment(range(0, 600)));
+    QCOMPARE(chapterTexts(movie.chapters()), (QStringList{QStringLiteral("Two@600")}));
+    const QString savedPath = m_folder.filePath(QStringLiteral("chaptered-saved.mkv"));
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(savedPath, {}, &error), qPrintable(error.localizedDescription()));
+    QCOMPARE(chapterTexts(MovieAsset::open(savedPath).chapters()), (QStringList{QStringLiteral("Two@600")}));
 }

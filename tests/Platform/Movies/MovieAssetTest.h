@@ -23,6 +23,9 @@ private Q_SLOTS:
     void writesEditedMovies_data();
     void writesEditedMovies();
     void stoppedWriteLeavesTheOldFile();
+    void chaptersFollowEditsAndAreSaved_data();
+    void chaptersFollowEditsAndAreSaved();
+    void savingKeepsTheFileChapters();
 
 private:
     QTemporaryDir m_folder;

@@ -197,3 +197,20 @@ void TLMovieChaptersViewControllerTest::marksTheCurrentChapterOnly()
     content.goToSelectedChapter();
     QCOMPARE(content.selectionIndex(), std::optional<qint64>(0));
 }
+
+void TLMovieChaptersViewControllerTest::resizingTheWindowClosesThePopover()
+{
+    TLMovieController *controller = m_windows->openFile(m_windows->chaptersMovie());
+    QVERIFY(controller);
+    controller->setFrameGrabber(m_grabber.get());
+    platform::Window *window = controller->window();
+    window->show();
+    controller->showChaptersPopover(controller->chaptersButton());
+    QVERIFY(controller->chaptersPopover());
+    // A new size closes it.
+    platform::Rect frame = window->frame();
+    frame.size.width += 40;
+    window->setFrame(frame, true);
+    QTRY_VERIFY(!controller->chaptersPopover());
+    window->hide();
+}

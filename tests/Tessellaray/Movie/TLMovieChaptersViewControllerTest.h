@@ -28,6 +28,7 @@ private Q_SLOTS:
     void listsTheChaptersWithTheirPicturesAndSeeksToTheChosenOne();
     void closingCancelsTheRequestInFlight();
     void marksTheCurrentChapterOnly();
+    void resizingTheWindowClosesThePopover();
 
 private:
     QTemporaryDir m_folder;

@@ -3,11 +3,14 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Image/ProgramMainMenu.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
 
 #include <QTest>
@@ -118,4 +121,65 @@ void TLMovieControllerMenusTest::windowMenuMarksAPlayingMovie()
     controller->play(false);
     QTRY_VERIFY(!controller->playing());
     QVERIFY(controller->imageForWindowMenu().isNull());
+}
+
+void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
+{
+    ProgramMainMenu program;
+    QVERIFY(program.isLoaded());
+    platform::MenuItem *next = program.itemWithAction(QStringLiteral("goToNextChapter:"));
+    QVERIFY(next);
+    platform::Menu *movieMenu = next->parentMenu();
+    QVERIFY(movieMenu);
+    const QStringList own = actionsOf(movieMenu);
+    const QStringList sheets{QStringLiteral("setTimeAndSelection:"), QStringLiteral("createContactSheet:"),
+                             QStringLiteral("createAnimatedGIF:")};
+    for (const QString &action : sheets)
+        QVERIFY2(own.contains(action), qPrintable(action));
+    TLChapterMenuDelegate::installInMainMenu();
+    QVERIFY(movieMenu->delegate());
+
+    // The sheets follow what the movie has: a picture for the contact sheet, and a selection
+    // as well for the animated GIF.
+    TLMovieController *controller = m_windows->openFile(m_windows->chaptersMovie());
+    QVERIFY(controller);
+    QTRY_COMPARE(controller->chapterCount(), 3);
+    const auto enabled = [&](const QString &action) {
+        for (platform::MenuItem *item : movieMenu->items()) {
+            if (item->actionName() == action)
+                return controller->validateMenuItem(item);
+        }
+        return false;
+    };
+    QVERIFY(enabled(QStringLiteral("setTimeAndSelection:")));
+    QVERIFY(enabled(QStringLiteral("createContactSheet:")));
+    controller->movie()->setSelection({});
+    QVERIFY(!enabled(QStringLiteral("createAnimatedGIF:")));
+    controller->movie()->setSelection({platform::MediaTime{600, 600, 0}, platform::MediaTime{600, 600, 0}});
+    QTRY_VERIFY(controller->hasSelection());
+    QVERIFY(enabled(QStringLiteral("createAnimatedGIF:")));
+
+    // The chapters come after all of the menu's own items, however many there are, and an
+    // opening replaces what the last one added.
+    controller->window()->show();
+    movieMenu->delegate()->menuNeedsUpdate(movieMenu);
+    movieMenu->delegate()->menuNeedsUpdate(movieMenu);
+    const QStringList withChapters = own + QStringList{QStringLiteral("-"), QStringLiteral("setChapter:"),
+                                                       QStringLiteral("setChapter:"), QStringLiteral("setChapter:")};
+    QCOMPARE(actionsOf(movieMenu), withChapters);
+    QCOMPARE(movieMenu->items().last()->title(), QStringLiteral("Blue"));
+
+    // With no movie window in front only the menu's own items stay.
+    controller->window()->hide();
+    movieMenu->delegate()->menuNeedsUpdate(movieMenu);
+    QCOMPARE(actionsOf(movieMenu), own);
+
+    // A sound-only movie offers neither sheet of pictures.
+    const QString soundPath = m_folder.filePath(QStringLiteral("sheets.m4a"));
+    QVERIFY(tl::test::makeMovie(soundPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:duration=1")}));
+    controller = m_windows->openFile(soundPath);
+    QVERIFY(controller);
+    QVERIFY(!enabled(QStringLiteral("createContactSheet:")));
+    QVERIFY(!enabled(QStringLiteral("createAnimatedGIF:")));
 }

@@ -9,7 +9,7 @@ namespace tl::test {
 class MovieWindows;
 }
 
-// The movie window's context menu and its mark in the Window menu.
+// The movie window's context menu, the program's Movie menu and the mark in the Window menu.
 class TLMovieControllerMenusTest : public QObject
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void contextMenuOffersWhatTheMovieHas();
     void windowMenuMarksAPlayingMovie();
+    void movieMenuOffersTheSheetsAndChapters();
 
 private:
     QTemporaryDir m_folder;

@@ -1,10 +1,14 @@
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 
+#include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -17,6 +21,7 @@
 #include "tests/Support/TestMovies.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -576,18 +581,19 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     QCOMPARE(titlesOf(tracks).mid(0, 3), (QStringList{QStringLiteral("Audio:"), QStringLiteral("None"), QStringLiteral("-")}));
     QCOMPARE(tracks.itemAtIndex(1)->tag(), 0);
 
-    // The chapter menu keeps its ten fixed items and lists the main window's chapters, the
-    // start given twice once.
+    // The chapter menu keeps its own items and lists the main window's chapters, the start
+    // given twice once.
     platform::Menu chapters;
-    for (int fixed = 0; fixed < TLChapterMenuDelegate::fixedItemCount; ++fixed)
+    const int own = 3;
+    for (int fixed = 0; fixed < own; ++fixed)
         chapters.addItem(new platform::MenuItem(QStringLiteral("Fixed %1").arg(fixed), QString(), &chapters));
     TLChapterMenuDelegate chapterDelegate;
     chapterDelegate.menuNeedsUpdate(&chapters);
-    QCOMPARE(chapters.numberOfItems(), TLChapterMenuDelegate::fixedItemCount);
+    QCOMPARE(chapters.numberOfItems(), own);
     controller->window()->show();
     chapterDelegate.menuNeedsUpdate(&chapters);
     chapterDelegate.menuNeedsUpdate(&chapters);
-    QCOMPARE(titlesOf(chapters).mid(TLChapterMenuDelegate::fixedItemCount),
+    QCOMPARE(titlesOf(chapters).mid(own),
              (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     QCOMPARE(chapters.items().last()->tag(), 2);
     controller->goToChapterAtIndex(2);
@@ -665,6 +671,123 @@ void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
     QVERIFY(!controller->movieControllerVisible());
     QVERIFY(!controller->savedStateForFullScreen());
     controller->setMovieControllerVisible(true);
+}
+
+void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("fullscreen-bar.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    auto *window = qobject_cast<TLDocumentWindow *>(controller->window());
+    QVERIFY(window);
+    window->show();
+    QVERIFY(controller->movieControllerVisible());
+    const platform::Rect before = window->frame();
+    const float zoom = controller->currentZoom();
+
+    // Through full screen and back, the window has its frame, its bar and its picture again.
+    window->toggleFullScreen(nullptr);
+    QVERIFY(controller->fullscreen());
+    QVERIFY(!controller->movieControllerVisible());
+    window->toggleFullScreen(nullptr);
+    QVERIFY(!controller->fullscreen());
+    QVERIFY(controller->movieControllerVisible());
+    QCOMPARE(window->frame(), before);
+    QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
+
+    // The window manager's own full screen announces the change only once it is made: the
+    // bar is hidden in full screen then, and the window still comes back as it was.
+    window->showFullScreen();
+    QTRY_VERIFY(controller->fullscreen());
+    QVERIFY(!controller->movieControllerVisible());
+    window->showNormal();
+    QTRY_VERIFY(!controller->fullscreen());
+    QVERIFY(controller->movieControllerVisible());
+    QTRY_COMPARE(window->frame(), before);
+    QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
+    window->hide();
+}
+
+void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("addchapter.mp4"), 160, 120, 3, false);
+    QVERIFY(controller);
+    auto *document = qobject_cast<TLMovieDocument *>(controller->document());
+    QVERIFY(document);
+    QCOMPARE(controller->chapterCount(), 0);
+    QVERIFY(!document->isDocumentEdited());
+
+    controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
+    QVERIFY(controller->performAction(QStringLiteral("addChapter:"), nullptr));
+    controller->movie()->setCurrentTime(MediaTime{600, 600, 0});
+    QVERIFY(controller->performAction(QStringLiteral("addChapter:"), nullptr));
+    // In time order, numbered one after the other, the window's controls following.
+    const QList<platform::MovieChapter> added = controller->movieChapters();
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(added[0].start.convertedToScale(600).value, qint64(600));
+    QCOMPARE(added[1].start.convertedToScale(600).value, qint64(1200));
+    const QRegularExpression named(QStringLiteral("^New Chapter (\\d+)$"));
+    const QRegularExpressionMatch first = named.match(added[1].title);
+    const QRegularExpressionMatch second = named.match(added[0].title);
+    QVERIFY2(first.hasMatch() && second.hasMatch(), qPrintable(added[0].title + QStringLiteral(", ") + added[1].title));
+    QCOMPARE(second.captured(1).toInt(), first.captured(1).toInt() + 1);
+    QCOMPARE(controller->currentChapter(), qint64(0));
+    QVERIFY(!controller->chaptersButton()->isHidden());
+    QVERIFY(document->isDocumentEdited());
+
+    // Saved and opened again, the movie has them where they were put.
+    const QString path = m_folder.filePath(QStringLiteral("addchapter-saved.mov"));
+    platform::Error error;
+    QVERIFY2(document->saveToURL(QUrl::fromLocalFile(path), QStringLiteral("mov"), platform::Document::SaveToOperation, &error),
+             qPrintable(error.localizedDescription()));
+    QList<platform::MovieChapter> saved = platform::MovieAsset::open(path, &error).chapters();
+    // QuickTime chapters run from the start: an untitled one comes before the first.
+    QCOMPARE(saved.size(), 3);
+    QVERIFY(saved[0].title.isEmpty());
+    QCOMPARE(saved[1].title, added[0].title);
+    QCOMPARE(saved[1].start.convertedToScale(600).value, qint64(600));
+    QCOMPARE(saved[2].title, added[1].title);
+    QCOMPARE(saved[2].start.convertedToScale(600).value, qint64(1200));
+}
+
+void TLMovieControllerTest::toolbarChangesKeepThePictureShape()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("toolbar-shape.mp4"), 640, 360, 2, false);
+    QVERIFY(controller);
+    platform::Window *window = controller->window();
+    window->show();
+    TLToolbar *toolbar = controller->toolbar();
+    QVERIFY(toolbar && toolbar->isVisible());
+    const platform::Rect before = window->frame();
+    const auto pictureShape = [&] {
+        const platform::Size content = controller->contentRectForFrameRect(window->frame()).size;
+        return content.width / (content.height - controller->movieControllerHeight());
+    };
+    QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
+
+    // A toolbar hidden without moving the window's edges leaves their height to the picture,
+    // which widens with it; the top edge stays (the left one gives way only to keep the window
+    // on the screen).
+    toolbar->setVisible(false);
+    window->setFrame(before, true);
+    controller->toolbarBoundsChanged(false);
+    const platform::Rect hidden = window->frame();
+    QVERIFY2(hidden.size.width > before.size.width + 10,
+             qPrintable(QStringLiteral("%1 after %2").arg(hidden.size.width).arg(before.size.width)));
+    QVERIFY(hidden.minX() <= before.minX());
+    QCOMPARE(hidden.maxY(), before.maxY());
+    QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
+    // When the toolbar moved the edges itself the window is left alone.
+    controller->toolbarBoundsChanged(true);
+    QCOMPARE(window->frame(), hidden);
+
+    // Shown again, the window is as it was.
+    toolbar->setVisible(true);
+    window->setFrame(hidden, true);
+    controller->toolbarBoundsChanged(false);
+    QVERIFY(std::fabs(window->frame().size.width - before.size.width) <= 1);
+    QCOMPARE(window->frame().maxY(), before.maxY());
+    QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
+    window->hide();
 }
 
 void TLMovieControllerTest::newViewOpensTheFileWithThisState()

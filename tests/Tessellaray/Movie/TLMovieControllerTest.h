@@ -34,6 +34,9 @@ private Q_SLOTS:
     void titleShowsRateAndZoom();
     void aspectRatioReshapesThePicture();
     void fullScreenKeepsWhatTheWindowWas();
+    void fullScreenGivesTheBarBackToTheWindow();
+    void addedChaptersAreSavedWithTheMovie();
+    void toolbarChangesKeepThePictureShape();
     void newViewOpensTheFileWithThisState();
 
 private:
