@@ -313,6 +313,11 @@ void ServiceConnection::cancel(quint64 requestId)
     d->scheduleDeadline();
 }
 
+bool ServiceConnection::start()
+{
+    return d->state != State::Invalidated && d->ensureRunning();
+}
+
 void ServiceConnection::invalidate()
 {
     if (d->state == State::Invalidated)

@@ -57,6 +57,10 @@ public:
     // nothing more comes of it. Unknown numbers are ignored.
     void cancel(quint64 requestId);
     void invalidate();
+    // Starts the companion now when none runs, so that the first request finds it ready (a
+    // companion takes a while to load its libraries). False when it could not be started or
+    // the connection is closed; the next request then tries again and fails as it would have.
+    bool start();
 
     State state() const;
     int requestsInFlight() const;

@@ -31,7 +31,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -85,7 +84,8 @@ int browse(int argc, char **argv, const QString &folder)
         const QList<TLBrowserItemPtr> visible = window->visibleItems();
         if (firstScreen < 0 && !visible.isEmpty() && thumbnailsDone(visible))
             firstScreen = clock.nsecsElapsed() / 1e9;
-        if (all < 0 && !window->items().isEmpty() && thumbnailsDone(window->items()) &&
+        // The window takes the files in batches: all of them are in before all are done.
+        if (all < 0 && window->items().size() == files.size() && thumbnailsDone(window->items()) &&
             !window->thumbnailPipeline()->hasPendingThumbnails())
             all = clock.nsecsElapsed() / 1e9;
         if (firstScreen >= 0 && all >= 0)
@@ -102,28 +102,6 @@ int browse(int argc, char **argv, const QString &folder)
     std::fflush(stdout);
     // The windows and services are not torn down: the figures are taken.
     std::_Exit(0);
-}
-
-// count names in the folder for distinct generated pictures.
-bool makeFolder(const QDir &work, const QString &folder, int count, int distinct)
-{
-    work.mkpath(QStringLiteral("originals"));
-    QStringList originals;
-    for (int i = 0; i < distinct; ++i) {
-        const QString path = work.filePath(QStringLiteral("originals/photo-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, photoSize))
-            return false;
-        originals << path;
-    }
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray from = QFile::encodeName(originals.at(i % distinct));
-        const QByteArray to = QFile::encodeName(QStringLiteral("%1/photo-%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
-        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(originals.at(i % distinct), QFile::decodeName(to)))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -147,7 +125,7 @@ int main(int argc, char *argv[])
         setenv(variable, home.constData(), 1);
 
     const QString folder = work.filePath(QStringLiteral("folder"));
-    if (!makeFolder(work, folder, count, distinct)) {
+    if (!makeGeneratedPhotoFolder(work.filePath(QStringLiteral("originals")), folder, count, distinct, photoSize)) {
         std::fprintf(stderr, "could not make the folder of pictures in %s\n", qPrintable(work.path()));
         return 1;
     }

@@ -3,12 +3,16 @@
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Images/ImageDestination.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 bool writeGeneratedPhoto(const QString &path, int seed, QSize size)
 {
@@ -36,4 +40,26 @@ bool writeGeneratedPhoto(const QString &path, int seed, QSize size)
     platform::ImageDestination destination(QStringLiteral("public.jpeg"));
     destination.setQuality(0.9);
     return destination.writeToFile(path, platform::Bitmap::fromImage(image));
+}
+
+bool makeGeneratedPhotoFolder(const QString &originalsFolder, const QString &folder, int count, int distinct, QSize size)
+{
+    QDir().mkpath(originalsFolder);
+    QStringList originals;
+    for (int i = 0; i < distinct; ++i) {
+        const QString path = QDir(originalsFolder).filePath(QStringLiteral("photo-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, size))
+            return false;
+        originals << path;
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const QString original = originals.at(i % distinct);
+        const QString name = QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(name).constData()) != 0
+            && !QFile::copy(original, name))
+            return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "Pinwheel/TLPinwheel.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Services/ServiceConnection.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
@@ -146,6 +147,10 @@ void TLBrowserThumbnailPipeline::installThumbnailTaskTimer()
     m_thumbnailTaskTimer->setInterval(tickMilliseconds);
     connect(m_thumbnailTaskTimer, &QTimer::timeout, this, &TLBrowserThumbnailPipeline::updateThumbnails);
     m_thumbnailTaskTimer->start();
+    // The service takes longer to load than the window takes to show: it starts now, so that
+    // the first batch finds it ready.
+    if (m_defaultClient && m_defaultClient->connection())
+        m_defaultClient->connection()->start();
 }
 
 void TLBrowserThumbnailPipeline::updateThumbnails()

@@ -192,6 +192,26 @@ void ServiceConnectionTest::missingExecutableFailsLater()
     QCOMPARE(connection.state(), ServiceConnection::State::Idle);
 }
 
+void ServiceConnectionTest::startBeforeTheFirstRequest()
+{
+    ServiceConnection connection(companion);
+    QVERIFY(connection.start());
+    QCOMPARE(connection.state(), ServiceConnection::State::Running);
+    const qint64 started = connection.processId();
+    QVERIFY(started != 0);
+    // Started once: a second start and the first request find the same companion.
+    QVERIFY(connection.start());
+    QCOMPARE(connection.processId(), started);
+    QCOMPARE(companionPid(connection), started);
+
+    ServiceConnection missing(QStringLiteral("/nonexistent/companion"));
+    QVERIFY(!missing.start());
+    QCOMPARE(missing.state(), ServiceConnection::State::Idle);
+    connection.invalidate();
+    QVERIFY(!connection.start());
+    QCOMPARE(connection.processId(), 0);
+}
+
 void ServiceConnectionTest::requestsThatCannotTravel()
 {
     ServiceConnection connection(companion);

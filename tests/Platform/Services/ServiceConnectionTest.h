@@ -14,6 +14,7 @@ private Q_SLOTS:
     void failingCompanions();
     void cancelReachesTheCompanion();
     void missingExecutableFailsLater();
+    void startBeforeTheFirstRequest();
     void requestsThatCannotTravel();
     void invalidateFailsInFlightAndLater();
 };

@@ -2,6 +2,7 @@
 
 #include "Pinwheel/TLPinwheel.h"
 #include "Platform/Documents/UndoManager.h"
+#include "Platform/Services/ServiceConnection.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
@@ -146,9 +147,15 @@ void TLBrowserThumbnailPipelineTest::runCountsStaleItemsButNoSounds()
 {
     Browser browser({makeJpeg("a.jpg"), makeJpeg("b.jpg"), makeFile("song.mp3"), makeFile("clip.mp4")});
     browser.item("b.jpg")->setThumbnailNeedsUpdate(false);
+    QCOMPARE(browser.parallel->connection()->processId(), 0);
 
     browser.pipeline->installThumbnailTaskTimer();
     QCOMPARE(browser.pipeline->thumbnailsToProcess(), 2); // a.jpg and the movie
+    // The parallel service is started with the run, before the first tick asks anything of
+    // it; the serialized one waits for its first movie.
+    QVERIFY(browser.parallel->connection()->processId() != 0);
+    QVERIFY(browser.parallel->pendingRequests().isEmpty());
+    QCOMPARE(browser.serialized->connection()->processId(), 0);
     QVERIFY(browser.pipeline->hasPendingThumbnails());
     QTimer *timer = browser.pipeline->thumbnailTaskTimer();
     QVERIFY(timer && timer->isActive());

@@ -5,16 +5,20 @@
 #include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserWindowState.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLSerializer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Core/FileFixtures.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QDir>
@@ -387,6 +391,62 @@ void TLSlideshowTest::singleUnsavedBrowserPlaysOnceByPath()
     QVERIFY(ends());
     // The play mode was for that run only.
     QCOMPARE(TLPreferences::objectForKey(SlideshowOptions).toMap().value(Options::playModeKey).toInt(), 0);
+}
+
+void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QStringList>("expected");
+    const auto stored = [](int criterion, bool ascending) {
+        return TLSerializer::dataFromPropertyList(QVariantMap{{TLBrowserWindowState::sortCriterionKey, criterion},
+                                                              {TLBrowserWindowState::sortAscendingKey, ascending}});
+    };
+    // The catalog holds p10, p9, a in that order; p10 is the newest, p9 and a are as old.
+    QTest::newRow("no stored state") << QByteArray() << QStringList{"p10.png", "p9.png", "a.png"};
+    QTest::newRow("state that does not decode") << QByteArray("garbage") << QStringList{"p10.png", "p9.png", "a.png"};
+    QTest::newRow("newest first, ties by number downwards") << stored(5, false) << QStringList{"p10.png", "a.png", "p9.png"};
+    QTest::newRow("oldest first, ties by number") << stored(5, true) << QStringList{"p9.png", "a.png", "p10.png"};
+    QTest::newRow("names in file-name order") << stored(1, true) << QStringList{"a.png", "p9.png", "p10.png"};
+    QTest::newRow("names backwards") << stored(1, false) << QStringList{"p10.png", "p9.png", "a.png"};
+    QTest::newRow("a criterion with no stored order") << stored(3, false) << QStringList{"p10.png", "p9.png", "a.png"};
+}
+
+void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(QStringList, expected);
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    const QStringList pictures{files.picture(QStringLiteral("p10.png"), 30), files.picture(QStringLiteral("p9.png"), 31),
+                               files.picture(QStringLiteral("a.png"), 32)};
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    for (const QString &picture : pictures) {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(picture == pictures.first() ? old.addDays(1) : old, QFileDevice::FileModificationTime));
+    }
+    const QString path = files.folder() + QStringLiteral("/Trip.brsr");
+    {
+        TLBrowserDocument saved;
+        saved.insertFilesAtPaths(pictures, 0);
+        platform::Error error;
+        QVERIFY2(saved.saveToURL(QUrl::fromLocalFile(path), TLBrowserDocument::writableTypes().first(),
+                                 platform::Document::SaveAsOperation, &error),
+                 qPrintable(error.localizedDescription()));
+    }
+    TL_REQUIRE_ATTRIBUTES(path);
+    TLMetadata::removeMetadataForKey(TLBrowserWindowState::stateAttribute, path);
+    if (!state.isEmpty())
+        QVERIFY(TLMetadata::setMetadata(state, TLBrowserWindowState::stateAttribute, path));
+
+    // Opened without a window, as a show of catalog files opens them; the show owns it.
+    auto *browser = new TLBrowserDocument;
+    QVERIFY(browser->initWithContentsOfURL(QUrl::fromLocalFile(path), TLBrowserDocument::readableTypes().first(), nullptr));
+    QVERIFY(!TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt,
+                                                   quickOptions({{Options::sortingKey, Options::unsorted}})));
+    TLSlideshow *show = running();
+    QVERIFY(show);
+    QCOMPARE(paths(show->items()), expected);
 }
 
 void TLSlideshowTest::shuffleKeepsTheShownItemFirst()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void escapeEndsTheShow();
     void browserItemsFollowTheirBrowsers();
     void singleUnsavedBrowserPlaysOnceByPath();
+    void savedBrowserPlaysInItsStoredOrder_data();
+    void savedBrowserPlaysInItsStoredOrder();
     void shuffleKeepsTheShownItemFirst();
     void remainingTimeCarriesIntoHours();
 };
