@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowItemMetadataTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
@@ -11,5 +12,5 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest,
-                              TLSlideshowSoundtrackTest>(argc, argv);
+                              TLSlideshowSoundtrackTest, TLSlideshowItemMetadataTest>(argc, argv);
 }
