@@ -75,13 +75,13 @@ QStringList localPaths(const QMimeData *data)
     return paths;
 }
 
-QIcon folderIcon()
+} // namespace
+
+QIcon TLBrowseFoldersPanelController::folderIcon()
 {
     const QIcon themed = platform::FileTypeIcon::iconForMimeType(QStringLiteral("inode/directory"));
     return themed.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DirIcon) : themed;
 }
-
-} // namespace
 
 TLBrowseFoldersPanelController *TLBrowseFoldersPanelController::browseFoldersPanelController()
 {

@@ -27,6 +27,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowWindow.h"
+#include "Tessellaray/Source/Slideshow/TLStartSlideshowPanelController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -468,8 +469,7 @@ void TLSlideshow::registerWithCollaborators()
         runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt);
     };
     access.runWithFolders = [](const QStringList &folders) {
-        if (const std::optional<platform::Error> error = runSlideshowWithFolders(folders, std::nullopt, std::nullopt))
-            TLLogPanelController::sharedInstance()->addEntry(error->localizedDescription(), true);
+        TLStartSlideshowPanelController::startSlideshowPanelController()->runWithFolders(folders);
     };
     TLCollaborators::registerSlideshows(std::move(access));
     TLSlideshowItemMetadataViewController::registerView();

@@ -6,11 +6,13 @@
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
+#include "tests/Tessellaray/Slideshow/TLStartSlideshowPanelControllerTest.h"
 
 // The application object: the options come from its factory defaults.
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest,
-                              TLSlideshowSoundtrackTest, TLSlideshowItemMetadataTest>(argc, argv);
+                              TLSlideshowSoundtrackTest, TLSlideshowItemMetadataTest,
+                              TLStartSlideshowPanelControllerTest>(argc, argv);
 }
