@@ -48,8 +48,6 @@ public:
     // Whether a modal panel is running, or a panel is walking, now.
     static bool isBusy();
     static QIcon missingItemIcon();
-    // The desktop theme's folder icon, or the style's.
-    static QIcon folderIcon();
 
     // Shows the panel (application-modal; returns when it has ended and the files are
     // delivered) and processes the choice on OK.

@@ -13,8 +13,8 @@
 #include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLString.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
 #include "Tessellaray/Source/Core/TLHelpBook.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -53,7 +53,6 @@ const QString NameKey = QStringLiteral("name");
 const QString IconKey = QStringLiteral("icon");
 const QString DetailsKey = QStringLiteral("details");
 const QString DisplayPathKey = QStringLiteral("displayPath");
-const QString DescriptionKey = QStringLiteral("description");
 
 // The filter's keys, which the filter controls hold while the panel runs.
 const QStringList FilterKeys = {TLSlideshowOptions::typesKey, TLSlideshowOptions::labelsKey,
@@ -73,18 +72,6 @@ TLStartSlideshowPanelController::TimerPanelRunner &timerPanelRunner()
 {
     static TLStartSlideshowPanelController::TimerPanelRunner runner;
     return runner;
-}
-
-QStringList localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
 }
 
 QList<QByteArray> bookmarksOf(const QVariant &value)
@@ -179,19 +166,10 @@ void TLStartSlideshowPanelController::loadWindow()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
 
-    m_itemTable = new QTableWidget(0, 2, content);
+    m_itemTable = TLFolderRows::makeTable(content, this);
     m_itemTable->setObjectName(QStringLiteral("itemTable"));
-    m_itemTable->setHorizontalHeaderLabels({tr("Folder"), tr("Contents")});
-    m_itemTable->verticalHeader()->hide();
-    m_itemTable->horizontalHeader()->setStretchLastSection(true);
-    m_itemTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_itemTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_itemTable->setIconSize(QSize(32, 32));
     m_itemTable->setMinimumSize(480, 160);
-    m_itemTable->setAcceptDrops(true);
-    m_itemTable->viewport()->setAcceptDrops(true);
-    m_itemTable->viewport()->installEventFilter(this);
-    m_itemTable->installEventFilter(this);
     layout->addWidget(m_itemTable);
 
     // Under the table: add, remove, the history and the action menu.
@@ -538,15 +516,11 @@ void TLStartSlideshowPanelController::addItems(const QList<QVariantMap> &items)
             {BookmarkKey, bookmark},
             {PathKey, path},
             {NameKey, name},
-            {IconKey, exists ? TLBrowseFoldersPanelController::folderIcon() : missingItemIcon()},
+            {IconKey, exists ? TLFolderRows::folderIcon() : missingItemIcon()},
             {DetailsKey, QString()},
             {DisplayPathKey, QString()},
         };
-        // Sorted by name; a folder listed again goes after its namesakes.
-        const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), name, [](const QString &n, const QVariantMap &r) {
-            return TLString::localizedNumericCompare(n, r.value(NameKey).toString()) < 0;
-        });
-        m_rows.insert(place, row);
+        TLFolderRows::insertRow(m_rows, row);
         m_queue->addOperation(TLOpenTypesOperation::openTypesOperationWithPath(path));
         added.append(bookmark);
     }
@@ -556,43 +530,20 @@ void TLStartSlideshowPanelController::addItems(const QList<QVariantMap> &items)
 
 void TLStartSlideshowPanelController::reloadTable()
 {
-    if (!m_itemTable)
-        return;
-    m_itemTable->setRowCount(int(m_rows.size()));
-    for (int row = 0; row < m_rows.size(); ++row) {
-        const QVariantMap &folder = m_rows.at(row);
-        auto *name = new QTableWidgetItem(folder.value(IconKey).value<QIcon>(), folder.value(NameKey).toString());
-        name->setToolTip(folder.value(PathKey).toString());
-        m_itemTable->setItem(row, 0, name);
-        auto *details = new QTableWidgetItem(folder.value(DetailsKey).toString());
-        details->setToolTip(folder.value(DisplayPathKey).toString());
-        m_itemTable->setItem(row, 1, details);
-    }
+    TLFolderRows::showRows(m_rows, m_itemTable);
 }
 
 void TLStartSlideshowPanelController::openTypesOperationDidEnd(const platform::Notification &notification)
 {
-    const QVariantMap info = notification.userInfo();
-    if (!info.contains(PathKey) || !info.contains(DescriptionKey) || !info.contains(DisplayPathKey))
-        return;
-    const QString path = info.value(PathKey).toString();
-    // The last row of the folder: a folder listed twice gets its count on the later row.
-    for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
-        if (m_rows.at(row).value(PathKey).toString() == path) {
-            m_rows[row].insert(DetailsKey, info.value(DescriptionKey).toString());
-            m_rows[row].insert(DisplayPathKey, info.value(DisplayPathKey).toString());
-            reloadTable();
-            return;
-        }
-    }
+    if (TLFolderRows::applyCount(m_rows, notification.userInfo()))
+        reloadTable();
 }
 
 bool TLStartSlideshowPanelController::validateDrop(const QMimeData *data, bool ontoRow) const
 {
     if (ontoRow)
         return false;
-    const QStringList paths = localPaths(data);
-    return std::any_of(paths.begin(), paths.end(), [](const QString &path) { return TLString::isFolderPath(path); });
+    return TLFolderRows::containsFolder(TLFolderRows::localPaths(data));
 }
 
 bool TLStartSlideshowPanelController::acceptDrop(const QMimeData *data)
@@ -600,7 +551,7 @@ bool TLStartSlideshowPanelController::acceptDrop(const QMimeData *data)
     if (!data || !data->hasUrls())
         return false;
     QList<QVariantMap> items;
-    for (const QString &path : localPaths(data)) {
+    for (const QString &path : TLFolderRows::localPaths(data)) {
         if (TLString::isFolderPath(path))
             items.append({{PathKey, path}});
     }
@@ -610,42 +561,11 @@ bool TLStartSlideshowPanelController::acceptDrop(const QMimeData *data)
 
 bool TLStartSlideshowPanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_itemTable && watched == m_itemTable->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            // Onto a row is the middle half of it; its edges and the empty space mean the table.
-            const QPoint at = drag->position().toPoint();
-            const int row = m_itemTable->rowAt(at.y());
-            bool ontoRow = false;
-            if (row >= 0) {
-                const int top = m_itemTable->rowViewportPosition(row);
-                const int height = m_itemTable->rowHeight(row);
-                ontoRow = at.y() > top + height / 4 && at.y() < top + height - height / 4;
-            }
-            if (validateDrop(drag->mimeData(), ontoRow)) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (acceptDrop(drop->mimeData())) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (m_itemTable && watched == m_itemTable->viewport()
+        && TLFolderRows::handleDragEvent(
+            m_itemTable, event, [this](const QMimeData *data, bool ontoRow) { return validateDrop(data, ontoRow); },
+            [this](const QMimeData *data) { return acceptDrop(data); }))
+        return true;
     if (m_itemTable && watched == m_itemTable && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
@@ -710,7 +630,7 @@ void TLStartSlideshowPanelController::populateHistoryMenu()
         item->setTarget(this);
         item->setData(bookmark);
         item->setToolTip(path);
-        item->setIcon(exists ? TLBrowseFoldersPanelController::folderIcon() : missingItemIcon());
+        item->setIcon(exists ? TLFolderRows::folderIcon() : missingItemIcon());
         menu->addItem(item);
     }
     if (!m_history.isEmpty())
