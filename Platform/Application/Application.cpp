@@ -13,6 +13,7 @@
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/MainMenuWindow.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowNotifications.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -454,9 +455,20 @@ void Application::windowDidOrderOut(Window *window)
 void Application::windowDidBecomeKey(Window *window)
 {
     Window *previousMain = mainWindow();
+    Window *previousKey = keyWindow();
     if (m_windows.removeOne(window))
         m_windows.prepend(window);
     noteMainWindowChange(previousMain);
+    // The window system confirms an activation the program asked for a moment later: only a
+    // real change is announced.
+    Window *key = keyWindow();
+    if (key == previousKey)
+        return;
+    NotificationCenter *center = NotificationCenter::defaultCenter();
+    if (previousKey)
+        center->post(WindowDidResignKeyNotification, previousKey);
+    if (key)
+        center->post(WindowDidBecomeKeyNotification, key);
 }
 
 void Application::windowDidClose(Window *window)

@@ -3,8 +3,10 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/WindowDelegate.h"
+#include "Platform/Windows/WindowNotifications.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -246,6 +248,7 @@ void Window::closeEvent(QCloseEvent *event)
     }
     m_closed = true;
     Q_EMIT windowWillClose();
+    NotificationCenter::defaultCenter()->post(WindowWillCloseNotification, this);
     event->accept();
     QMainWindow::closeEvent(event);
     if (auto *app = Application::shared())
@@ -422,6 +425,7 @@ void Window::beginSheet(Window *sheet, std::function<void(int)> completion)
 {
     if (!sheet || m_sheet)
         return;
+    NotificationCenter::defaultCenter()->post(WindowWillBeginSheetNotification, this);
     m_sheet = sheet;
     m_sheetCompletion = std::move(completion);
     sheet->setParent(this, Qt::Sheet | Qt::Dialog);

@@ -19,6 +19,7 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "Tessellaray/Source/Slideshow/TLLightbox.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include <QCommandLineParser>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
     TLSlideshow::registerWithCollaborators();
+    TLLightbox::registerWithCollaborators();
     TLPageMenuDelegate::installInMainMenu();
     TLTrackMenuDelegate::installInMainMenu();
     TLChapterMenuDelegate::installInMainMenu();

@@ -41,6 +41,12 @@ TLCollaborators::SlideshowAccess &registeredSlideshows()
     return access;
 }
 
+TLCollaborators::LightboxAccess &registeredLightbox()
+{
+    static TLCollaborators::LightboxAccess access;
+    return access;
+}
+
 TLCollaborators::RecentItemsAccess &registeredRecentItems()
 {
     static TLCollaborators::RecentItemsAccess access;
@@ -126,6 +132,29 @@ void TLCollaborators::runSlideshowWithBrowsers(const QList<platform::Document *>
 void TLCollaborators::registerSlideshows(SlideshowAccess access)
 {
     registeredSlideshows() = std::move(access);
+}
+
+bool TLCollaborators::isLightboxVisible() const
+{
+    const LightboxAccess &access = registeredLightbox();
+    return access.isVisible && access.isVisible();
+}
+
+void TLCollaborators::showLightbox()
+{
+    if (const LightboxAccess &access = registeredLightbox(); access.show)
+        access.show();
+}
+
+void TLCollaborators::closeLightbox()
+{
+    if (const LightboxAccess &access = registeredLightbox(); access.close)
+        access.close();
+}
+
+void TLCollaborators::registerLightbox(LightboxAccess access)
+{
+    registeredLightbox() = std::move(access);
 }
 
 void TLCollaborators::registerPanel(Panel panel, PanelAccess access)

@@ -91,9 +91,18 @@ public:
     virtual bool hasSlideshows() const;
     // The Start Slideshow panel with the stored folder list.
     virtual void runStartSlideshowPanel();
-    virtual bool isLightboxVisible() const { return false; }
-    virtual void showLightbox() {}
-    virtual void closeLightbox() {}
+    // The lightbox registers how to reach it (registerLightbox); until then none shows.
+    virtual bool isLightboxVisible() const;
+    virtual void showLightbox();
+    virtual void closeLightbox();
+    struct LightboxAccess
+    {
+        std::function<bool()> isVisible;
+        std::function<void()> show;
+        std::function<void()> close;
+    };
+    // Replaces an earlier registration; empty access removes it.
+    static void registerLightbox(LightboxAccess access);
 
     // The shared panels: made through their shared instance on first use.
     // The core answers for its own About and destination folders panels; the other panels

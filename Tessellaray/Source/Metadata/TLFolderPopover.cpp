@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Metadata/TLFolderPopoverItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailClientController.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailGridFit.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
@@ -34,11 +35,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-constexpr int cellMargin = 20;          // a cell is the thumbnail side and this
+constexpr int cellMargin = TLThumbnailGridFit::cellMargin;
 constexpr int actionBarHeight = 40;     // the strip of the action button under the grid
 constexpr int extraWidth = 50;
 constexpr int parallelPerTick = 3;
@@ -385,12 +385,8 @@ void TLFolderPopover::reloadItems(const std::optional<QList<TLFolderPopoverItem 
 
 int TLFolderPopover::idealThumbSizeForHeight(double availableHeight, const platform::CollectionViewLayout &layout)
 {
-    const double height = availableHeight - (layout.sectionInset().top() + 40);
-    int side = 384;
-    do {
-        side -= 32;
-    } while (side > 64 && 3 * (side + cellMargin) + 2 * layout.minimumLineSpacing() > height);
-    return side;
+    return TLThumbnailGridFit::thumbSideForSpace(availableHeight - (layout.sectionInset().top() + 40), std::nullopt, 1,
+                                                 layout);
 }
 
 int TLFolderPopover::idealThumbSize() const
@@ -409,13 +405,7 @@ int TLFolderPopover::idealThumbSize() const
 
 QSize TLFolderPopover::columnsAndRowsForCount(qint64 count)
 {
-    if (count <= 0)
-        return QSize(0, 0);
-    if (count > 11)
-        return QSize(4, 3);
-    const int columns = int(std::ceil(std::sqrt(double(count))));
-    const int rows = columns * columns - count >= columns ? columns - 1 : columns;
-    return QSize(columns, rows);
+    return TLThumbnailGridFit::columnsAndRowsForCount(count);
 }
 
 void TLFolderPopover::resize()

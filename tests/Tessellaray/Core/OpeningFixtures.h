@@ -224,9 +224,9 @@ inline QByteArray gifWithFrames(int frames)
     return bytes + char(0x3b);
 }
 
-inline QByteArray pngData()
+inline QByteArray pngData(QSize size = QSize(4, 3))
 {
-    QImage image(4, 3, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray data;
     QBuffer buffer(&data);

@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowItemMetadataTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
@@ -13,6 +14,6 @@ int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest,
-                              TLSlideshowSoundtrackTest, TLSlideshowItemMetadataTest,
+                              TLSlideshowSoundtrackTest, TLLightboxTest, TLSlideshowItemMetadataTest,
                               TLStartSlideshowPanelControllerTest>(argc, argv);
 }
