@@ -6,13 +6,13 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/OperationQueue.h"
 #include "Platform/Screens/Screen.h"
-#include "Platform/Types/FileTypeIcon.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
@@ -44,8 +44,6 @@ const QString PathKey = QStringLiteral("path");
 const QString NameKey = QStringLiteral("name");
 const QString DetailsKey = QStringLiteral("details");
 const QString IconKey = QStringLiteral("icon");
-const QString DisplayPathKey = QStringLiteral("displayPath");
-const QString DescriptionKey = QStringLiteral("description");
 
 // The table shows this many rows at the window's loaded size, and grows up to MaxShownRows.
 constexpr int LoadedRows = 3;
@@ -62,24 +60,6 @@ public:
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 };
-
-QStringList localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
-QIcon folderIcon()
-{
-    const QIcon themed = platform::FileTypeIcon::iconForMimeType(QStringLiteral("inode/directory"));
-    return themed.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DirIcon) : themed;
-}
 
 } // namespace
 
@@ -125,17 +105,8 @@ void TLBrowseFoldersPanelController::loadWindow()
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    m_tableView = new QTableWidget(0, 2, content);
+    m_tableView = TLFolderRows::makeTable(content, this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setHorizontalHeaderLabels({tr("Folder"), tr("Contents")});
-    m_tableView->verticalHeader()->hide();
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableView->setAcceptDrops(true);
-    m_tableView->viewport()->setAcceptDrops(true);
-    m_tableView->viewport()->installEventFilter(this);
-    m_tableView->installEventFilter(this);
     const int rowHeight = m_tableView->verticalHeader()->defaultSectionSize();
     const int frame = 2 * m_tableView->frameWidth();
     m_tableView->setFixedHeight(m_tableView->horizontalHeader()->sizeHint().height() + LoadedRows * rowHeight + frame);
@@ -275,32 +246,16 @@ void TLBrowseFoldersPanelController::addFolderRow(const QString &path)
         {PathKey, path},
         {NameKey, info.fileName().isEmpty() ? path : info.fileName()},
         {DetailsKey, QString()},
-        {IconKey, info.exists() ? folderIcon() : missingItemIcon()},
+        {IconKey, info.exists() ? TLFolderRows::folderIcon() : missingItemIcon()},
     };
-    const QString name = row.value(NameKey).toString();
-    // Sorted by name; a folder listed again goes after its namesakes.
-    const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), name, [](const QString &n, const QVariantMap &r) {
-        return TLString::localizedNumericCompare(n, r.value(NameKey).toString()) < 0;
-    });
-    m_rows.insert(place, row);
+    TLFolderRows::insertRow(m_rows, row);
     reloadTable();
     m_queue->addOperation(TLOpenTypesOperation::openTypesOperationWithPath(path));
 }
 
 void TLBrowseFoldersPanelController::reloadTable()
 {
-    if (!m_tableView)
-        return;
-    m_tableView->setRowCount(int(m_rows.size()));
-    for (int row = 0; row < m_rows.size(); ++row) {
-        const QVariantMap &folder = m_rows.at(row);
-        auto *name = new QTableWidgetItem(folder.value(IconKey).value<QIcon>(), folder.value(NameKey).toString());
-        name->setToolTip(folder.value(PathKey).toString());
-        m_tableView->setItem(row, 0, name);
-        auto *details = new QTableWidgetItem(folder.value(DetailsKey).toString());
-        details->setToolTip(folder.value(DisplayPathKey).toString());
-        m_tableView->setItem(row, 1, details);
-    }
+    TLFolderRows::showRows(m_rows, m_tableView);
 }
 
 void TLBrowseFoldersPanelController::sizeWindowForRows()
@@ -431,21 +386,8 @@ void TLBrowseFoldersPanelController::syncOpenTypesPopup()
 
 void TLBrowseFoldersPanelController::openTypesOperationDidEnd(const platform::Notification &notification)
 {
-    const QVariantMap info = notification.userInfo();
-    const QString path = info.value(PathKey).toString();
-    const QString description = info.value(DescriptionKey).toString();
-    const QString displayPath = info.value(DisplayPathKey).toString();
-    if (path.isEmpty() || description.isEmpty() || displayPath.isEmpty())
-        return;
-    // The last row of the folder: a folder listed twice gets its count on the later row.
-    for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
-        if (m_rows.at(row).value(PathKey).toString() == path) {
-            m_rows[row].insert(DetailsKey, description);
-            m_rows[row].insert(DisplayPathKey, displayPath);
-            reloadTable();
-            return;
-        }
-    }
+    if (TLFolderRows::applyCount(m_rows, notification.userInfo()))
+        reloadTable();
 }
 
 void TLBrowseFoldersPanelController::deleteSelectedRows()
@@ -470,15 +412,14 @@ void TLBrowseFoldersPanelController::deleteSelectedRows()
 
 bool TLBrowseFoldersPanelController::validateDrop(const QMimeData *data) const
 {
-    const QStringList paths = localPaths(data);
-    return std::any_of(paths.begin(), paths.end(), [](const QString &path) { return TLString::isFolderPath(path); });
+    return TLFolderRows::containsFolder(TLFolderRows::localPaths(data));
 }
 
 bool TLBrowseFoldersPanelController::acceptDrop(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return false;
-    for (const QString &path : localPaths(data)) {
+    for (const QString &path : TLFolderRows::localPaths(data)) {
         if (TLString::isFolderPath(path))
             addFolderRow(path);
     }
@@ -488,33 +429,11 @@ bool TLBrowseFoldersPanelController::acceptDrop(const QMimeData *data)
 
 bool TLBrowseFoldersPanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_tableView && watched == m_tableView->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (validateDrop(drag->mimeData())) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (acceptDrop(drop->mimeData())) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (m_tableView && watched == m_tableView->viewport()
+        && TLFolderRows::handleDragEvent(
+            m_tableView, event, [this](const QMimeData *data, bool) { return validateDrop(data); },
+            [this](const QMimeData *data) { return acceptDrop(data); }))
+        return true;
     if (m_tableView && watched == m_tableView && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {

@@ -107,6 +107,16 @@ platform::Window *TLCollaborators::slideshowWindow() const
     return access.window ? access.window() : nullptr;
 }
 
+bool TLCollaborators::hasSlideshows() const
+{
+    return bool(registeredSlideshows().runWithFolders);
+}
+
+void TLCollaborators::runStartSlideshowPanel()
+{
+    runStartSlideshowPanelWithFolders({});
+}
+
 void TLCollaborators::runStartSlideshowPanelWithFolders(const QStringList &folders)
 {
     if (const SlideshowAccess &access = registeredSlideshows(); access.runWithFolders)

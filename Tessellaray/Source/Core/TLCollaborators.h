@@ -88,8 +88,9 @@ public:
     // The running slideshow's window: tool panels hand it the keys they do not take.
     virtual platform::Window *slideshowWindow() const;
     // Whether the slideshow subsystem is there to start one.
-    virtual bool hasSlideshows() const { return false; }
-    virtual void runStartSlideshowPanel() {}
+    virtual bool hasSlideshows() const;
+    // The Start Slideshow panel with the stored folder list.
+    virtual void runStartSlideshowPanel();
     // The lightbox registers how to reach it (registerLightbox); until then none shows.
     virtual bool isLightboxVisible() const;
     virtual void showLightbox();
@@ -166,7 +167,7 @@ public:
     // the options the person chose in it. nullptr while there is none.
     virtual QWidget *browseFoldersAccessoryView(const QVariantMap & /*options*/) { return nullptr; }
     virtual QVariantMap browseFoldersAccessoryOptions(QWidget * /*view*/) { return {}; }
-    // Until the Start Slideshow panel comes, the folders play at once with the stored options.
+    // The Start Slideshow panel with the folders listed.
     virtual void runStartSlideshowPanelWithFolders(const QStringList &folders);
     virtual void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers);
     // The slideshow registers how the core reaches it; empty access removes it.
@@ -177,6 +178,7 @@ public:
         // The running show's window; nullptr when none runs.
         std::function<platform::Window *()> window;
         std::function<void(const QList<platform::Document *> &browsers)> runWithBrowsers;
+        // The Start Slideshow panel, with the folders or, without any, the stored list.
         std::function<void(const QStringList &folders)> runWithFolders;
     };
     static void registerSlideshows(SlideshowAccess access);

@@ -14,17 +14,6 @@
 
 namespace {
 
-template <class Controller> TLMetadataKinds::Entry entry(const QString &kind)
-{
-    return {kind,
-            [](const std::shared_ptr<const TLMetadataProvider> &provider, QWidget *parent) -> QWidget * {
-                auto *controller = new Controller(parent);
-                controller->setObjectName(TLMetadataKinds::interfaceNameForKind(provider->kind()));
-                controller->setRepresentedObject(provider);
-                return controller;
-            }};
-}
-
 QList<TLMetadataKinds::Entry> &addedEntries()
 {
     static QList<TLMetadataKinds::Entry> entries;

@@ -15,14 +15,19 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLBrowserSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLFolderSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataProvider.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowMetadataSource.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowWindow.h"
+#include "Tessellaray/Source/Slideshow/TLStartSlideshowPanelController.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -379,6 +384,14 @@ QVariantList TLSlideshow::documentProperties() const
     return conforming ? TLDocumentProperties::documentPropertiesFromMetadata(conforming->metadata()) : QVariantList();
 }
 
+TLMetadataProviders TLSlideshow::metadataProviders() const
+{
+    const TLSlideshowMetadataSource source(*this);
+    TLMetadataProviders providers = TLMetadataProviderSets::forSlideshow(source);
+    providers.insert(TLSlideshowItemMetadataProvider::kindName, std::make_shared<TLSlideshowItemMetadataProvider>(source));
+    return providers;
+}
+
 void TLSlideshow::emptyThumbnailCache()
 {
     for (const TLSlideshowItems *list : {&m_items, &m_unsortedItems}) {
@@ -458,8 +471,8 @@ void TLSlideshow::registerWithCollaborators()
         runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt);
     };
     access.runWithFolders = [](const QStringList &folders) {
-        if (const std::optional<platform::Error> error = runSlideshowWithFolders(folders, std::nullopt, std::nullopt))
-            TLLogPanelController::sharedInstance()->addEntry(error->localizedDescription(), true);
+        TLStartSlideshowPanelController::startSlideshowPanelController()->runWithFolders(folders);
     };
     TLCollaborators::registerSlideshows(std::move(access));
+    TLSlideshowItemMetadataViewController::registerView();
 }

@@ -7,6 +7,7 @@
 #include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItem.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowOptions.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowQuickLookDelegate.h"
@@ -44,7 +45,7 @@ class MoviePlayer;
 // three item documents are open at a time (previous, current, next); they are made outside the
 // document controller and never go into the recent items. Published values change with
 // valueChanged(name). Main thread only.
-class TLSlideshow : public TLDocumentWindowController, public TLSlideshowViewDelegate
+class TLSlideshow : public TLDocumentWindowController, public TLSlideshowViewDelegate, public TLMetadataSource
 {
     Q_OBJECT
 
@@ -95,6 +96,12 @@ public:
     QVariantList documentProperties() const override;
     // Drops the items' thumbnails; browser shows keep them.
     virtual void emptyThumbnailCache();
+
+    // --- Metadata -----------------------------------------------------------------------------
+    // "SlideshowItem" for the current item; "Camera", "AV", "Location", "Textual" when present.
+    TLMetadataProviders metadataProviders() const override;
+    void becomeMetadataSource(TLMetadataConsumer *) override {}
+    void resignMetadataSource(TLMetadataConsumer *) override {}
 
     // --- Options ----------------------------------------------------------------------------
     TLSlideshowOptions &options() { return *m_options; }

@@ -3,12 +3,14 @@
 #include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowItemMetadataTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTimerPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTransitionDeckTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowViewTest.h"
+#include "tests/Tessellaray/Slideshow/TLStartSlideshowPanelControllerTest.h"
 
 // The application object: the options come from its factory defaults.
 int main(int argc, char **argv)
@@ -16,5 +18,6 @@ int main(int argc, char **argv)
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
                               TLSlideshowTimerPanelControllerTest, TLSlideshowControlsPanelControllerTest,
-                              TLSlideshowSoundtrackTest, TLLightboxTest>(argc, argv);
+                              TLSlideshowSoundtrackTest, TLLightboxTest, TLSlideshowItemMetadataTest,
+                              TLStartSlideshowPanelControllerTest>(argc, argv);
 }

@@ -1,0 +1,504 @@
+#include "tests/Tessellaray/Slideshow/TLStartSlideshowPanelControllerTest.h"
+
+#include "Platform/Documents/SavePanel.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Windows/FakeFullScreenDriver.h"
+#include "Platform/Windows/Window.h"
+#include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLStartSlideshowPanelController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using Options = TLSlideshowOptions;
+using Panel = TLStartSlideshowPanelController;
+
+namespace {
+
+// Catches what the help button opens instead of a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QByteArray bookmarkOf(const QString &path)
+{
+    return TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
+}
+
+QStringList pathsOf(const QList<QByteArray> &bookmarks)
+{
+    QStringList paths;
+    for (const QByteArray &bookmark : bookmarks)
+        paths.append(TLBookmark::resolvedOrStoredBookmarkPath(bookmark));
+    return paths;
+}
+
+QStringList pathsOf(const QVariant &bookmarks)
+{
+    QList<QByteArray> list;
+    for (const QVariant &bookmark : bookmarks.toList())
+        list.append(bookmark.toByteArray());
+    return pathsOf(list);
+}
+
+QStringList rowNames(const Panel *panel)
+{
+    QStringList names;
+    for (const QVariantMap &row : panel->rows())
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+platform::MenuItem *itemOf(platform::Menu *menu, const QString &action, int tag)
+{
+    for (platform::MenuItem *item : menu->items()) {
+        if (item->actionName() == action && item->tag() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+// Chooses the menu item as the person would: validated, then triggered.
+bool choose(platform::Menu *menu, const QString &action, int tag)
+{
+    platform::MenuItem *item = itemOf(menu, action, tag);
+    if (!item)
+        return false;
+    menu->update();
+    if (!item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+QMimeData *fileList(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+// The panel that runs now, when it shows.
+Panel *shownPanel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<platform::Window *>(widget);
+        if (window && window->isVisible() && window->objectName() == Panel::frameName)
+            return qobject_cast<Panel *>(window->windowController());
+    }
+    return nullptr;
+}
+
+// Runs a panel modally through the core's hook and, once it shows, does what the test wants
+// with it and ends it.
+void runPanel(const QStringList &folders, const std::function<void(Panel *)> &whileShown)
+{
+    QTimer::singleShot(0, qApp, [whileShown] {
+        Panel *panel = shownPanel();
+        QVERIFY(panel);
+        whileShown(panel);
+    });
+    TLCollaborators::shared().runStartSlideshowPanelWithFolders(folders);
+}
+
+} // namespace
+
+QString TLStartSlideshowPanelControllerTest::folder(const QString &name) const
+{
+    const QString path = m_root.filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString TLStartSlideshowPanelControllerTest::picture(const QString &relativePath) const
+{
+    const QString path = m_root.filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    image.save(path, "PNG");
+    return path;
+}
+
+void TLStartSlideshowPanelControllerTest::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    registerImageDocumentClass();
+    TLSlideshow::registerWithCollaborators();
+    picture(QStringLiteral("Beach/b1.png"));
+    picture(QStringLiteral("Beach/b2.png"));
+    picture(QStringLiteral("Alps/a1.png"));
+    picture(QStringLiteral("Zoo/z1.png"));
+    folder(QStringLiteral("Old"));
+    folder(QStringLiteral("Older"));
+}
+
+void TLStartSlideshowPanelControllerTest::init()
+{
+    TLPreferences::restoreDefaultValueForKey(SlideshowOptions);
+    TLPreferences::restoreDefaultValueForKey(LastSoundtrackDirectory);
+}
+
+void TLStartSlideshowPanelControllerTest::cleanup()
+{
+    Panel::setTimerPanelRunner({});
+    platform::SavePanel::setTestRunner({});
+    if (TLSlideshow *show = TLSlideshow::slideshow())
+        show->endSlideshow();
+    QVERIFY(QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000));
+}
+
+void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
+{
+    QVERIFY(TLCollaborators::shared().hasSlideshows());
+    QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    stored.insert(Options::folderBookmarksKey, QVariantList{bookmarkOf(folder(QStringLiteral("Zoo")))});
+    stored.insert(Options::historyKey, QVariantList{bookmarkOf(folder(QStringLiteral("Old")))});
+    stored.insert(Options::transitionTypeKey, -1);
+    stored.insert(Options::soundtrackFileIndexKey, -1);
+    stored.insert(QStringLiteral("unknownKey"), QStringLiteral("kept"));
+    TLPreferences::setObject(stored, SlideshowOptions);
+
+    platform::FakeFullScreenDriver driver;
+    bool counted = false;
+    runPanel({folder(QStringLiteral("Beach")), folder(QStringLiteral("Alps"))}, [&](Panel *panel) {
+        // Given folders are listed by name; the stored list went to the front of the history.
+        QCOMPARE(rowNames(panel), (QStringList{"Alps", "Beach"}));
+        QCOMPARE(pathsOf(panel->history()), (QStringList{folder("Zoo"), folder("Old")}));
+        // Each folder is counted.
+        counted = QTest::qWaitFor(
+            [panel] {
+                return panel->rows().size() == 2
+                    && !panel->rows().at(1).value(QStringLiteral("details")).toString().isEmpty();
+            },
+            5000);
+        QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(),
+                 TLOpenTypesOperation::descriptionForCounts(2, 0, 0));
+
+        // Alps goes to the history; Zoo comes back from it.
+        panel->itemTable()->selectRow(0);
+        panel->removeFolders(nullptr);
+        QCOMPARE(pathsOf(panel->history()).first(), folder("Alps"));
+        platform::MenuItem *zoo = nullptr;
+        for (platform::MenuItem *item : panel->historyMenu()->items()) {
+            if (item->title() == QLatin1String("Zoo"))
+                zoo = item;
+        }
+        QVERIFY(zoo);
+        zoo->trigger();
+        QCOMPARE(rowNames(panel), (QStringList{"Beach", "Zoo"}));
+        QCOMPARE(pathsOf(panel->history()), (QStringList{folder("Alps"), folder("Old")}));
+
+        // The filter, the timing and the menus.
+        panel->filtersView()->setTypes(2);
+        panel->timeBetweenItemsField()->setValue(7);
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setTransitionType:"), 0));
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), 1));
+        panel->setSleepAfter(true);
+        panel->ok();
+    });
+    QVERIFY(counted);
+
+    const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    QCOMPARE(pathsOf(saved.value(Options::folderBookmarksKey)), (QStringList{folder("Beach"), folder("Zoo")}));
+    QCOMPARE(pathsOf(saved.value(Options::historyKey)), (QStringList{folder("Alps"), folder("Old")}));
+    QCOMPARE(saved.value(Options::typesKey).toInt(), 2);
+    QCOMPARE(saved.value(Options::timeBetweenItemsKey).toInt(), 7);
+    QCOMPARE(saved.value(Options::transitionTypeKey).toInt(), 0);
+    QCOMPARE(saved.value(Options::playModeKey).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("unknownKey")).toString(), QStringLiteral("kept"));
+    QVERIFY(!saved.contains(QStringLiteral("openTypes")));
+
+    // The show runs on the listed folders with those options.
+    TLSlideshow *show = TLSlideshow::slideshow();
+    QVERIFY(show);
+    QVERIFY(show->sleepAfter());
+    QCOMPARE(show->options().intValue(Options::transitionTypeKey), 0);
+    QCOMPARE(show->options().intValue(Options::timeBetweenItemsKey), 7);
+    QCOMPARE(show->options().openTypes().types(), 2);
+    QStringList shown;
+    for (const TLSlideshowItemPtr &item : show->items())
+        shown.append(QFileInfo(item->path()).fileName());
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"b1.png", "b2.png", "z1.png"}));
+}
+
+void TLStartSlideshowPanelControllerTest::showWithNothingToShowIsLogged()
+{
+    TLLogPanelController::sharedInstance()->clear();
+    qint64 labels = 0;
+    runPanel({folder(QStringLiteral("Beach"))}, [&](Panel *panel) {
+        // Only files labelled 3: the pictures carry no label.
+        platform::SegmentedControl *control = panel->filtersView()->labelControl();
+        control->setSelected(false, 0);
+        control->setSelected(true, 3);
+        panel->filtersView()->labelControlClicked(3);
+        labels = TLLabel::labelsForControl(control);
+        panel->ok();
+    });
+    QVERIFY(labels & TLOpenTypes::labelFilterBit);
+    QVERIFY(!TLSlideshow::slideshow());
+    // The error is shown in the log panel, beside the folder walk's own note.
+    const QString message = TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription();
+    const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
+    QVERIFY(std::any_of(entries.begin(), entries.end(), [&message](const QVariantMap &entry) {
+        return entry.value(QStringLiteral("message")).toString() == message
+            && entry.value(QStringLiteral("display")).toBool();
+    }));
+    // The choice is stored all the same.
+    const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    QCOMPARE(saved.value(Options::labelsKey).toLongLong(), labels);
+    QCOMPARE(pathsOf(saved.value(Options::folderBookmarksKey)), QStringList{folder("Beach")});
+}
+
+void TLStartSlideshowPanelControllerTest::cancelStoresNothing()
+{
+    QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    stored.insert(Options::folderBookmarksKey, QVariantList{bookmarkOf(folder(QStringLiteral("Zoo")))});
+    TLPreferences::setObject(stored, SlideshowOptions);
+    const QVariant before = TLPreferences::objectForKey(SlideshowOptions);
+
+    runPanel({}, [&](Panel *panel) {
+        // Without given folders the stored list is shown.
+        QCOMPARE(rowNames(panel), QStringList{"Zoo"});
+        panel->addItems({{{QStringLiteral("path"), folder("Beach")}}});
+        panel->timeBetweenItemsField()->setValue(9);
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), 1));
+        panel->cancel();
+    });
+    QCOMPARE(TLPreferences::objectForKey(SlideshowOptions), before);
+    QVERIFY(!TLSlideshow::slideshow());
+}
+
+void TLStartSlideshowPanelControllerTest::historyKeepsTenNewestFirst()
+{
+    std::unique_ptr<Panel> panel(Panel::startSlideshowPanelController());
+    // Empty: only the clear-history item, disabled.
+    panel->populateHistoryMenu();
+    panel->historyMenu()->update();
+    QCOMPARE(panel->historyMenu()->numberOfItems(), 1);
+    QVERIFY(!panel->historyMenu()->itemAtIndex(0)->isEnabled());
+
+    QStringList folders;
+    for (int i = 0; i < 11; ++i)
+        folders.append(folder(QStringLiteral("History/%1").arg(i)));
+    for (const QString &path : std::as_const(folders))
+        panel->addToHistory({bookmarkOf(path)});
+    QCOMPARE(panel->history().size(), Panel::historyLimit);
+    QCOMPARE(pathsOf(panel->history()).first(), folders.at(10));
+    QVERIFY(!pathsOf(panel->history()).contains(folders.at(0)));
+    // Ten folders, a separator and the enabled clear-history item.
+    panel->historyMenu()->update();
+    QCOMPARE(panel->historyMenu()->numberOfItems(), 12);
+    QVERIFY(panel->historyMenu()->itemAtIndex(11)->isEnabled());
+
+    // A folder already there moves to the front instead of coming twice.
+    panel->addToHistory({bookmarkOf(folders.at(5))});
+    QCOMPARE(panel->history().size(), Panel::historyLimit);
+    QCOMPARE(pathsOf(panel->history()).first(), folders.at(5));
+    QCOMPARE(pathsOf(panel->history()).count(folders.at(5)), 1);
+
+    // Removing two rows puts both at the front, in table order.
+    panel->addItems({{{QStringLiteral("path"), folder("Older")}}, {{QStringLiteral("path"), folder("Old")}}});
+    QCOMPARE(rowNames(panel.get()), (QStringList{"Old", "Older"}));
+    panel->itemTable()->selectAll();
+    panel->removeFolders(nullptr);
+    QVERIFY(panel->rows().isEmpty());
+    QCOMPARE(pathsOf(panel->history()).mid(0, 2), (QStringList{folder("Old"), folder("Older")}));
+
+    // A folder that is gone still shows, by its stored name.
+    const QString gone = folder(QStringLiteral("Gone"));
+    panel->addToHistory({bookmarkOf(gone)});
+    QDir(gone).removeRecursively();
+    panel->populateHistoryMenu();
+    QCOMPARE(panel->historyMenu()->itemAtIndex(0)->title(), QStringLiteral("Gone"));
+    panel->addItems({{{QStringLiteral("bookmark"), panel->history().first()}}});
+    QCOMPARE(rowNames(panel.get()), QStringList{"Gone"});
+
+    panel->clearHistory(nullptr);
+    QVERIFY(panel->history().isEmpty());
+    QCOMPARE(panel->historyMenu()->numberOfItems(), 1);
+}
+
+void TLStartSlideshowPanelControllerTest::timedPlay_data()
+{
+    QTest::addColumn<double>("playTime");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("seededHours");
+    QTest::addColumn<int>("seededMinutes");
+    QTest::newRow("an hour and a half") << 5400.0 << QStringLiteral("Play For 01:30\u2026") << 1 << 30;
+    QTest::newRow("a minute and a half") << 90.0 << QStringLiteral("Play For 00:02\u2026") << 0 << 1;
+}
+
+void TLStartSlideshowPanelControllerTest::timedPlay()
+{
+    QFETCH(double, playTime);
+    QFETCH(QString, title);
+    QFETCH(int, seededHours);
+    QFETCH(int, seededMinutes);
+    QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    stored.insert(Options::playTimeKey, playTime);
+    stored.insert(Options::playModeKey, 0);
+    TLPreferences::setObject(stored, SlideshowOptions);
+
+    Panel::TimerChoice seeded;
+    bool confirm = false;
+    Panel::setTimerPanelRunner([&](Panel::TimerChoice &choice) {
+        seeded = choice;
+        choice = {2, 15, true};
+        return confirm;
+    });
+    QVariantMap after;
+    bool sleepAfter = false;
+    runPanel({}, [&](Panel *panel) {
+        platform::MenuItem *timed = itemOf(panel->actionMenu(), QStringLiteral("setPlayMode:"), -1);
+        QVERIFY(timed);
+        panel->actionMenu()->update();
+        QCOMPARE(timed->title(), title);
+        // Cancelled: nothing changes.
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), -1));
+        QCOMPARE(seeded.hours, seededHours);
+        QCOMPARE(seeded.minutes, seededMinutes);
+        QVERIFY(!seeded.sleep);
+        QCOMPARE(panel->options().value(Options::playModeKey).toInt(), 0);
+        QCOMPARE(panel->options().value(Options::playTimeKey).toDouble(), playTime);
+        QVERIFY(!panel->sleepAfter());
+        // Confirmed: the time, the mode and the sleep choice.
+        confirm = true;
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), -1));
+        after = panel->options();
+        sleepAfter = panel->sleepAfter();
+        panel->actionMenu()->update();
+        QCOMPARE(timed->title(), QStringLiteral("Play For \u26A102:15\u2026"));
+        QVERIFY(timed->isChecked());
+        panel->cancel();
+    });
+    QCOMPARE(after.value(Options::playModeKey).toInt(), -1);
+    QCOMPARE(after.value(Options::playTimeKey).toDouble(), 8100.0);
+    QVERIFY(sleepAfter);
+}
+
+void TLStartSlideshowPanelControllerTest::soundtrackMenu()
+{
+    QVariantList files;
+    for (int i = 0; i < 4; ++i)
+        files.append(QVariantMap{{QStringLiteral("title"), QStringLiteral("Song %1").arg(i)},
+                                 {QStringLiteral("bookmark"), QByteArray("not a bookmark")}});
+    QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    stored.insert(Options::soundtrackBookmarksKey, files);
+    stored.insert(Options::soundtrackFileIndexKey, 1);
+    TLPreferences::setObject(stored, SlideshowOptions);
+
+    const QString music = folder(QStringLiteral("Music"));
+    QFile song(QDir(music).filePath(QStringLiteral("new.mp3")));
+    QVERIFY(song.open(QIODevice::WriteOnly));
+    song.write("ID3");
+    song.close();
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &openPanel) {
+        openPanel.choose({song.fileName()});
+        openPanel.directory = music;
+        return int(platform::SavePanel::OK);
+    });
+
+    runPanel({}, [&](Panel *panel) {
+        platform::Menu *menu = panel->actionMenu();
+        const int none = menu->indexOfItem(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), -1));
+        QVERIFY(none >= 0);
+        QStringList titles;
+        for (int i = 1; i <= 4; ++i) {
+            platform::MenuItem *item = menu->itemAtIndex(none + i);
+            titles.append(item->actionName() == QLatin1String("setSoundtrackStatus:") ? item->title().trimmed()
+                                                                                       : QString());
+        }
+        QCOMPARE(titles, (QStringList{"Song 0", "Song 1", "Song 2", QString()}));
+        menu->update();
+        QVERIFY(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 1)->isChecked());
+        QVERIFY(!itemOf(menu, QStringLiteral("setSoundtrackStatus:"), -1)->isChecked());
+
+        // The added file comes first and is the one chosen.
+        QVERIFY(choose(menu, QStringLiteral("addSoundtrackFile:"), 0));
+        QCOMPARE(panel->options().value(Options::soundtrackFileIndexKey).toInt(), 0);
+        QCOMPARE(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 0)->title().trimmed(), QStringLiteral("new"));
+        QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
+                     TLPreferences::objectForKey(LastSoundtrackDirectory).toByteArray()),
+                 music);
+        QVERIFY(choose(menu, QStringLiteral("setSoundtrackStatus:"), -1));
+        QCOMPARE(panel->options().value(Options::soundtrackFileIndexKey).toInt(), -1);
+        panel->cancel();
+    });
+}
+
+void TLStartSlideshowPanelControllerTest::dropsAddOnlyFolders()
+{
+    std::unique_ptr<Panel> panel(Panel::startSlideshowPanelController());
+    const QString file = picture(QStringLiteral("Loose/l.png"));
+    std::unique_ptr<QMimeData> mixed(fileList({file, folder("Alps")}));
+    std::unique_ptr<QMimeData> filesOnly(fileList({file}));
+    QVERIFY(panel->validateDrop(mixed.get(), false));
+    QVERIFY(!panel->validateDrop(mixed.get(), true));
+    QVERIFY(!panel->validateDrop(filesOnly.get(), false));
+    QVERIFY(panel->acceptDrop(mixed.get()));
+    QCOMPARE(rowNames(panel.get()), QStringList{"Alps"});
+    // Listed again, a folder gets a second row; its count goes to the later one.
+    QVERIFY(panel->acceptDrop(mixed.get()));
+    QCOMPARE(rowNames(panel.get()), (QStringList{"Alps", "Alps"}));
+    panel->openTypesOperationDidEnd(platform::Notification(
+        TLOpenTypesOperation::didEndNotification, nullptr,
+        {{QStringLiteral("path"), folder("Alps")}, {QStringLiteral("description"), QStringLiteral("1 image")}}));
+    QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QString());
+    panel->openTypesOperationDidEnd(platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
+                                                           {{QStringLiteral("path"), folder("Alps")},
+                                                            {QStringLiteral("description"), QStringLiteral("1 image")},
+                                                            {QStringLiteral("displayPath"), QStringLiteral("Alps")}}));
+    QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QStringLiteral("1 image"));
+    QCOMPARE(panel->rows().at(0).value(QStringLiteral("details")).toString(), QString());
+}
+
+void TLStartSlideshowPanelControllerTest::helpOpensTheSlideshowPage()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    std::unique_ptr<Panel> panel(Panel::startSlideshowPanelController());
+    panel->help(nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened.first();
+    QCOMPARE(url.fragment(), QStringLiteral("slideshows"));
+    QFile page(url.toLocalFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("id=\"slideshows\""));
+}
+
+#include "TLStartSlideshowPanelControllerTest.moc"
