@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowActionNames.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowOptions.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowTimerPanelController.h"
 
@@ -68,9 +69,10 @@ TLSlideshowControlsPanelController::TLSlideshowControlsPanelController(TLSlidesh
     buildPanel();
     place();
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
-    center->addObserver(&m_observer, TLOptionKeyStateChanged, nullptr, [this](const platform::Notification &note) {
-        optionKeyStateChanged(note.userInfo().value(QStringLiteral("state")).toBool());
-    });
+    center->addObserver(&m_observer, TLOptionKeyStateChanged, nullptr,
+                        [this](const platform::Notification &note) {
+                            optionKeyStateChanged(note.userInfo().value(QStringLiteral("state")).toBool());
+                        });
     center->addObserver(&m_observer, TLSoundtrackFileFailedToLoad, nullptr,
                         [this](const platform::Notification &note) {
                             const QVariant index = note.userInfo().value(QStringLiteral("index"));
@@ -113,10 +115,13 @@ void TLSlideshowControlsPanelController::buildPanel()
         made->setFocusPolicy(Qt::NoFocus);
         return made;
     };
-    row->addWidget(button("previousButton", styleImage(QStyle::SP_MediaSkipBackward), TLSlideshowAction::previousItem));
+    row->addWidget(
+        button("previousButton", styleImage(QStyle::SP_MediaSkipBackward), TLSlideshowAction::previousItem));
     row->addWidget(button("pauseButton", styleImage(QStyle::SP_MediaPause), TLSlideshowAction::togglePause));
-    row->addWidget(button("nextButton", styleImage(QStyle::SP_MediaSkipForward), TLSlideshowAction::nextItem));
-    m_infoButton = button("infoButton", resourceImage(QStringLiteral("InfoTemplate")), TLAction::showInfoPopover);
+    row->addWidget(
+        button("nextButton", styleImage(QStyle::SP_MediaSkipForward), TLSlideshowAction::nextItem));
+    m_infoButton =
+        button("infoButton", resourceImage(QStringLiteral("InfoTemplate")), TLAction::showInfoPopover);
     m_quickLookButton = button("quickLookButton", styleImage(QStyle::SP_FileDialogContentsView),
                                TLAction::showQuickLookPopover);
     row->addWidget(m_infoButton);
@@ -164,7 +169,8 @@ void TLSlideshowControlsPanelController::buildPanel()
         });
     }
     for (const QString &action : {TLAction::showInfoPopover, TLAction::showQuickLookPopover}) {
-        addActionHandler(action, [this, action](QObject *sender) { m_slideshow->performAction(action, sender); });
+        addActionHandler(action,
+                         [this, action](QObject *sender) { m_slideshow->performAction(action, sender); });
     }
 
     // The movie strip, out of the panel until a movie shows.
@@ -192,8 +198,9 @@ void TLSlideshowControlsPanelController::buildPanel()
     panel->adjustSize();
 }
 
-platform::MenuItem *TLSlideshowControlsPanelController::addMenuItem(platform::Menu *menu, const QString &title,
-                                                                   const QString &action, int tag)
+platform::MenuItem *TLSlideshowControlsPanelController::addMenuItem(platform::Menu *menu,
+                                                                    const QString &title,
+                                                                    const QString &action, int tag)
 {
     auto *item = new platform::MenuItem(title, action, menu);
     item->setTag(tag);
@@ -208,19 +215,21 @@ void TLSlideshowControlsPanelController::buildActionMenu()
     m_actionMenu->setObjectName(QStringLiteral("actionMenu"));
     addMenuItem(m_actionMenu, tr("Loop"), setPlayModeAction, 0);
     addMenuItem(m_actionMenu, tr("Play Once"), setPlayModeAction, 1);
-    addMenuItem(m_actionMenu, TLSlideshowTimerPanelController::timedPlayTitle(0, false), setPlayModeAction, -1);
+    addMenuItem(m_actionMenu, TLSlideshowTimerPanelController::timedPlayTitle(0, false), setPlayModeAction,
+                -1);
     m_actionMenu->addItem(platform::MenuItem::separatorItem(m_actionMenu));
-    const std::pair<int, const char *> transitions[] = {
-        {0, "No Transition"}, {-1, "Random Transitions"}, {1, "Slide Down"}, {2, "Dissolve"},
-        {3, "Slide Right"},   {4, "Zoom Out"},            {5, "Swing"},      {6, "Fade and Grow"}};
-    for (const auto &[tag, title] : transitions)
-        addMenuItem(m_actionMenu, tr(title), setTransitionTypeAction, tag);
+    addMenuItem(m_actionMenu, tr("No Transition"), setTransitionTypeAction, 0);
+    addMenuItem(m_actionMenu, tr("Random Transitions"), setTransitionTypeAction,
+                TLSlideshowOptions::randomTransition);
+    for (int type = 1; type <= TLSlideshowOptions::transitionTypeCount; ++type)
+        addMenuItem(m_actionMenu, TLSlideshowOptions::transitionTitle(type), setTransitionTypeAction, type);
     m_actionMenu->addItem(platform::MenuItem::separatorItem(m_actionMenu));
     addMenuItem(m_actionMenu, tr("No Soundtrack"), setSoundtrackStatusAction, -1);
     addMenuItem(m_actionMenu, tr("Add Soundtrack\u2026"), addSoundtrackFileAction, 0);
     addActionHandler(addSoundtrackFileAction, [this](QObject *sender) { addSoundtrackFile(sender); });
     m_actionMenu->addItem(platform::MenuItem::separatorItem(m_actionMenu));
-    platform::MenuItem *end = addMenuItem(m_actionMenu, tr("End Slideshow"), TLSlideshowAction::endSlideshow, 0);
+    platform::MenuItem *end =
+        addMenuItem(m_actionMenu, tr("End Slideshow"), TLSlideshowAction::endSlideshow, 0);
     end->setTarget(m_slideshow);
     for (const QString &action : {setPlayModeAction, setTransitionTypeAction, setSoundtrackStatusAction}) {
         addActionHandler(action, [this, action](QObject *sender) {
@@ -262,16 +271,16 @@ void TLSlideshowControlsPanelController::place()
         }
     }
     const platform::Rect frame = panel->frame();
-    panel->setFrameTopLeftPoint(platform::Point{screenFrame.minX() + screenFrame.size.width * 0.5
-                                                    - frame.size.width * 0.5,
-                                                screenFrame.minY() + frame.size.height});
+    panel->setFrameTopLeftPoint(
+        platform::Point{screenFrame.minX() + screenFrame.size.width * 0.5 - frame.size.width * 0.5,
+                        screenFrame.minY() + frame.size.height});
 }
 
 bool TLSlideshowControlsPanelController::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the width can change; the height belongs to the panel's rows.
-    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && window()->isVisible())
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        window()->isVisible())
         TLWindow::saveTopLeftUsingName(window(), positionName);
     return TLToolWindowController::eventFilter(watched, event);
 }
@@ -280,7 +289,8 @@ bool TLSlideshowControlsPanelController::eventFilter(QObject *watched, QEvent *e
 
 void TLSlideshowControlsPanelController::layoutMovieControls()
 {
-    LayoutMovieTimeControls(m_slideshow->currentMovie(), m_currentTimeText, m_timeSlider, m_timeRemainingText);
+    LayoutMovieTimeControls(m_slideshow->currentMovie(), m_currentTimeText, m_timeSlider,
+                            m_timeRemainingText);
 }
 
 void TLSlideshowControlsPanelController::setMovieControlsVisible(bool visible)
@@ -310,7 +320,8 @@ void TLSlideshowControlsPanelController::setMovieControlsVisible(bool visible)
         content.origin.y = available.minY();
     else
         content = PinRectToTopLeft(content, oldContent);
-    const platform::Rect frame = placement->nudgeFrame(panel->frameRectForContentRect(content), panel->screen());
+    const platform::Rect frame =
+        placement->nudgeFrame(panel->frameRectForContentRect(content), panel->screen());
     if (visible) {
         column->addWidget(m_movieControls);
         m_movieControls->show();
@@ -322,7 +333,8 @@ void TLSlideshowControlsPanelController::setMovieTime(const platform::MediaTime 
                                                       const platform::MediaTime &remaining)
 {
     m_currentTimeText->setText(TLString::stringWithAbbreviatedMovieTime(current, 0));
-    m_timeRemainingText->setText(QStringLiteral("-") + TLString::stringWithAbbreviatedMovieTime(remaining, 0));
+    m_timeRemainingText->setText(QStringLiteral("-") +
+                                 TLString::stringWithAbbreviatedMovieTime(remaining, 0));
 }
 
 // MARK: The file row
@@ -340,8 +352,8 @@ QString TLSlideshowControlsPanelController::fileOptionsDisclosureStatus() const
 
 void TLSlideshowControlsPanelController::optionKeyStateChanged(bool down)
 {
-    m_rotateButton->setImage(resourceImage(down ? QStringLiteral("RotateRightTemplate")
-                                                : QStringLiteral("RotateLeftTemplate")));
+    m_rotateButton->setImage(
+        resourceImage(down ? QStringLiteral("RotateRightTemplate") : QStringLiteral("RotateLeftTemplate")));
     m_rotateButton->setAction(down ? TLSlideshowAction::rotateRight : TLSlideshowAction::rotateLeft);
 }
 
@@ -420,16 +432,19 @@ void TLSlideshowControlsPanelController::populateSoundtrackMenu()
     }
     if (!none)
         return;
-    const QVariantList entries = m_slideshow->options().value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
+    const QVariantList entries =
+        m_slideshow->options().value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
     QAction *before = nullptr;
     const QList<QAction *> actions = m_actionMenu->actions();
     const qsizetype at = actions.indexOf(none);
     if (at + 1 < actions.size())
         before = actions.at(at + 1);
-    for (qsizetype index = 0; index < qMin<qsizetype>(entries.size(), TLSlideshowSoundtrack::maximumFiles); ++index) {
+    for (qsizetype index = 0; index < qMin<qsizetype>(entries.size(), TLSlideshowSoundtrack::maximumFiles);
+         ++index) {
         const QString title = entries.at(index).toMap().value(TLSlideshowSoundtrack::titleKey).toString();
         // Indented one level under "No Soundtrack".
-        auto *item = new platform::MenuItem(QStringLiteral("    ") + title, setSoundtrackStatusAction, m_actionMenu);
+        auto *item =
+            new platform::MenuItem(QStringLiteral("    ") + title, setSoundtrackStatusAction, m_actionMenu);
         item->setTag(int(index));
         item->setTarget(this);
         m_actionMenu->insertAction(before, item);
@@ -452,8 +467,8 @@ void TLSlideshowControlsPanelController::beep()
 bool TLSlideshowControlsPanelController::validateMenuItem(platform::MenuItem *item)
 {
     const QString action = item->actionName();
-    if (action == TLAction::setFileLabel || action == TLAction::setFileRating || action == TLAction::showInfoPopover
-        || action == TLAction::showQuickLookPopover) {
+    if (action == TLAction::setFileLabel || action == TLAction::setFileRating ||
+        action == TLAction::showInfoPopover || action == TLAction::showQuickLookPopover) {
         TLSlideshow *running = TLSlideshow::slideshow();
         return running && running->validateMenuItem(item);
     }

@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 const QString TLSlideshowOptions::timeBetweenItemsKey = QStringLiteral("timeBetweenItems");
@@ -22,6 +23,15 @@ const QString TLSlideshowOptions::historyKey = QStringLiteral("history");
 const QString TLSlideshowOptions::soundtrackBookmarksKey = QStringLiteral("soundtrackBookmarks");
 const QString TLSlideshowOptions::soundtrackFileIndexKey = QStringLiteral("soundtrackFileIndex");
 
+QString TLSlideshowOptions::transitionTitle(int type)
+{
+    static const char *const titles[transitionTypeCount] = {"Slide Down", "Dissolve", "Slide Right",
+                                                            "Zoom Out",   "Swing",    "Fade and Grow"};
+    if (type < 1 || type > transitionTypeCount)
+        return QString();
+    return QCoreApplication::translate("TLSlideshowOptions", titles[type - 1]);
+}
+
 namespace {
 
 // Pictures and videos: what a slideshow shows.
@@ -29,7 +39,8 @@ constexpr qint64 imagesAndVideo = 6;
 constexpr qint64 imagesAndMovies = 1;
 
 // A value outside the range becomes the factory's; a missing one reads as 0 and stays missing.
-void keepInRange(QVariantMap &values, const QVariantMap &factory, const QString &key, qint64 minimum, qint64 maximum)
+void keepInRange(QVariantMap &values, const QVariantMap &factory, const QString &key, qint64 minimum,
+                 qint64 maximum)
 {
     const qint64 value = TLNumberValue::integerValue(values.value(key));
     if (value >= minimum && value <= maximum)
@@ -122,8 +133,8 @@ void TLSlideshowOptions::writeBack(bool oneShot)
 {
     m_values.insert(m_openTypes.dictionary());
     QVariantMap written = m_values;
-    for (const QString &key : {filteredTypesKey, folderBookmarksKey, labelsKey, minimumRatingKey,
-                               openNestedFoldersKey, typesKey})
+    for (const QString &key :
+         {filteredTypesKey, folderBookmarksKey, labelsKey, minimumRatingKey, openNestedFoldersKey, typesKey})
         written.remove(key);
     if (written.contains(sortingKey) && intValue(sortingKey) == unsorted)
         written.remove(sortingKey);

@@ -38,6 +38,10 @@ public:
     static constexpr int unsorted = -1;
     static constexpr int shuffled = 7;
     static constexpr int randomTransition = -1;
+    static constexpr int transitionTypeCount = 6;
+    // The menu title of an animated transition type (1 to transitionTypeCount), named after
+    // what the viewer sees; both the Start Slideshow panel and the controls offer them.
+    static QString transitionTitle(int type);
 
     TLSlideshowOptions() = default;
     // Takes the dictionary: out-of-range times and transition types become the factory values,

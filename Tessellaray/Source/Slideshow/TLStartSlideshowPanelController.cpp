@@ -251,8 +251,8 @@ void TLStartSlideshowPanelController::loadWindow()
     connect(m_timeBetweenItems, &QSpinBox::valueChanged, this,
             [this](int seconds) { m_options.insert(TLSlideshowOptions::timeBetweenItemsKey, seconds); });
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                         content);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Help | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Start"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -269,7 +269,8 @@ void TLStartSlideshowPanelController::loadWindow()
     setWindow(panel);
 
     // The frame of the last run, or centred.
-    const QByteArray frame = TLPreferences::objectForKey(QStringLiteral("NSWindow Frame ") + frameName).toByteArray();
+    const QByteArray frame =
+        TLPreferences::objectForKey(QStringLiteral("NSWindow Frame ") + frameName).toByteArray();
     if (frame.isEmpty() || !panel->restoreGeometry(frame)) {
         std::optional<platform::Screen> screen = panel->screen();
         if (!screen && !platform::Screen::screens().isEmpty())
@@ -296,9 +297,8 @@ void TLStartSlideshowPanelController::buildActionMenu()
     heading(tr("Transition"));
     addMenuItem(menu, tr("Random"), SetTransitionTypeAction, TLSlideshowOptions::randomTransition);
     addMenuItem(menu, tr("None"), SetTransitionTypeAction, 0);
-    const QString transitions[] = {tr("Dissolve"), tr("Move In"), tr("Push"), tr("Reveal"), tr("Wipe"), tr("Zoom")};
-    for (int type = 1; type <= 6; ++type)
-        addMenuItem(menu, transitions[type - 1], SetTransitionTypeAction, type);
+    for (int type = 1; type <= TLSlideshowOptions::transitionTypeCount; ++type)
+        addMenuItem(menu, TLSlideshowOptions::transitionTitle(type), SetTransitionTypeAction, type);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     heading(tr("Soundtrack"));
     addMenuItem(menu, tr("No Soundtrack"), SetSoundtrackStatusAction, -1);
@@ -379,7 +379,8 @@ void TLStartSlideshowPanelController::runWithFolders(const QStringList &folders)
         for (const QString &folder : folders)
             items.append({{PathKey, folder}});
     } else {
-        for (const QByteArray &bookmark : bookmarksOf(m_options.value(TLSlideshowOptions::folderBookmarksKey)))
+        for (const QByteArray &bookmark :
+             bookmarksOf(m_options.value(TLSlideshowOptions::folderBookmarksKey)))
             items.append({{BookmarkKey, bookmark}});
     }
     addItems(items);
@@ -417,7 +418,8 @@ void TLStartSlideshowPanelController::startSlideshow(const std::optional<platfor
             m_options.insert(key, chosen.value(key));
     }
     m_options.insert(TLSlideshowOptions::sortingKey, chosen.value(TLSlideshowOptions::sortingKey));
-    m_options.insert(TLSlideshowOptions::openNestedFoldersKey, chosen.value(TLSlideshowOptions::openNestedFoldersKey));
+    m_options.insert(TLSlideshowOptions::openNestedFoldersKey,
+                     chosen.value(TLSlideshowOptions::openNestedFoldersKey));
     QList<QByteArray> folders;
     for (const QVariantMap &row : std::as_const(m_rows))
         folders.append(row.value(BookmarkKey).toByteArray());
@@ -531,12 +533,9 @@ void TLStartSlideshowPanelController::addItems(const QList<QVariantMap> &items)
         const bool exists = info.isDir();
         const QString name = info.fileName().isEmpty() ? path : info.fileName();
         const QVariantMap row{
-            {BookmarkKey, bookmark},
-            {PathKey, path},
-            {NameKey, name},
-            {IconKey, exists ? TLFolderRows::folderIcon() : missingItemIcon()},
-            {DetailsKey, QString()},
-            {DisplayPathKey, QString()},
+            {BookmarkKey, bookmark}, {PathKey, path},
+            {NameKey, name},         {IconKey, exists ? TLFolderRows::folderIcon() : missingItemIcon()},
+            {DetailsKey, QString()}, {DisplayPathKey, QString()},
         };
         TLFolderRows::insertRow(m_rows, row);
         m_queue->addOperation(TLOpenTypesOperation::openTypesOperationWithPath(path));
@@ -579,9 +578,10 @@ bool TLStartSlideshowPanelController::acceptDrop(const QMimeData *data)
 
 bool TLStartSlideshowPanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_itemTable && watched == m_itemTable->viewport()
-        && TLFolderRows::handleDragEvent(
-            m_itemTable, event, [this](const QMimeData *data, bool ontoRow) { return validateDrop(data, ontoRow); },
+    if (m_itemTable && watched == m_itemTable->viewport() &&
+        TLFolderRows::handleDragEvent(
+            m_itemTable, event,
+            [this](const QMimeData *data, bool ontoRow) { return validateDrop(data, ontoRow); },
             [this](const QMimeData *data) { return acceptDrop(data); }))
         return true;
     if (m_itemTable && watched == m_itemTable && event->type() == QEvent::KeyPress) {
@@ -739,9 +739,10 @@ void TLStartSlideshowPanelController::populateSoundtrackMenu()
         return;
     const QVariantList files = m_options.value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
     for (int index = 0; index < std::min<qsizetype>(files.size(), soundtrackMenuLimit); ++index) {
-        auto *item = new platform::MenuItem(QStringLiteral("    ")
-                                                + files.at(index).toMap().value(TLSlideshowSoundtrack::titleKey).toString(),
-                                            SetSoundtrackStatusAction, menu);
+        auto *item = new platform::MenuItem(
+            QStringLiteral("    ") +
+                files.at(index).toMap().value(TLSlideshowSoundtrack::titleKey).toString(),
+            SetSoundtrackStatusAction, menu);
         item->setTag(index);
         item->setTarget(this);
         menu->insertItem(item, none + 1 + index);
@@ -755,7 +756,7 @@ bool TLStartSlideshowPanelController::validateMenuItem(platform::MenuItem *item)
         return !m_history.isEmpty();
     const auto mark = [item](const QString &key, const QVariantMap &options) {
         item->setState(qint32(options.value(key).toInt()) == item->tag() ? platform::MenuItem::State::On
-                                                                        : platform::MenuItem::State::Off);
+                                                                         : platform::MenuItem::State::Off);
     };
     if (action == SetPlayModeAction) {
         mark(TLSlideshowOptions::playModeKey, m_options);
