@@ -32,6 +32,17 @@ QString unescape(const QByteArray &field)
     return QFile::decodeName(result);
 }
 
+// The table of this thread's innermost snapshot; null while none lives.
+thread_local const QList<Volume> *snapshotVolumes = nullptr;
+
+QList<Volume> readMountTable()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Volumes::parseMountInfo(file.readAll());
+}
+
 bool isUnder(const QString &path, const QString &folder)
 {
     if (folder == QLatin1String("/"))
@@ -133,12 +144,21 @@ QList<Volume> Volumes::parseMountInfo(const QByteArray &text)
     return result;
 }
 
+Volumes::Snapshot::Snapshot() : Snapshot(readMountTable()) {}
+
+Volumes::Snapshot::Snapshot(const QList<Volume> &volumes) : m_volumes(volumes), m_outer(snapshotVolumes)
+{
+    snapshotVolumes = &m_volumes;
+}
+
+Volumes::Snapshot::~Snapshot()
+{
+    snapshotVolumes = m_outer;
+}
+
 QList<Volume> Volumes::mounted()
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parseMountInfo(file.readAll());
+    return snapshotVolumes ? *snapshotVolumes : readMountTable();
 }
 
 Volume Volumes::volumeForPath(const QString &path)

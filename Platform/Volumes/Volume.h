@@ -28,12 +28,30 @@ struct Volume
     QString name() const;
 };
 
-// The mount table, read afresh on every call (it is small): every function may run on any
-// thread.
+// The mount table, read afresh on every call (it is small) unless a Snapshot lives on the
+// calling thread: every function may run on any thread.
 class Volumes
 {
 public:
     Volumes() = delete;
+
+    // While one lives, the calls of its thread answer from one reading of the mount table made
+    // when it was made, instead of reading it again: for work that looks up the volumes of
+    // thousands of files at once. Snapshots nest; each thread has its own.
+    class Snapshot
+    {
+    public:
+        Snapshot();
+        // Answers from that table instead (tests).
+        explicit Snapshot(const QList<Volume> &volumes);
+        ~Snapshot();
+        Snapshot(const Snapshot &) = delete;
+        Snapshot &operator=(const Snapshot &) = delete;
+
+    private:
+        QList<Volume> m_volumes;
+        const QList<Volume> *m_outer; // the table of the snapshot this one is made in
+    };
 
     static QList<Volume> mounted();
     // Parses the text of a mountinfo file; lines that do not parse are skipped.

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -108,4 +111,40 @@ void VolumeTest::findsTheVolumeOfAPath()
     QCOMPARE(Volumes::volumeForPath(folder.filePath(QStringLiteral("later/file"))).mountId, volume.mountId);
     QCOMPARE(Volumes::volumeForPath(QStringLiteral("/proc/self")).fileSystemType, QStringLiteral("proc"));
     QVERIFY(!Volumes::volumeForPath(QString()).isValid());
+}
+
+void VolumeTest::snapshotsAnswerForTheirThread()
+{
+    const QList<Volume> withServer =
+        Volumes::parseMountInfo("27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                "41 27 0:50 / /mnt/tl-nfs rw - nfs4 server.example.org:/e rw\n");
+    const QList<Volume> rootOnly = withServer.mid(0, 1);
+    const QString file = QStringLiteral("/mnt/tl-nfs/album/picture.jpg");
+    const auto hostOfFile = [&file] { return Volumes::volumeForPath(file).host(); };
+    const auto serverMounted = [] {
+        const QList<Volume> volumes = Volumes::mounted();
+        return std::any_of(volumes.cbegin(), volumes.cend(), [](const Volume &volume) {
+            return volume.source == QLatin1String("server.example.org:/e");
+        });
+    };
+    QVERIFY(!serverMounted());
+    {
+        const Volumes::Snapshot outer(withServer);
+        QCOMPARE(hostOfFile(), QStringLiteral("server.example.org"));
+        {
+            const Volumes::Snapshot inner(rootOnly);
+            QCOMPARE(Volumes::volumeForPath(file).mountPoint, QStringLiteral("/"));
+            QVERIFY(!serverMounted());
+        }
+        // The outer one answers again once the inner one is gone.
+        QCOMPARE(hostOfFile(), QStringLiteral("server.example.org"));
+        QCOMPARE(Volumes::volumeWithMountPoint(QStringLiteral("/mnt/tl-nfs")).mountId, 41);
+        // Other threads read the system's table.
+        bool seenElsewhere = true;
+        std::thread other([&] { seenElsewhere = serverMounted(); });
+        other.join();
+        QVERIFY(!seenElsewhere);
+    }
+    QVERIFY(!serverMounted());
+    QVERIFY(hostOfFile().isNull());
 }

@@ -13,4 +13,5 @@ private Q_SLOTS:
     void pseudoFileSystems_data();
     void pseudoFileSystems();
     void findsTheVolumeOfAPath();
+    void snapshotsAnswerForTheirThread();
 };
