@@ -4,6 +4,7 @@
 
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Platform/Volumes/Volume.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserItemSummary.h"
@@ -119,8 +120,15 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
     if (!m_store)
         return;
     qint32 next = renumberForInsertion(qint32(paths.size()), index);
+    // Every file's volume and server are looked up in one reading of the mount table.
+    const platform::Volumes::Snapshot volumes;
+    // Files handed over together mostly share a folder, and then one display text of it.
+    QString lastFolder;
+    QString lastHost;
+    QString lastDisplayFolder;
     for (const QString &path : paths) {
-        const TLFileInfo info = TLFileInfo::fileInfoWithPath(path);
+        // The bookmark is made when the item's thumbnail is first asked for.
+        const TLFileInfo info(path, false);
         auto item = std::static_pointer_cast<TLBrowserItem>(m_store->insertObject(TLBrowserItem::entityName));
         item->setValue(QStringLiteral("creationDate"), info.creationDate());
         item->setValue(QStringLiteral("modificationDate"), info.modificationDate());
@@ -130,7 +138,13 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
         item->setValue(QStringLiteral("label"), info.tags().lastLabel());
         if (const std::optional<QVariantMap> spotlight = info.spotlightAttributes())
             item->setValue(QStringLiteral("notes"), valueOrNone(spotlight->value(QStringLiteral("notes"))));
-        item->setParentPathForDisplay(TLString::displayStringForPathWithHost(QFileInfo(path).path(), info.host()));
+        const QString folder = QFileInfo(path).path();
+        if (lastDisplayFolder.isNull() || folder != lastFolder || info.host() != lastHost) {
+            lastDisplayFolder = TLString::displayStringForPathWithHost(folder, info.host());
+            lastFolder = folder;
+            lastHost = info.host();
+        }
+        item->setParentPathForDisplay(lastDisplayFolder);
         item->setValue(QStringLiteral("rating"), info.rating());
         item->setStoredPath(path);
         // The empty thumbnail is made when first asked for, as for items read from the file:

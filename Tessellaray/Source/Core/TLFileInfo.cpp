@@ -10,12 +10,13 @@
 
 #include <QUrl>
 
-TLFileInfo::TLFileInfo(const QString &path)
+TLFileInfo::TLFileInfo(const QString &path, bool withBookmark)
 {
     if (path.isEmpty())
         return;
     if (const std::optional<platform::FileFacts> facts = platform::FileFacts::atPath(path)) {
-        m_bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
+        if (withBookmark)
+            m_bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
         if (facts->creationDate.isValid())
             m_creationDate = facts->creationDate;
         m_modificationDate = facts->modificationDate;

@@ -18,7 +18,9 @@ public:
     // Every part absent or zero.
     TLFileInfo() = default;
     // Filled from the file; what cannot be read keeps the empty value (dates 1970-01-01 UTC).
-    explicit TLFileInfo(const QString &path);
+    // Without withBookmark the bookmark stays null: it costs as much as all the rest, and a
+    // browser taking in thousands of files makes each one's when it first needs it.
+    explicit TLFileInfo(const QString &path, bool withBookmark = true);
     static TLFileInfo fileInfoWithPath(const QString &path) { return TLFileInfo(path); }
 
     // Null when absent.
