@@ -113,6 +113,13 @@ TLBrowserThumbnailPipeline::~TLBrowserThumbnailPipeline()
         m_serializedClient->unregisterConsumer(m_consumerToken);
 }
 
+void TLBrowserThumbnailPipeline::startSharedServices()
+{
+    if (platform::ServiceConnection *connection =
+            TLThumbnailClientController::defaultController()->connection())
+        connection->start();
+}
+
 QVariantMap TLBrowserThumbnailPipeline::thumbnailOptions()
 {
     return {{TLPinwheel::sizeKey, TLPreferences::intForKey(ThumbnailSize)},

@@ -72,6 +72,10 @@ public:
     // Null while no run is active.
     QTimer *thumbnailTaskTimer() const { return m_thumbnailTaskTimer; }
 
+    // Starts the shared parallel service without a request, when a window is about to be made
+    // with files still to catalogue: the service takes about as long to load as that work.
+    static void startSharedServices();
+
     // The options every request carries: "size" and "quality" from the preferences.
     static QVariantMap thumbnailOptions();
 

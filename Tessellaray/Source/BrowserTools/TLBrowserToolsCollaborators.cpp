@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserContactSheetController.h"
@@ -41,6 +42,11 @@ void TLBrowserToolsCollaborators::runBrowseFoldersPanelForBrowser(const QStringL
                                                                   platform::WindowController *browser, qint32 index)
 {
     TLBrowseFoldersPanelController::browseFoldersPanelController()->runWithFolders(folders, files, browser, index);
+}
+
+void TLBrowserToolsCollaborators::prepareBrowserThumbnails()
+{
+    TLBrowserThumbnailPipeline::startSharedServices();
 }
 
 platform::Document *TLBrowserToolsCollaborators::browserDocumentWithFiles(const QVariantList &files,

@@ -24,6 +24,7 @@ public:
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
     void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
                                          platform::WindowController *browser, qint32 index) override;
+    void prepareBrowserThumbnails() override;
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
                                                  bool display) override;
     platform::Document *browserDocumentWithLegacyFile(const QUrl &url, platform::Error *error) override;

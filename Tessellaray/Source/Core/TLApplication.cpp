@@ -1090,6 +1090,7 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
         beep();
         return;
     }
+    collaborators.prepareBrowserThumbnails();
     platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(files), QString(), false);
     if (!browser) {
         qCWarning(lcApplication, "browseFilesAtPaths: there is no browser to hold the files");

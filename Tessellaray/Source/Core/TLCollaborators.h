@@ -135,6 +135,9 @@ public:
                                                  platform::WindowController * /*browser*/, qint32 /*index*/)
     {
     }
+    // A new browser window is on its way: what its thumbnails need starts loading now, so that
+    // it is ready by the time the window asks for them.
+    virtual void prepareBrowserThumbnails() {}
     // A new untitled browser of the files (paths, or file records of the folder walk), with
     // the suggested name when there is one; added and shown only with display. nullptr while
     // there are no browsers.

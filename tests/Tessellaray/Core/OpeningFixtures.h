@@ -152,6 +152,7 @@ public:
         panelFolders = folders;
         panelFiles = files;
     }
+    void prepareBrowserThumbnails() override { calls.append(QStringLiteral("prepareThumbnails")); }
     platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &, bool) override
     {
         calls.append(QStringLiteral("browser"));

@@ -105,7 +105,8 @@ void TLApplicationOpeningTest::browse_data()
         << QStringList{"a.jpg", "holiday", "notes.txt", "b.png"} << QStringList{"browseFolders"}
         << QStringList{"holiday"} << QStringList{"a.jpg", "b.png"};
     QTest::newRow("images and text") << QStringList{"b.png", "notes.txt", "a.jpg"}
-                                     << QStringList{"browser", "leftHistory", "sort 2 ascending"}
+                                     << QStringList{"prepareThumbnails", "browser", "leftHistory",
+                                                    "sort 2 ascending"}
                                      << QStringList() << QStringList{"b.png", "a.jpg"};
     QTest::newRow("nothing usable") << QStringList{"notes.txt", "gone.jpg"} << QStringList() << QStringList()
                                     << QStringList();
