@@ -7,9 +7,7 @@
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
-#include "Platform/Movies/MovieAsset.h"
 #include "Shared/TLGeometry.h"
-#include "Shared/TLMovie.h"
 #include "Shared/TLString.h"
 
 #include <QFileInfo>
@@ -26,41 +24,7 @@ using platform::Size;
 
 namespace {
 
-struct Options
-{
-    int size = 0;
-    double quality = 0;
-
-    explicit Options(const QVariantMap &options)
-        : size(options.value(TLPinwheel::sizeKey).toInt()), quality(options.value(TLPinwheel::qualityKey).toDouble())
-    {
-    }
-    bool sizeAllowed() const { return size > 0 && size <= TLThumbnailTask::maximumSize; }
-};
-
-// The item's path when it is an absolute path of a regular file; null otherwise, so that
-// directories, devices, pipes and paths relative to wherever the service runs are never read.
-QString regularFilePath(const QVariantMap &item)
-{
-    const QVariant value = item.value(TLPinwheel::pathKey);
-    if (value.typeId() != QMetaType::QString)
-        return {};
-    const QString path = value.toString();
-    if (!path.startsWith(QLatin1Char('/')))
-        return {};
-    const std::optional<platform::FileFacts> facts = platform::FileFacts::atPath(path);
-    return facts && facts->isRegularFile ? path : QString();
-}
-
-// Adds the bitmap as JPEG under "thumbnailData"; nothing when it does not encode.
-void insertThumbnail(QVariantMap *result, const Bitmap &bitmap, double quality)
-{
-    platform::ImageDestination destination(QStringLiteral("public.jpeg"));
-    destination.setQuality(std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 0.0);
-    const QByteArray data = destination.data(bitmap);
-    if (!data.isEmpty())
-        result->insert(TLPinwheel::thumbnailDataKey, data);
-}
+using Options = TLThumbnailTask::Options;
 
 Bitmap scaledBitmap(const Bitmap &bitmap, Size size)
 {
@@ -73,23 +37,37 @@ Bitmap scaledBitmap(const Bitmap &bitmap, Size size)
     return platform::renderBitmap(bitmap, request);
 }
 
-bool hasNoDuration(const QString &path)
+} // namespace
+
+TLThumbnailTask::Options::Options(const QVariantMap &options)
+    : size(options.value(TLPinwheel::sizeKey).toInt()), quality(options.value(TLPinwheel::qualityKey).toDouble())
 {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    return extension == QLatin1String("wmv") || extension == QLatin1String("asf") || extension == QLatin1String("asx");
 }
 
-} // namespace
+QString TLThumbnailTask::regularFilePath(const QVariantMap &item)
+{
+    const QVariant value = item.value(TLPinwheel::pathKey);
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    const QString path = value.toString();
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    const std::optional<platform::FileFacts> facts = platform::FileFacts::atPath(path);
+    return facts && facts->isRegularFile ? path : QString();
+}
+
+void TLThumbnailTask::insertThumbnail(QVariantMap *result, const Bitmap &bitmap, double quality)
+{
+    platform::ImageDestination destination(QStringLiteral("public.jpeg"));
+    destination.setQuality(std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 0.0);
+    const QByteArray data = destination.data(bitmap);
+    if (!data.isEmpty())
+        result->insert(TLPinwheel::thumbnailDataKey, data);
+}
 
 const TLThumbnailTask &TLThumbnailTask::defaultInstance()
 {
     static const TLThumbnailTask task(false);
-    return task;
-}
-
-const TLThumbnailTask &TLThumbnailTask::serializedInstance()
-{
-    static const TLThumbnailTask task(true);
     return task;
 }
 
@@ -127,8 +105,9 @@ QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request, const st
 
 QVariantMap TLThumbnailTask::thumbnailForItem(const QVariantMap &item, const QVariantMap &options) const
 {
-    return item.value(TLPinwheel::isMovieKey).toBool() ? thumbnailForMovieItem(item, options)
-                                                       : thumbnailForImageItem(item, options);
+    if (!item.value(TLPinwheel::isMovieKey).toBool())
+        return thumbnailForImageItem(item, options);
+    return m_movies ? (this->*m_movies)(item, options) : QVariantMap();
 }
 
 QVariantMap TLThumbnailTask::thumbnailForImageItem(const QVariantMap &item, const QVariantMap &options) const
@@ -170,34 +149,5 @@ QVariantMap TLThumbnailTask::thumbnailForImageItem(const QVariantMap &item, cons
         }
     }
     insertThumbnail(&result, thumbnail, settings.quality);
-    return result;
-}
-
-QVariantMap TLThumbnailTask::thumbnailForMovieItem(const QVariantMap &item, const QVariantMap &options) const
-{
-    const Options settings(options);
-    const QString path = regularFilePath(item);
-    if (path.isNull())
-        return {};
-    const platform::MovieAsset movie = platform::MovieAsset::open(path);
-    if (movie.isNull())
-        return {};
-
-    QVariantMap result;
-    const QVariantMap metadata = TLMovie::metadata(movie);
-    if (!metadata.isEmpty())
-        result.insert(TLPinwheel::metadataKey, metadata);
-    if (!hasNoDuration(path))
-        result.insert(TLPinwheel::durationKey, TLString::stringWithMovieTime(movie.duration(), 0));
-    const Size natural = TLMovie::size(movie);
-    if (!movie.hasVideo() || natural.width <= 0 || natural.height <= 0)
-        return result;
-    result.insert(TLPinwheel::dimensionsKey, platform::stringFromSize(natural));
-    if (!settings.sizeAllowed())
-        return result;
-    const Size frameSize = ScaleSizeUp(natural, Size{double(settings.size), double(settings.size)});
-    const Bitmap frame = TLMovie::interestingFrameImage(movie, frameSize);
-    if (!frame.isNull())
-        insertThumbnail(&result, frame, settings.quality);
     return result;
 }

@@ -4,6 +4,10 @@
 
 #include <QVariantMap>
 
+namespace platform {
+class Bitmap;
+}
+
 #include <functional>
 
 // Renders the thumbnail service's requests: JPEG thumbnails of images and movies with their
@@ -19,9 +23,21 @@ public:
     // The largest thumbnail side a request may ask for.
     static constexpr int maximumSize = 4096;
 
-    explicit TLThumbnailTask(bool serialized) : m_serialized(serialized) {}
+    // Renders one movie item: thumbnailForMovieItem, for the tasks that take movies.
+    using MovieRendering = QVariantMap (TLThumbnailTask::*)(const QVariantMap &item, const QVariantMap &options) const;
 
-    // The task of the parallel service and that of the serialized one.
+    // Without movie rendering, movie items come back unchanged.
+    explicit TLThumbnailTask(bool serialized, MovieRendering movies = nullptr)
+        : m_serialized(serialized), m_movies(movies)
+    {
+    }
+    // A task that renders movies too. Defined beside the movie rendering, so that a service that
+    // never names it never loads the movie decoders.
+    static TLThumbnailTask withMovies(bool serialized);
+
+    // The task of the parallel service, which renders no movies: the program sends it none,
+    // and without the movie decoders it starts in half the time (a new browser window waits
+    // for that start). And the task of the serialized one, which renders both.
     static const TLThumbnailTask &defaultInstance();
     static const TLThumbnailTask &serializedInstance();
 
@@ -38,6 +54,23 @@ public:
     QVariantMap thumbnailForImageItem(const QVariantMap &item, const QVariantMap &options) const;
     QVariantMap thumbnailForMovieItem(const QVariantMap &item, const QVariantMap &options) const;
 
+    // The size and quality a request asks for.
+    struct Options
+    {
+        int size = 0;
+        double quality = 0;
+
+        explicit Options(const QVariantMap &options);
+        bool sizeAllowed() const { return size > 0 && size <= maximumSize; }
+    };
+
 private:
+    // The item's path when it is an absolute path of a regular file; null otherwise, so that
+    // directories, devices, pipes and paths relative to wherever the service runs are never read.
+    static QString regularFilePath(const QVariantMap &item);
+    // Adds the bitmap as JPEG under "thumbnailData"; nothing when it does not encode.
+    static void insertThumbnail(QVariantMap *result, const platform::Bitmap &bitmap, double quality);
+
     bool m_serialized;
+    MovieRendering m_movies;
 };

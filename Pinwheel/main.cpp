@@ -3,6 +3,7 @@
 // animated GIFs, whose decoders are the heavy ones).
 #include "Pinwheel/TLPinwheel.h"
 #include "Pinwheel/TLThumbnailTask.h"
+#include "Platform/Images/ImageLibrary.h"
 #include "Platform/Services/ServiceMain.h"
 
 #ifdef TL_COMPANION_TEST_SWITCHES
@@ -55,6 +56,9 @@ int main(int argc, char **argv)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
 #endif
+    // The program starts the service before it has anything to ask (a browser window on its
+    // way), so the decoders load while it catalogues files, not during the first request.
+    platform::ImageLibrary::ensureInitialised();
     platform::ServiceMain::Options options;
     options.scheduling = task.scheduling();
     return platform::ServiceMain::run(options, [&task, faults](const platform::ServiceRequest &request) {

@@ -153,7 +153,10 @@ void TLThumbnailTaskTest::movieResults()
     else
         QVERIFY(tl::test::makeTestMovie(path, 320, 240, QStringLiteral("10"), 2, false, more));
 
-    const QVariantMap result = TLThumbnailTask(true).thumbnailForItem({{pathKey, path}, {isMovieKey, true}}, options(128));
+    const QVariantMap movie{{pathKey, path}, {isMovieKey, true}};
+    const QVariantMap result = TLThumbnailTask::serializedInstance().thumbnailForItem(movie, options(128));
+    // The parallel service, which is sent no movies, renders none.
+    QCOMPARE(TLThumbnailTask::defaultInstance().thumbnailForItem(movie, options(128)), QVariantMap());
     QCOMPARE(result.value(durationKey).toString(), duration);
     QCOMPARE(result.value(dimensionsKey).toString(), dimensions);
     QVERIFY(result.value(metadataKey).toMap().contains(QStringLiteral("Tracks")));
@@ -187,7 +190,7 @@ void TLThumbnailTaskTest::unreadableItemsComeBackUnchanged()
     QFETCH(bool, isMovie);
     QFETCH(bool, headerReads);
     const QVariantMap item{{pathKey, path}, {isMovieKey, isMovie}, {itemIDKey, 7}};
-    const QVariantMap result = TLThumbnailTask(false).thumbnailForItem(item, options(128));
+    const QVariantMap result = TLThumbnailTask::withMovies(false).thumbnailForItem(item, options(128));
     QVERIFY(!result.contains(thumbnailDataKey));
     QCOMPARE(result.contains(dimensionsKey), headerReads);
     if (!headerReads)
