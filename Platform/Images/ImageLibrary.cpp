@@ -3,6 +3,7 @@
 #include <vips/vips.h>
 
 #include <QLoggingCategory>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -66,6 +67,11 @@ void ImageLibrary::ensureInitialised()
         // only hold on to memory.
         vips_cache_set_max(0);
     });
+}
+
+void ImageLibrary::startInitialising()
+{
+    QThreadPool::globalInstance()->start([] { ensureInitialised(); });
 }
 
 QString ImageLibrary::identifierForLoader(const char *loaderType)

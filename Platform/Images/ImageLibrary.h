@@ -23,6 +23,10 @@ public:
 
     // Initialises libvips (and the allow-list) once.
     static void ensureInitialised();
+    // The same on a thread of the global pool, for callers that will decode soon and have
+    // other work first (libvips loads its modules at set-up); ensureInitialised() on any
+    // other thread waits for it.
+    static void startInitialising();
 
     // The type identifier for the loader libvips picked, named by its class
     // ("VipsForeignLoadJpegSource" -> "public.jpeg"); null for a loader outside the allow-list.

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 
 #include "Pinwheel/TLPinwheel.h"
+#include "Platform/Images/ImageLibrary.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Services/ServiceConnection.h"
@@ -118,6 +119,8 @@ void TLBrowserThumbnailPipeline::startSharedServices()
     if (platform::ServiceConnection *connection =
             TLThumbnailClientController::defaultController()->connection())
         connection->start();
+    // The window decodes the thumbnails that come back to draw them.
+    platform::ImageLibrary::startInitialising();
 }
 
 QVariantMap TLBrowserThumbnailPipeline::thumbnailOptions()

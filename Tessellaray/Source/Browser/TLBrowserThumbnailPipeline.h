@@ -72,8 +72,9 @@ public:
     // Null while no run is active.
     QTimer *thumbnailTaskTimer() const { return m_thumbnailTaskTimer; }
 
-    // Starts the shared parallel service without a request, when a window is about to be made
-    // with files still to catalogue: the service takes about as long to load as that work.
+    // Starts the shared parallel service without a request, and the set-up of the decoders the
+    // window draws thumbnails with on another thread, when a window is about to be made with
+    // files still to catalogue: both take about as long to load as that work.
     static void startSharedServices();
 
     // The options every request carries: "size" and "quality" from the preferences.
