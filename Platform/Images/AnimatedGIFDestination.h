@@ -10,7 +10,9 @@ namespace platform {
 
 // Encodes bitmaps of one size as the frames of an animated GIF through libvips' GIF saver:
 // every frame shown for the same delay, the whole played loopCount times (0: without end).
-// Transparent parts are put on white. Any thread may encode.
+// All frames share one palette, found from the frames together, so that colours hold still
+// from frame to frame. Transparent parts are put on white. Any thread may encode; long
+// animations are encoded on several threads.
 class AnimatedGIFDestination
 {
 public:
