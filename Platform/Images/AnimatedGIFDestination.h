@@ -18,7 +18,8 @@ class AnimatedGIFDestination
 public:
     // The encoded file; empty, with the reason in error, for no frames, frames of different
     // sizes, a delay below 1 or a failed encoding.
-    static QByteArray data(const QList<Bitmap> &frames, int delayHundredths, int loopCount, Error *error = nullptr);
+    static QByteArray data(const QList<Bitmap> &frames, int delayHundredths, int loopCount,
+                           Error *error = nullptr);
 };
 
 } // namespace platform
