@@ -91,7 +91,8 @@ TLMovieAnimationSheetController::TLMovieAnimationSheetController()
     m_sizeBox->setSuffix(tr(" pixels"));
     form->addRow(tr("Size:"), m_sizeBox);
     connect(m_delayBox, &QSpinBox::valueChanged, this, [this, rate](int delay) {
-        rate->setText(tr("%1 frames per second").arg(TLFrameRateTransformer().transformedValue(delay).toString()));
+        rate->setText(
+            tr("%1 frames per second").arg(TLFrameRateTransformer().transformedValue(delay).toString()));
         setFrameDelay(delay);
     });
     connect(m_sizeBox, &QSpinBox::valueChanged, this, [this](int size) { setFrameSize(size); });
@@ -157,7 +158,8 @@ bool TLMovieAnimationSheetController::runForMovieController(TLMovieController *c
     QWidget *window = controller->isWindowLoaded() ? controller->window() : nullptr;
     setParent(window, Qt::Sheet);
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLMovieAnimationSheetController::sheetDidEnd, Qt::UniqueConnection);
+    connect(this, &QDialog::finished, this, &TLMovieAnimationSheetController::sheetDidEnd,
+            Qt::UniqueConnection);
     open();
     scheduleUpdate(firstUpdateDelayMilliseconds);
     return true;
@@ -213,8 +215,8 @@ void TLMovieAnimationSheetController::setFrameSize(qint32 size)
 
 void TLMovieAnimationSheetController::scheduleUpdate(int milliseconds)
 {
-    platform::DelayedPerform::perform(this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); },
-                                      updateKey);
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); }, updateKey);
 }
 
 // MARK: Frames
@@ -234,11 +236,13 @@ QVariantMap TLMovieAnimationSheetController::requestOptions() const
     const qint64 frameBytes = qint64(pixels.width) * qint64(pixels.height) * 4;
     count = std::min(count, std::max<qint64>(1, maximumFrameBytes / frameBytes));
     const qint64 interval = count >= 2 ? duration.value / (count - 1) : 0;
-    return {{TLStillpress::frameSizeKey, platform::stringFromSize(pixels)},
-            {TLStillpress::frameCountKey, count},
-            {TLStillpress::intervalKey, interval},
-            {TLStillpress::transformsKey, m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()},
-            {TLStillpress::requiresAllFramesKey, true}};
+    return {
+        {TLStillpress::frameSizeKey, platform::stringFromSize(pixels)},
+        {TLStillpress::frameCountKey, count},
+        {TLStillpress::intervalKey, interval},
+        {TLStillpress::transformsKey,
+         m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()},
+        {TLStillpress::requiresAllFramesKey, true}};
 }
 
 void TLMovieAnimationSheetController::cancelRequest()
@@ -247,7 +251,8 @@ void TLMovieAnimationSheetController::cancelRequest()
         return;
     if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
         grabber->cancelRequestWithToken(m_clientToken);
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification, m_clientToken);
+    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
+                                                                  m_clientToken);
     m_clientToken = nullptr;
 }
 
@@ -259,6 +264,7 @@ void TLMovieAnimationSheetController::updatePreview()
     m_gifData.clear();
     m_estimatedFileSize = 0;
     m_frames.clear();
+    m_bitmaps.clear();
     if (m_preview) {
         m_movieView->setMovie(nullptr);
         delete m_preview;
@@ -275,7 +281,8 @@ void TLMovieAnimationSheetController::updatePreview()
     updateLabels();
     // A selection shorter than one frame has nothing to sample.
     TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
-    QObject *token = m_frameCount > 0 && grabber ? grabber->createFramesForMovie(m_clip, options, this) : nullptr;
+    QObject *token =
+        m_frameCount > 0 && grabber ? grabber->createFramesForMovie(m_clip, options, this) : nullptr;
     m_clientToken = token;
     if (!token) {
         createAnimation();
@@ -291,13 +298,22 @@ void TLMovieAnimationSheetController::processVideoFrames(const platform::Notific
     if (!m_clientToken || notification.sender() != m_clientToken)
         return;
     const QVariantMap reply = notification.userInfo();
-    if (reply.contains(TLStillpress::framesKey))
-        m_frames += reply.value(TLStillpress::framesKey).toList();
+    if (reply.contains(TLStillpress::framesKey)) {
+        const QVariantList arrived = reply.value(TLStillpress::framesKey).toList();
+        m_frames += arrived;
+        // Decoded while later frames are still being made, so that encoding starts at once.
+        for (const QVariant &frame : arrived) {
+            const QImage image = pngFrame(frame);
+            if (!image.isNull())
+                m_bitmaps.append(platform::Bitmap::fromImage(image));
+        }
+    }
     if (m_progressBar) {
         if (m_progressBar->maximum() == 0)
             m_progressBar->setRange(0, 1000);
         m_progressBar->setValue(
-            m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount) : 1000);
+            m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount)
+                             : 1000);
     }
     if (m_estimatedFileSize == 0) {
         m_estimatedFileSize = calculateEstimatedFileSize();
@@ -309,13 +325,10 @@ void TLMovieAnimationSheetController::processVideoFrames(const platform::Notific
 
 quint64 TLMovieAnimationSheetController::calculateEstimatedFileSize() const
 {
-    if (m_frames.isEmpty())
-        return 0;
-    const QImage first = pngFrame(m_frames.first());
-    if (first.isNull())
+    if (m_bitmaps.isEmpty())
         return 0;
     const QByteArray single =
-        platform::ImageDestination(platform::TypeRegistry::gifType).data(platform::Bitmap::fromImage(first));
+        platform::ImageDestination(platform::TypeRegistry::gifType).data(m_bitmaps.first());
     return quint64(single.size()) * quint64(std::max(0, m_frameCount));
 }
 
@@ -323,15 +336,8 @@ void TLMovieAnimationSheetController::createAnimation()
 {
     QByteArray encoded;
     if (m_frameCount > 0 && m_frames.size() == m_frameCount) {
-        QList<platform::Bitmap> bitmaps;
-        bitmaps.reserve(m_frames.size());
-        for (const QVariant &frame : std::as_const(m_frames)) {
-            const QImage image = pngFrame(frame);
-            if (!image.isNull())
-                bitmaps.append(platform::Bitmap::fromImage(image));
-        }
         platform::Error error;
-        encoded = platform::AnimatedGIFDestination::data(bitmaps, m_frameDelay, m_loopCount, &error);
+        encoded = platform::AnimatedGIFDestination::data(m_bitmaps, m_frameDelay, m_loopCount, &error);
         if (encoded.isEmpty() && !error.isNull())
             TLDocumentController::sharedDocumentController()->presentError(error);
     }
@@ -339,6 +345,7 @@ void TLMovieAnimationSheetController::createAnimation()
         m_estimatedFileSize = 0;
         m_failed = true;
     }
+    m_bitmaps.clear();
     m_gifData = encoded;
     if (!m_gifData.isEmpty())
         showPreview();
@@ -347,8 +354,8 @@ void TLMovieAnimationSheetController::createAnimation()
         m_progressBar->setValue(m_failed ? 0 : 1000);
     }
     if (m_clientToken)
-        platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
-                                                                      m_clientToken);
+        platform::NotificationCenter::defaultCenter()->removeObserver(
+            this, TLVideoFramesAvailableNotification, m_clientToken);
     m_clientToken = nullptr;
     updateLabels();
     Q_EMIT animationFinished();
@@ -373,10 +380,12 @@ void TLMovieAnimationSheetController::showPreview()
 QString TLMovieAnimationSheetController::fileSizeString() const
 {
     if (!m_gifData.isEmpty())
-        return tr("%1: %2").arg(tr("File size"), platform::ByteCountFormatter::stringFromByteCount(quint64(m_gifData.size())));
+        return tr("%1: %2").arg(tr("File size"),
+                                platform::ByteCountFormatter::stringFromByteCount(quint64(m_gifData.size())));
     return tr("%1: %2").arg(tr("Estimated file size"),
-                            m_estimatedFileSize == 0 ? QStringLiteral("—")
-                                                     : platform::ByteCountFormatter::stringFromByteCount(m_estimatedFileSize));
+                            m_estimatedFileSize == 0
+                                ? QStringLiteral("—")
+                                : platform::ByteCountFormatter::stringFromByteCount(m_estimatedFileSize));
 }
 
 void TLMovieAnimationSheetController::updateLabels()
@@ -394,8 +403,8 @@ void TLMovieAnimationSheetController::save()
     platform::SavePanel panel;
     const TLMovieDocument *document = m_controller ? m_controller->movieDocument() : nullptr;
     panel.nameFieldStringValue = document ? QFileInfo(document->displayName()).completeBaseName() : QString();
-    const QUrl folder =
-        TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
+    const QUrl folder = TLBookmark::resolvedBookmarkWithUI(
+        TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
     if (folder.isLocalFile())
         panel.directory = folder.toLocalFile();
     panel.setAllowedFileTypes({platform::TypeRegistry::gifType});
@@ -413,13 +422,15 @@ void TLMovieAnimationSheetController::savePanelDidEnd(platform::SavePanel &panel
     const QString path = panel.path();
     if (!path.isEmpty() && !m_gifData.isEmpty()) {
         QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(m_gifData) == m_gifData.size() && file.commit();
+        const bool written =
+            file.open(QIODevice::WriteOnly) && file.write(m_gifData) == m_gifData.size() && file.commit();
         if (!written) {
-            TLDocumentController::sharedDocumentController()->presentError(
-                platform::DocumentError::make(platform::DocumentError::FileWriteUnknown, path, file.errorString()));
+            TLDocumentController::sharedDocumentController()->presentError(platform::DocumentError::make(
+                platform::DocumentError::FileWriteUnknown, path, file.errorString()));
         }
     }
     const QString chosenFolder = path.isEmpty() ? panel.directory : QFileInfo(path).absolutePath();
     if (!chosenFolder.isEmpty())
-        TLPreferences::setObject(TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(chosenFolder)), LastMovieDirectory);
+        TLPreferences::setObject(TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(chosenFolder)),
+                                 LastMovieDirectory);
 }

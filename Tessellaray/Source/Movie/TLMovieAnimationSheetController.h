@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Images/Bitmap.h"
 #include "Platform/Movies/MovieAsset.h"
 
 #include <QByteArray>
@@ -105,6 +106,8 @@ private:
     qint32 m_loopCount = 0;
     qint32 m_frameCount = 0;
     QVariantList m_frames;
+    // m_frames decoded, for the encoder.
+    QList<platform::Bitmap> m_bitmaps;
     QByteArray m_gifData;
     quint64 m_estimatedFileSize = 0;
     bool m_failed = false;

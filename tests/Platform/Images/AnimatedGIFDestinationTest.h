@@ -8,6 +8,7 @@ class AnimatedGIFDestinationTest : public QObject
 
 private Q_SLOTS:
     void framesDelayAndLoopsReadBack();
+    void everyFrameKeepsItsColours();
     void refusesWhatMakesNoAnimation_data();
     void refusesWhatMakesNoAnimation();
 };
