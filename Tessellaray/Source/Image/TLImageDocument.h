@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -157,10 +156,6 @@ public:
     bool shouldDisplayInSlideshow() const override { return true; }
     // The cropped image fitted to the slideshow's screen.
     platform::Bitmap copyImageForSlideshow();
-    // The same picture as work for another thread: the callable renders a copy of the image
-    // taken now, for the screen of now, so the document may change or close meanwhile. Null
-    // without an image.
-    std::function<platform::Bitmap()> slideshowImageRenderer() const;
 
     QVariantMap saveSettings() const { return m_saveSettings; }
     void setSaveSettings(const QVariantMap &settings);

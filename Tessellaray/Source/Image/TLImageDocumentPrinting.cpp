@@ -138,31 +138,12 @@ void TLImageDocument::renderThumbnail()
                                                                   TLPreferences::floatForKey(ThumbnailQuality)));
 }
 
-namespace {
-
-std::optional<platform::Screen> slideshowScreen()
-{
-    platform::Window *window = TLCollaborators::shared().slideshowWindow();
-    return window ? window->screen() : std::nullopt;
-}
-
-platform::Bitmap renderForScreen(TLImage &image, const std::optional<platform::Screen> &screen)
-{
-    return image.copyCGImageForScreen(screen ? &*screen : nullptr, image.croppedSize(),
-                                      platform::AffineTransform(), image.cropRect());
-}
-
-} // namespace
-
 platform::Bitmap TLImageDocument::copyImageForSlideshow()
-{
-    return m_image ? renderForScreen(*m_image, slideshowScreen()) : platform::Bitmap();
-}
-
-std::function<platform::Bitmap()> TLImageDocument::slideshowImageRenderer() const
 {
     if (!m_image)
         return {};
-    // The copy keeps what its render decodes to itself: one image is used by one thread at a time.
-    return [image = m_image->copy(), screen = slideshowScreen()] { return renderForScreen(*image, screen); };
+    platform::Window *window = TLCollaborators::shared().slideshowWindow();
+    const std::optional<platform::Screen> screen = window ? window->screen() : std::nullopt;
+    return m_image->copyCGImageForScreen(screen ? &*screen : nullptr, m_image->croppedSize(),
+                                         platform::AffineTransform(), m_image->cropRect());
 }

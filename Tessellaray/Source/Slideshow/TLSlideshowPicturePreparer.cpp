@@ -1,6 +1,9 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 
 #include "Platform/Documents/Document.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 
 #include <QPointer>
@@ -20,6 +23,25 @@ struct Outcome
     bool finished = false;
     QImage picture;
 };
+
+// The render of the document's copyImageForSlideshow(), on a copy of its image taken now and
+// for the screen of now, so that it may run on another thread while the document changes or
+// closes: one image is used by one thread at a time.
+std::function<QImage()> slideshowRenderer(platform::Document *document)
+{
+    const auto *picture = dynamic_cast<TLImageDocument *>(document);
+    const std::shared_ptr<TLImage> image = picture ? picture->image() : nullptr;
+    if (!image)
+        return {};
+    platform::Window *window = TLCollaborators::shared().slideshowWindow();
+    std::optional<platform::Screen> screen = window ? window->screen() : std::nullopt;
+    return [image = image->copy(), screen = std::move(screen)] {
+        return image
+            ->copyCGImageForScreen(screen ? &*screen : nullptr, image->croppedSize(),
+                                   platform::AffineTransform(), image->cropRect())
+            .toImage();
+    };
+}
 
 } // namespace
 
@@ -46,8 +68,7 @@ void TLSlideshowPicturePreparer::prepare(platform::Document *document)
     if (m_job && m_job->document && m_job->document == document)
         return;
     dropAll();
-    auto *picture = dynamic_cast<TLImageDocument *>(document);
-    std::function<platform::Bitmap()> render = picture ? picture->slideshowImageRenderer() : nullptr;
+    std::function<QImage()> render = slideshowRenderer(document);
     if (!render)
         return;
     auto outcome = std::make_shared<Outcome>();
@@ -55,7 +76,7 @@ void TLSlideshowPicturePreparer::prepare(platform::Document *document)
         [outcome, render = std::move(render)](platform::Operation &self) {
             QImage made;
             if (!self.isCancelled())
-                made = render().toImage();
+                made = render();
             const std::lock_guard<std::mutex> lock(outcome->mutex);
             outcome->picture = std::move(made);
             outcome->finished = true;
