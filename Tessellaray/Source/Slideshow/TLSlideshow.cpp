@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataProvider.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowMetadataSource.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowWindow.h"
@@ -63,7 +64,8 @@ QIcon statusItemIcon()
 } // namespace
 
 TLSlideshow::TLSlideshow(const std::optional<platform::Screen> &screen)
-    : TLDocumentWindowController(nullptr, qApp), m_screen(screen)
+    : TLDocumentWindowController(nullptr, qApp),
+      m_picturePreparer(std::make_unique<TLSlideshowPicturePreparer>()), m_screen(screen)
 {
     m_sortingMenuCodes = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
     addCommandActions();
@@ -313,6 +315,8 @@ void TLSlideshow::beginCleanup()
         m_idleTimer->stop();
         m_idleTimer->deleteLater();
     }
+    // No item comes any more: its picture need not be made.
+    m_picturePreparer->dropAll();
     setShowsStatusItem(false);
     QApplication::restoreOverrideCursor();
 }

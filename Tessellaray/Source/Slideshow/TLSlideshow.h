@@ -27,6 +27,7 @@ class QSystemTrayIcon;
 class QWheelEvent;
 class TLImageFilter;
 class TLSlideshowControlsPanelController;
+class TLSlideshowPicturePreparer;
 class TLSlideshowSoundtrack;
 class TLSlideshowView;
 
@@ -224,6 +225,8 @@ public:
     platform::Document *currentDocument() const { return m_current; }
     platform::Document *nextDocument() const { return m_next; }
     platform::Document *previousDocument() const { return m_previous; }
+    // The next item's picture, made on a worker while the current item shows.
+    TLSlideshowPicturePreparer *picturePreparer() const { return m_picturePreparer.get(); }
     platform::MoviePlayer *currentMovie() const;
     TLSlideshowView *view() const { return m_view; }
     TLSlideshowSoundtrack *soundtrack() const { return m_soundtrack.get(); }
@@ -312,6 +315,7 @@ private:
     QPointer<platform::Document> m_current;
     QPointer<platform::Document> m_next;
     QPointer<platform::Document> m_previous;
+    std::unique_ptr<TLSlideshowPicturePreparer> m_picturePreparer;
     QPointer<QTimer> m_idleTimer;
     double m_lastAdvanceTime = 0;
     std::optional<double> m_startTime;

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowTransitionDeck.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
@@ -204,8 +205,11 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
         movie->setLoops(false);
         movie->setVolume(m_soundtrack && m_soundtrack->on() ? 0.0 : 0.5);
     }
+    // Mostly made ahead while the item before showed; made now when it was not.
     QImage image;
-    if (auto *picture = dynamic_cast<TLImageDocument *>(shown.data()))
+    if (std::optional<QImage> prepared = m_picturePreparer->take(shown))
+        image = std::move(*prepared);
+    else if (auto *picture = dynamic_cast<TLImageDocument *>(shown.data()))
         image = picture->copyImageForSlideshow().toImage();
 
     qint32 type = 0;
@@ -235,6 +239,9 @@ void TLSlideshow::setNext(platform::Document *document)
     platform::Document *old = m_next;
     m_next = document;
     releaseIfUnused(old);
+    // Whatever comes next has its picture made while the current item shows.
+    if (document != old && !m_isEnding)
+        m_picturePreparer->prepare(document);
 }
 
 void TLSlideshow::setPrevious(platform::Document *document)
@@ -248,6 +255,7 @@ void TLSlideshow::releaseIfUnused(platform::Document *document)
 {
     if (!document || document == m_current || document == m_next || document == m_previous)
         return;
+    m_picturePreparer->drop(document);
     document->removeWindowController(this);
     if (platform::MoviePlayer *movie = movieOf(document))
         movie->pause();

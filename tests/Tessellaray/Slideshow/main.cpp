@@ -5,6 +5,7 @@
 #include "tests/Tessellaray/Slideshow/TLSlideshowControlsPanelControllerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowItemMetadataTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowOptionsTest.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowPicturePreparerTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowTimerPanelControllerTest.h"
@@ -16,8 +17,9 @@
 int main(int argc, char **argv)
 {
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
-                              TLSlideshowViewTest, TLSlideshowTest, TLSlideshowCommandsTest,
-                              TLSlideshowTimerPanelControllerTest, TLSlideshowControlsPanelControllerTest,
-                              TLSlideshowSoundtrackTest, TLLightboxTest, TLSlideshowItemMetadataTest,
+                              TLSlideshowViewTest, TLSlideshowTest, TLSlideshowPicturePreparerTest,
+                              TLSlideshowCommandsTest, TLSlideshowTimerPanelControllerTest,
+                              TLSlideshowControlsPanelControllerTest, TLSlideshowSoundtrackTest,
+                              TLLightboxTest, TLSlideshowItemMetadataTest,
                               TLStartSlideshowPanelControllerTest>(argc, argv);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class TLSlideshowPicturePreparerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void preparedPictureIsShownNext_data();
+    void preparedPictureIsShownNext();
+    void stalePictureIsNeverShown_data();
+    void stalePictureIsNeverShown();
+    void endingWhilePreparingIsSafe();
+};
