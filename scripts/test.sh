@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every test through CTest, saying how long each step took.
+# runs every test through CTest, saying how long each step took. The benchmarks are compiled too
+# (not run), so that a change that breaks one shows at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TL_BUILD_DIR:-build-test}
@@ -11,7 +12,7 @@ bash scripts/setup.sh
 setup_done=$(date +%s)
 
 source scripts/compiler-cache.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON "${cache_options[@]}" >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON -DTL_BUILD_BENCH=ON "${cache_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 build_done=$(date +%s)
 
