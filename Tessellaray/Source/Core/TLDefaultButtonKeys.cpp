@@ -7,8 +7,6 @@
 void TLDefaultButtonKeys::install(QWidget *window, QDialogButtonBox *buttons)
 {
     new TLDefaultButtonKeys(window, buttons);
-    if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
-        cancel->setShortcut(Qt::Key_Escape);
 }
 
 TLDefaultButtonKeys::TLDefaultButtonKeys(QWidget *window, QDialogButtonBox *buttons)
@@ -22,16 +20,21 @@ bool TLDefaultButtonKeys::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return QObject::eventFilter(watched, event);
-    for (QAbstractButton *button : m_buttons->buttons()) {
-        auto *push = qobject_cast<QPushButton *>(button);
-        if (push && push->isDefault() && push->isVisible()) {
-            // A disabled default button swallows the key, as a dialog's does.
-            push->click();
-            return true;
+    QPushButton *pressed = nullptr;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        for (QAbstractButton *button : m_buttons->buttons()) {
+            auto *push = qobject_cast<QPushButton *>(button);
+            if (push && push->isDefault())
+                pressed = push;
         }
+    } else if (key->key() == Qt::Key_Escape) {
+        pressed = m_buttons->button(QDialogButtonBox::Cancel);
     }
-    return QObject::eventFilter(watched, event);
+    if (!pressed || !pressed->isVisible())
+        return QObject::eventFilter(watched, event);
+    // A disabled button swallows its key all the same, as a dialog's does.
+    pressed->click();
+    return true;
 }

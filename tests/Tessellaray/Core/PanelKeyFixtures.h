@@ -9,8 +9,8 @@
 namespace tl::test {
 
 // Types a key into `target` of a shown panel and answers the name of the button it pressed
-// ("ok", "cancel"), or an empty string after a while when it pressed none. A shortcut presses
-// its button a moment later, hence the wait.
+// ("ok", "cancel"), or an empty string when it pressed none within a second (a button pressed
+// through an animated click comes a moment later, hence the wait).
 inline QString buttonPressedByKey(QWidget *panel, QWidget *target, Qt::Key key,
                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
