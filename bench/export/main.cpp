@@ -44,10 +44,8 @@ int main(int argc, char *argv[])
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("."));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
-    if (!QFile::exists(path) && !writeGeneratedMovie(path, {.size = QSize(movieWidth, movieHeight),
-                                                            .seconds = movieSeconds,
-                                                            .sound = true,
-                                                            .videoBitRate = QStringLiteral("8M")})) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds, true,
+                                                     QStringLiteral("8M"))) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }

@@ -46,8 +46,7 @@ int main(int argc, char *argv[])
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("ffmpeg"));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
-    if (!QFile::exists(path) &&
-        !writeGeneratedMovie(path, {.size = QSize(movieWidth, movieHeight), .seconds = movieSeconds})) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds)) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }

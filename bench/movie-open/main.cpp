@@ -132,8 +132,7 @@ int main(int argc, char *argv[])
         setenv(variable, home.constData(), 1);
 
     const QString path = work.filePath(QStringLiteral("movie-1080p-10min.mp4"));
-    if (!QFile::exists(path) &&
-        !writeGeneratedMovie(path, {.size = QSize(1920, 1080), .seconds = 600, .sound = true})) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), 600, true)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }

@@ -90,8 +90,7 @@ int main(int argc, char *argv[])
     const double gifStart = movieSeconds / 5;
     work.mkpath(QStringLiteral("ffmpeg"));
     const QString path = work.filePath(QStringLiteral("movie-%1.mp4").arg(movieSeconds));
-    if (!QFile::exists(path) &&
-        !writeGeneratedMovie(path, {.size = QSize(1920, 1080), .seconds = movieSeconds})) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), movieSeconds)) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }

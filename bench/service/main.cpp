@@ -108,8 +108,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < movieCount; ++i) {
         const QString path = work.filePath(QStringLiteral("movies/movie-%1.mp4").arg(i));
         if (!QFile::exists(path) &&
-            !writeGeneratedMovie(path, {.size = QSize(movieWidth, movieHeight),
-                                        .filter = QStringLiteral(",hue=h=%1").arg(i * 40)})) {
+            !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), 60, false, QString(),
+                                 QStringLiteral(",hue=h=%1").arg(i * 40))) {
             std::fprintf(stderr, "could not make %s\n", qPrintable(path));
             return 1;
         }

@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QStringList>
 
-bool writeGeneratedMovie(const QString &path, const GeneratedMovieSpec &spec)
+bool writeGeneratedMovie(const QString &path, QSize size, int seconds, bool sound,
+                         const QString &videoBitRate, const QString &filter)
 {
     QStringList arguments{QStringLiteral("-y"),
                           QStringLiteral("-nostdin"),
@@ -13,19 +14,19 @@ bool writeGeneratedMovie(const QString &path, const GeneratedMovieSpec &spec)
                           QStringLiteral("lavfi"),
                           QStringLiteral("-i"),
                           QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3%4")
-                              .arg(spec.size.width())
-                              .arg(spec.size.height())
-                              .arg(spec.seconds)
-                              .arg(spec.filter)};
-    if (spec.sound)
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(seconds)
+                              .arg(filter)};
+    if (sound)
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                  << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(spec.seconds);
+                  << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
     arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
               << QStringLiteral("veryfast");
-    if (!spec.videoBitRate.isEmpty())
-        arguments << QStringLiteral("-b:v") << spec.videoBitRate;
+    if (!videoBitRate.isEmpty())
+        arguments << QStringLiteral("-b:v") << videoBitRate;
     arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    if (spec.sound)
+    if (sound)
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
     arguments << path;
 
