@@ -13,13 +13,13 @@
 #include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedMovie.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -30,22 +30,6 @@ namespace {
 constexpr int movieSeconds = 60;
 constexpr int movieWidth = 1920;
 constexpr int movieHeight = 1080;
-
-bool makeMovie(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(movieWidth).arg(movieHeight).arg(movieSeconds),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(movieSeconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-b:v"),
-                  QStringLiteral("8M"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                  QStringLiteral("aac"), QStringLiteral("-shortest"), path});
-    return ffmpeg.waitForFinished(1200000) && ffmpeg.exitCode() == 0;
-}
 
 } // namespace
 
@@ -60,7 +44,8 @@ int main(int argc, char *argv[])
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("."));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
-    if (!QFile::exists(path) && !makeMovie(path)) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds, true,
+                                                     QStringLiteral("8M"))) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }
@@ -80,8 +65,8 @@ int main(int argc, char *argv[])
     const int preset = TLMovieExportPresets::Up720;
     const platform::Size size = TLMovieExportPresets::dimensions(preset, facts.contentSize);
     const int bitrate = TLMovieExportPresets::bitrate(preset, facts);
-    const platform::MovieExportSettings settings =
-        TLMovieExportTask::encoderSettings(TLMovieExportTask::exportSettingsForVideo(int(size.width), int(size.height), bitrate), {}, false);
+    const platform::MovieExportSettings settings = TLMovieExportTask::encoderSettings(
+        TLMovieExportTask::exportSettingsForVideo(int(size.width), int(size.height), bitrate), {}, false);
 
     // The service is started before the clock by a first, tiny export: a window's export
     // finds it starting, which the frames benchmark counts apart.
@@ -112,23 +97,44 @@ int main(int argc, char *argv[])
     };
     exportTo(work.filePath(QStringLiteral("warm-up.mp4")), 64, 36);
     servicePeak = 0;
-    const double serviceSeconds = exportTo(work.filePath(QStringLiteral("exported.mp4")), int(size.width), int(size.height));
+    const double serviceSeconds =
+        exportTo(work.filePath(QStringLiteral("exported.mp4")), int(size.width), int(size.height));
     const bool serviceOk = written;
 
-    const ChildRun reference =
-        runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-i", QFile::encodeName(path), "-vf", "scale=-2:720", "-c:v", "libx264",
-                  "-preset", settings.videoSpeedPreset.toLatin1(), "-b:v", QByteArray::number(settings.videoBitRate), "-c:a", "aac", "-b:a",
-                  QByteArray::number(settings.audioBitRate), "-ar", QByteArray::number(settings.audioSampleRate),
-                  QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
+    const ChildRun reference = runChild({"ffmpeg",
+                                         "-y",
+                                         "-nostdin",
+                                         "-v",
+                                         "error",
+                                         "-i",
+                                         QFile::encodeName(path),
+                                         "-vf",
+                                         "scale=-2:720",
+                                         "-c:v",
+                                         "libx264",
+                                         "-preset",
+                                         settings.videoSpeedPreset.toLatin1(),
+                                         "-b:v",
+                                         QByteArray::number(settings.videoBitRate),
+                                         "-c:a",
+                                         "aac",
+                                         "-b:a",
+                                         QByteArray::number(settings.audioBitRate),
+                                         "-ar",
+                                         QByteArray::number(settings.audioSampleRate),
+                                         QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
 
     if (!serviceOk || !reference.ok) {
-        std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", serviceOk ? "ok" : "failed", reference.ok ? "ok" : "failed");
+        std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", serviceOk ? "ok" : "failed",
+                     reference.ok ? "ok" : "failed");
         return 1;
     }
-    std::printf("a one-minute %dx%d H.264 movie with sound exported at %dx%d, %d kbit/s, x264 preset %s\n", movieWidth, movieHeight,
-                int(size.width), int(size.height), bitrate, qPrintable(settings.videoSpeedPreset));
+    std::printf("a one-minute %dx%d H.264 movie with sound exported at %dx%d, %d kbit/s, x264 preset %s\n",
+                movieWidth, movieHeight, int(size.width), int(size.height), bitrate,
+                qPrintable(settings.videoSpeedPreset));
     std::printf("export service:   %7.2f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
-    std::printf("ffmpeg:           %7.2f s  peak %7.1f MiB\n", reference.wallSeconds, reference.peakKiB / 1024.0);
+    std::printf("ffmpeg:           %7.2f s  peak %7.1f MiB\n", reference.wallSeconds,
+                reference.peakKiB / 1024.0);
     std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / reference.wallSeconds);
     return 0;
 }

@@ -13,12 +13,12 @@
 #include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedMovie.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -33,19 +33,6 @@ constexpr int movieHeight = 720;
 constexpr int frameWidth = 320;
 constexpr int frameHeight = 180;
 
-bool makeMovie(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(movieWidth).arg(movieHeight).arg(movieSeconds),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
-    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,7 +46,7 @@ int main(int argc, char *argv[])
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("ffmpeg"));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
-    if (!QFile::exists(path) && !makeMovie(path)) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds)) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }
@@ -78,14 +65,16 @@ int main(int argc, char *argv[])
     bool finished = false;
     long servicePeak = 0;
     const auto request = [&](int count) {
-        QObject *token = grabber.createFramesForMovie(movie, {{TLStillpress::frameSizeKey, QStringLiteral("{%1, %2}").arg(frameWidth).arg(frameHeight)},
-                                                              {TLStillpress::frameCountKey, count},
-                                                              {TLStillpress::intervalKey, interval}});
+        QObject *token = grabber.createFramesForMovie(
+            movie, {{TLStillpress::frameSizeKey, QStringLiteral("{%1, %2}").arg(frameWidth).arg(frameHeight)},
+                    {TLStillpress::frameCountKey, count},
+                    {TLStillpress::intervalKey, interval}});
         QObject owner;
         pictures = 0;
         finished = false;
         platform::NotificationCenter::defaultCenter()->addObserver(
-            &owner, TLVideoFramesAvailableNotification, token, [&](const platform::Notification &notification) {
+            &owner, TLVideoFramesAvailableNotification, token,
+            [&](const platform::Notification &notification) {
                 const QVariantMap reply = notification.userInfo();
                 const QVariantMap frame = reply.value(TLStillpress::framesKey).toList().value(0).toMap();
                 pictures += frame.contains(TLStillpress::dataKey) ? 1 : 0;
@@ -109,22 +98,26 @@ int main(int argc, char *argv[])
     bool ffmpegOk = true;
     for (int k = 0; k < frameCount; ++k) {
         const double at = double(k * interval) / double(duration.effectiveScale());
-        const ChildRun run = runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(at, 'f', 3), "-i",
-                                       QFile::encodeName(path), "-frames:v", "1", "-s",
-                                       QByteArray::number(frameWidth) + "x" + QByteArray::number(frameHeight),
-                                       QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/frame-%1.png").arg(k)))});
+        const ChildRun run =
+            runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(at, 'f', 3), "-i",
+                      QFile::encodeName(path), "-frames:v", "1", "-s",
+                      QByteArray::number(frameWidth) + "x" + QByteArray::number(frameHeight),
+                      QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/frame-%1.png").arg(k)))});
         ffmpegOk = ffmpegOk && run.ok;
         ffmpegSeconds += run.wallSeconds;
         ffmpegPeak = std::max(ffmpegPeak, run.peakKiB);
     }
 
     if (servicePictures != frameCount || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (service %d of %d frames, ffmpeg %s)\n", servicePictures, frameCount, ffmpegOk ? "ok" : "failed");
+        std::fprintf(stderr, "a run failed (service %d of %d frames, ffmpeg %s)\n", servicePictures,
+                     frameCount, ffmpegOk ? "ok" : "failed");
         return 1;
     }
-    std::printf("%d frames of a one-minute %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieWidth, movieHeight, frameWidth, frameHeight);
+    std::printf("%d frames of a one-minute %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieWidth,
+                movieHeight, frameWidth, frameHeight);
     std::printf("frame service:            %7.3f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
-    std::printf("ffmpeg once per frame:    %7.3f s  peak %7.1f MiB (largest process)\n", ffmpegSeconds, ffmpegPeak / 1024.0);
+    std::printf("ffmpeg once per frame:    %7.3f s  peak %7.1f MiB (largest process)\n", ffmpegSeconds,
+                ffmpegPeak / 1024.0);
     std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / ffmpegSeconds);
     return 0;
 }

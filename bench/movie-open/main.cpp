@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedMovie.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace {
-
-bool writeMovie(const QString &path)
-{
-    // Moving pictures with fine detail, so that every frame costs what a real one does.
-    const ChildRun made = runChild({"ffmpeg", "-y", "-v", "error", "-f", "lavfi", "-i",
-                                    "testsrc2=size=1920x1080:rate=30:duration=600", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=48000:duration=600", "-c:v", "libx264",
-                                    "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                                    QFile::encodeName(path)});
-    return made.ok;
-}
 
 // Notes the first movie frame any movie view paints. The view is watched from the moment it is
 // made ready for showing, as the window may be shown inside the open request.
@@ -137,11 +127,12 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     work.mkpath(QStringLiteral("home"));
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
-    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    for (const char *variable :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         setenv(variable, home.constData(), 1);
 
     const QString path = work.filePath(QStringLiteral("movie-1080p-10min.mp4"));
-    if (!QFile::exists(path) && !writeMovie(path)) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), 600, true)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }
@@ -152,8 +143,8 @@ int main(int argc, char *argv[])
         ours.push_back(measured({self, "--open", file}));
         theirs.push_back(referencePair(file));
         if (!ours.back().ok || !theirs.back().ok) {
-            std::fprintf(stderr, "a run failed (Tessellaray %s, ffprobe + ffmpeg %s)\n", ours.back().ok ? "ok" : "failed",
-                         theirs.back().ok ? "ok" : "failed");
+            std::fprintf(stderr, "a run failed (Tessellaray %s, ffprobe + ffmpeg %s)\n",
+                         ours.back().ok ? "ok" : "failed", theirs.back().ok ? "ok" : "failed");
             return 1;
         }
     }
@@ -163,7 +154,8 @@ int main(int argc, char *argv[])
                 "against ffprobe + ffmpeg -frames:v 1 (their whole processes); median of %d runs;\n"
                 "in brackets our whole process\n",
                 runs);
-    std::printf("Tessellaray %.3f s (%.3f s) peak %.1f MiB    ffprobe + ffmpeg %.3f s peak %.1f MiB    ratio %.2f\n",
-                a.seconds, a.wallSeconds, a.peakKiB / 1024.0, b.seconds, b.peakKiB / 1024.0, a.seconds / b.seconds);
+    std::printf(
+        "Tessellaray %.3f s (%.3f s) peak %.1f MiB    ffprobe + ffmpeg %.3f s peak %.1f MiB    ratio %.2f\n",
+        a.seconds, a.wallSeconds, a.peakKiB / 1024.0, b.seconds, b.peakKiB / 1024.0, a.seconds / b.seconds);
     return 0;
 }

@@ -28,11 +28,11 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedMovie.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -61,21 +61,7 @@ long peakOf(qint64 pid)
     return 0;
 }
 
-bool makeMovie(const QString &path, int movieSeconds)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(movieSeconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
-                  QStringLiteral("yuv420p"), path});
-    return ffmpeg.waitForFinished(3600000) && ffmpeg.exitCode() == 0;
-}
-
-template <typename Done>
-double waitUntil(Done done)
+template <typename Done> double waitUntil(Done done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -104,7 +90,7 @@ int main(int argc, char *argv[])
     const double gifStart = movieSeconds / 5;
     work.mkpath(QStringLiteral("ffmpeg"));
     const QString path = work.filePath(QStringLiteral("movie-%1.mp4").arg(movieSeconds));
-    if (!QFile::exists(path) && !makeMovie(path, movieSeconds)) {
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), movieSeconds)) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
         return 1;
     }
@@ -128,7 +114,8 @@ int main(int argc, char *argv[])
                                              {QStringLiteral("thumbnailCountDown"), 1},
                                              {QStringLiteral("thumbnailSize"), 64}},
                                  MovieContactSheetSettings);
-        std::unique_ptr<TLMovieContactSheetController> warm(TLMovieContactSheetController::movieContactSheetController());
+        std::unique_ptr<TLMovieContactSheetController> warm(
+            TLMovieContactSheetController::movieContactSheetController());
         warm->setFrameGrabber(&grabber);
         warm->runForMovieController(window);
         warm->updatePreview();
@@ -143,7 +130,8 @@ int main(int argc, char *argv[])
                                          {QStringLiteral("showTimeStamp"), true},
                                          {QStringLiteral("showDropShadows"), true}},
                              MovieContactSheetSettings);
-    std::unique_ptr<TLMovieContactSheetController> sheet(TLMovieContactSheetController::movieContactSheetController());
+    std::unique_ptr<TLMovieContactSheetController> sheet(
+        TLMovieContactSheetController::movieContactSheetController());
     sheet->setFrameGrabber(&grabber);
     sheet->runForMovieController(window);
     QElapsedTimer sheetClock;
@@ -159,8 +147,8 @@ int main(int argc, char *argv[])
     sheet.reset();
 
     // The GIF.
-    window->movie()->setSelection(platform::MediaTimeRange{platform::MediaTime::fromSeconds(gifStart, 600),
-                                                           platform::MediaTime::fromSeconds(gifSeconds, 600)});
+    window->movie()->setSelection(platform::MediaTimeRange{
+        platform::MediaTime::fromSeconds(gifStart, 600), platform::MediaTime::fromSeconds(gifSeconds, 600)});
     TLPreferences::setInt(gifDelay, MovieAnimationFrameDelay);
     TLPreferences::setInt(gifSize, MovieAnimationFrameSize);
     auto *gif = TLMovieAnimationSheetController::movieAnimationSheetController();
@@ -170,7 +158,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     bool gifDone = false;
-    QObject::connect(gif, &TLMovieAnimationSheetController::animationFinished, [&gifDone] { gifDone = true; });
+    QObject::connect(gif, &TLMovieAnimationSheetController::animationFinished,
+                     [&gifDone] { gifDone = true; });
     QElapsedTimer gifClock;
     gifClock.start();
     gif->updatePreview();
@@ -192,36 +181,41 @@ int main(int argc, char *argv[])
         const double at = double(k * interval) / double(duration.effectiveScale());
         const ChildRun run =
             runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(at, 'f', 3), "-i",
-                      QFile::encodeName(path), "-frames:v", "1", "-vf", "scale=" + QByteArray::number(pictureSize) + ":-2",
+                      QFile::encodeName(path), "-frames:v", "1", "-vf",
+                      "scale=" + QByteArray::number(pictureSize) + ":-2",
                       QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/frame-%1.png").arg(k)))});
         ffmpegOk = ffmpegOk && run.ok;
         ffmpegSheetSeconds += run.wallSeconds;
         ffmpegPeak = std::max(ffmpegPeak, run.peakKiB);
     }
-    const QByteArray filter = "fps=" + QByteArray::number(100 / gifDelay) + ",scale=" + QByteArray::number(gifSize)
-                              + ":-2,split[a][b];[a]palettegen[p];[b][p]paletteuse";
-    const ChildRun gifRun = runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(gifStart),
-                                      "-t", QByteArray::number(gifSeconds), "-i", QFile::encodeName(path), "-vf", filter,
-                                      QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/animation.gif")))});
+    const QByteArray filter = "fps=" + QByteArray::number(100 / gifDelay) +
+                              ",scale=" + QByteArray::number(gifSize) +
+                              ":-2,split[a][b];[a]palettegen[p];[b][p]paletteuse";
+    const ChildRun gifRun =
+        runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(gifStart), "-t",
+                  QByteArray::number(gifSeconds), "-i", QFile::encodeName(path), "-vf", filter,
+                  QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/animation.gif")))});
     ffmpegOk = ffmpegOk && gifRun.ok;
     ffmpegPeak = std::max(ffmpegPeak, gifRun.peakKiB);
 
     if (sheetFrames != across * down || rendered.isNull() || gifBytes == 0 || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (sheet %lld of %d frames, GIF %lld bytes, ffmpeg %s)\n", qlonglong(sheetFrames),
-                     across * down, qlonglong(gifBytes), ffmpegOk ? "ok" : "failed");
+        std::fprintf(stderr, "a run failed (sheet %lld of %d frames, GIF %lld bytes, ffmpeg %s)\n",
+                     qlonglong(sheetFrames), across * down, qlonglong(gifBytes), ffmpegOk ? "ok" : "failed");
         return 1;
     }
     std::printf("%d-second 1920x1080 H.264 movie\n", movieSeconds);
-    std::printf("contact sheet %dx%d, %d points (%dx%d px):\n", across, down, pictureSize, rendered.width(), rendered.height());
+    std::printf("contact sheet %dx%d, %d points (%dx%d px):\n", across, down, pictureSize, rendered.width(),
+                rendered.height());
     std::printf("  sheet:                  %7.3f s\n", sheetSeconds);
     std::printf("  ffmpeg once per frame:  %7.3f s\n", ffmpegSheetSeconds);
     std::printf("  ratio (sheet / ffmpeg): %.2f\n", sheetSeconds / ffmpegSheetSeconds);
-    std::printf("animated GIF, %g s at %d px, %d frames (%lld bytes):\n", gifSeconds, gifSize, gifFrames, qlonglong(gifBytes));
+    std::printf("animated GIF, %g s at %d px, %d frames (%lld bytes):\n", gifSeconds, gifSize, gifFrames,
+                qlonglong(gifBytes));
     std::printf("  sheet:                  %7.3f s\n", gifSecondsTaken);
     std::printf("  ffmpeg palettegen/use:  %7.3f s\n", gifRun.wallSeconds);
     std::printf("  ratio (sheet / ffmpeg): %.2f\n", gifSecondsTaken / gifRun.wallSeconds);
-    std::printf("peak memory: program %.1f MiB, service %.1f MiB; largest ffmpeg %.1f MiB\n", ownPeak / 1024.0,
-                servicePeak / 1024.0, ffmpegPeak / 1024.0);
+    std::printf("peak memory: program %.1f MiB, service %.1f MiB; largest ffmpeg %.1f MiB\n",
+                ownPeak / 1024.0, servicePeak / 1024.0, ffmpegPeak / 1024.0);
     delete gif;
     document->close();
     return 0;

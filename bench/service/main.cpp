@@ -16,13 +16,13 @@
 #include "Platform/Services/ServiceConnection.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailClientController.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/GeneratedMovie.h"
 #include "bench/support/GeneratedPhoto.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 #include <vector>
@@ -55,7 +55,8 @@ ServiceRun runThroughClient(const QString &service, quint64 inFlight, const QVar
     int received = 0;
     QObject owner;
     platform::NotificationCenter::defaultCenter()->addObserver(
-        &owner, TLThumbnailsProcessedNotification, TLThumbnailClientController::tokenObject(token), [&](const platform::Notification &) {
+        &owner, TLThumbnailsProcessedNotification, TLThumbnailClientController::tokenObject(token),
+        [&](const platform::Notification &) {
             for (const QVariant &item : client.processedItemsForConsumer(token)) {
                 ++received;
                 run.rendered += item.toMap().contains(TLPinwheel::thumbnailDataKey) ? 1 : 0;
@@ -72,19 +73,6 @@ ServiceRun runThroughClient(const QString &service, quint64 inFlight, const QVar
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.ok = received == items.size() && run.rendered == items.size();
     return run;
-}
-
-bool makeMovie(const QString &path, int seed)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=60,hue=h=%3").arg(movieWidth).arg(movieHeight).arg(seed * 40),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
-    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
 }
 
 } // namespace
@@ -106,7 +94,8 @@ int main(int argc, char *argv[])
     QVariantList photoItems;
     QStringList photos;
     for (int i = 0; i < photoCount; ++i) {
-        const QString path = work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        const QString path =
+            work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             return 1;
@@ -118,24 +107,29 @@ int main(int argc, char *argv[])
     QStringList movies;
     for (int i = 0; i < movieCount; ++i) {
         const QString path = work.filePath(QStringLiteral("movies/movie-%1.mp4").arg(i));
-        if (!QFile::exists(path) && !makeMovie(path, i)) {
+        if (!QFile::exists(path) &&
+            !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), 60, false, QString(),
+                                 QStringLiteral(",hue=h=%1").arg(i * 40))) {
             std::fprintf(stderr, "could not make %s\n", qPrintable(path));
             return 1;
         }
         movies << path;
-        movieItems.append(QVariantMap{{TLPinwheel::pathKey, path}, {TLPinwheel::itemIDKey, i}, {TLPinwheel::isMovieKey, true}});
+        movieItems.append(QVariantMap{
+            {TLPinwheel::pathKey, path}, {TLPinwheel::itemIDKey, i}, {TLPinwheel::isMovieKey, true}});
     }
 
     // Thumbnails: the parallel service against four vipsthumbnail processes at once.
     const QString list = work.filePath(QStringLiteral("photos.txt"));
     QFile listFile(list);
-    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(photos.join(QLatin1Char('\n')).toLocal8Bit() + '\n') < 0)
+    if (!listFile.open(QIODevice::WriteOnly) ||
+        listFile.write(photos.join(QLatin1Char('\n')).toLocal8Bit() + '\n') < 0)
         return 1;
     listFile.close();
     const ServiceRun thumbnails = runThroughClient(QStringLiteral(TL_PINWHEEL), 4, photoItems, perRequest);
-    const ChildRun vips = runChild({"xargs", "-a", QFile::encodeName(list), "-n", QByteArray::number(perRequest), "-P", "4",
-                                    "vipsthumbnail", "-s", QByteArray::number(side), "-o",
-                                    QFile::encodeName(work.filePath(QStringLiteral("vips/%s_vips.jpg")))});
+    const ChildRun vips =
+        runChild({"xargs", "-a", QFile::encodeName(list), "-n", QByteArray::number(perRequest), "-P", "4",
+                  "vipsthumbnail", "-s", QByteArray::number(side), "-o",
+                  QFile::encodeName(work.filePath(QStringLiteral("vips/%s_vips.jpg")))});
 
     // Movie frames: the serialized service against the ffmpeg command, one after the other.
     const ServiceRun frames = runThroughClient(QStringLiteral(TL_PINWHEEL_SERIALIZED), 1, movieItems, 1);
@@ -144,27 +138,35 @@ int main(int argc, char *argv[])
     bool ffmpegOk = true;
     const int frameHeight = movieHeight * side / movieWidth;
     for (int i = 0; i < movieCount; ++i) {
-        const ChildRun run = runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(movieFrameSeconds), "-i",
-                                       QFile::encodeName(movies[i]), "-frames:v", "1", "-vf",
-                                       "scale=" + QByteArray::number(side) + ":" + QByteArray::number(frameHeight), "-q:v", "4",
-                                       QFile::encodeName(work.filePath(QStringLiteral("vips/frame-%1.jpg").arg(i)))});
+        const ChildRun run =
+            runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(movieFrameSeconds),
+                      "-i", QFile::encodeName(movies[i]), "-frames:v", "1", "-vf",
+                      "scale=" + QByteArray::number(side) + ":" + QByteArray::number(frameHeight), "-q:v",
+                      "4", QFile::encodeName(work.filePath(QStringLiteral("vips/frame-%1.jpg").arg(i)))});
         ffmpegOk = ffmpegOk && run.ok;
         ffmpegSeconds += run.wallSeconds;
         ffmpegPeak = std::max(ffmpegPeak, run.peakKiB);
     }
 
     if (!thumbnails.ok || !vips.ok || !frames.ok || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (service thumbnails %d of %d, vipsthumbnail %s, service frames %d of %d, ffmpeg %s)\n",
-                     thumbnails.rendered, photoCount, vips.ok ? "ok" : "failed", frames.rendered, movieCount, ffmpegOk ? "ok" : "failed");
+        std::fprintf(stderr,
+                     "a run failed (service thumbnails %d of %d, vipsthumbnail %s, service frames %d of %d, "
+                     "ffmpeg %s)\n",
+                     thumbnails.rendered, photoCount, vips.ok ? "ok" : "failed", frames.rendered, movieCount,
+                     ffmpegOk ? "ok" : "failed");
         return 1;
     }
-    std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels, 4 x %d in flight\n", photoCount, side, perRequest);
-    std::printf("service (with metadata):  %7.3f s  peak %7.1f MiB\n", thumbnails.seconds, thumbnails.peakKiB / 1024.0);
-    std::printf("xargs -P 4 vipsthumbnail: %7.3f s  peak %7.1f MiB (largest process)\n", vips.wallSeconds, vips.peakKiB / 1024.0);
+    std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels, 4 x %d in flight\n", photoCount, side,
+                perRequest);
+    std::printf("service (with metadata):  %7.3f s  peak %7.1f MiB\n", thumbnails.seconds,
+                thumbnails.peakKiB / 1024.0);
+    std::printf("xargs -P 4 vipsthumbnail: %7.3f s  peak %7.1f MiB (largest process)\n", vips.wallSeconds,
+                vips.peakKiB / 1024.0);
     std::printf("ratio (service / vipsthumbnail): time %.2f\n", thumbnails.seconds / vips.wallSeconds);
-    std::printf("%d frames of one-minute %dx%d H.264 movies at %g s, %dx%d\n", movieCount, movieWidth, movieHeight, movieFrameSeconds,
-                side, frameHeight);
-    std::printf("serialized service:       %7.3f s  peak %7.1f MiB\n", frames.seconds, frames.peakKiB / 1024.0);
+    std::printf("%d frames of one-minute %dx%d H.264 movies at %g s, %dx%d\n", movieCount, movieWidth,
+                movieHeight, movieFrameSeconds, side, frameHeight);
+    std::printf("serialized service:       %7.3f s  peak %7.1f MiB\n", frames.seconds,
+                frames.peakKiB / 1024.0);
     std::printf("ffmpeg -ss -frames:v 1:   %7.3f s  peak %7.1f MiB\n", ffmpegSeconds, ffmpegPeak / 1024.0);
     std::printf("ratio (service / ffmpeg): time %.2f\n", frames.seconds / ffmpegSeconds);
     return 0;

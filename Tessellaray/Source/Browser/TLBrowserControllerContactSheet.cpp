@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
+#include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
@@ -26,17 +27,6 @@
 
 namespace {
 
-const QString acrossKey = QStringLiteral("thumbnailCountAcross");
-const QString downKey = QStringLiteral("thumbnailCountDown");
-const QString thumbnailSizeKey = QStringLiteral("thumbnailSize");
-const QString showBrowserInfoKey = QStringLiteral("showBrowserInfo");
-const QString showItemNamesKey = QStringLiteral("showItemNames");
-const QString showDropShadowsKey = QStringLiteral("showDropShadows");
-const QString backgroundColorKey = QStringLiteral("backgroundColor");
-const QString textColorKey = QStringLiteral("textColor");
-const QString exportFileTypeKey = QStringLiteral("exportFileType");
-const QString exportQualityKey = QStringLiteral("exportQuality");
-const QString tagsKey = QStringLiteral("tags");
 const QString indexKey = QStringLiteral("index");
 const QString jpegType = QStringLiteral("public.jpeg");
 
@@ -45,7 +35,7 @@ constexpr double cellInset = 4;
 
 float cellSide(const QVariantMap &options)
 {
-    return float(options.value(thumbnailSizeKey).toInt()) + 8.0f;
+    return float(options.value(TLContactSheetThumbnailSizeKey).toInt()) + 8.0f;
 }
 
 QColor colorOption(const QVariantMap &options, const QString &key)
@@ -63,7 +53,8 @@ TLPageFonts TLBrowserController::contactSheetHeaderFonts()
 
 int TLBrowserController::contactSheetPageCountWithOptions(const QVariantMap &options) const
 {
-    const int perPage = options.value(acrossKey).toInt() * options.value(downKey).toInt();
+    const int perPage =
+        options.value(TLContactSheetAcrossKey).toInt() * options.value(TLContactSheetDownKey).toInt();
     const qsizetype count = arrangedItems().size();
     if (count == 0 || perPage <= 0)
         return 0;
@@ -73,7 +64,8 @@ int TLBrowserController::contactSheetPageCountWithOptions(const QVariantMap &opt
 platform::IndexSet TLBrowserController::contactSheetIndexesForPage(int page, const QVariantMap &options) const
 {
     platform::IndexSet indexes;
-    const qint64 perPage = qint64(options.value(acrossKey).toInt()) * options.value(downKey).toInt();
+    const qint64 perPage =
+        qint64(options.value(TLContactSheetAcrossKey).toInt()) * options.value(TLContactSheetDownKey).toInt();
     if (page < 0 || perPage <= 0)
         return indexes;
     const qint64 start = qint64(page) * perPage;
@@ -86,8 +78,8 @@ platform::IndexSet TLBrowserController::contactSheetIndexesForPage(int page, con
 platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, const QVariantMap &options) const
 {
     const float cell = cellSide(options);
-    const int across = std::max(1, options.value(acrossKey).toInt());
-    const int down = std::max(1, options.value(downKey).toInt());
+    const int across = std::max(1, options.value(TLContactSheetAcrossKey).toInt());
+    const int down = std::max(1, options.value(TLContactSheetDownKey).toInt());
     const int remaining = count - options.value(indexKey).toInt();
     int columns = 0;
     int rows = 0;
@@ -104,7 +96,7 @@ platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, con
     }
     const float width = float(columns) * cell + 16.0f;
     float height = float(rows) * cell + 16.0f;
-    if (options.value(showBrowserInfoKey).toBool())
+    if (options.value(TLContactSheetShowBrowserInfoKey).toBool())
         height += float(contactSheetHeaderFonts().height1) + 8.0f;
     return {width, height};
 }
@@ -112,8 +104,8 @@ platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, con
 QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet &indexes, int pageNumber,
                                                         int pageCount, const QVariantMap &options) const
 {
-    const QColor background = colorOption(options, backgroundColorKey);
-    const QColor text = colorOption(options, textColorKey);
+    const QColor background = colorOption(options, TLContactSheetBackgroundColorKey);
+    const QColor text = colorOption(options, TLContactSheetTextColorKey);
     const platform::Size size = contactSheetSizeWithItemCount(int(indexes.count()), options);
     QImage page(std::max(1, int(std::lround(size.width))), std::max(1, int(std::lround(size.height))),
                 QImage::Format_ARGB32_Premultiplied);
@@ -125,28 +117,30 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
         platform::GraphicsContext context(painter, page.height());
         const platform::Rect content =
             platform::Rect(0, 0, page.width(), page.height()).insetBy(pageMargin, pageMargin);
-        const bool showHeader = options.value(showBrowserInfoKey).toBool();
+        const bool showHeader = options.value(TLContactSheetShowBrowserInfoKey).toBool();
         const TLPageFonts &fonts = contactSheetHeaderFonts();
         if (showHeader) {
-            const platform::Rect band(content.origin.x + 4, content.maxY() - fonts.height1, content.size.width - 8,
-                                      fonts.height1);
+            const platform::Rect band(content.origin.x + 4, content.maxY() - fonts.height1,
+                                      content.size.width - 8, fonts.height1);
             const QString pageText = tr("%1 of %2").arg(pageNumber).arg(pageCount);
             const QString name = document() ? document()->displayName() : QString();
             const double pageTextWidth = TLPageFonts::widthOfText(pageText, fonts.font2);
-            TLPageFonts::drawText(context, name, fonts.font1,
-                                  {band.minX(), band.minY(), band.size.width - (pageTextWidth + 12), fonts.height1},
-                                  Qt::AlignLeft, text);
-            TLPageFonts::drawText(context, pageText, fonts.font2,
-                                  {band.maxX() - pageTextWidth - 4, band.minY(), pageTextWidth, fonts.height2},
-                                  Qt::AlignRight, text);
+            TLPageFonts::drawText(
+                context, name, fonts.font1,
+                {band.minX(), band.minY(), band.size.width - (pageTextWidth + 12), fonts.height1},
+                Qt::AlignLeft, text);
+            TLPageFonts::drawText(
+                context, pageText, fonts.font2,
+                {band.maxX() - pageTextWidth - 4, band.minY(), pageTextWidth, fonts.height2}, Qt::AlignRight,
+                text);
         }
 
         TLThumbnailViewSettings settings = *TLThumbnailViewSettings::thumbnailViewSettings();
-        settings.setDisplayMode(options.value(showItemNamesKey).toBool() ? 2 : 1);
+        settings.setDisplayMode(options.value(TLContactSheetShowItemNamesKey).toBool() ? 2 : 1);
         settings.setBackgroundColor(background);
         settings.setTextColor(text, text);
         settings.setDrawRibbons(false);
-        settings.setDropShadow(options.value(showDropShadowsKey).toBool()
+        settings.setDropShadow(options.value(TLContactSheetShowDropShadowsKey).toBool()
                                    ? std::optional(TLShadow::shadowWithColor(
                                          TLThumbnailViewSettings::genericGray(0, 0.5), {0, -1.5}, 3))
                                    : std::nullopt);
@@ -174,8 +168,9 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
         }
     }
     const TLScalableImage image(page);
-    if (options.value(exportFileTypeKey).toString() == jpegType)
-        return TLImageExtensions::JPEGRepresentationWithCompression(image, options.value(exportQualityKey).toFloat());
+    if (options.value(TLContactSheetExportFileTypeKey).toString() == jpegType)
+        return TLImageExtensions::JPEGRepresentationWithCompression(
+            image, options.value(TLContactSheetExportQualityKey).toFloat());
     return TLImageExtensions::PNGRepresentation(image);
 }
 
@@ -189,7 +184,7 @@ bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &optio
 {
     TLLogPanelController *log = TLLogPanelController::sharedInstance();
     log->beginMessageGrouping();
-    const QStringList tags = options.value(tagsKey).toStringList();
+    const QStringList tags = options.value(TLContactSheetTagsKey).toStringList();
     const int count = contactSheetPageCountWithOptions(options);
     bool written = true;
     for (int page = 0; page < count && written; ++page) {
@@ -202,7 +197,8 @@ bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &optio
         // any file it was to replace stays whole. The pages after it are not written: the export
         // stops where it failed, and the pages before it stay.
         QSaveFile file(path);
-        written = !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        written = !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() &&
+                  file.commit();
         if (!written) {
             const QString reason = data.isEmpty() ? tr("The page could not be drawn.") : file.errorString();
             log->addEntry(tr("Page %1 of the contact sheet could not be written to “%2”: %3")

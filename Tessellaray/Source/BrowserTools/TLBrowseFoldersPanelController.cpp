@@ -15,10 +15,12 @@
 #include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLModalState.h"
+#include "Tessellaray/Source/Core/TLPanelButtons.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
@@ -109,7 +111,8 @@ void TLBrowseFoldersPanelController::loadWindow()
     m_tableView->setObjectName(QStringLiteral("tableView"));
     const int rowHeight = m_tableView->verticalHeader()->defaultSectionSize();
     const int frame = 2 * m_tableView->frameWidth();
-    m_tableView->setFixedHeight(m_tableView->horizontalHeader()->sizeHint().height() + LoadedRows * rowHeight + frame);
+    m_tableView->setFixedHeight(m_tableView->horizontalHeader()->sizeHint().height() +
+                                LoadedRows * rowHeight + frame);
     m_tableView->setMinimumWidth(480);
     layout->addWidget(m_tableView);
 
@@ -117,13 +120,9 @@ void TLBrowseFoldersPanelController::loadWindow()
     m_optionsView->setObjectName(QStringLiteral("optionsView"));
     layout->addWidget(m_optionsView);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    buttons->button(QDialogButtonBox::Cancel)->setShortcut(Qt::Key_Escape);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(this); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
+    QDialogButtonBox *buttons = TLPanelButtons::okCancel(
+        this, [this] { ok(this); }, [this] { cancel(this); }, {}, content);
+    TLDefaultButtonKeys::install(panel, buttons);
     layout->addWidget(buttons);
     panel->setCentralWidget(content);
     panel->adjustSize();
@@ -190,7 +189,8 @@ void TLBrowseFoldersPanelController::runWithFolders(const QStringList &folders, 
     platform::Window *parent = browser ? browser->window() : nullptr;
     // One road from folders to a browser at a time: a request that comes while another panel
     // or walk is under way, or while any modal window is up, would start inside it.
-    if (m_run != Run::None || isBusy() || TLModalState::isModal() || (browser && (!parent || parent->attachedSheet()))) {
+    if (m_run != Run::None || isBusy() || TLModalState::isModal() ||
+        (browser && (!parent || parent->attachedSheet()))) {
         QApplication::beep();
         deleteLater();
         return;
@@ -235,7 +235,8 @@ void TLBrowseFoldersPanelController::begin(const QStringList &folders, platform:
 
 bool TLBrowseFoldersPanelController::allowsSorting() const
 {
-    return !m_destinationBrowser || TLCollaborators::shared().browserSortCriterion(m_destinationBrowser) == -1;
+    return !m_destinationBrowser ||
+           TLCollaborators::shared().browserSortCriterion(m_destinationBrowser) == -1;
 }
 
 void TLBrowseFoldersPanelController::addFolderRow(const QString &path)
@@ -264,10 +265,11 @@ void TLBrowseFoldersPanelController::sizeWindowForRows()
     if (!panel || !m_tableView)
         return;
     const qsizetype count = m_rows.size();
-    const int extraRows = count > LoadedRows ? int(std::min<qsizetype>(count - LoadedRows, MaxShownRows - LoadedRows)) : 0;
+    const int extraRows =
+        count > LoadedRows ? int(std::min<qsizetype>(count - LoadedRows, MaxShownRows - LoadedRows)) : 0;
     const int rowHeight = m_tableView->verticalHeader()->defaultSectionSize();
-    m_tableView->setFixedHeight(m_tableView->horizontalHeader()->sizeHint().height()
-                                + (LoadedRows + extraRows) * rowHeight + 2 * m_tableView->frameWidth());
+    m_tableView->setFixedHeight(m_tableView->horizontalHeader()->sizeHint().height() +
+                                (LoadedRows + extraRows) * rowHeight + 2 * m_tableView->frameWidth());
     const platform::Rect old = panel->frame();
     platform::Rect grown = old;
     grown.size.height += extraRows * rowHeight;
@@ -339,8 +341,8 @@ QList<QVariantMap> TLBrowseFoldersPanelController::processFoldersAndFiles(const 
         paths.append(row.value(PathKey).toString());
     const int sorting = m_optionsView->sorting();
     const QList<QVariantMap> walked =
-        TLFileIterator::iteratorForDirectories(paths, m_optionsView->openTypes(), !m_optionsView->openNestedFolders(),
-                                               true)
+        TLFileIterator::iteratorForDirectories(paths, m_optionsView->openTypes(),
+                                               !m_optionsView->openNestedFolders(), true)
             ->filesWithSorting(sorting, files, true, nullptr);
     deliver(walked);
     log->endMessageGrouping();
@@ -357,8 +359,8 @@ void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
     }
     if (files.isEmpty())
         return;
-    const QString suggestedName = m_rows.size() == 1 ? QFileInfo(m_rows.first().value(PathKey).toString()).fileName()
-                                                     : QString();
+    const QString suggestedName =
+        m_rows.size() == 1 ? QFileInfo(m_rows.first().value(PathKey).toString()).fileName() : QString();
     QVariantList records;
     for (const QVariantMap &file : files)
         records.append(file);
@@ -429,8 +431,8 @@ bool TLBrowseFoldersPanelController::acceptDrop(const QMimeData *data)
 
 bool TLBrowseFoldersPanelController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_tableView && watched == m_tableView->viewport()
-        && TLFolderRows::handleDragEvent(
+    if (m_tableView && watched == m_tableView->viewport() &&
+        TLFolderRows::handleDragEvent(
             m_tableView, event, [this](const QMimeData *data, bool) { return validateDrop(data); },
             [this](const QMimeData *data) { return acceptDrop(data); }))
         return true;

@@ -3,6 +3,7 @@
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
+#include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
@@ -13,13 +14,13 @@
 #include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLColorWell.h"
-#include "Tessellaray/Source/Core/TLOptionForm.h"
+#include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
-#include "Platform/Operations/DelayedPerform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,17 +42,6 @@
 
 namespace {
 
-const QString acrossKey = QStringLiteral("thumbnailCountAcross");
-const QString downKey = QStringLiteral("thumbnailCountDown");
-const QString thumbnailSizeKey = QStringLiteral("thumbnailSize");
-const QString showBrowserInfoKey = QStringLiteral("showBrowserInfo");
-const QString showItemNamesKey = QStringLiteral("showItemNames");
-const QString showDropShadowsKey = QStringLiteral("showDropShadows");
-const QString backgroundColorKey = QStringLiteral("backgroundColor");
-const QString textColorKey = QStringLiteral("textColor");
-const QString exportFileTypeKey = QStringLiteral("exportFileType");
-const QString exportQualityKey = QStringLiteral("exportQuality");
-const QString tagsKey = QStringLiteral("tags");
 const QString jpegType = QStringLiteral("public.jpeg");
 const QString jpeg2000Type = QStringLiteral("public.jpeg-2000");
 const QString pngType = QStringLiteral("public.png");
@@ -61,9 +51,11 @@ const QString previewKey = QStringLiteral("updatePreview");
 // The options whose change renders the preview anew.
 const QStringList &observedKeys()
 {
-    static const QStringList keys{backgroundColorKey, exportFileTypeKey, exportQualityKey, showBrowserInfoKey,
-                                  showDropShadowsKey, showItemNamesKey, textColorKey, acrossKey, downKey,
-                                  thumbnailSizeKey};
+    static const QStringList keys{
+        TLContactSheetBackgroundColorKey, TLContactSheetExportFileTypeKey,  TLContactSheetExportQualityKey,
+        TLContactSheetShowBrowserInfoKey, TLContactSheetShowDropShadowsKey, TLContactSheetShowItemNamesKey,
+        TLContactSheetTextColorKey,       TLContactSheetAcrossKey,          TLContactSheetDownKey,
+        TLContactSheetThumbnailSizeKey};
     return keys;
 }
 
@@ -83,24 +75,26 @@ TLBrowserContactSheetController::TLBrowserContactSheetController()
     auto *form = new QFormLayout;
     layout->addLayout(form);
 
-    const TLOptionForm options(this, form, [this](const QString &key, const QVariant &value) { setOption(key, value); });
-    options.addSpinBox(acrossKey, tr("Across:"), 1, 50);
-    options.addSpinBox(downKey, tr("Down:"), 1, 50);
+    const TLOptionForm options(this, form,
+                               [this](const QString &key, const QVariant &value) { setOption(key, value); });
+    options.addSpinBox(TLContactSheetAcrossKey, tr("Across:"), 1, 50);
+    options.addSpinBox(TLContactSheetDownKey, tr("Down:"), 1, 50);
     auto *size = new QSlider(Qt::Horizontal, this);
-    size->setObjectName(thumbnailSizeKey);
+    size->setObjectName(TLContactSheetThumbnailSizeKey);
     size->setRange(32, 512);
     form->addRow(tr("Thumbnail size:"), size);
-    connect(size, &QSlider::valueChanged, this, [this](int value) { setOption(thumbnailSizeKey, value); });
+    connect(size, &QSlider::valueChanged, this,
+            [this](int value) { setOption(TLContactSheetThumbnailSizeKey, value); });
 
-    options.addCheckBox(showBrowserInfoKey, tr("Show browser name and page numbers"));
-    options.addCheckBox(showItemNamesKey, tr("Show item names"));
-    options.addCheckBox(showDropShadowsKey, tr("Show drop shadows"));
+    options.addCheckBox(TLContactSheetShowBrowserInfoKey, tr("Show browser name and page numbers"));
+    options.addCheckBox(TLContactSheetShowItemNamesKey, tr("Show item names"));
+    options.addCheckBox(TLContactSheetShowDropShadowsKey, tr("Show drop shadows"));
 
-    options.addColorWell(backgroundColorKey, tr("Background:"));
-    options.addColorWell(textColorKey, tr("Text:"));
+    options.addColorWell(TLContactSheetBackgroundColorKey, tr("Background:"));
+    options.addColorWell(TLContactSheetTextColorKey, tr("Text:"));
 
     m_exportFileFormatPopUp = new QComboBox(this);
-    m_exportFileFormatPopUp->setObjectName(exportFileTypeKey);
+    m_exportFileFormatPopUp->setObjectName(TLContactSheetExportFileTypeKey);
     for (const QString &type : {jpegType, pngType}) {
         const QString name = TLDocumentController::sharedDocumentController()->displayNameForType(type);
         m_exportFileFormatPopUp->addItem(name.isEmpty() ? type : name, type);
@@ -108,14 +102,14 @@ TLBrowserContactSheetController::TLBrowserContactSheetController()
     }
     form->addRow(tr("Format:"), m_exportFileFormatPopUp);
     connect(m_exportFileFormatPopUp, &QComboBox::currentIndexChanged, this, [this](int index) {
-        setOption(exportFileTypeKey, m_exportFileFormatPopUp->itemData(index).toString());
+        setOption(TLContactSheetExportFileTypeKey, m_exportFileFormatPopUp->itemData(index).toString());
     });
     m_exportQualitySlider = new QSlider(Qt::Horizontal, this);
-    m_exportQualitySlider->setObjectName(exportQualityKey);
+    m_exportQualitySlider->setObjectName(TLContactSheetExportQualityKey);
     m_exportQualitySlider->setRange(0, 100);
     form->addRow(tr("Quality:"), m_exportQualitySlider);
     connect(m_exportQualitySlider, &QSlider::valueChanged, this,
-            [this](int value) { setOption(exportQualityKey, value / 100.0); });
+            [this](int value) { setOption(TLContactSheetExportQualityKey, value / 100.0); });
 
     auto *right = new QVBoxLayout;
     layout->addLayout(right, 1);
@@ -170,8 +164,8 @@ void TLBrowserContactSheetController::runForBrowserController(TLBrowserControlle
 {
     m_controller = controller;
     QVariantMap options = TLPreferences::objectForKey(BrowserContactSheetSettings).toMap();
-    if (!m_allowedTypes.contains(options.value(exportFileTypeKey).toString()))
-        options.insert(exportFileTypeKey, jpegType);
+    if (!m_allowedTypes.contains(options.value(TLContactSheetExportFileTypeKey).toString()))
+        options.insert(TLContactSheetExportFileTypeKey, jpegType);
     m_options = options;
     updateControls();
     setCurrentPage(0);
@@ -181,7 +175,8 @@ void TLBrowserContactSheetController::runForBrowserController(TLBrowserControlle
     QWidget *window = controller ? controller->window() : nullptr;
     setParent(window, Qt::Sheet);
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLBrowserContactSheetController::sheetDidEnd, Qt::UniqueConnection);
+    connect(this, &QDialog::finished, this, &TLBrowserContactSheetController::sheetDidEnd,
+            Qt::UniqueConnection);
     open();
 }
 
@@ -226,8 +221,8 @@ void TLBrowserContactSheetController::optionsDidChange()
 
 void TLBrowserContactSheetController::schedulePreview()
 {
-    platform::DelayedPerform::perform(this, std::chrono::milliseconds(previewDelayMilliseconds),
-                                      [this] { updatePreview(); }, previewKey);
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(previewDelayMilliseconds), [this] { updatePreview(); }, previewKey);
 }
 
 void TLBrowserContactSheetController::setCurrentPage(int page)
@@ -244,12 +239,13 @@ int TLBrowserContactSheetController::pageCount() const
 
 platform::IndexSet TLBrowserContactSheetController::indexesForPreview() const
 {
-    return m_controller ? m_controller->contactSheetIndexesForPage(m_currentPage, m_options) : platform::IndexSet();
+    return m_controller ? m_controller->contactSheetIndexesForPage(m_currentPage, m_options)
+                        : platform::IndexSet();
 }
 
 bool TLBrowserContactSheetController::canSetQuality() const
 {
-    const QString type = m_options.value(exportFileTypeKey).toString();
+    const QString type = m_options.value(TLContactSheetExportFileTypeKey).toString();
     return type == jpegType || type == jpeg2000Type;
 }
 
@@ -261,8 +257,9 @@ QString TLBrowserContactSheetController::pageCountString() const
 QString TLBrowserContactSheetController::sizeAndDimensionsString() const
 {
     const platform::Size size =
-        m_controller ? m_controller->contactSheetSizeWithItemCount(int(indexesForPreview().count()), m_options)
-                     : platform::Size();
+        m_controller
+            ? m_controller->contactSheetSizeWithItemCount(int(indexesForPreview().count()), m_options)
+            : platform::Size();
     return tr("%1\r%2 x %3 pixels")
         .arg(platform::ByteCountFormatter::stringFromByteCount(m_currentPageFileSize))
         .arg(size.width)
@@ -306,17 +303,18 @@ void TLBrowserContactSheetController::updateControls()
     m_updating = true;
     for (QSpinBox *box : findChildren<QSpinBox *>())
         box->setValue(m_options.value(box->objectName()).toInt());
-    if (auto *size = findChild<QSlider *>(thumbnailSizeKey))
-        size->setValue(m_options.value(thumbnailSizeKey).toInt());
+    if (auto *size = findChild<QSlider *>(TLContactSheetThumbnailSizeKey))
+        size->setValue(m_options.value(TLContactSheetThumbnailSizeKey).toInt());
     for (QCheckBox *box : findChildren<QCheckBox *>())
         box->setChecked(m_options.value(box->objectName()).toBool());
     for (TLColorWell *well : findChildren<TLColorWell *>())
         well->setColor(m_options.contains(well->objectName())
                            ? ColorFromString(m_options.value(well->objectName()).toString())
                            : QColor(Qt::black));
-    m_exportFileFormatPopUp->setCurrentIndex(
-        std::max(0, m_exportFileFormatPopUp->findData(m_options.value(exportFileTypeKey).toString())));
-    m_exportQualitySlider->setValue(int(std::lround(m_options.value(exportQualityKey).toDouble() * 100)));
+    m_exportFileFormatPopUp->setCurrentIndex(std::max(
+        0, m_exportFileFormatPopUp->findData(m_options.value(TLContactSheetExportFileTypeKey).toString())));
+    m_exportQualitySlider->setValue(
+        int(std::lround(m_options.value(TLContactSheetExportQualityKey).toDouble() * 100)));
     m_exportQualitySlider->setEnabled(canSetQuality());
     m_updating = false;
 }
@@ -343,8 +341,8 @@ void TLBrowserContactSheetController::createContactSheet()
     platform::SavePanel panel;
     // Every page is checked at once after the panel, so the panel never asks about one file.
     panel.confirmsReplacing = false;
-    const QUrl folder =
-        TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastImageDirectory).toByteArray(), false);
+    const QUrl folder = TLBookmark::resolvedBookmarkWithUI(
+        TLPreferences::objectForKey(LastImageDirectory).toByteArray(), false);
     if (folder.isLocalFile())
         panel.directory = folder.toLocalFile();
     if (m_controller && m_controller->document())
@@ -356,7 +354,8 @@ void TLBrowserContactSheetController::createContactSheet()
 void TLBrowserContactSheetController::savePanelDidEnd(platform::SavePanel &panel, int response)
 {
     if (!panel.directory.isEmpty())
-        TLPreferences::setObject(TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory)), LastImageDirectory);
+        TLPreferences::setObject(TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory)),
+                                 LastImageDirectory);
     if (response != platform::SavePanel::OK || !m_controller)
         return;
     QString basePath = panel.path();
@@ -364,8 +363,9 @@ void TLBrowserContactSheetController::savePanelDidEnd(platform::SavePanel &panel
     if (basePath.isEmpty())
         return;
     const int count = pageCount();
-    const QStringList paths =
-        pagePaths(basePath, TLString::fileTypeExtension(m_options.value(exportFileTypeKey).toString()), count);
+    const QStringList paths = pagePaths(
+        basePath, TLString::fileTypeExtension(m_options.value(TLContactSheetExportFileTypeKey).toString()),
+        count);
     QVariantMap options = m_options;
     QStringList existing;
     for (int page = 0; page < paths.size(); ++page) {

@@ -5,11 +5,8 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
-const QString TLBrowserPrintAccessoryViewController::summaryItemNameKey = QStringLiteral("name");
-const QString TLBrowserPrintAccessoryViewController::summaryItemDescriptionKey = QStringLiteral("description");
-
 TLBrowserPrintAccessoryViewController::TLBrowserPrintAccessoryViewController(QWidget *parent)
-    : QWidget(parent), m_settings(std::make_shared<QVariantMap>())
+    : TLPrintAccessoryViewController(keyPathsForValuesAffectingPreview(), parent)
 {
     setObjectName(QStringLiteral("BrowserPrintAccessoryView"));
     setWindowTitle(tr("Browser"));
@@ -34,27 +31,10 @@ TLBrowserPrintAccessoryViewController::TLBrowserPrintAccessoryViewController(QWi
     layout->addRow(m_headersAndFooters);
     connect(m_headersAndFooters, &QCheckBox::toggled, this,
             [this](bool on) { setSetting(TLBrowserPrintView::printHeadersAndFootersKey, on); });
-    updateControls();
+    refreshControls();
 }
 
 TLBrowserPrintAccessoryViewController::~TLBrowserPrintAccessoryViewController() = default;
-
-void TLBrowserPrintAccessoryViewController::setSettings(TLBrowserPrintSettings settings)
-{
-    m_settings = settings ? std::move(settings) : std::make_shared<QVariantMap>();
-    updateControls();
-    Q_EMIT previewChanged();
-}
-
-void TLBrowserPrintAccessoryViewController::setSetting(const QString &key, const QVariant &value)
-{
-    if (m_updating || m_settings->value(key) == value)
-        return;
-    m_settings->insert(key, value);
-    updateControls();
-    if (keyPathsForValuesAffectingPreview().contains(QStringLiteral("settings.") + key))
-        Q_EMIT previewChanged();
-}
 
 QStringList TLBrowserPrintAccessoryViewController::keyPathsForValuesAffectingPreview()
 {
@@ -64,24 +44,20 @@ QStringList TLBrowserPrintAccessoryViewController::keyPathsForValuesAffectingPre
 
 QList<QVariantMap> TLBrowserPrintAccessoryViewController::localizedSummaryItems() const
 {
-    const auto item = [](const QString &name, const QString &description) {
-        return QVariantMap{{summaryItemNameKey, name}, {summaryItemDescriptionKey, description}};
-    };
-    const int mode = m_settings->value(TLBrowserPrintView::displayModeKey).toInt();
-    return {item(QStringLiteral("Print"), mode == 2 ? tr("Item details") : tr("Thumbnails only")),
-            item(QStringLiteral("Thumbnail size"),
-                 QString::number(m_settings->value(TLBrowserPrintView::thumbnailSizeKey).toInt())),
-            item(QStringLiteral("Print headers and footers"),
-                 m_settings->value(TLBrowserPrintView::printHeadersAndFootersKey).toBool() ? QStringLiteral("Yes")
-                                                                                          : QStringLiteral("No"))};
+    const TLBrowserPrintSettings shown = settings();
+    const int mode = shown->value(TLBrowserPrintView::displayModeKey).toInt();
+    return {summaryItem(QStringLiteral("Print"), mode == 2 ? tr("Item details") : tr("Thumbnails only")),
+            summaryItem(QStringLiteral("Thumbnail size"),
+                        QString::number(shown->value(TLBrowserPrintView::thumbnailSizeKey).toInt())),
+            summaryItem(QStringLiteral("Print headers and footers"),
+                        yesOrNo(shown->value(TLBrowserPrintView::printHeadersAndFootersKey).toBool()))};
 }
 
 void TLBrowserPrintAccessoryViewController::updateControls()
 {
-    m_updating = true;
-    const int index = m_displayMode->findData(m_settings->value(TLBrowserPrintView::displayModeKey).toInt());
+    const TLBrowserPrintSettings shown = settings();
+    const int index = m_displayMode->findData(shown->value(TLBrowserPrintView::displayModeKey).toInt());
     m_displayMode->setCurrentIndex(index < 0 ? 0 : index);
-    m_thumbnailSize->setValue(m_settings->value(TLBrowserPrintView::thumbnailSizeKey).toInt());
-    m_headersAndFooters->setChecked(m_settings->value(TLBrowserPrintView::printHeadersAndFootersKey).toBool());
-    m_updating = false;
+    m_thumbnailSize->setValue(shown->value(TLBrowserPrintView::thumbnailSizeKey).toInt());
+    m_headersAndFooters->setChecked(shown->value(TLBrowserPrintView::printHeadersAndFootersKey).toBool());
 }

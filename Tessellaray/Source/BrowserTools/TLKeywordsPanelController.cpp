@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLIndexesDrag.h"
+#include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-QPointer<TLKeywordsPanelController> g_shared;
+using Shared = TLSharedWindowController<TLKeywordsPanelController>;
 
 const QString KeywordKey = QStringLiteral("keyword");
 const QString StateKey = QStringLiteral("state");
@@ -55,20 +56,17 @@ QList<TLBrowserController *> openBrowserControllers()
 
 TLKeywordsPanelController *TLKeywordsPanelController::sharedInstance()
 {
-    if (!g_shared)
-        g_shared = new TLKeywordsPanelController;
-    return g_shared;
+    return Shared::instance([] { return new TLKeywordsPanelController; });
 }
 
 bool TLKeywordsPanelController::isVisible()
 {
-    return g_shared && g_shared->window() && g_shared->window()->isVisible();
+    return Shared::isVisible();
 }
 
 void TLKeywordsPanelController::hide()
 {
-    if (g_shared && g_shared->window())
-        g_shared->window()->close();
+    Shared::hide();
 }
 
 TLKeywordsPanelController::TLKeywordsPanelController() : TLToolWindowController(new TLToolPanel)

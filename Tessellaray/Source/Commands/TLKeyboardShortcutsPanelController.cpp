@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 
 #include <QHeaderView>
@@ -24,7 +25,7 @@ using namespace TLShortcutRecord;
 
 namespace {
 
-QPointer<TLKeyboardShortcutsPanelController> g_shared;
+using Shared = TLSharedWindowController<TLKeyboardShortcutsPanelController>;
 
 constexpr int ActionRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
@@ -44,7 +45,8 @@ void post(const QString &name)
         center->post(name);
 }
 
-QVariantMap commandNode(const QString &action, qint64 tag, const QString &title, const QString &key, quint32 modifiers)
+QVariantMap commandNode(const QString &action, qint64 tag, const QString &title, const QString &key,
+                        quint32 modifiers)
 {
     return {{actionKey, action},
             {tagKey, tag},
@@ -56,8 +58,8 @@ bool holdsCommand(const QVariantList &nodes, const QString &action, qint64 tag)
 {
     return std::any_of(nodes.cbegin(), nodes.cend(), [&](const QVariant &node) {
         const QVariantMap map = node.toMap();
-        return !map.contains(childrenKey) && map.value(actionKey).toString() == action
-               && map.value(tagKey).toLongLong() == tag;
+        return !map.contains(childrenKey) && map.value(actionKey).toString() == action &&
+               map.value(tagKey).toLongLong() == tag;
     });
 }
 
@@ -65,23 +67,21 @@ bool holdsCommand(const QVariantList &nodes, const QString &action, qint64 tag)
 
 TLKeyboardShortcutsPanelController *TLKeyboardShortcutsPanelController::sharedInstance()
 {
-    if (!g_shared)
-        g_shared = new TLKeyboardShortcutsPanelController;
-    return g_shared;
+    return Shared::instance([] { return new TLKeyboardShortcutsPanelController; });
 }
 
 bool TLKeyboardShortcutsPanelController::exists()
 {
-    return !g_shared.isNull();
+    return Shared::exists();
 }
 
 void TLKeyboardShortcutsPanelController::hide()
 {
-    if (g_shared && g_shared->window())
-        g_shared->window()->close();
+    Shared::hide();
 }
 
-TLKeyboardShortcutsPanelController::TLKeyboardShortcutsPanelController() : platform::WindowController(new platform::Panel)
+TLKeyboardShortcutsPanelController::TLKeyboardShortcutsPanelController()
+    : platform::WindowController(new platform::Panel)
 {
     platform::Window *panel = window();
     panel->setObjectName(FrameName);
@@ -102,11 +102,12 @@ TLKeyboardShortcutsPanelController::TLKeyboardShortcutsPanelController() : platf
     layout->addWidget(m_outlineView);
     panel->setCentralWidget(content);
     panel->installEventFilter(this);
-    connect(panel, &platform::Window::windowWillClose, this, &TLKeyboardShortcutsPanelController::windowWillClose);
+    connect(panel, &platform::Window::windowWillClose, this,
+            &TLKeyboardShortcutsPanelController::windowWillClose);
 
     for (const QString &key : AutoShortcutPreferenceKeys())
-        platform::UserDefaults::standard().addObserver(this, key,
-                                                       [this, key](const QVariant &) { autoShortcutPreferenceChanged(key); });
+        platform::UserDefaults::standard().addObserver(
+            this, key, [this, key](const QVariant &) { autoShortcutPreferenceChanged(key); });
     reloadShortcuts();
 }
 
@@ -160,11 +161,12 @@ void TLKeyboardShortcutsPanelController::addKeyboardShortcutsForMenu(Menu *menu,
             QVariantList children;
             addKeyboardShortcutsForMenu(submenu, children, excluded);
             if (!children.isEmpty())
-                nodes.append(QVariantMap{{titleKey, ShortcutTitleForMenuItem(item)}, {childrenKey, children}});
+                nodes.append(
+                    QVariantMap{{titleKey, ShortcutTitleForMenuItem(item)}, {childrenKey, children}});
             continue;
         }
-        if (item->isSeparator() || item->actionName().isEmpty() || excluded.contains(item->actionName())
-            || holdsCommand(nodes, item->actionName(), item->tag()))
+        if (item->isSeparator() || item->actionName().isEmpty() || excluded.contains(item->actionName()) ||
+            holdsCommand(nodes, item->actionName(), item->tag()))
             continue;
         nodes.append(commandNode(item->actionName(), item->tag(), ShortcutTitleForMenuItem(item),
                                  item->keyEquivalent(), item->keyEquivalentModifierMask()));
@@ -177,14 +179,15 @@ QVariantList TLKeyboardShortcutsPanelController::shortcuts() const
     addKeyboardShortcutsForMenu(mainMenu(), nodes, ExcludedShortcutMethods());
     const TLKeyboardShortcuts::OpenRecentShortcut &recent = TLKeyboardShortcuts::openRecentShortcut();
     QList<int> path;
-    if (recent.isValid() && !keyboardShortcutForAction(TLKeyboardShortcuts::openRecentItemAction, 0, nodes)
-        && keyboardShortcutForAction(QStringLiteral("runRecentItemsPanel:"), 0, nodes, &path)) {
+    if (recent.isValid() && !keyboardShortcutForAction(TLKeyboardShortcuts::openRecentItemAction, 0, nodes) &&
+        keyboardShortcutForAction(QStringLiteral("runRecentItemsPanel:"), 0, nodes, &path)) {
         // The Open Recent menu's first item is not a command of its own: it goes just before the
         // Recent Items panel's command.
         const std::function<void(QVariantList &, int)> insert = [&](QVariantList &level, int depth) {
             if (depth == path.size() - 1) {
-                level.insert(path.at(depth), commandNode(TLKeyboardShortcuts::openRecentItemAction, 0,
-                                                         tr("Open Most Recent Item"), recent.key(), recent.modifiers()));
+                level.insert(path.at(depth),
+                             commandNode(TLKeyboardShortcuts::openRecentItemAction, 0,
+                                         tr("Open Most Recent Item"), recent.key(), recent.modifiers()));
                 return;
             }
             QVariantMap group = level.at(path.at(depth)).toMap();
@@ -198,20 +201,22 @@ QVariantList TLKeyboardShortcutsPanelController::shortcuts() const
     return nodes;
 }
 
-std::optional<QVariantMap> TLKeyboardShortcutsPanelController::keyboardShortcutForAction(const QString &action, int tag,
-                                                                                        const QVariantList &nodes,
-                                                                                        QList<int> *path)
+std::optional<QVariantMap>
+TLKeyboardShortcutsPanelController::keyboardShortcutForAction(const QString &action, int tag,
+                                                              const QVariantList &nodes, QList<int> *path)
 {
     for (int index = 0; index < nodes.size(); ++index) {
         const QVariantMap node = nodes.at(index).toMap();
         if (node.contains(childrenKey)) {
             QList<int> below;
-            if (auto found = keyboardShortcutForAction(action, tag, node.value(childrenKey).toList(), &below)) {
+            if (auto found =
+                    keyboardShortcutForAction(action, tag, node.value(childrenKey).toList(), &below)) {
                 if (path)
                     *path = QList<int>{index} + below;
                 return found;
             }
-        } else if (node.value(actionKey).toString() == action && qint32(node.value(tagKey).toLongLong()) == tag) {
+        } else if (node.value(actionKey).toString() == action &&
+                   qint32(node.value(tagKey).toLongLong()) == tag) {
             if (path)
                 *path = {index};
             return node;
@@ -231,7 +236,8 @@ void TLKeyboardShortcutsPanelController::fillTree(QTreeWidgetItem *parent, const
             continue;
         }
         const QVariantList shortcut = node.value(shortcutKey).toList();
-        row->setText(1, ShortcutDisplayString(shortcut.value(0).toString(), quint32(shortcut.value(1).toLongLong())));
+        row->setText(
+            1, ShortcutDisplayString(shortcut.value(0).toString(), quint32(shortcut.value(1).toLongLong())));
         row->setData(0, ActionRole, node.value(actionKey));
         row->setData(0, TagRole, node.value(tagKey));
     }
@@ -262,7 +268,8 @@ void TLKeyboardShortcutsPanelController::setShortcut(QObject *)
     panel->deleteLater();
     if (result != 1 || shortcut.isEmpty())
         return;
-    applyShortcut(action, tag, shortcut.value(keyKey).toString(), quint32(shortcut.value(modifiersKey).toLongLong()));
+    applyShortcut(action, tag, shortcut.value(keyKey).toString(),
+                  quint32(shortcut.value(modifiersKey).toLongLong()));
 }
 
 void TLKeyboardShortcutsPanelController::applyShortcut(const QString &action, int tag, const QString &key,
@@ -310,8 +317,8 @@ void registerKeyboardShortcutsPanel()
     TLCollaborators::PanelAccess access;
     access.window = [] { return TLKeyboardShortcutsPanelController::sharedInstance()->window(); };
     access.isVisible = [] {
-        return TLKeyboardShortcutsPanelController::exists()
-               && TLKeyboardShortcutsPanelController::sharedInstance()->window()->isVisible();
+        return TLKeyboardShortcutsPanelController::exists() &&
+               TLKeyboardShortcutsPanelController::sharedInstance()->window()->isVisible();
     };
     access.show = [] { TLKeyboardShortcutsPanelController::sharedInstance()->showWindow(); };
     TLCollaborators::registerPanel(TLCollaborators::Panel::KeyboardShortcutsPanel, std::move(access));

@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-QPointer<TLPreferencesWindowController> g_shared;
+using Shared = TLSharedWindowController<TLPreferencesWindowController>;
 
 TLPreferencesWindowController::PasswordDialog &passwordDialogOverride()
 {
@@ -86,20 +87,17 @@ TLRecentItemsController *recentItems()
 
 TLPreferencesWindowController *TLPreferencesWindowController::sharedInstance()
 {
-    if (!g_shared)
-        g_shared = new TLPreferencesWindowController;
-    return g_shared;
+    return Shared::instance([] { return new TLPreferencesWindowController; });
 }
 
 bool TLPreferencesWindowController::exists()
 {
-    return !g_shared.isNull();
+    return Shared::exists();
 }
 
 void TLPreferencesWindowController::hide()
 {
-    if (g_shared && g_shared->window())
-        g_shared->window()->close();
+    Shared::hide();
 }
 
 void TLPreferencesWindowController::setPasswordDialog(PasswordDialog dialog)
@@ -107,7 +105,8 @@ void TLPreferencesWindowController::setPasswordDialog(PasswordDialog dialog)
     passwordDialogOverride() = std::move(dialog);
 }
 
-TLPreferencesWindowController::TLPreferencesWindowController() : platform::WindowController(new platform::Window)
+TLPreferencesWindowController::TLPreferencesWindowController()
+    : platform::WindowController(new platform::Window)
 {
     platform::Window *shown = window();
     shown->setObjectName(FrameName);
@@ -123,7 +122,8 @@ TLPreferencesWindowController::TLPreferencesWindowController() : platform::Windo
         action->setObjectName(identifier);
         action->setCheckable(true);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, identifier] { showPaneWithIdentifier(identifier); });
+        connect(action, &QAction::triggered, this,
+                [this, identifier] { showPaneWithIdentifier(identifier); });
         return action;
     };
     addPane(GeneralPane, tr("General"));
@@ -148,8 +148,8 @@ TLPreferencesWindowController::TLPreferencesWindowController() : platform::Windo
     updatePasswordControls();
     showPaneWithIdentifier(TLPreferences::objectForKey(CurrentPreferencePane).toString());
 
-    platform::UserDefaults::standard().addObserver(this, NumberOfRecentItems,
-                                                   [this](const QVariant &) { m_recentItemsNeedsTrim = true; });
+    platform::UserDefaults::standard().addObserver(
+        this, NumberOfRecentItems, [this](const QVariant &) { m_recentItemsNeedsTrim = true; });
     connect(shown, &platform::Window::windowWillClose, this, &TLPreferencesWindowController::windowWillClose);
 }
 
@@ -170,20 +170,23 @@ QWidget *TLPreferencesWindowController::makeGeneralPane()
     auto *pane = new QWidget;
     pane->setObjectName(QStringLiteral("general"));
     auto *form = new QFormLayout(pane);
-    form->addRow(tr("Open files in place:"), boundComboBox(pane, OpenInPlace,
-                                                          {{tr("When the toolbar is shown"), 1},
-                                                           {tr("Always"), 2},
-                                                           {tr("Never"), 3}}));
+    form->addRow(tr("Open files in place:"),
+                 boundComboBox(pane, OpenInPlace,
+                               {{tr("When the toolbar is shown"), 1}, {tr("Always"), 2}, {tr("Never"), 3}}));
     m_recentItemsPopUp = boundComboBox(pane, NumberOfRecentItems,
-                                       {{tr("None"), 0}, {QStringLiteral("10"), 10}, {QStringLiteral("20"), 20},
-                                        {QStringLiteral("50"), 50}, {QStringLiteral("100"), 100},
+                                       {{tr("None"), 0},
+                                        {QStringLiteral("10"), 10},
+                                        {QStringLiteral("20"), 20},
+                                        {QStringLiteral("50"), 50},
+                                        {QStringLiteral("100"), 100},
                                         {QStringLiteral("200"), 200}});
     form->addRow(tr("Recent items:"), m_recentItemsPopUp);
 
     auto *password = new QHBoxLayout;
     m_passwordProtectButton = new QCheckBox(tr("Protect recent items with a password"), pane);
     m_passwordProtectButton->setObjectName(QStringLiteral("passwordProtectButton"));
-    connect(m_passwordProtectButton, &QCheckBox::clicked, this, [this] { toggleRecentItemsPasswordProtection(this); });
+    connect(m_passwordProtectButton, &QCheckBox::clicked, this,
+            [this] { toggleRecentItemsPasswordProtection(this); });
     m_changePasswordButton = new QPushButton(tr("Change Password…"), pane);
     m_changePasswordButton->setObjectName(QStringLiteral("changePasswordButton"));
     connect(m_changePasswordButton, &QPushButton::clicked, this, [this] { changeRecentItemsPassword(this); });
@@ -191,14 +194,16 @@ QWidget *TLPreferencesWindowController::makeGeneralPane()
     password->addWidget(m_changePasswordButton);
     form->addRow(password);
 
-    QComboBox *themes = boundComboBox(pane, ThumbnailViewTheme,
-                                      {{tr("Light"), TLThumbnailViewSettings::lightTheme},
-                                       {tr("Dark"), TLThumbnailViewSettings::darkTheme},
-                                       {tr("Clear"), TLThumbnailViewSettings::clearTheme},
-                                       {tr("Clear with light text"), TLThumbnailViewSettings::clearLightTextTheme}});
+    QComboBox *themes =
+        boundComboBox(pane, ThumbnailViewTheme,
+                      {{tr("Light"), TLThumbnailViewSettings::lightTheme},
+                       {tr("Dark"), TLThumbnailViewSettings::darkTheme},
+                       {tr("Clear"), TLThumbnailViewSettings::clearTheme},
+                       {tr("Clear with light text"), TLThumbnailViewSettings::clearLightTextTheme}});
     // Each choice shows a swatch of its grid's background.
     for (int index = 0; index < themes->count(); ++index)
-        themes->setItemIcon(index, QPixmap::fromImage(TLThumbnailViewSettings::swatchForTheme(themes->itemData(index).toInt())));
+        themes->setItemIcon(index, QPixmap::fromImage(TLThumbnailViewSettings::swatchForTheme(
+                                       themes->itemData(index).toInt())));
     form->addRow(tr("Thumbnail background:"), themes);
     auto *defaultViewer = new QPushButton(tr("Set Default Viewer…"), pane);
     defaultViewer->setObjectName(QStringLiteral("setDefaultViewerButton"));
@@ -221,23 +226,36 @@ QWidget *TLPreferencesWindowController::makeAdvancedPane()
     pane->setObjectName(QStringLiteral("advanced"));
     auto *form = new QFormLayout(pane);
     form->addRow(tr("Thumbnail size:"), boundComboBox(pane, ThumbnailSize,
-                                                     {{QStringLiteral("384"), 384}, {QStringLiteral("512"), 512},
-                                                      {QStringLiteral("768"), 768}}));
-    form->addRow(tr("Thumbnail quality:"), boundComboBox(pane, ThumbnailQuality,
-                                                        {{tr("Low"), 0.5}, {tr("Medium"), 0.7}, {tr("High"), 0.9}},
-                                                        tr("Other")));
+                                                      {{QStringLiteral("384"), 384},
+                                                       {QStringLiteral("512"), 512},
+                                                       {QStringLiteral("768"), 768}}));
+    form->addRow(tr("Thumbnail quality:"),
+                 boundComboBox(pane, ThumbnailQuality,
+                               {{tr("Low"), 0.5}, {tr("Medium"), 0.7}, {tr("High"), 0.9}}, tr("Other")));
     form->addRow(tr("Movie skip time:"), boundComboBox(pane, MovieSkipTime,
-                                                      {{tr("5 seconds"), 5}, {tr("10 seconds"), 10},
-                                                       {tr("15 seconds"), 15}, {tr("30 seconds"), 30},
-                                                       {tr("1 minute"), 60}, {tr("5 minutes"), 300}}));
-    const QList<Choice> modifiers{{tr("None"), 0},         {tr("Ctrl"), 1},       {tr("Ctrl+Alt"), 2},
-                                  {tr("Ctrl+Meta"), 3},    {tr("Ctrl+Alt+Shift"), 5}};
-    const QStringList menus{tr("Open With applications:"), tr("Chapters:"), tr("Destination folders:"),
-                            tr("Keywords:"),               tr("Labels:"),   tr("Pages:"),
-                            tr("Ratings:"),                tr("Windows:")};
+                                                       {{tr("5 seconds"), 5},
+                                                        {tr("10 seconds"), 10},
+                                                        {tr("15 seconds"), 15},
+                                                        {tr("30 seconds"), 30},
+                                                        {tr("1 minute"), 60},
+                                                        {tr("5 minutes"), 300}}));
+    const QList<Choice> modifiers{{tr("None"), 0},
+                                  {tr("Ctrl"), 1},
+                                  {tr("Ctrl+Alt"), 2},
+                                  {tr("Ctrl+Meta"), 3},
+                                  {tr("Ctrl+Alt+Shift"), 5}};
+    const QStringList menus{tr("Open With applications:"),
+                            tr("Chapters:"),
+                            tr("Destination folders:"),
+                            tr("Keywords:"),
+                            tr("Labels:"),
+                            tr("Pages:"),
+                            tr("Ratings:"),
+                            tr("Windows:")};
     const QStringList &keys = AutoShortcutPreferenceKeys();
     for (qsizetype index = 0; index < keys.size(); ++index)
-        form->addRow(tr("Number shortcuts for %1").arg(menus.at(index)), boundComboBox(pane, keys.at(index), modifiers));
+        form->addRow(tr("Number shortcuts for %1").arg(menus.at(index)),
+                     boundComboBox(pane, keys.at(index), modifiers));
     return pane;
 }
 
@@ -346,7 +364,8 @@ void TLPreferencesWindowController::runPasswordDialog(const QString &prompt, int
             if (QThread::currentThread() == qApp->thread())
                 return validation(password);
             bool valid = false;
-            QMetaObject::invokeMethod(qApp, [&] { valid = validation(password); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&] { valid = validation(password); }, Qt::BlockingQueuedConnection);
             return valid;
         };
     }
@@ -361,36 +380,37 @@ void TLPreferencesWindowController::toggleRecentItemsPasswordProtection(QObject 
         return;
     const QPointer<TLPreferencesWindowController> self(this);
     if (wanted) {
-        runPasswordDialog(
-            tr("Enter a new password to secure the recent items database. If you forget this password Tessellaray "
-               "will not be able to display the items in it."),
-            2, TLPreferences::boolForKey(SaveRecentItemsPasswordInKeychain) ? 1 : 0, nullptr,
-            [self](const std::optional<QStringList> &passwords, bool saveInKeychain) {
-                if (!self)
-                    return;
-                // Cancelled: nothing changes, the keychain choice included.
-                if (passwords && !passwords->isEmpty()) {
-                    recentItems()->encryptWithPassword(passwords->last());
-                    if (saveInKeychain && recentItems()->encrypted())
-                        TLSecurity::saveRecentItemsPassword(passwords->last());
-                    TLPreferences::setBool(saveInKeychain, SaveRecentItemsPasswordInKeychain);
-                }
-                self->updatePasswordControls();
-            });
-    } else {
-        runPasswordDialog(tr("Enter the current password to remove password protection from the recent items database."),
-                          1, TLPasswordPanelController::KeychainHidden,
-                          [](const QString &password) { return recentItems()->validatePassword(password); },
-                          [self](const std::optional<QStringList> &passwords, bool) {
+        runPasswordDialog(tr("Enter a new password to secure the recent items database. If you forget this "
+                             "password Tessellaray "
+                             "will not be able to display the items in it."),
+                          2, TLPreferences::boolForKey(SaveRecentItemsPasswordInKeychain) ? 1 : 0, nullptr,
+                          [self](const std::optional<QStringList> &passwords, bool saveInKeychain) {
                               if (!self)
                                   return;
+                              // Cancelled: nothing changes, the keychain choice included.
                               if (passwords && !passwords->isEmpty()) {
-                                  recentItems()->unencryptWithPassword(passwords->last());
-                                  if (!recentItems()->encrypted())
-                                      TLSecurity::saveRecentItemsPassword(QString());
+                                  recentItems()->encryptWithPassword(passwords->last());
+                                  if (saveInKeychain && recentItems()->encrypted())
+                                      TLSecurity::saveRecentItemsPassword(passwords->last());
+                                  TLPreferences::setBool(saveInKeychain, SaveRecentItemsPasswordInKeychain);
                               }
                               self->updatePasswordControls();
                           });
+    } else {
+        runPasswordDialog(
+            tr("Enter the current password to remove password protection from the recent items database."), 1,
+            TLPasswordPanelController::KeychainHidden,
+            [](const QString &password) { return recentItems()->validatePassword(password); },
+            [self](const std::optional<QStringList> &passwords, bool) {
+                if (!self)
+                    return;
+                if (passwords && !passwords->isEmpty()) {
+                    recentItems()->unencryptWithPassword(passwords->last());
+                    if (!recentItems()->encrypted())
+                        TLSecurity::saveRecentItemsPassword(QString());
+                }
+                self->updatePasswordControls();
+            });
     }
 }
 
@@ -400,8 +420,9 @@ void TLPreferencesWindowController::changeRecentItemsPassword(QObject *)
         return;
     const QPointer<TLPreferencesWindowController> self(this);
     runPasswordDialog(
-        tr("To change the password for the recent items database, enter the current password and a new password."), 3,
-        TLPreferences::boolForKey(SaveRecentItemsPasswordInKeychain) ? 1 : 0,
+        tr("To change the password for the recent items database, enter the current password and a new "
+           "password."),
+        3, TLPreferences::boolForKey(SaveRecentItemsPasswordInKeychain) ? 1 : 0,
         [](const QString &password) { return recentItems()->validatePassword(password); },
         [self](const std::optional<QStringList> &passwords, bool saveInKeychain) {
             // Cancelled: nothing changes, the keychain choice included.
@@ -431,8 +452,8 @@ void TLPreferencesWindowController::setDefaultViewer(QObject *)
 
 void TLPreferencesWindowController::editSpeechCommands(QObject *)
 {
-    TLSpeechCommandsSheetController::speechCommandsSheetController()->runForWindow(window(),
-                                                                                   TLSpeechRecognizer::sharedInstance());
+    TLSpeechCommandsSheetController::speechCommandsSheetController()->runForWindow(
+        window(), TLSpeechRecognizer::sharedInstance());
 }
 
 void registerPreferencesPanel()
@@ -440,7 +461,8 @@ void registerPreferencesPanel()
     TLCollaborators::PanelAccess access;
     access.window = [] { return TLPreferencesWindowController::sharedInstance()->window(); };
     access.isVisible = [] {
-        return TLPreferencesWindowController::exists() && TLPreferencesWindowController::sharedInstance()->window()->isVisible();
+        return TLPreferencesWindowController::exists() &&
+               TLPreferencesWindowController::sharedInstance()->window()->isVisible();
     };
     access.show = [] { TLPreferencesWindowController::sharedInstance()->showWindow(); };
     TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, std::move(access));

@@ -7,6 +7,7 @@
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLogEntriesModel.h"
+#include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 
@@ -35,7 +36,7 @@ const QString ClearAction = QStringLiteral("clear:");
 // The panel's frame is kept in the preferences under this name.
 const QString FrameName = QStringLiteral("LogPanel");
 
-TLLogPanelController *g_shared = nullptr;
+using Shared = TLSharedWindowController<TLLogPanelController>;
 
 QDateTime dateFromReferenceSeconds(double seconds)
 {
@@ -47,19 +48,15 @@ QDateTime dateFromReferenceSeconds(double seconds)
 
 TLLogPanelController *TLLogPanelController::sharedInstance()
 {
-    if (!g_shared)
-        g_shared = new TLLogPanelController;
-    return g_shared;
+    return Shared::instance([] { return new TLLogPanelController; });
 }
 
 void TLLogPanelController::hide()
 {
-    if (g_shared && g_shared->window())
-        g_shared->window()->close();
+    Shared::hide();
 }
 
-TLLogPanelController::TLLogPanelController()
-    : TLToolWindowController(new TLToolPanel)
+TLLogPanelController::TLLogPanelController() : TLToolWindowController(new TLToolPanel)
 {
     TLToolPanel *panel = toolPanel();
     panel->setObjectName(QStringLiteral("LogPanel"));
@@ -107,9 +104,8 @@ TLLogPanelController::TLLogPanelController()
     clearButton->setFocusPolicy(Qt::NoFocus);
     clearButton->setEnabled(false);
     connect(clearButton, &QToolButton::clicked, this, [this] { clear(this); });
-    connect(this, &TLLogPanelController::entriesChanged, clearButton, [this, clearButton] {
-        clearButton->setEnabled(hasEntries());
-    });
+    connect(this, &TLLogPanelController::entriesChanged, clearButton,
+            [this, clearButton] { clearButton->setEnabled(hasEntries()); });
     panel->addTitleAccessory(clearButton);
 
     auto *debugWindow = new platform::Window;
@@ -126,8 +122,9 @@ TLLogPanelController::TLLogPanelController()
 
     // Entries are no longer new once the user has closed the panel; after the close has been
     // handled, as the closing may still be showing them.
-    connect(panel, &platform::Window::windowWillClose, this,
-            [this] { QMetaObject::invokeMethod(this, &TLLogPanelController::demoteAllMessages, Qt::QueuedConnection); });
+    connect(panel, &platform::Window::windowWillClose, this, [this] {
+        QMetaObject::invokeMethod(this, &TLLogPanelController::demoteAllMessages, Qt::QueuedConnection);
+    });
 
     addActionHandler(CopyAction, [this](QObject *sender) { copy(sender); });
     addActionHandler(SelectNoneAction, [this](QObject *sender) { selectNone(sender); });
@@ -136,8 +133,6 @@ TLLogPanelController::TLLogPanelController()
 
 TLLogPanelController::~TLLogPanelController()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
     delete m_debugWindow.data();
 }
 
@@ -173,7 +168,8 @@ void TLLogPanelController::addEntry(const QString &message, bool display)
     m_lastEntryTime = now;
 
     if (m_groupLevel != 0) {
-        m_groupEntries->append({{MessageKey, message}, {TooltipKey, tooltip}, {NewKey, true}, {DisplayKey, display}});
+        m_groupEntries->append(
+            {{MessageKey, message}, {TooltipKey, tooltip}, {NewKey, true}, {DisplayKey, display}});
         return;
     }
     if (interval > BurstInterval)
@@ -182,7 +178,8 @@ void TLLogPanelController::addEntry(const QString &message, bool display)
     insertObject(entry, 0);
     scrollToEntry(entry);
     if (display)
-        QMetaObject::invokeMethod(this, [this] { showWindow(this); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { showWindow(this); }, Qt::QueuedConnection);
 }
 
 void TLLogPanelController::beginMessageGrouping()
@@ -214,7 +211,8 @@ void TLLogPanelController::endMessageGrouping()
     if (!group.isEmpty())
         scrollToEntry(group.constLast());
     if (display)
-        QMetaObject::invokeMethod(this, [this] { showWindow(this); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { showWindow(this); }, Qt::QueuedConnection);
 }
 
 void TLLogPanelController::clear(QObject *)

@@ -75,13 +75,15 @@ constexpr std::array<std::array<int, 2>, 9> orientationSteps{{
 
 QVariantMap TLWindowState::defaultImageWindowState()
 {
-    return {{TLWindowStateZoomKey, TLPreferences::boolForKey(OpenImagesMaximized) ? double(zoomToFillScreen) : 0.0},
+    return {{TLWindowStateZoomKey,
+             TLPreferences::boolForKey(OpenImagesMaximized) ? double(zoomToFillScreen) : 0.0},
             {TLWindowStateRestoresScrollingKey, true}};
 }
 
 QVariantMap TLWindowState::defaultMovieWindowState()
 {
-    QVariantMap state{{TLWindowStateZoomKey, TLPreferences::boolForKey(OpenMoviesMaximized) ? double(zoomToFillScreen) : 1.0},
+    QVariantMap state{{TLWindowStateZoomKey,
+                       TLPreferences::boolForKey(OpenMoviesMaximized) ? double(zoomToFillScreen) : 1.0},
                       {TLWindowStateVolumeKey, 1.0}};
     if (!TLPreferences::boolForKey(ShowMovieController))
         state.insert(TLWindowStateControlsHiddenKey, true);
@@ -120,6 +122,14 @@ TLTransform TLWindowState::transformForWindowState(const QVariantMap &windowStat
     return transform;
 }
 
+QVariantMap TLWindowState::windowStateBySettingTransform(const TLTransform &transform,
+                                                         const QVariantMap &windowState)
+{
+    QVariantMap state = windowState;
+    writeTransform(state, transform);
+    return state;
+}
+
 QVariantMap TLWindowState::windowStateByApplyingTransform(int step, const QVariantMap &windowState)
 {
     QVariantMap state = windowState;
@@ -156,7 +166,8 @@ QVariantMap TLWindowState::windowStateByApplyingTransform(int step, const QVaria
     return state;
 }
 
-QVariantMap TLWindowState::windowStateByApplyingEmbeddedOrientation(int orientation, const QVariantMap &windowState)
+QVariantMap TLWindowState::windowStateByApplyingEmbeddedOrientation(int orientation,
+                                                                    const QVariantMap &windowState)
 {
     QVariantMap state = windowState;
     if (orientation < 2 || orientation > 8)

@@ -49,9 +49,14 @@ public:
     // One TransformStep applied to the state's transform; other codes change nothing. Keys
     // other than the transform's stay as they are.
     static QVariantMap windowStateByApplyingTransform(int step, const QVariantMap &windowState);
+    // The state with the transform's keys in place of its own, each only where the transform
+    // differs from the identity.
+    static QVariantMap windowStateBySettingTransform(const TLTransform &transform,
+                                                     const QVariantMap &windowState);
     // The steps that show a picture with this Exif orientation upright, on top of the state's
     // transform; orientation 1 and values outside 2..8 change nothing.
-    static QVariantMap windowStateByApplyingEmbeddedOrientation(int orientation, const QVariantMap &windowState);
+    static QVariantMap windowStateByApplyingEmbeddedOrientation(int orientation,
+                                                                const QVariantMap &windowState);
     // "ctsz" from the size, "crpr" when the crop rectangle is not empty, and the transform's
     // keys when a transform is given.
     static QVariantMap windowStateWithTransform(const std::optional<TLTransform> &transform,

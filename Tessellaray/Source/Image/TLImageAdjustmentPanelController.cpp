@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPullDownButton.h"
+#include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Image/TLAdjustmentSlider.h"
@@ -50,7 +51,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAdjustments, "tl.image.adjustments")
 
-TLImageAdjustmentPanelController *g_shared = nullptr;
+using Shared = TLSharedWindowController<TLImageAdjustmentPanelController>;
 
 TLImageAdjustmentPanelController::MainControllerSource &mainControllerSource()
 {
@@ -164,20 +165,17 @@ QString asideName(const QString &path)
 
 TLImageAdjustmentPanelController *TLImageAdjustmentPanelController::sharedInstance()
 {
-    if (!g_shared)
-        g_shared = new TLImageAdjustmentPanelController;
-    return g_shared;
+    return Shared::instance([] { return new TLImageAdjustmentPanelController; });
 }
 
 bool TLImageAdjustmentPanelController::isVisible()
 {
-    return g_shared && g_shared->window() && g_shared->window()->isVisible();
+    return Shared::isVisible();
 }
 
 void TLImageAdjustmentPanelController::hide()
 {
-    if (g_shared && g_shared->window())
-        g_shared->window()->close();
+    Shared::hide();
 }
 
 void TLImageAdjustmentPanelController::setMainControllerSource(MainControllerSource source)
@@ -218,8 +216,6 @@ TLImageAdjustmentPanelController::~TLImageAdjustmentPanelController()
     if (m_moveAnimation)
         m_moveAnimation->stop();
     delete m_presetsMenu.data();
-    if (g_shared == this)
-        g_shared = nullptr;
 }
 
 QObject *TLImageAdjustmentPanelController::mainWindowController() const

@@ -195,7 +195,8 @@ void TLImageController::windowDidLoad()
         // Asked of the window system: the keyboard went to the window manager during the drag.
         windowWillStartLiveResize(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
     });
-    connect(shown, &platform::Window::windowDidLiveResize, this, [this] { windowWillResize(window()->frame().size); });
+    connect(shown, &platform::Window::windowDidLiveResize, this,
+            [this] { windowWillResize(window()->frame().size); });
     connect(shown, &platform::Window::windowDidEndLiveResize, this, [this] {
         if (m_view)
             m_view->viewDidEndLiveResize();
@@ -517,8 +518,8 @@ void TLImageController::makeSmaller(QObject *)
 
 void TLImageController::stepZoom(bool bigger)
 {
-    setZoomPercent(
-        TLImageZoom::nextZoom(currentZoom(), TLImageZoom::fitZoom(contentRect().size, m_contentSize), bigger));
+    setZoomPercent(TLImageZoom::nextZoom(currentZoom(),
+                                         TLImageZoom::fitZoom(contentRect().size, m_contentSize), bigger));
 }
 
 void TLImageController::fillScreen(QObject *)
@@ -578,7 +579,8 @@ Rect TLImageController::contentRectForFrameRect(const Rect &frame) const
 
 Rect TLImageController::frameRectForContentRect(const Rect &content) const
 {
-    return isWindowLoaded() ? TLWindowContentArea::frameRectForContentRect(window(), content, chrome()) : content;
+    return isWindowLoaded() ? TLWindowContentArea::frameRectForContentRect(window(), content, chrome())
+                            : content;
 }
 
 Rect TLImageController::contentRect() const
@@ -606,7 +608,8 @@ Rect TLImageController::idealFrameForScreen(const std::optional<platform::Screen
 {
     if (!isWindowLoaded())
         return Rect();
-    const Rect available = TLDocumentController::sharedDocumentController()->availableWindowSpaceOnScreen(screen);
+    const Rect available =
+        TLDocumentController::sharedDocumentController()->availableWindowSpaceOnScreen(screen);
     return frameForContentSize(currentSize(), available.size, screen);
 }
 
@@ -619,8 +622,9 @@ Rect TLImageController::windowFrameForContentSize(Size size) const
     const std::optional<platform::Screen> screen = window()->screen();
     const Size available = availableContentSpace(screen).size;
     const Size unlimited{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    return frameForContentSize(Size{std::min(size.width, available.width), std::min(size.height, available.height)},
-                               unlimited, screen);
+    return frameForContentSize(
+        Size{std::min(size.width, available.width), std::min(size.height, available.height)}, unlimited,
+        screen);
 }
 
 Rect TLImageController::frameForContentSize(Size size, Size maximum,
@@ -768,12 +772,7 @@ QVariantMap TLImageController::windowState() const
     }
     if (inFullScreen && openingInPlace() == 0)
         state.insert(TLWindowStateFullScreenKey, true);
-    if (m_transform.rotation() != 0)
-        state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
-    if (m_transform.flippedHorizontal())
-        state.insert(TLWindowStateFlippedHorizontalKey, true);
-    if (m_transform.flippedVertical())
-        state.insert(TLWindowStateFlippedVerticalKey, true);
+    state = TLWindowState::windowStateBySettingTransform(m_transform, state);
     if (const std::shared_ptr<TLImageFilter> shownFilter = filter())
         if (const QByteArray data = shownFilter->serializedData(); !data.isEmpty())
             state.insert(TLWindowStateFilterKey, data);
@@ -784,7 +783,8 @@ QVariantMap TLImageController::windowState() const
             state.insert(TLWindowStateCropRectKey, platform::stringFromRect(shown->cropRect()));
     }
     if (m_view && m_view->hasSelection()) {
-        state.insert(TLWindowStateSelectionRectKey, platform::stringFromRect(m_view->selectionNaturalFrame()));
+        state.insert(TLWindowStateSelectionRectKey,
+                     platform::stringFromRect(m_view->selectionNaturalFrame()));
         if (m_view->constrainSelection() != 0)
             state.insert(TLWindowStateSelectionAspectRatioKey, qint64(m_view->constrainSelection()));
     }
@@ -827,16 +827,19 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         target = shown->screen();
 
     if (m_toolbar && !fullscreen()) {
-        if (const std::optional<bool> visible = TLWindowState::boolValue(state, TLWindowStateToolbarVisibleKey)) {
+        if (const std::optional<bool> visible =
+                TLWindowState::boolValue(state, TLWindowStateToolbarVisibleKey)) {
             m_toolbar->setVisible(*visible);
             // Modes this program does not know are left as they are.
             using DisplayMode = platform::Toolbar::DisplayMode;
             using SizeMode = platform::Toolbar::SizeMode;
             const std::optional<qint64> display =
                 TLWindowState::integerValue(state, TLWindowStateToolbarDisplayModeKey);
-            if (display && *display >= qint64(DisplayMode::Default) && *display <= qint64(DisplayMode::LabelOnly))
+            if (display && *display >= qint64(DisplayMode::Default) &&
+                *display <= qint64(DisplayMode::LabelOnly))
                 m_toolbar->setDisplayMode(DisplayMode(*display));
-            const std::optional<qint64> size = TLWindowState::integerValue(state, TLWindowStateToolbarSizeModeKey);
+            const std::optional<qint64> size =
+                TLWindowState::integerValue(state, TLWindowStateToolbarSizeModeKey);
             if (size && *size >= qint64(SizeMode::Default) && *size <= qint64(SizeMode::Small))
                 m_toolbar->setSizeMode(SizeMode(*size));
         }
@@ -850,7 +853,8 @@ void TLImageController::applyWindowState(const QVariantMap &state)
         cropToWholeImageRect(rectOf(TLWindowStateCropRectKey));
     if (state.contains(TLWindowStateOlderCropRectKey)) {
         Rect older = rectOf(TLWindowStateOlderCropRectKey);
-        const std::optional<QSizeF> natural = imageDocument() ? imageDocument()->naturalContentSize() : std::nullopt;
+        const std::optional<QSizeF> natural =
+            imageDocument() ? imageDocument()->naturalContentSize() : std::nullopt;
         // The older form counts y from the top; one as wide or as high as the image crops nothing.
         if (natural && natural->width() > older.size.width && natural->height() > older.size.height) {
             older.origin.y = natural->height() - older.origin.y - older.size.height;
@@ -1014,10 +1018,20 @@ platform::Menu *TLImageController::makeContextMenu() const
     select->addItem(platform::MenuItem::separatorItem(select));
     // The tags name the proportions (see AspectRatioFromTag).
     const std::pair<QString, int> ratios[] = {
-        {tr("Original Proportions"), 1}, {tr("Screen Proportions"), -1}, {tr("Square"), 11},
-        {tr("2 × 3"), 23},   {tr("3 × 4"), 34},   {tr("4 × 3"), 43},   {tr("4 × 6"), 64},
-        {tr("6 × 4"), 46},   {tr("5 × 7"), 75},   {tr("7 × 5"), 57},   {tr("8 × 10"), 108},
-        {tr("10 × 8"), 810}, {tr("16 × 9"), 169}, {tr("16 × 10"), 1610},
+        {tr("Original Proportions"), 1},
+        {tr("Screen Proportions"), -1},
+        {tr("Square"), 11},
+        {tr("2 × 3"), 23},
+        {tr("3 × 4"), 34},
+        {tr("4 × 3"), 43},
+        {tr("4 × 6"), 64},
+        {tr("6 × 4"), 46},
+        {tr("5 × 7"), 75},
+        {tr("7 × 5"), 57},
+        {tr("8 × 10"), 108},
+        {tr("10 × 8"), 810},
+        {tr("16 × 9"), 169},
+        {tr("16 × 10"), 1610},
     };
     for (const auto &[title, tag] : ratios)
         add(select, title, TLImageAction::selectFixedRatio, tag);
@@ -1053,8 +1067,9 @@ platform::Menu *TLImageController::menu() const
     if (!shown || shown->cropRect().isEmpty())
         contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::uncrop, 0));
     if (!shown || shown->fileURL().isEmpty()) {
-        for (platform::MenuItem *item : {holderOf(TLImageAction::setFileLabel), holderOf(TLImageAction::setFileRating),
-                                         TLMenu::itemInMenu(contextMenu, TLImageAction::revealFileInFinder, 0)})
+        for (platform::MenuItem *item :
+             {holderOf(TLImageAction::setFileLabel), holderOf(TLImageAction::setFileRating),
+              TLMenu::itemInMenu(contextMenu, TLImageAction::revealFileInFinder, 0)})
             contextMenu->removeItem(item);
     }
     TLMenu::removeExtraSeparators(contextMenu);

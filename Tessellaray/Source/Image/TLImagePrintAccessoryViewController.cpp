@@ -5,11 +5,8 @@
 #include <QFormLayout>
 #include <QSignalBlocker>
 
-const QString TLImagePrintAccessoryViewController::summaryItemNameKey = QStringLiteral("name");
-const QString TLImagePrintAccessoryViewController::summaryItemDescriptionKey = QStringLiteral("description");
-
 TLImagePrintAccessoryViewController::TLImagePrintAccessoryViewController(QWidget *parent)
-    : QWidget(parent), m_settings(std::make_shared<QVariantMap>())
+    : TLPrintAccessoryViewController(keyPathsForValuesAffectingPreview(), parent)
 {
     setObjectName(QStringLiteral("ImagePrintAccessoryView"));
     auto *layout = new QFormLayout(this);
@@ -30,10 +27,12 @@ TLImagePrintAccessoryViewController::TLImagePrintAccessoryViewController(QWidget
     connect(m_scaleFactor, &QDoubleSpinBox::valueChanged, this,
             // Kept in single precision, but stored as a double: the settings go into the
             // preferences, whose files hold no single-precision numbers.
-            [this](double percent) { setSetting(TLImagePrintView::scaleFactorKey, double(float(percent / 100.0))); });
+            [this](double percent) {
+                setSetting(TLImagePrintView::scaleFactorKey, double(float(percent / 100.0)));
+            });
     m_scaleToFit = checkBox(TLImagePrintView::scaleToFitMediaKey, tr("Scale to fit page"));
     m_cropToFit = checkBox(TLImagePrintView::cropToFitMediaKey, tr("Automatically crop to fit page"));
-    updateControls();
+    refreshControls();
 }
 
 TLImagePrintAccessoryViewController::~TLImagePrintAccessoryViewController() = default;
@@ -41,24 +40,7 @@ TLImagePrintAccessoryViewController::~TLImagePrintAccessoryViewController() = de
 void TLImagePrintAccessoryViewController::setHasSelection(bool hasSelection)
 {
     m_hasSelection = hasSelection;
-    updateControls();
-}
-
-void TLImagePrintAccessoryViewController::setSettings(TLImagePrintSettings settings)
-{
-    m_settings = settings ? std::move(settings) : std::make_shared<QVariantMap>();
-    updateControls();
-    Q_EMIT previewChanged();
-}
-
-void TLImagePrintAccessoryViewController::setSetting(const QString &key, const QVariant &value)
-{
-    if (m_updating || m_settings->value(key) == value)
-        return;
-    m_settings->insert(key, value);
-    updateControls();
-    if (keyPathsForValuesAffectingPreview().contains(QStringLiteral("settings.") + key))
-        Q_EMIT previewChanged();
+    refreshControls();
 }
 
 QStringList TLImagePrintAccessoryViewController::keyPathsForValuesAffectingPreview()
@@ -70,9 +52,7 @@ QStringList TLImagePrintAccessoryViewController::keyPathsForValuesAffectingPrevi
 QList<QVariantMap> TLImagePrintAccessoryViewController::localizedSummaryItems() const
 {
     const auto item = [this](const QString &name, const QString &key) {
-        return QVariantMap{{summaryItemNameKey, name},
-                           {summaryItemDescriptionKey, m_settings->value(key).toBool() ? QStringLiteral("Yes")
-                                                                                        : QStringLiteral("No")}};
+        return summaryItem(name, yesOrNo(settings()->value(key).toBool()));
     };
     return {item(QStringLiteral("Print selection only"), TLImagePrintView::printSelectionOnlyKey),
             item(QStringLiteral("Scale to fit page"), TLImagePrintView::scaleToFitMediaKey),
@@ -81,14 +61,13 @@ QList<QVariantMap> TLImagePrintAccessoryViewController::localizedSummaryItems() 
 
 void TLImagePrintAccessoryViewController::updateControls()
 {
-    m_updating = true;
-    const bool scaleToFit = m_settings->value(TLImagePrintView::scaleToFitMediaKey).toBool();
-    m_selectionOnly->setChecked(m_settings->value(TLImagePrintView::printSelectionOnlyKey).toBool());
+    const TLImagePrintSettings shown = settings();
+    const bool scaleToFit = shown->value(TLImagePrintView::scaleToFitMediaKey).toBool();
+    m_selectionOnly->setChecked(shown->value(TLImagePrintView::printSelectionOnlyKey).toBool());
     m_selectionOnly->setEnabled(m_hasSelection);
-    m_scaleFactor->setValue(double(m_settings->value(TLImagePrintView::scaleFactorKey).toFloat()) * 100.0);
+    m_scaleFactor->setValue(double(shown->value(TLImagePrintView::scaleFactorKey).toFloat()) * 100.0);
     m_scaleFactor->setEnabled(!scaleToFit);
     m_scaleToFit->setChecked(scaleToFit);
-    m_cropToFit->setChecked(m_settings->value(TLImagePrintView::cropToFitMediaKey).toBool());
+    m_cropToFit->setChecked(shown->value(TLImagePrintView::cropToFitMediaKey).toBool());
     m_cropToFit->setEnabled(scaleToFit);
-    m_updating = false;
 }

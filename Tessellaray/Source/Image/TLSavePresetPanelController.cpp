@@ -4,6 +4,7 @@
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/Panel.h"
 #include "Shared/TLDate.h"
+#include "Tessellaray/Source/Core/TLPanelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -50,13 +51,9 @@ TLSavePresetPanelController::TLSavePresetPanelController() : platform::WindowCon
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setMinimumWidth(260);
     layout->addRow(tr("Preset Name:"), m_nameField);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QDialogButtonBox *buttons = TLPanelButtons::okCancel(
+        this, [this] { ok(m_okButton); }, [this] { cancel(this); });
     m_okButton = buttons->button(QDialogButtonBox::Ok);
-    m_okButton->setObjectName(QStringLiteral("ok"));
-    m_okButton->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(m_okButton); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
     layout->addRow(buttons);
     panel->setCentralWidget(content);
 

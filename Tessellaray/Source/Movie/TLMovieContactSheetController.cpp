@@ -21,8 +21,9 @@
 #include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLColorWell.h"
-#include "Tessellaray/Source/Core/TLOptionForm.h"
+#include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
@@ -52,14 +53,6 @@ using platform::Size;
 
 namespace {
 
-const QString acrossKey = QStringLiteral("thumbnailCountAcross");
-const QString downKey = QStringLiteral("thumbnailCountDown");
-const QString sizeKey = QStringLiteral("thumbnailSize");
-const QString showMovieInfoKey = QStringLiteral("showMovieInfo");
-const QString showTimeStampKey = QStringLiteral("showTimeStamp");
-const QString showDropShadowsKey = QStringLiteral("showDropShadows");
-const QString backgroundColorKey = QStringLiteral("backgroundColor");
-const QString textColorKey = QStringLiteral("textColor");
 const QString frameName = QStringLiteral("MovieContactSheet");
 const QString updateKey = QStringLiteral("updatePreview");
 
@@ -112,8 +105,8 @@ void drawText(platform::GraphicsContext &context, const QString &text, const Rec
     painter.scale(1, -1);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(0, 0, rect.size.width, rect.size.height), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     text);
+    painter.drawText(QRectF(0, 0, rect.size.width, rect.size.height),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter.restore();
 }
 
@@ -138,15 +131,16 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     auto *layout = new QHBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    const TLOptionForm options(this, form, [this](const QString &key, const QVariant &value) { setOption(key, value); });
-    options.addSpinBox(acrossKey, tr("Across:"), 1, 20);
-    options.addSpinBox(downKey, tr("Down:"), 1, 40);
-    options.addSpinBox(sizeKey, tr("Picture size:"), 32, 1024);
-    options.addCheckBox(showMovieInfoKey, tr("Show movie information"));
-    options.addCheckBox(showTimeStampKey, tr("Show time stamps"));
-    options.addCheckBox(showDropShadowsKey, tr("Show drop shadows"));
-    options.addColorWell(backgroundColorKey, tr("Background:"));
-    options.addColorWell(textColorKey, tr("Text:"));
+    const TLOptionForm options(this, form,
+                               [this](const QString &key, const QVariant &value) { setOption(key, value); });
+    options.addSpinBox(TLContactSheetAcrossKey, tr("Across:"), 1, 20);
+    options.addSpinBox(TLContactSheetDownKey, tr("Down:"), 1, 40);
+    options.addSpinBox(TLContactSheetThumbnailSizeKey, tr("Picture size:"), 32, 1024);
+    options.addCheckBox(TLContactSheetShowMovieInfoKey, tr("Show movie information"));
+    options.addCheckBox(TLContactSheetShowTimeStampKey, tr("Show time stamps"));
+    options.addCheckBox(TLContactSheetShowDropShadowsKey, tr("Show drop shadows"));
+    options.addColorWell(TLContactSheetBackgroundColorKey, tr("Background:"));
+    options.addColorWell(TLContactSheetTextColorKey, tr("Text:"));
 
     auto *right = new QVBoxLayout;
     layout->addLayout(right, 1);
@@ -203,7 +197,8 @@ void TLMovieContactSheetController::runForMovieController(TLMovieController *con
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     setParent(window, Qt::Sheet);
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLMovieContactSheetController::sheetDidEnd, Qt::UniqueConnection);
+    connect(this, &QDialog::finished, this, &TLMovieContactSheetController::sheetDidEnd,
+            Qt::UniqueConnection);
     open();
     scheduleUpdate(firstUpdateDelayMilliseconds);
 }
@@ -243,9 +238,10 @@ void TLMovieContactSheetController::setOption(const QString &key, const QVariant
 void TLMovieContactSheetController::optionDidChange(const QString &key)
 {
     updateControls();
-    if (key == acrossKey || key == downKey || key == sizeKey) {
+    if (key == TLContactSheetAcrossKey || key == TLContactSheetDownKey ||
+        key == TLContactSheetThumbnailSizeKey) {
         scheduleUpdate(updateDelayMilliseconds);
-    } else if (key == showMovieInfoKey) {
+    } else if (key == TLContactSheetShowMovieInfoKey) {
         // The frames stay and only move.
         layoutPreview();
     } else if (m_view) {
@@ -255,8 +251,8 @@ void TLMovieContactSheetController::optionDidChange(const QString &key)
 
 void TLMovieContactSheetController::scheduleUpdate(int milliseconds)
 {
-    platform::DelayedPerform::perform(this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); },
-                                      updateKey);
+    platform::DelayedPerform::perform(
+        this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); }, updateKey);
 }
 
 void TLMovieContactSheetController::updateControls()
@@ -286,17 +282,17 @@ void TLMovieContactSheetController::layoutPreview()
 
 qint32 TLMovieContactSheetController::across() const
 {
-    return std::max(1, m_options.value(acrossKey).toInt());
+    return std::max(1, m_options.value(TLContactSheetAcrossKey).toInt());
 }
 
 qint32 TLMovieContactSheetController::down() const
 {
-    return std::max(1, m_options.value(downKey).toInt());
+    return std::max(1, m_options.value(TLContactSheetDownKey).toInt());
 }
 
 qint32 TLMovieContactSheetController::thumbnailSize() const
 {
-    return std::max(1, m_options.value(sizeKey).toInt());
+    return std::max(1, m_options.value(TLContactSheetThumbnailSizeKey).toInt());
 }
 
 bool TLMovieContactSheetController::option(const QString &key) const
@@ -327,7 +323,7 @@ Size TLMovieContactSheetController::dimensions() const
 {
     const Size cell = cellSize();
     double height = down() * cell.height + 16;
-    if (option(showMovieInfoKey))
+    if (option(TLContactSheetShowMovieInfoKey))
         height += headerHeight();
     return Size{across() * cell.width + 16, height};
 }
@@ -350,7 +346,7 @@ Rect TLMovieContactSheetController::frameForCell(qint32 cell) const
         return Rect();
     const Size size = cellSize();
     double available = dimensions().height - 16;
-    if (option(showMovieInfoKey))
+    if (option(TLContactSheetShowMovieInfoKey))
         available -= headerHeight();
     const double x = std::trunc((column - 1) * size.width + 8);
     const double y = std::trunc(available + 8 - (row - 1) * size.height - size.height);
@@ -360,23 +356,28 @@ Rect TLMovieContactSheetController::frameForCell(qint32 cell) const
 QString TLMovieContactSheetController::dimensionsString() const
 {
     const Size size = dimensions();
-    return QStringLiteral("%1 %2 %3 %4").arg(size.width).arg(QChar(0x00D7)).arg(size.height).arg(tr("pixels"));
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(size.width)
+        .arg(QChar(0x00D7))
+        .arg(size.height)
+        .arg(tr("pixels"));
 }
 
 // MARK: Drawing
 
-void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext &context, const Rect &clip) const
+void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext &context,
+                                                      const Rect &clip) const
 {
     const Size size = dimensions();
-    context.setFillColor(colorOption(m_options, backgroundColorKey, Qt::white));
+    context.setFillColor(colorOption(m_options, TLContactSheetBackgroundColorKey, Qt::white));
     context.fillRect(Rect(0, 0, size.width, size.height));
     const double header = headerHeight();
     const Rect headerRect = Rect(8, 8 + (size.height - 16) - header, size.width - 16, header).insetBy(4, 4);
-    if (option(showMovieInfoKey) && headerRect.intersects(clip))
+    if (option(TLContactSheetShowMovieInfoKey) && headerRect.intersects(clip))
         drawHeaderInRect(context, headerRect);
 
     std::optional<platform::Shadow> shadow;
-    if (option(showDropShadowsKey)) {
+    if (option(TLContactSheetShowDropShadowsKey)) {
         shadow.emplace();
         shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.5));
         shadow->setOffset(Size{0, -1.5});
@@ -403,7 +404,7 @@ void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext 
             context.fillRect(picture);
         }
         context.restoreGraphicsState();
-        if (option(showTimeStampKey) && frame.contains(TLStillpress::timeKey)) {
+        if (option(TLContactSheetShowTimeStampKey) && frame.contains(TLStillpress::timeKey)) {
             const std::optional<platform::MediaTime> time =
                 platform::MediaTime::fromText(frame.value(TLStillpress::timeKey).toString());
             if (time) {
@@ -411,7 +412,8 @@ void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext 
                 const Size textBox = textSize(styles.timeStamp, text);
                 const Rect where(cell.minX() + 8, cell.minY() + 6, textBox.width, textBox.height);
                 // A hard black shadow one point to the right and below.
-                drawText(context, text, Rect(where.minX() + 1, where.minY() - 1, textBox.width, textBox.height),
+                drawText(context, text,
+                         Rect(where.minX() + 1, where.minY() - 1, textBox.width, textBox.height),
                          styles.timeStamp, Qt::black);
                 drawText(context, text, where, styles.timeStamp, Qt::white);
             }
@@ -419,9 +421,10 @@ void TLMovieContactSheetController::drawClippedToRect(platform::GraphicsContext 
     }
 }
 
-void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &context, const Rect &rect) const
+void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &context,
+                                                     const Rect &rect) const
 {
-    const QColor color = colorOption(m_options, textColorKey, Qt::black);
+    const QColor color = colorOption(m_options, TLContactSheetTextColorKey, Qt::black);
     const TextStyles &styles = textStyles();
     const double t = std::trunc(lineHeight(styles.title));
     const double i = std::trunc(lineHeight(styles.information));
@@ -431,7 +434,8 @@ void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &
     const double h = rect.size.height;
     const TLMovieDocument *document = m_controller ? m_controller->movieDocument() : nullptr;
     const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
-    drawText(context, document ? document->displayName() : QString(), Rect(x, y + h - t, w, t), styles.title, color);
+    drawText(context, document ? document->displayName() : QString(), Rect(x, y + h - t, w, t), styles.title,
+             color);
 
     const auto leftLine = [&](double baseY, const QString &imageName, const QString &text) {
         const Rect base(x, baseY, 0.75 * w, i);
@@ -439,7 +443,8 @@ void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &
         const double imageWidth = image.isNull() ? 0 : image.size.width();
         if (!image.isNull())
             TLImageExtensions::drawTemplateInRect(
-                image, context, Rect(base.minX(), base.minY(), image.size.width(), image.size.height()), color);
+                image, context, Rect(base.minX(), base.minY(), image.size.width(), image.size.height()),
+                color);
         const Rect textRect(base.minX() + imageWidth + 4, base.minY(), base.size.width - 2 * imageWidth, i);
         drawText(context, text, textRect, styles.information, color);
     };
@@ -447,10 +452,12 @@ void TLMovieContactSheetController::drawHeaderInRect(platform::GraphicsContext &
         const double width = textSize(styles.information, text).width;
         drawText(context, text, Rect(x + w - width, baseY, 0.25 * w, i), styles.information, color);
     };
-    leftLine(y + h - t - i, QStringLiteral("EnclosedVTemplate"), movie ? TLMovie::mainVideoTrackSummary(*movie) : QString());
+    leftLine(y + h - t - i, QStringLiteral("EnclosedVTemplate"),
+             movie ? TLMovie::mainVideoTrackSummary(*movie) : QString());
     leftLine(y + h - t - 2 * i, QStringLiteral("EnclosedATemplate"),
              movie ? TLMovie::mainAudioTrackSummary(*movie) : QString());
-    const qint64 fileSize = document && !document->filePath().isEmpty() ? QFileInfo(document->filePath()).size() : 0;
+    const qint64 fileSize =
+        document && !document->filePath().isEmpty() ? QFileInfo(document->filePath()).size() : 0;
     rightLine(y + h - t - i, platform::ByteCountFormatter::stringFromByteCount(quint64(fileSize)));
     rightLine(y + h - t - 2 * i, TLString::stringWithAbbreviatedMovieTime(
                                      movie ? movie->duration() : platform::MediaTime{0, 600, 0}, 0));
@@ -470,7 +477,9 @@ QVariantMap TLMovieContactSheetController::requestOptions() const
     return {{TLStillpress::frameSizeKey, platform::stringFromSize(frameSize)},
             {TLStillpress::frameCountKey, count},
             {TLStillpress::intervalKey, interval},
-            {TLStillpress::transformsKey, m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()}};
+            {TLStillpress::transformsKey,
+             m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform())
+                          : QVariantMap()}};
 }
 
 void TLMovieContactSheetController::cancelRequest()
@@ -479,7 +488,8 @@ void TLMovieContactSheetController::cancelRequest()
         return;
     if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
         grabber->cancelRequestWithToken(m_clientToken);
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification, m_clientToken);
+    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
+                                                                  m_clientToken);
     m_clientToken = nullptr;
 }
 
@@ -521,18 +531,21 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
         if (m_view) {
             const Rect cell = frameForCell(qint32(m_frames.size()) - 1);
             const int height = m_view->height();
-            m_view->update(QRectF(cell.minX(), height - cell.maxY(), cell.size.width, cell.size.height).toAlignedRect());
+            m_view->update(
+                QRectF(cell.minX(), height - cell.maxY(), cell.size.width, cell.size.height).toAlignedRect());
         }
     }
     if (m_progressBar) {
         if (m_progressBar->maximum() == 0)
             m_progressBar->setRange(0, 1000);
-        m_progressBar->setValue(m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount) : 1000);
+        m_progressBar->setValue(
+            m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount)
+                             : 1000);
     }
     if (reply.contains(TLStillpress::completedKey)) {
         m_previewFinishedUpdating = true;
-        platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
-                                                                      m_clientToken);
+        platform::NotificationCenter::defaultCenter()->removeObserver(
+            this, TLVideoFramesAvailableNotification, m_clientToken);
         m_clientToken = nullptr;
         if (m_view)
             m_view->update();
@@ -561,7 +574,8 @@ void TLMovieContactSheetController::createContactSheet()
     const QImage image = renderedSheet();
     if (image.isNull())
         return;
-    const QByteArray tiff = platform::ImageDestination(QStringLiteral("public.tiff")).data(platform::Bitmap::fromImage(image));
+    const QByteArray tiff =
+        platform::ImageDestination(QStringLiteral("public.tiff")).data(platform::Bitmap::fromImage(image));
     if (tiff.isEmpty())
         return;
     const TLMovieDocument *document = m_controller ? m_controller->movieDocument() : nullptr;

@@ -90,14 +90,16 @@ QVariantMap TLMovieController::windowState() const
     // In full screen the window reopens where and as it was before, then in full screen again.
     if (inFullScreen) {
         if (m_savedStateForFullScreen)
-            state.insert(TLWindowStateTopLeftKey, platform::stringFromPoint(m_savedStateForFullScreen->position));
+            state.insert(TLWindowStateTopLeftKey,
+                         platform::stringFromPoint(m_savedStateForFullScreen->position));
         state.insert(TLWindowStateZoomKey,
                      double(m_savedStateForFullScreen ? m_savedStateForFullScreen->zoom : 0.0f));
         if (m_savedStateForFullScreen && !m_savedStateForFullScreen->controller)
             state.insert(TLWindowStateControlsHiddenKey, true);
     } else {
         if (loaded)
-            state.insert(TLWindowStateTopLeftKey, platform::stringFromPoint(TopLeftOfRect(window()->frame())));
+            state.insert(TLWindowStateTopLeftKey,
+                         platform::stringFromPoint(TopLeftOfRect(window()->frame())));
         state.insert(TLWindowStateZoomKey, double(currentZoom()));
         if (!m_movieControllerVisible)
             state.insert(TLWindowStateControlsHiddenKey, true);
@@ -106,12 +108,7 @@ QVariantMap TLMovieController::windowState() const
         state.insert(TLWindowStateMovieAspectKey, qint64(m_movieAspectRatioType));
     if (inFullScreen && openingInPlace() == 0)
         state.insert(TLWindowStateFullScreenKey, true);
-    if (m_transform.rotation() != 0)
-        state.insert(TLWindowStateRotationKey, qint64(m_transform.rotation()));
-    if (m_transform.flippedHorizontal())
-        state.insert(TLWindowStateFlippedHorizontalKey, true);
-    if (m_transform.flippedVertical())
-        state.insert(TLWindowStateFlippedVerticalKey, true);
+    state = TLWindowState::windowStateBySettingTransform(m_transform, state);
     const platform::MoviePlayer *player = movie();
     if (!player)
         return state;
@@ -170,8 +167,9 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
         if (const std::optional<QString> topLeft = stringValue(state, TLWindowStateTopLeftKey))
             shown->setFrameTopLeftPoint(platform::pointFromString(*topLeft));
         if (openingInPlace() != 0)
-            shown->setFrame(TLDocumentController::sharedDocumentController()->nudgeFrame(shown->frame(), shown->screen()),
-                            true);
+            shown->setFrame(
+                TLDocumentController::sharedDocumentController()->nudgeFrame(shown->frame(), shown->screen()),
+                true);
     }
 
     if (movie()) {
@@ -186,7 +184,8 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
                 movie()->setCurrentTime(*at);
         }
         if (const std::optional<QString> selection = stringValue(state, TLWindowStateMovieSelectionKey)) {
-            if (const std::optional<platform::MediaTimeRange> range = platform::MediaTimeRange::fromText(*selection))
+            if (const std::optional<platform::MediaTimeRange> range =
+                    platform::MediaTimeRange::fromText(*selection))
                 movie()->setSelection(*range);
         }
         // A state without the key plays through once, even a movie that loops by itself.

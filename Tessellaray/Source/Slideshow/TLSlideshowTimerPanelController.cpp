@@ -2,6 +2,7 @@
 
 #include "Platform/Application/Application.h"
 #include "Platform/Windows/Panel.h"
+#include "Tessellaray/Source/Core/TLPanelButtons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,7 +19,8 @@ TLSlideshowTimerPanelController *TLSlideshowTimerPanelController::slideshowTimer
     return new TLSlideshowTimerPanelController;
 }
 
-TLSlideshowTimerPanelController::TLSlideshowTimerPanelController() : platform::WindowController(new platform::Panel)
+TLSlideshowTimerPanelController::TLSlideshowTimerPanelController()
+    : platform::WindowController(new platform::Panel)
 {
     platform::Window *panel = window();
     panel->setObjectName(QStringLiteral("SlideshowTimerPanel"));
@@ -42,13 +44,9 @@ TLSlideshowTimerPanelController::TLSlideshowTimerPanelController() : platform::W
     m_sleepCheckBox = new QCheckBox(tr("Put the computer to sleep afterwards"));
     m_sleepCheckBox->setObjectName(QStringLiteral("sleep"));
     layout->addRow(m_sleepCheckBox);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QDialogButtonBox *buttons = TLPanelButtons::okCancel(
+        this, [this] { ok(m_okButton); }, [this] { cancel(this); });
     m_okButton = buttons->button(QDialogButtonBox::Ok);
-    m_okButton->setObjectName(QStringLiteral("ok"));
-    m_okButton->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(m_okButton); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
     layout->addRow(buttons);
     panel->setCentralWidget(content);
 

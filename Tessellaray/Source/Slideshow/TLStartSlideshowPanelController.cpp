@@ -16,9 +16,11 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
+#include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 #include "Tessellaray/Source/Core/TLHelpBook.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLModalState.h"
+#include "Tessellaray/Source/Core/TLPanelButtons.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
@@ -251,17 +253,12 @@ void TLStartSlideshowPanelController::loadWindow()
     connect(m_timeBetweenItems, &QSpinBox::valueChanged, this,
             [this](int seconds) { m_options.insert(TLSlideshowOptions::timeBetweenItemsKey, seconds); });
 
-    auto *buttons = new QDialogButtonBox(
-        QDialogButtonBox::Help | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    QDialogButtonBox *buttons = TLPanelButtons::okCancel(
+        this, [this] { ok(this); }, [this] { cancel(this); }, QDialogButtonBox::Help, content);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Start"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    buttons->button(QDialogButtonBox::Cancel)->setShortcut(Qt::Key_Escape);
     buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("help"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(this); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { help(this); });
+    TLDefaultButtonKeys::install(panel, buttons);
     layout->addWidget(buttons);
 
     panel->setCentralWidget(content);

@@ -2,8 +2,8 @@
 
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
-#include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Time/Clock.h"
+#include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
+#include "tests/Tessellaray/Core/PanelKeyFixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,8 +90,8 @@ void setModificationTime(const QString &path, qint64 seconds)
 }
 
 // Sets the panel's controls as a person would.
-void choose(TLBrowseFoldersPanelController &panel, qint64 types, const QList<int> &labels, int rating, bool nested,
-            int sorting)
+void choose(TLBrowseFoldersPanelController &panel, qint64 types, const QList<int> &labels, int rating,
+            bool nested, int sorting)
 {
     TLBrowseFoldersViewController *options = panel.optionsView();
     options->setTypes(types);
@@ -156,8 +157,8 @@ void TLBrowseFoldersPanelControllerTest::initTestCase()
     QVERIFY(TLLabel::setLabel(5, b10));
     QVERIFY(TLRating::setRating(5, clip));
     QVERIFY(TLRating::setRating(3, inner));
-    const std::pair<QString, qint64> times[] = {{a, 1000}, {b9, 500}, {b10, 1500}, {clip, 3000}, {locked, 2000},
-                                                {inner, 1200}};
+    const std::pair<QString, qint64> times[] = {{a, 1000},    {b9, 500},      {b10, 1500},
+                                                {clip, 3000}, {locked, 2000}, {inner, 1200}};
     for (const auto &[file, seconds] : times)
         setModificationTime(file, seconds);
     const struct timespec latinTime[2] = {{2500, 0}, {2500, 0}};
@@ -193,8 +194,9 @@ void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder_data()
 
     const QString latin = QFile::decodeName(LatinName);
     const QString locked = "locked.jpg";
-    QTest::newRow("images and movies by name") << qint64(1) << QList<int>() << 0 << false << 1
-                                               << QStringList{"a.jpg", "b9.png", "B10.png", latin, "clip.mp4", locked};
+    QTest::newRow("images and movies by name")
+        << qint64(1) << QList<int>() << 0 << false << 1
+        << QStringList{"a.jpg", "b9.png", "B10.png", latin, "clip.mp4", locked};
     QTest::newRow("images by name, descending") << qint64(2) << QList<int>() << 0 << false << 2
                                                 << QStringList{locked, latin, "B10.png", "b9.png", "a.jpg"};
     QTest::newRow("movies") << qint64(3) << QList<int>() << 0 << false << 1 << QStringList{"clip.mp4"};
@@ -203,16 +205,18 @@ void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder_data()
     QTest::newRow("one label") << qint64(1) << QList<int>{5} << 0 << false << 1 << QStringList{"B10.png"};
     QTest::newRow("two labels") << qint64(1) << QList<int>{2, 5} << 0 << false << 1
                                 << QStringList{"a.jpg", "B10.png"};
-    QTest::newRow("label and rating") << qint64(1) << QList<int>{2, 5} << 2 << false << 1 << QStringList{"a.jpg"};
+    QTest::newRow("label and rating")
+        << qint64(1) << QList<int>{2, 5} << 2 << false << 1 << QStringList{"a.jpg"};
     QTest::newRow("nested, by path") << qint64(2) << QList<int>() << 0 << true << 3
-                                     << QStringList{"a.jpg", "b9.png", "B10.png", latin, locked, "sub/inner.jpg"};
-    QTest::newRow("nested, by path descending") << qint64(2) << QList<int>() << 3 << true << 4
-                                                << QStringList{"sub/inner.jpg", "a.jpg"};
+                                     << QStringList{"a.jpg", "b9.png", "B10.png",
+                                                    latin,   locked,   "sub/inner.jpg"};
+    QTest::newRow("nested, by path descending")
+        << qint64(2) << QList<int>() << 3 << true << 4 << QStringList{"sub/inner.jpg", "a.jpg"};
     QTest::newRow("newest first") << qint64(1) << QList<int>() << 0 << false << 5
                                   << QStringList{"clip.mp4", latin, locked, "B10.png", "a.jpg", "b9.png"};
     QTest::newRow("oldest first") << qint64(1) << QList<int>() << 0 << true << 6
-                                  << QStringList{"b9.png", "a.jpg", "sub/inner.jpg", "B10.png", locked, latin,
-                                                 "clip.mp4"};
+                                  << QStringList{"b9.png", "a.jpg", "sub/inner.jpg", "B10.png",
+                                                 locked,   latin,   "clip.mp4"};
 }
 
 void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder()
@@ -292,7 +296,8 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         QVERIFY(namesOf(walked, m_root.path()).contains("notes.txt"));
         QVERIFY(namesOf(walked, m_root.path()).contains("sub/inner.jpg"));
         QCOMPARE(collaborators.made.size(), 2);
-        QCOMPARE(qobject_cast<TLBrowserDocument *>(collaborators.made.last().data())->suggestedName(), QString());
+        QCOMPARE(qobject_cast<TLBrowserDocument *>(collaborators.made.last().data())->suggestedName(),
+                 QString());
     }
     {
         // Nothing matched: no browser.
@@ -331,13 +336,60 @@ void TLBrowseFoldersPanelControllerTest::optionsStoredOnlyWhenConfirmed()
     QVERIFY(collaborators.made.isEmpty());
 }
 
+void TLBrowseFoldersPanelControllerTest::keysPressTheButtons_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("Return in the folder list")
+        << "tableView" << int(Qt::Key_Return) << int(Qt::NoModifier) << "ok";
+    QTest::newRow("keypad Enter in a pop-up")
+        << "types" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "ok";
+    QTest::newRow("Return on the focused Cancel")
+        << "cancel" << int(Qt::Key_Return) << int(Qt::NoModifier) << "ok";
+    QTest::newRow("Escape") << "tableView" << int(Qt::Key_Escape) << int(Qt::NoModifier) << "cancel";
+    QTest::newRow("Shift-Return") << "tableView" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "";
+}
+
+void TLBrowseFoldersPanelControllerTest::keysPressTheButtons()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    RecordingCollaborators collaborators;
+    const QVariantMap before = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
+    QString answer;
+    runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
+               [&](TLBrowseFoldersPanelController *panel) {
+                   panel->optionsView()->setTypes(3);
+                   QWidget *widget = target == QLatin1String("types")
+                                         ? panel->typesPopUp()
+                                         : panel->window()->findChild<QWidget *>(target);
+                   if (widget)
+                       answer = tl::test::buttonPressedByKey(panel->window(), widget, Qt::Key(key),
+                                                             Qt::KeyboardModifiers(modifiers));
+                   if (answer.isEmpty())
+                       panel->cancel();
+               });
+    QCOMPARE(answer, pressed);
+    // The key ends the run as the button does: the options are stored only when confirmed.
+    const QVariantMap stored = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
+    if (pressed == QLatin1String("ok"))
+        QCOMPARE(stored.value("types").toLongLong(), 3);
+    else
+        QCOMPARE(stored, before);
+}
+
 void TLBrowseFoldersPanelControllerTest::rowsCountsAndWindowHeight()
 {
     RecordingCollaborators collaborators;
     // Rows in name order whatever order the folders come in; a missing folder is listed too.
     QList<QVariantMap> rows;
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(),
-               {path("sub"), "/nonexistent/Zebra", m_root.path()}, [&](TLBrowseFoldersPanelController *panel) {
+               {path("sub"), "/nonexistent/Zebra", m_root.path()},
+               [&](TLBrowseFoldersPanelController *panel) {
                    (void)QTest::qWaitFor(
                        [panel] {
                            const QList<QVariantMap> shown = panel->rows();
@@ -355,8 +407,8 @@ void TLBrowseFoldersPanelControllerTest::rowsCountsAndWindowHeight()
     QCOMPARE(rows.at(2).value("path").toString(), QString("/nonexistent/Zebra"));
     QCOMPARE(rows.at(2).value("icon").value<QIcon>().cacheKey(),
              TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
-    QVERIFY(rows.at(0).value("icon").value<QIcon>().cacheKey()
-            != TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
+    QVERIFY(rows.at(0).value("icon").value<QIcon>().cacheKey() !=
+            TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
     // Counted: the top folder's pictures (the broken link and the hidden one are not), its
     // movie and its folder; nothing in a folder that is not there.
     QCOMPARE(rows.at(0).value("details").toString(), QString("5 images, 1 movie, 1 folder"));
@@ -390,7 +442,8 @@ void TLBrowseFoldersPanelControllerTest::droppedFoldersBecomeRows()
 {
     TLBrowseFoldersPanelController panel;
     std::unique_ptr<QMimeData> files(fileList({path("a.jpg"), path("notes.txt")}));
-    std::unique_ptr<QMimeData> mixed(fileList({path("a.jpg"), path("sub"), "/nonexistent/folder", path("sub")}));
+    std::unique_ptr<QMimeData> mixed(
+        fileList({path("a.jpg"), path("sub"), "/nonexistent/folder", path("sub")}));
     std::unique_ptr<QMimeData> text(new QMimeData);
     text->setText("sub");
     QVERIFY(!panel.validateDrop(files.get()));
@@ -451,7 +504,8 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     platform::WindowController browserWindow(new platform::Window);
     browserWindow.window()->show();
 
-    QPointer<TLBrowseFoldersPanelController> panel = TLBrowseFoldersPanelController::browseFoldersPanelController();
+    QPointer<TLBrowseFoldersPanelController> panel =
+        TLBrowseFoldersPanelController::browseFoldersPanelController();
     panel->runWithFolders({m_root.path()}, {}, &browserWindow, 4);
     // A sheet: the call returns at once.
     QCOMPARE(browserWindow.window()->attachedSheet(), panel->window());

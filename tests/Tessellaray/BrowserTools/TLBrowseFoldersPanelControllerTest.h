@@ -18,6 +18,8 @@ private Q_SLOTS:
     void sortCodes();
     void newBrowserFromTheWalk();
     void optionsStoredOnlyWhenConfirmed();
+    void keysPressTheButtons_data();
+    void keysPressTheButtons();
     void rowsCountsAndWindowHeight();
     void droppedFoldersBecomeRows();
     void deleteKeyRemovesSelectedRows();

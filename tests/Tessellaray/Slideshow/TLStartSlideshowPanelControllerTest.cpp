@@ -20,6 +20,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLStartSlideshowPanelController.h"
+#include "tests/Tessellaray/Core/PanelKeyFixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,8 +201,8 @@ void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
         // Each folder is counted.
         counted = QTest::qWaitFor(
             [panel] {
-                return panel->rows().size() == 2
-                    && !panel->rows().at(1).value(QStringLiteral("details")).toString().isEmpty();
+                return panel->rows().size() == 2 &&
+                       !panel->rows().at(1).value(QStringLiteral("details")).toString().isEmpty();
             },
             5000);
         QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(),
@@ -232,7 +233,8 @@ void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
     QVERIFY(counted);
 
     const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
-    QCOMPARE(pathsOf(saved.value(Options::folderBookmarksKey)), (QStringList{folder("Beach"), folder("Zoo")}));
+    QCOMPARE(pathsOf(saved.value(Options::folderBookmarksKey)),
+             (QStringList{folder("Beach"), folder("Zoo")}));
     QCOMPARE(pathsOf(saved.value(Options::historyKey)), (QStringList{folder("Alps"), folder("Old")}));
     QCOMPARE(saved.value(Options::typesKey).toInt(), 2);
     QCOMPARE(saved.value(Options::timeBetweenItemsKey).toInt(), 7);
@@ -274,8 +276,8 @@ void TLStartSlideshowPanelControllerTest::showWithNothingToShowIsLogged()
     const QString message = TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription();
     const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
     QVERIFY(std::any_of(entries.begin(), entries.end(), [&message](const QVariantMap &entry) {
-        return entry.value(QStringLiteral("message")).toString() == message
-            && entry.value(QStringLiteral("display")).toBool();
+        return entry.value(QStringLiteral("message")).toString() == message &&
+               entry.value(QStringLiteral("display")).toBool();
     }));
     // The choice is stored all the same.
     const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
@@ -300,6 +302,29 @@ void TLStartSlideshowPanelControllerTest::cancelStoresNothing()
     });
     QCOMPARE(TLPreferences::objectForKey(SlideshowOptions), before);
     QVERIFY(!TLSlideshow::slideshow());
+}
+
+void TLStartSlideshowPanelControllerTest::keysPressTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("Return starts") << int(Qt::Key_Return) << "ok";
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << "cancel";
+}
+
+void TLStartSlideshowPanelControllerTest::keysPressTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+    platform::FakeFullScreenDriver driver;
+    QString answer;
+    runPanel({folder(QStringLiteral("Beach"))}, [&](Panel *panel) {
+        answer = tl::test::buttonPressedByKey(panel->window(), panel->timeBetweenItemsField(), Qt::Key(key));
+        if (answer.isEmpty())
+            panel->cancel();
+    });
+    QCOMPARE(answer, pressed);
+    QCOMPARE(TLSlideshow::slideshow() != nullptr, pressed == QLatin1String("ok"));
 }
 
 void TLStartSlideshowPanelControllerTest::historyKeepsTenNewestFirst()
@@ -439,8 +464,9 @@ void TLStartSlideshowPanelControllerTest::soundtrackMenu()
         QStringList titles;
         for (int i = 1; i <= 4; ++i) {
             platform::MenuItem *item = menu->itemAtIndex(none + i);
-            titles.append(item->actionName() == QLatin1String("setSoundtrackStatus:") ? item->title().trimmed()
-                                                                                       : QString());
+            titles.append(item->actionName() == QLatin1String("setSoundtrackStatus:")
+                              ? item->title().trimmed()
+                              : QString());
         }
         QCOMPARE(titles, (QStringList{"Song 0", "Song 1", "Song 2", QString()}));
         menu->update();
@@ -450,7 +476,8 @@ void TLStartSlideshowPanelControllerTest::soundtrackMenu()
         // The added file comes first and is the one chosen.
         QVERIFY(choose(menu, QStringLiteral("addSoundtrackFile:"), 0));
         QCOMPARE(panel->options().value(Options::soundtrackFileIndexKey).toInt(), 0);
-        QCOMPARE(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 0)->title().trimmed(), QStringLiteral("new"));
+        QCOMPARE(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 0)->title().trimmed(),
+                 QStringLiteral("new"));
         QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
                      TLPreferences::objectForKey(LastSoundtrackDirectory).toByteArray()),
                  music);
@@ -474,14 +501,16 @@ void TLStartSlideshowPanelControllerTest::dropsAddOnlyFolders()
     // Listed again, a folder gets a second row; its count goes to the later one.
     QVERIFY(panel->acceptDrop(mixed.get()));
     QCOMPARE(rowNames(panel.get()), (QStringList{"Alps", "Alps"}));
-    panel->openTypesOperationDidEnd(platform::Notification(
-        TLOpenTypesOperation::didEndNotification, nullptr,
-        {{QStringLiteral("path"), folder("Alps")}, {QStringLiteral("description"), QStringLiteral("1 image")}}));
+    panel->openTypesOperationDidEnd(
+        platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
+                               {{QStringLiteral("path"), folder("Alps")},
+                                {QStringLiteral("description"), QStringLiteral("1 image")}}));
     QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QString());
-    panel->openTypesOperationDidEnd(platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
-                                                           {{QStringLiteral("path"), folder("Alps")},
-                                                            {QStringLiteral("description"), QStringLiteral("1 image")},
-                                                            {QStringLiteral("displayPath"), QStringLiteral("Alps")}}));
+    panel->openTypesOperationDidEnd(
+        platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
+                               {{QStringLiteral("path"), folder("Alps")},
+                                {QStringLiteral("description"), QStringLiteral("1 image")},
+                                {QStringLiteral("displayPath"), QStringLiteral("Alps")}}));
     QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QStringLiteral("1 image"));
     QCOMPARE(panel->rows().at(0).value(QStringLiteral("details")).toString(), QString());
 }

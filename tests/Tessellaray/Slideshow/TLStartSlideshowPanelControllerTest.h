@@ -14,6 +14,8 @@ private Q_SLOTS:
     void startsTheShowWithTheOptionsBuilt();
     void showWithNothingToShowIsLogged();
     void cancelStoresNothing();
+    void keysPressTheButtons_data();
+    void keysPressTheButtons();
     void historyKeepsTenNewestFirst();
     void timedPlay_data();
     void timedPlay();
