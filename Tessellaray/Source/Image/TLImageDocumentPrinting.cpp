@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImagePrintAccessoryViewController.h"
 #include "Tessellaray/Source/Image/TLImagePrintOperation.h"
+#include "Tessellaray/Source/Image/TLSlideshowPicture.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
 #include <QTimer>
@@ -142,8 +143,5 @@ platform::Bitmap TLImageDocument::copyImageForSlideshow()
 {
     if (!m_image)
         return {};
-    platform::Window *window = TLCollaborators::shared().slideshowWindow();
-    const std::optional<platform::Screen> screen = window ? window->screen() : std::nullopt;
-    return m_image->copyCGImageForScreen(screen ? &*screen : nullptr, m_image->croppedSize(),
-                                         platform::AffineTransform(), m_image->cropRect());
+    return TLSlideshowPicture::render(*m_image, TLSlideshowPicture::screen());
 }

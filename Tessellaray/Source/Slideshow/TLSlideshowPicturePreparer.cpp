@@ -1,10 +1,9 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 
 #include "Platform/Documents/Document.h"
-#include "Platform/Windows/Window.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLSlideshowPicture.h"
 
 #include <QPointer>
 
@@ -24,22 +23,17 @@ struct Outcome
     QImage picture;
 };
 
-// The render of the document's copyImageForSlideshow(), on a copy of its image taken now and
-// for the screen of now, so that it may run on another thread while the document changes or
-// closes: one image is used by one thread at a time.
+// The picture of TLImageDocument::copyImageForSlideshow(), made from a copy of the image taken
+// now and for the screen of now, so that it may be made on another thread while the document
+// changes or closes: one image is used by one thread at a time.
 std::function<QImage()> slideshowRenderer(platform::Document *document)
 {
     const auto *picture = dynamic_cast<TLImageDocument *>(document);
     const std::shared_ptr<TLImage> image = picture ? picture->image() : nullptr;
     if (!image)
         return {};
-    platform::Window *window = TLCollaborators::shared().slideshowWindow();
-    std::optional<platform::Screen> screen = window ? window->screen() : std::nullopt;
-    return [image = image->copy(), screen = std::move(screen)] {
-        return image
-            ->copyCGImageForScreen(screen ? &*screen : nullptr, image->croppedSize(),
-                                   platform::AffineTransform(), image->cropRect())
-            .toImage();
+    return [image = image->copy(), screen = TLSlideshowPicture::screen()] {
+        return TLSlideshowPicture::render(*image, screen).toImage();
     };
 }
 

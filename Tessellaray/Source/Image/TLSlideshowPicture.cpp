@@ -1,0 +1,17 @@
+#include "Tessellaray/Source/Image/TLSlideshowPicture.h"
+
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Image/TLImage.h"
+
+std::optional<platform::Screen> TLSlideshowPicture::screen()
+{
+    platform::Window *window = TLCollaborators::shared().slideshowWindow();
+    return window ? window->screen() : std::nullopt;
+}
+
+platform::Bitmap TLSlideshowPicture::render(TLImage &image, const std::optional<platform::Screen> &screen)
+{
+    return image.copyCGImageForScreen(screen ? &*screen : nullptr, image.croppedSize(),
+                                      platform::AffineTransform(), image.cropRect());
+}
