@@ -47,10 +47,8 @@ QVariant ownValue(const QVariant &value, QString *last)
     if (value.metaType() != QMetaType::fromType<QString>())
         return valueOrNone(value);
     const QString text = value.toString();
-    if (text.isNull())
-        return {};
-    if (last->isNull() || *last != text)
-        *last = QString(text.constData(), text.size());
+    if (last->isNull() != text.isNull() || *last != text)
+        *last = text.isNull() ? QString() : QString(text.constData(), text.size());
     return *last;
 }
 
