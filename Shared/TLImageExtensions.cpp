@@ -434,7 +434,9 @@ QByteArray TLImageExtensions::JPEGRepresentationWithSize(const TLScalableImage &
     return encoded(opaque, "jpeg", quality);
 }
 
-QByteArray TLImageExtensions::PNGRepresentation(const TLScalableImage &image)
+QByteArray TLImageExtensions::PNGRepresentation(const TLScalableImage &image, bool quick)
 {
-    return encoded(firstBitmap(image), "png", -1);
+    // Qt's PNG writer maps the quality onto zlib's levels, from 100 (none) to 0 (the best):
+    // 80 is zlib's fastest that still compresses.
+    return encoded(firstBitmap(image), "png", quick ? 80 : -1);
 }

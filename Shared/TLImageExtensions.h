@@ -102,6 +102,7 @@ public:
     static QByteArray JPEGRepresentationWithCompression(const TLScalableImage &image, float compression);
     static QByteArray JPEGRepresentationWithSize(const TLScalableImage &image, QSizeF size,
                                                  float compression);
-    // PNG data of the first representation.
-    static QByteArray PNGRepresentation(const TLScalableImage &image);
+    // PNG data of the first representation. Quick PNGs are compressed with the least effort:
+    // larger, but several times faster to make, for pictures that are decoded again at once.
+    static QByteArray PNGRepresentation(const TLScalableImage &image, bool quick = false);
 };

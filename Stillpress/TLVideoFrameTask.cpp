@@ -49,9 +49,9 @@ MovieAsset movieOf(const QVariantMap &request)
     return MovieAsset::fromDescription(data.toByteArray());
 }
 
-QByteArray pngOf(const QImage &image)
+QByteArray pngOf(const QImage &image, bool quick = false)
 {
-    return image.isNull() ? QByteArray() : TLImageExtensions::PNGRepresentation(TLScalableImage(image));
+    return image.isNull() ? QByteArray() : TLImageExtensions::PNGRepresentation(TLScalableImage(image), quick);
 }
 
 // The picture at the time, when the time lies inside the movie.
@@ -108,7 +108,8 @@ std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &req
                 time.value = std::min(t, duration.value - retryBeforeEnd);
                 frame = frameAt(reader, time, duration, size);
             }
-            const QByteArray png = pngOf(transformedFrame(frame, transforms));
+            // Interval frames are decoded by the program as they arrive and never kept as PNG.
+            const QByteArray png = pngOf(transformedFrame(frame, transforms), true);
             if (!png.isEmpty()) {
                 send(reply(token, {QVariantMap{{TLStillpress::dataKey, png}, {TLStillpress::timeKey, time.text()}}}));
             } else if (!requiresAll) {
