@@ -92,8 +92,9 @@ public:
 
     // The image drawn through the transform (y-up), centred in a new image as large as the
     // bounds of the transformed image. Null without a transform.
-    static TLScalableImage imageByApplyingAffineTransform(
-        const TLScalableImage &image, const std::optional<platform::AffineTransform> &transform);
+    static TLScalableImage
+    imageByApplyingAffineTransform(const TLScalableImage &image,
+                                   const std::optional<platform::AffineTransform> &transform);
 
     // JPEG data; compression runs from 0 (smallest) to 1 (best quality). A size that is not
     // zero and differs from the image's size redraws the image at that size (1 pixel per
