@@ -8,12 +8,12 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -73,8 +73,16 @@ bool addAdditionalData(EVP_CIPHER_CTX *context, const QByteArray &additionalData
     if (additionalData.size() > std::numeric_limits<int>::max())
         return false;
     int written = 0;
-    return additionalData.isEmpty()
-        || EVP_CipherUpdate(context, nullptr, &written, bytes(additionalData), int(additionalData.size())) == 1;
+    return additionalData.isEmpty() || EVP_CipherUpdate(context, nullptr, &written, bytes(additionalData),
+                                                        int(additionalData.size())) == 1;
+}
+
+// Found once: looking the cipher up for every value costs more than sealing a small one, and
+// every thread would wait on the provider's lock for it (a catalog opens a value per item).
+const EVP_CIPHER *aes256Gcm()
+{
+    static EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched ? fetched : EVP_aes_256_gcm();
 }
 
 Context gcmContext(const QByteArray &key, const QByteArray &nonce, bool encrypt)
@@ -82,10 +90,10 @@ Context gcmContext(const QByteArray &key, const QByteArray &nonce, bool encrypt)
     if (key.size() != 32 || nonce.size() != Crypto::gcmNonceSize)
         return {};
     Context context(EVP_CIPHER_CTX_new());
-    if (!context
-        || EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
-        || EVP_CipherInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce), -1) != 1)
+    if (!context ||
+        EVP_CipherInit_ex(context.get(), aes256Gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
+        EVP_CipherInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce), -1) != 1)
         return {};
     return context;
 }
@@ -149,15 +157,15 @@ QByteArray Crypto::sha256OfFile(const QString &path, const std::function<bool()>
     return result;
 }
 
-QByteArray Crypto::pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int rounds, int length)
+QByteArray Crypto::pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int rounds,
+                                    int length)
 {
     constexpr qsizetype intMax = std::numeric_limits<int>::max();
     if (rounds < 1 || length < 1 || password.size() > intMax || salt.size() > intMax)
         return {};
     QByteArray key(length, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), bytes(salt), int(salt.size()), rounds,
-                          EVP_sha256(), length, bytes(key))
-        != 1)
+                          EVP_sha256(), length, bytes(key)) != 1)
         return {};
     return key;
 }
@@ -165,12 +173,14 @@ QByteArray Crypto::pbkdf2HmacSha256(const QByteArray &password, const QByteArray
 QByteArray Crypto::aesCbcDecrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &data,
                                  Padding padding)
 {
-    const EVP_CIPHER *cipher = key.size() == 16 ? EVP_aes_128_cbc() : key.size() == 32 ? EVP_aes_256_cbc() : nullptr;
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_cbc()
+                               : key.size() == 32 ? EVP_aes_256_cbc()
+                                                  : nullptr;
     if (!cipher || iv.size() != blockSize || data.size() % blockSize != 0)
         return {};
     Context context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_DecryptInit_ex(context.get(), cipher, nullptr, bytes(key), bytes(iv)) != 1
-        || EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::Pkcs7 ? 1 : 0) != 1)
+    if (!context || EVP_DecryptInit_ex(context.get(), cipher, nullptr, bytes(key), bytes(iv)) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::Pkcs7 ? 1 : 0) != 1)
         return {};
     return cipherAll(context.get(), data);
 }
@@ -183,7 +193,8 @@ QByteArray Crypto::aesGcmSeal(const QByteArray &key, const QByteArray &nonce, co
         return {};
     QByteArray sealed = cipherAll(context.get(), plaintext);
     QByteArray tag(gcmTagSize, Qt::Uninitialized);
-    if (sealed.isNull() || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(gcmTagSize), bytes(tag)) != 1)
+    if (sealed.isNull() ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(gcmTagSize), bytes(tag)) != 1)
         return {};
     return sealed + tag;
 }

@@ -76,20 +76,24 @@ bool ensureSchema(SqliteDatabase &db, const StoreModel &model, int fromVersion, 
             QStringList definitions{QStringLiteral("\"id\" INTEGER PRIMARY KEY")};
             for (const Attribute &attribute : entity.attributes()) {
                 if (!attribute.transient)
-                    definitions.append(SqliteDatabase::quoted(attribute.name) + QLatin1Char(' ') + columnType(attribute));
+                    definitions.append(SqliteDatabase::quoted(attribute.name) + QLatin1Char(' ') +
+                                       columnType(attribute));
             }
             for (const Relationship &relationship : entity.relationships()) {
                 if (!relationship.toMany)
-                    definitions.append(SqliteDatabase::quoted(relationship.name) + QStringLiteral(" INTEGER"));
+                    definitions.append(SqliteDatabase::quoted(relationship.name) +
+                                       QStringLiteral(" INTEGER"));
             }
-            if (!db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))))
+            if (!db.execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                                .arg(table, definitions.join(QStringLiteral(", ")))))
                 return damaged(db.errorMessage());
         } else {
             auto addColumn = [&](const QString &name, const QString &type, int since) {
                 if (present.contains(name))
                     return true;
                 if (since <= fromVersion)
-                    return damaged(QStringLiteral("missing column ") + entity.name() + QLatin1Char('.') + name);
+                    return damaged(QStringLiteral("missing column ") + entity.name() + QLatin1Char('.') +
+                                   name);
                 if (!db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                     .arg(table, SqliteDatabase::quoted(name), type)))
                     return damaged(db.errorMessage());
@@ -98,7 +102,8 @@ bool ensureSchema(SqliteDatabase &db, const StoreModel &model, int fromVersion, 
             if (!present.contains(QLatin1String("id")))
                 return damaged(QStringLiteral("missing column ") + entity.name() + QStringLiteral(".id"));
             for (const Attribute &attribute : entity.attributes()) {
-                if (!attribute.transient && !addColumn(attribute.name, columnType(attribute), attribute.sinceVersion))
+                if (!attribute.transient &&
+                    !addColumn(attribute.name, columnType(attribute), attribute.sinceVersion))
                     return false;
             }
             for (const Relationship &relationship : entity.relationships()) {
@@ -113,14 +118,16 @@ bool ensureSchema(SqliteDatabase &db, const StoreModel &model, int fromVersion, 
             const QString join = entity.joinTable(relationship);
             if (db.hasTable(join)) {
                 const QStringList joinColumns = db.columns(join);
-                if (!joinColumns.contains(QLatin1String("source")) || !joinColumns.contains(QLatin1String("target")))
+                if (!joinColumns.contains(QLatin1String("source")) ||
+                    !joinColumns.contains(QLatin1String("target")))
                     return damaged(QStringLiteral("bad table ") + join);
                 continue;
             }
             if (relationship.sinceVersion <= fromVersion && entity.sinceVersion() <= fromVersion)
                 return damaged(QStringLiteral("missing table ") + join);
             const QString quotedJoin = SqliteDatabase::quoted(join);
-            if (!db.execute(QStringLiteral("CREATE TABLE %1 (\"source\" INTEGER NOT NULL, \"target\" INTEGER NOT NULL)")
+            if (!db.execute(QStringLiteral(
+                                "CREATE TABLE %1 (\"source\" INTEGER NOT NULL, \"target\" INTEGER NOT NULL)")
                                 .arg(quotedJoin)) ||
                 !db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (\"source\")")
                                 .arg(SqliteDatabase::quoted(join + QStringLiteral("_source")), quotedJoin)) ||
@@ -137,8 +144,8 @@ bool ensureSchema(SqliteDatabase &db, const StoreModel &model, int fromVersion, 
 
 bool isDamage(int code)
 {
-    return code == SQLITE_CORRUPT || code == SQLITE_FORMAT || code == SQLITE_TOOBIG ||
-           code == SQLITE_RANGE || code == SQLITE_MISMATCH;
+    return code == SQLITE_CORRUPT || code == SQLITE_FORMAT || code == SQLITE_TOOBIG || code == SQLITE_RANGE ||
+           code == SQLITE_MISMATCH;
 }
 
 // Reads the metadata table; false when the file holds none (or is no SQLite file at all).
@@ -149,8 +156,8 @@ bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString
     if (!statement.isValid()) {
         const int code = db.errorCode();
         setError(error, StoreError::make(code == SQLITE_ERROR || code == SQLITE_NOTADB ? StoreError::NotAStore
-                                         : isDamage(code)     ? StoreError::Damaged
-                                                              : StoreError::CouldNotOpen,
+                                         : isDamage(code)                              ? StoreError::Damaged
+                                                          : StoreError::CouldNotOpen,
                                          path, db.errorMessage()));
         return false;
     }
@@ -158,7 +165,8 @@ bool readMetadata(const SqliteDatabase &db, QVariantMap *metadata, const QString
         if (statement.columnType(0) != SqliteStatement::ColumnType::Text ||
             statement.columnType(1) != SqliteStatement::ColumnType::Blob ||
             statement.columnBytes(1) > maximumMetadataValueSize) {
-            qCWarning(lcStore, "%s: a metadata entry is not a key and a value; left out", qUtf8Printable(path));
+            qCWarning(lcStore, "%s: a metadata entry is not a key and a value; left out",
+                      qUtf8Printable(path));
             if (leftOut)
                 *leftOut = true;
             continue;
@@ -238,14 +246,15 @@ QVariant ObjectStore::Private::canonicalValue(const Attribute &attribute, const 
     return value;
 }
 
-void ObjectStore::Private::reportBadValue(const EntityDescription &entity, const QString &attribute, const char *why)
+void ObjectStore::Private::reportBadValue(const EntityDescription &entity, const QString &attribute,
+                                          const char *why)
 {
     const QString key = entity.name() + QLatin1Char('.') + attribute;
     if (reportedBadValues.contains(key))
         return;
     reportedBadValues.insert(key);
-    qCWarning(lcStore, "%s: a value of %s %s; it reads as no value", qUtf8Printable(db->path()), qUtf8Printable(key),
-              why);
+    qCWarning(lcStore, "%s: a value of %s %s; it reads as no value", qUtf8Printable(db->path()),
+              qUtf8Printable(key), why);
 }
 
 QVariant ObjectStore::Private::decodedValue(const Attribute &attribute, const ValueTransformer *transformer,
@@ -340,8 +349,9 @@ void ObjectStore::Private::loadToMany(StoredObject &object, int relationship)
         return;
     const EntityDescription &entity = *object.m_entity;
     const QString join = entity.joinTable(entity.relationships().at(relationship));
-    SqliteStatement statement = db->prepare(
-        QStringLiteral("SELECT \"target\" FROM %1 WHERE \"source\" = ? ORDER BY rowid").arg(SqliteDatabase::quoted(join)));
+    SqliteStatement statement =
+        db->prepare(QStringLiteral("SELECT \"target\" FROM %1 WHERE \"source\" = ? ORDER BY rowid")
+                        .arg(SqliteDatabase::quoted(join)));
     statement.bindInteger(1, object.m_id);
     while (statement.step())
         slot.ids.append(statement.integer(0));
@@ -356,7 +366,8 @@ StoredObjectPtr ObjectStore::Private::makeObject(const EntityDescription &entity
     object->m_store = q;
     object->m_entity = &entity;
     object->m_id = id;
-    object->allocateSlots(std::size_t(entity.attributes().size()), std::size_t(entity.relationships().size()));
+    object->allocateSlots(std::size_t(entity.attributes().size()),
+                          std::size_t(entity.relationships().size()));
     return object;
 }
 
@@ -368,7 +379,8 @@ QString ObjectStore::Private::selectStatement(const EntityDescription &entity)
         names.append(SqliteDatabase::quoted(entity.attributes().at(index).name));
     for (int index : columns.toOne)
         names.append(SqliteDatabase::quoted(entity.relationships().at(index).name));
-    return QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), SqliteDatabase::quoted(entity.name()));
+    return QStringLiteral("SELECT %1 FROM %2")
+        .arg(names.join(QStringLiteral(", ")), SqliteDatabase::quoted(entity.name()));
 }
 
 const ObjectStore::Private::Columns &ObjectStore::Private::columns(const EntityDescription &entity)
@@ -388,9 +400,16 @@ const ObjectStore::Private::Columns &ObjectStore::Private::columns(const EntityD
     return entityColumns.insert(entity.name(), columns).value();
 }
 
-StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &entity, const SqliteStatement &row,
-                                                    RecentTexts *recentTexts)
+StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &entity,
+                                                    const SqliteStatement &row, RecentTexts *recentTexts,
+                                                    BadValues *badValues)
 {
+    const auto bad = [&](int index, const char *why) {
+        if (badValues)
+            badValues->emplace_back(index, why);
+        else
+            reportBadValue(entity, entity.attributes().at(index).name, why);
+    };
     const Columns &columns = this->columns(entity);
     StoredObjectPtr object = makeObject(entity, row.integer(0));
     object->m_committed = true;
@@ -407,7 +426,7 @@ StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &ent
             break;
         case SqliteStatement::ColumnType::Text:
             if (row.columnBytes(column) > attribute.maximumSize) {
-                reportBadValue(entity, attribute.name, "is too large");
+                bad(index, "is too large");
             } else if (recentTexts) {
                 if (recentTexts->size() <= std::size_t(column))
                     recentTexts->resize(std::size_t(column) + 1);
@@ -425,7 +444,7 @@ StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &ent
             break;
         case SqliteStatement::ColumnType::Blob:
             if (row.columnBytes(column) > attribute.maximumSize)
-                reportBadValue(entity, attribute.name, "is too large");
+                bad(index, "is too large");
             else
                 raw = row.blob(column);
             break;
@@ -443,30 +462,113 @@ StoredObjectPtr ObjectStore::Private::objectFromRow(const EntityDescription &ent
     return object;
 }
 
+bool ObjectStore::Private::readAllInParallel(const EntityDescription &entity, QList<StoredObjectPtr> *rows,
+                                             BadValues *badValues)
+{
+    // Each connection reads its own run of numbers; a run worth a thread is this many rows.
+    constexpr qint64 rowsWorthAThread = 16384;
+    const int threads = std::max(1, decoders.maxThreadCount());
+    // Other connections see what the file holds: nothing may be pending in ours.
+    if (threads < 2 || db->path().isEmpty() || !sqlite3_get_autocommit(db->handle()))
+        return false;
+    SqliteStatement bounds = db->prepare(
+        QStringLiteral("SELECT min(\"id\"), max(\"id\") FROM %1").arg(SqliteDatabase::quoted(entity.name())));
+    if (!bounds.step() || bounds.columnType(0) != SqliteStatement::ColumnType::Integer)
+        return false;
+    const qint64 first = bounds.integer(0);
+    const qint64 last = bounds.integer(1);
+    const qint64 span = last - first + 1;
+    const int parts = int(std::min<qint64>(threads, span / rowsWorthAThread));
+    if (parts < 2)
+        return false;
+    (void)columns(entity);
+    const QString select =
+        selectStatement(entity) + QStringLiteral(" WHERE \"id\" BETWEEN ? AND ? ORDER BY \"id\"");
+    const QString path = db->path();
+    struct Part
+    {
+        qint64 from = 0;
+        qint64 to = 0;
+        QList<StoredObjectPtr> objects;
+        BadValues badValues;
+        bool done = false;
+    };
+    std::vector<Part> work(static_cast<std::size_t>(parts));
+    for (int i = 0; i < parts; ++i) {
+        work[std::size_t(i)].from = first + span * i / parts;
+        work[std::size_t(i)].to = first + span * (i + 1) / parts - 1;
+    }
+    const auto read = [&](Part &part) {
+        SqliteDatabase connection;
+        if (!connection.openReadOnly(path))
+            return;
+        SqliteStatement statement = connection.prepare(select);
+        statement.bindInteger(1, part.from);
+        statement.bindInteger(2, part.to);
+        RecentTexts recentTexts;
+        while (statement.step())
+            part.objects.append(objectFromRow(entity, statement, &recentTexts, &part.badValues));
+        part.done = !statement.failed();
+    };
+    for (std::size_t i = 1; i < work.size(); ++i)
+        decoders.start([&read, &work, i] { read(work[i]); });
+    read(work.front());
+    decoders.waitForDone();
+    qsizetype total = 0;
+    for (const Part &part : work) {
+        if (!part.done)
+            return false;
+        total += part.objects.size();
+    }
+    rows->reserve(total);
+    for (Part &part : work) {
+        rows->append(std::move(part.objects));
+        badValues->insert(badValues->end(), part.badValues.cbegin(), part.badValues.cend());
+    }
+    return true;
+}
+
 bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error)
 {
     EntityState &state = entities[entity.name()];
     if (state.allFetched)
         return true;
-    // In the order of the numbers, which costs SQLite nothing: objects read into an entity that
-    // had none are then in order already.
-    SqliteStatement statement = db->prepare(selectStatement(entity) + QStringLiteral(" ORDER BY \"id\""));
-    const bool wasEmpty = state.objects.isEmpty();
-    QList<StoredObjectPtr> added;
-    RecentTexts recentTexts;
-    while (statement.step()) {
-        const qint64 id = statement.integer(0);
-        if (state.objects.contains(id))
-            continue;
-        StoredObjectPtr object = objectFromRow(entity, statement, &recentTexts);
-        state.objects.insert(id, object);
-        added.append(object);
+    QList<StoredObjectPtr> rows;
+    BadValues badValues;
+    bool failed = false;
+    if (!readAllInParallel(entity, &rows, &badValues)) {
+        rows.clear();
+        badValues.clear();
+        // In the order of the numbers, which costs SQLite nothing: objects read into an entity
+        // that had none are then in order already.
+        SqliteStatement statement = db->prepare(selectStatement(entity) + QStringLiteral(" ORDER BY \"id\""));
+        RecentTexts recentTexts;
+        while (statement.step()) {
+            // An object already here (inserted, or read on its own) stays the one there is.
+            if (!state.objects.contains(statement.integer(0)))
+                rows.append(objectFromRow(entity, statement, &recentTexts, &badValues));
+        }
+        failed = statement.failed();
+        if (failed)
+            setError(error, StoreError::make(StoreError::Damaged, db->path(), db->errorMessage()));
     }
+    for (const auto &[index, why] : badValues)
+        reportBadValue(entity, entity.attributes().at(index).name, why);
+    const bool wasEmpty = state.objects.isEmpty();
+    state.objects.reserve(state.objects.size() + rows.size());
+    QList<StoredObjectPtr> added;
+    added.reserve(rows.size());
+    for (StoredObjectPtr &object : rows) {
+        if (state.objects.contains(object->m_id))
+            continue;
+        state.objects.insert(object->m_id, object);
+        added.append(std::move(object));
+    }
+    rows.clear();
     for (const StoredObjectPtr &object : added)
         object->awakeFromFetch();
-    if (statement.failed()) {
+    if (failed) {
         state.inOrder.reset();
-        setError(error, StoreError::make(StoreError::Damaged, db->path(), db->errorMessage()));
         return false;
     }
     if (wasEmpty && state.objects.size() == added.size())
@@ -513,8 +615,8 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             found = statements.emplace(sql, target.prepare(sql)).first;
         return found->second;
     };
-    auto bindValue = [&](SqliteStatement &into, int parameter, const Attribute &attribute, const StoredObject &object,
-                         int index) {
+    auto bindValue = [&](SqliteStatement &into, int parameter, const Attribute &attribute,
+                         const StoredObject &object, int index) {
         const QVariant &value = object.m_values[std::size_t(index)].value;
         if (!value.isValid()) {
             into.bindNull(parameter);
@@ -533,7 +635,8 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             return true;
         }
         if (!attribute.transformerName.isEmpty()) {
-            const std::shared_ptr<const ValueTransformer> transformer = transformers.value(attribute.transformerName);
+            const std::shared_ptr<const ValueTransformer> transformer =
+                transformers.value(attribute.transformerName);
             const QVariant data = transformer ? transformer->transformedValue(value) : QVariant();
             if (data.metaType() != QMetaType::fromType<QByteArray>()) {
                 why = QStringLiteral("the value of %1 cannot be stored").arg(attribute.name);
@@ -581,8 +684,10 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
     };
     auto writeJoinRows = [&](const StoredObject &object, int relationship) {
         const EntityDescription &entity = *object.m_entity;
-        const QString join = SqliteDatabase::quoted(entity.joinTable(entity.relationships().at(relationship)));
-        SqliteStatement &insert = statement(QStringLiteral("INSERT INTO %1 (\"source\", \"target\") VALUES (?, ?)").arg(join));
+        const QString join =
+            SqliteDatabase::quoted(entity.joinTable(entity.relationships().at(relationship)));
+        SqliteStatement &insert =
+            statement(QStringLiteral("INSERT INTO %1 (\"source\", \"target\") VALUES (?, ?)").arg(join));
         for (qint64 id : object.m_toMany[std::size_t(relationship)].ids) {
             insert.bindInteger(1, object.m_id);
             insert.bindInteger(2, id);
@@ -592,8 +697,8 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         return true;
     };
     auto deleteJoinRows = [&](const QString &join, const char *column, qint64 id) {
-        SqliteStatement &remove =
-            statement(QStringLiteral("DELETE FROM %1 WHERE \"%2\" = ?").arg(SqliteDatabase::quoted(join), QLatin1String(column)));
+        SqliteStatement &remove = statement(QStringLiteral("DELETE FROM %1 WHERE \"%2\" = ?")
+                                                .arg(SqliteDatabase::quoted(join), QLatin1String(column)));
         remove.bindInteger(1, id);
         return remove.execute();
     };
@@ -616,7 +721,8 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             }
             for (const EntityDescription &other : model->entities()) {
                 for (const Relationship &relationship : other.relationships()) {
-                    if (relationship.toMany && relationship.ownsJoinTable && relationship.destination == entity.name() &&
+                    if (relationship.toMany && relationship.ownsJoinTable &&
+                        relationship.destination == entity.name() &&
                         !deleteJoinRows(other.joinTable(relationship), "target", object->m_id))
                         return fail(target.errorMessage());
                 }
@@ -630,9 +736,9 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
             for (int index : columns.toOne)
                 names.append(SqliteDatabase::quoted(entity.relationships().at(index).name));
             QStringList marks(names.size(), QStringLiteral("?"));
-            SqliteStatement &insert = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                    .arg(table, names.join(QStringLiteral(", ")),
-                                                         marks.join(QStringLiteral(", "))));
+            SqliteStatement &insert = statement(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
             int parameter = 1;
             insert.bindInteger(parameter++, object->m_id);
             for (int index : columns.attributes) {
@@ -662,19 +768,21 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         QList<int> changedToOne;
         for (int index : columns.attributes) {
             if (object->isChanged(std::size_t(index))) {
-                assignments.append(SqliteDatabase::quoted(entity.attributes().at(index).name) + QStringLiteral(" = ?"));
+                assignments.append(SqliteDatabase::quoted(entity.attributes().at(index).name) +
+                                   QStringLiteral(" = ?"));
                 changedAttributes.append(index);
             }
         }
         for (int index : columns.toOne) {
             if (object->m_toOne[std::size_t(index)].changed) {
-                assignments.append(SqliteDatabase::quoted(entity.relationships().at(index).name) + QStringLiteral(" = ?"));
+                assignments.append(SqliteDatabase::quoted(entity.relationships().at(index).name) +
+                                   QStringLiteral(" = ?"));
                 changedToOne.append(index);
             }
         }
         if (!assignments.isEmpty()) {
-            SqliteStatement &update = statement(
-                QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(table, assignments.join(QStringLiteral(", "))));
+            SqliteStatement &update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?")
+                                                    .arg(table, assignments.join(QStringLiteral(", "))));
             int parameter = 1;
             for (int index : changedAttributes) {
                 if (!bindValue(update, parameter++, entity.attributes().at(index), *object, index)) {
@@ -695,9 +803,11 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         }
         for (int index = 0; index < entity.relationships().size(); ++index) {
             const Relationship &relationship = entity.relationships().at(index);
-            if (!relationship.toMany || !relationship.ownsJoinTable || !object->m_toMany[std::size_t(index)].changed)
+            if (!relationship.toMany || !relationship.ownsJoinTable ||
+                !object->m_toMany[std::size_t(index)].changed)
                 continue;
-            if (!deleteJoinRows(entity.joinTable(relationship), "source", object->m_id) || !writeJoinRows(*object, index))
+            if (!deleteJoinRows(entity.joinTable(relationship), "source", object->m_id) ||
+                !writeJoinRows(*object, index))
                 return fail(target.errorMessage());
         }
     }
@@ -708,7 +818,8 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
         if (!target.execute(QStringLiteral("DELETE FROM \"metadata\"")))
             return fail(target.errorMessage());
     } else {
-        SqliteStatement &removeMetadata = statement(QStringLiteral("DELETE FROM \"metadata\" WHERE \"key\" = ?"));
+        SqliteStatement &removeMetadata =
+            statement(QStringLiteral("DELETE FROM \"metadata\" WHERE \"key\" = ?"));
         for (auto entry = savedMetadata->cbegin(); entry != savedMetadata->cend(); ++entry) {
             if (metadata.contains(entry.key()))
                 continue;
@@ -837,8 +948,10 @@ bool ObjectStore::open(const QString &path, Error *error)
     }
     const QVariant versionValue = metadata.value(schemaVersionKey);
     const QString uuid = metadata.value(uuidKey).toString();
-    if (versionValue.metaType() != QMetaType::fromType<qint64>() || versionValue.toLongLong() < 1 || uuid.isEmpty()) {
-        setError(error, StoreError::make(StoreError::Damaged, path, tr("The store has no version or identity.")));
+    if (versionValue.metaType() != QMetaType::fromType<qint64>() || versionValue.toLongLong() < 1 ||
+        uuid.isEmpty()) {
+        setError(error,
+                 StoreError::make(StoreError::Damaged, path, tr("The store has no version or identity.")));
         return false;
     }
     const qint64 version = versionValue.toLongLong();
@@ -850,8 +963,9 @@ bool ObjectStore::open(const QString &path, Error *error)
     // an older one gets what later versions added, in one transaction.
     const bool migrating = version < d->model->version();
     if (migrating && !db->execute(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(error, StoreError::make(isDamage(db->errorCode()) ? StoreError::Damaged : StoreError::CouldNotOpen,
-                                         path, db->errorMessage()));
+        setError(error,
+                 StoreError::make(isDamage(db->errorCode()) ? StoreError::Damaged : StoreError::CouldNotOpen,
+                                  path, db->errorMessage()));
         return false;
     }
     QString why;
@@ -863,10 +977,11 @@ bool ObjectStore::open(const QString &path, Error *error)
     }
     if (migrating) {
         metadata.insert(schemaVersionKey, qint64(d->model->version()));
-        SqliteStatement update =
-            db->prepare(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
+        SqliteStatement update = db->prepare(
+            QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
         update.bindText(1, schemaVersionKey);
-        update.bindBlob(2, PropertyList::write(metadata.value(schemaVersionKey), PropertyList::Format::Binary));
+        update.bindBlob(2,
+                        PropertyList::write(metadata.value(schemaVersionKey), PropertyList::Format::Binary));
         if (!update.execute() || !db->execute(QStringLiteral("COMMIT"))) {
             setError(error, StoreError::make(StoreError::CouldNotOpen, path, db->errorMessage()));
             db->execute(QStringLiteral("ROLLBACK"));
@@ -875,14 +990,17 @@ bool ObjectStore::open(const QString &path, Error *error)
     }
     QHash<QString, qint64> nextIDs;
     for (const EntityDescription &entity : d->model->entities()) {
-        SqliteStatement maximum =
-            db->prepare(QStringLiteral("SELECT max(\"id\") FROM %1").arg(SqliteDatabase::quoted(entity.name())));
+        SqliteStatement maximum = db->prepare(
+            QStringLiteral("SELECT max(\"id\") FROM %1").arg(SqliteDatabase::quoted(entity.name())));
         if (!maximum.step() && maximum.failed()) {
-            setError(error, StoreError::make(isDamage(db->errorCode()) ? StoreError::Damaged : StoreError::CouldNotOpen,
+            setError(error, StoreError::make(isDamage(db->errorCode()) ? StoreError::Damaged
+                                                                       : StoreError::CouldNotOpen,
                                              path, db->errorMessage()));
             return false;
         }
-        nextIDs.insert(entity.name(), (maximum.columnType(0) == SqliteStatement::ColumnType::Integer ? maximum.integer(0) : 0) + 1);
+        nextIDs.insert(
+            entity.name(),
+            (maximum.columnType(0) == SqliteStatement::ColumnType::Integer ? maximum.integer(0) : 0) + 1);
     }
     d->reset();
     d->db = std::move(db);
@@ -914,7 +1032,8 @@ QVariantMap ObjectStore::metadataForStoreAtPath(const QString &path, Error *erro
     return metadata;
 }
 
-void ObjectStore::setValueTransformer(const QString &name, std::shared_ptr<const ValueTransformer> transformer)
+void ObjectStore::setValueTransformer(const QString &name,
+                                      std::shared_ptr<const ValueTransformer> transformer)
 {
     if (transformer)
         d->transformers.insert(name, std::move(transformer));
@@ -984,7 +1103,8 @@ void ObjectStore::deleteObject(const StoredObjectPtr &object)
     for (const EntityDescription &other : d->model->entities()) {
         for (int index = 0; index < other.relationships().size(); ++index) {
             const EntityDescription::Relationship &relationship = other.relationships().at(index);
-            if (!relationship.toMany || !relationship.ownsJoinTable || relationship.destination != entity.name())
+            if (!relationship.toMany || !relationship.ownsJoinTable ||
+                relationship.destination != entity.name())
                 continue;
             for (const StoredObjectPtr &owner : std::as_const(d->entities[other.name()].objects)) {
                 StoredObject::ToMany &slot = owner->m_toMany[std::size_t(index)];
@@ -1021,7 +1141,8 @@ StoredObjectPtr ObjectStore::objectWithID(const QString &entityName, qint64 id)
         return object->m_deleted ? StoredObjectPtr() : object;
     if (state.allFetched)
         return {};
-    SqliteStatement statement = d->db->prepare(d->selectStatement(*entity) + QStringLiteral(" WHERE \"id\" = ?"));
+    SqliteStatement statement =
+        d->db->prepare(d->selectStatement(*entity) + QStringLiteral(" WHERE \"id\" = ?"));
     statement.bindInteger(1, id);
     if (!statement.step())
         return {};
@@ -1162,7 +1283,8 @@ qint64 ObjectStore::count(const QString &entityName, Error *error)
     return count;
 }
 
-QList<StoredObjectPtr> ObjectStore::inverseObjects(const StoredObject &object, const QString &relationshipName)
+QList<StoredObjectPtr> ObjectStore::inverseObjects(const StoredObject &object,
+                                                   const QString &relationshipName)
 {
     const EntityDescription &entity = object.entity();
     const int index = entity.relationshipIndex(relationshipName);
@@ -1177,7 +1299,8 @@ QList<StoredObjectPtr> ObjectStore::inverseObjects(const StoredObject &object, c
     if (object.m_committed) {
         const QString join = owner->joinTable(owner->relationships().at(ownerIndex));
         SqliteStatement statement =
-            d->db->prepare(QStringLiteral("SELECT \"source\" FROM %1 WHERE \"target\" = ?").arg(SqliteDatabase::quoted(join)));
+            d->db->prepare(QStringLiteral("SELECT \"source\" FROM %1 WHERE \"target\" = ?")
+                               .arg(SqliteDatabase::quoted(join)));
         statement.bindInteger(1, object.m_id);
         while (statement.step())
             ids.append(statement.integer(0));
@@ -1197,7 +1320,8 @@ QList<StoredObjectPtr> ObjectStore::inverseObjects(const StoredObject &object, c
     }
     for (const StoredObjectPtr &source : registered) {
         const StoredObject::ToMany &slot = source->m_toMany[std::size_t(ownerIndex)];
-        if (!source->m_deleted && slot.loaded && slot.ids.contains(object.m_id) && !seen.contains(source->m_id)) {
+        if (!source->m_deleted && slot.loaded && slot.ids.contains(object.m_id) &&
+            !seen.contains(source->m_id)) {
             seen.insert(source->m_id);
             result.append(source);
         }

@@ -45,8 +45,8 @@ public:
     // The value of a column as read, or no value when it is not of the attribute's kind.
     QVariant decode(const EntityDescription &entity, int attribute, const QVariant &raw);
     // The same without reporting: why says what was wrong with a bad value. Safe on any thread.
-    static QVariant decodedValue(const EntityDescription::Attribute &attribute, const ValueTransformer *transformer,
-                                 const QVariant &raw, const char **why);
+    static QVariant decodedValue(const EntityDescription::Attribute &attribute,
+                                 const ValueTransformer *transformer, const QVariant &raw, const char **why);
     const ValueTransformer *transformerOf(const EntityDescription::Attribute &attribute) const;
     void noteChanged(StoredObject &object);
     void loadToMany(StoredObject &object, int relationship);
@@ -61,10 +61,19 @@ public:
         bool filled = false;
     };
     using RecentTexts = std::vector<RecentText>;
+    // Attributes whose column held a value that reads as none, with why; reported on the main
+    // thread when rows were read on another.
+    using BadValues = std::vector<std::pair<int, const char *>>;
+    // Safe on any thread once columns(entity) was called on the main thread, as long as
+    // badValues is given.
     StoredObjectPtr objectFromRow(const EntityDescription &entity, const SqliteStatement &row,
-                                  RecentTexts *recentTexts = nullptr);
+                                  RecentTexts *recentTexts = nullptr, BadValues *badValues = nullptr);
     QString selectStatement(const EntityDescription &entity);
     bool readAll(const EntityDescription &entity, Error *error);
+    // The rows of a large table read on several connections at once, in the order of their
+    // numbers; false when that cannot be done here and now (the caller then reads them itself).
+    bool readAllInParallel(const EntityDescription &entity, QList<StoredObjectPtr> *rows,
+                           BadValues *badValues);
     void undelete(const StoredObjectPtr &object);
 
     bool applyChanges(SqliteDatabase &target, const QString &path, Error *error);

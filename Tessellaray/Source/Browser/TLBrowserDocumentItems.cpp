@@ -37,6 +37,23 @@ QVariant valueOrNone(const QVariant &value)
     return value.isNull() ? QVariant() : value;
 }
 
+// A record's text as the item keeps it: a copy of its own rather than the record's. A folder
+// walk's records are freed together once the items are made; a text kept from each would
+// leave their memory in pieces too small to be used again (the thumbnails of a large catalog
+// would take new memory instead). A text equal to the one kept last for the same key is shared
+// with it, as a file type repeats from one file to the next.
+QVariant ownValue(const QVariant &value, QString *last)
+{
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return valueOrNone(value);
+    const QString text = value.toString();
+    if (text.isNull())
+        return {};
+    if (last->isNull() || *last != text)
+        *last = QString(text.constData(), text.size());
+    return *last;
+}
+
 } // namespace
 
 QList<TLBrowserItemPtr> TLBrowserDocument::items() const
@@ -176,11 +193,12 @@ void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 
     QString lastFolder;
     QString lastHost;
     QString lastDisplayFolder;
+    QList<QString> lastTexts(attributes.size());
     for (const QVariantMap &file : files) {
         auto item = std::static_pointer_cast<TLBrowserItem>(m_store->insertObject(TLBrowserItem::entityName));
         const QString path = file.value(QStringLiteral("path")).toString();
         if (!path.isEmpty()) {
-            item->setStoredPath(path);
+            item->setStoredPath(QString(path.constData(), path.size()));
             const QString folder = QFileInfo(path).path();
             const QString host = file.value(QStringLiteral("host")).toString();
             if (lastDisplayFolder.isNull() || folder != lastFolder || host != lastHost) {
@@ -190,13 +208,16 @@ void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 
             }
             item->setParentPathForDisplay(lastDisplayFolder);
         }
-        for (const auto &[key, attribute] : attributes) {
-            if (file.contains(key))
-                item->setValue(attribute, valueOrNone(file.value(key)));
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            const auto &[key, attribute] = attributes.at(i);
+            const auto found = file.constFind(key);
+            if (found != file.constEnd())
+                item->setValue(attribute, ownValue(found.value(), &lastTexts[i]));
         }
         if (file.contains(QStringLiteral("volume")))
             item->setVolume(qint16(file.value(QStringLiteral("volume")).toInt()));
-        const QVariant notes = file.value(QStringLiteral("spotlightAttributes")).toMap().value(QStringLiteral("notes"));
+        const QVariant notes =
+            file.value(QStringLiteral("spotlightAttributes")).toMap().value(QStringLiteral("notes"));
         if (notes.isValid())
             item->setValue(QStringLiteral("notes"), valueOrNone(notes));
         item->setIndex(next++);
@@ -249,7 +270,7 @@ StoredObjectPtr TLBrowserDocument::keywordObjectForKeyword(const QString &keywor
 }
 
 std::optional<QVariantList> TLBrowserDocument::fetchUniqueColumn(const QString &column, const QString &entity,
-                                                                  bool sort) const
+                                                                 bool sort) const
 {
     if (!m_store)
         return std::nullopt;

@@ -273,6 +273,7 @@ private:
     void windowDidFailToEnterFullScreen();
     void windowDidExitFullScreen();
     void displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed);
+    void tickWhenTheWaitEnds();
     void announce(const char *name);
     // The documents held: a document no longer previous, current or next is closed.
     void setCurrent(platform::Document *document);

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Time/Clock.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLMovie.h"
@@ -16,7 +17,9 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 // The engine between the start and the end of a show: the tick, the advance rule of the play
@@ -38,6 +41,8 @@ platform::MediaTime endOf(const platform::MoviePlayer *movie)
         return movie->selection().end();
     return movie->duration();
 }
+
+const QString dueTickKey = QStringLiteral("dueTick");
 
 } // namespace
 
@@ -114,7 +119,8 @@ bool TLSlideshow::canAdvance()
 {
     if (m_paused || quickLook() || applicationIsBusy())
         return false;
-    if (platform::Clock::now() - m_lastAdvanceTime < m_options->doubleValue(TLSlideshowOptions::timeBetweenItemsKey))
+    if (platform::Clock::now() - m_lastAdvanceTime <
+        m_options->doubleValue(TLSlideshowOptions::timeBetweenItemsKey))
         return false;
     const qint32 playMode = m_options->intValue(TLSlideshowOptions::playModeKey);
     if (playMode == TLSlideshowOptions::playForTime && m_startTime) {
@@ -222,8 +228,8 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
     }
     m_currentMovieTime.reset();
     if (m_view) {
-        m_view->setImage(image, movie, item && item->transform ? *item->transform : TLTransform::transform(), type,
-                         reversed);
+        m_view->setImage(image, movie, item && item->transform ? *item->transform : TLTransform::transform(),
+                         type, reversed);
     }
 }
 
@@ -270,7 +276,8 @@ void TLSlideshow::stopCurrentMovie()
 
 void TLSlideshow::nextItem(QObject *)
 {
-    if (m_options->intValue(TLSlideshowOptions::playModeKey) == TLSlideshowOptions::playOnce && isLastItem()) {
+    if (m_options->intValue(TLSlideshowOptions::playModeKey) == TLSlideshowOptions::playOnce &&
+        isLastItem()) {
         beep();
         setPaused(true);
         return;
@@ -283,7 +290,8 @@ void TLSlideshow::nextItem(QObject *)
 
 void TLSlideshow::previousItem(QObject *)
 {
-    if (m_options->intValue(TLSlideshowOptions::playModeKey) == TLSlideshowOptions::playOnce && m_index == 0) {
+    if (m_options->intValue(TLSlideshowOptions::playModeKey) == TLSlideshowOptions::playOnce &&
+        m_index == 0) {
         beep();
         setPaused(true);
         return;
@@ -391,6 +399,27 @@ void TLSlideshow::setPaused(bool paused)
 void TLSlideshow::resetTimer()
 {
     m_lastAdvanceTime = platform::Clock::now();
+    tickWhenTheWaitEnds();
+}
+
+void TLSlideshow::tickWhenTheWaitEnds()
+{
+    // Ticks come a quarter of a second apart, so the next item would come up to a quarter of a
+    // second after its time: one more tick when the wait ends brings it on time. Only while the
+    // ticks run by themselves.
+    if (!m_idleTimer || !m_idleTimer->isActive())
+        return;
+    const double wait =
+        std::clamp(m_options->doubleValue(TLSlideshowOptions::timeBetweenItemsKey), 0.0, 86400.0);
+    // A millisecond late rather than early: a tick before the time would let it pass unseen.
+    const auto delay = std::chrono::milliseconds(qint64(std::ceil(wait * 1000)) + 1);
+    platform::DelayedPerform::perform(
+        this, delay,
+        [this] {
+            if (m_idleTimer && m_idleTimer->isActive())
+                idle();
+        },
+        dueTickKey);
 }
 
 void TLSlideshow::resetStartTime()
@@ -489,8 +518,8 @@ void TLSlideshow::setCurrentMovieTimePercent(double fraction)
 {
     if (platform::MoviePlayer *movie = currentMovie()) {
         const platform::MediaTime duration = movie->duration();
-        movie->setCurrentTime(platform::MediaTime{qint64(std::llround(double(duration.value) * fraction)),
-                                                  duration.timeScale});
+        movie->setCurrentTime(
+            platform::MediaTime{qint64(std::llround(double(duration.value) * fraction)), duration.timeScale});
     }
 }
 

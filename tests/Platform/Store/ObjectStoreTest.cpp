@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using platform::Error;
 using platform::FetchRequest;
 using platform::ObjectStore;
@@ -26,7 +28,8 @@ const QByteArray secretValue("a secret value");
 std::unique_ptr<ObjectStore> newStore(int version = 1)
 {
     auto store = std::make_unique<ObjectStore>(tl::test::makeTestStoreModel(version));
-    store->setValueTransformer(QStringLiteral("secret"), std::make_shared<tl::test::TaggingTransformer>("A:"));
+    store->setValueTransformer(QStringLiteral("secret"),
+                               std::make_shared<tl::test::TaggingTransformer>("A:"));
     return store;
 }
 
@@ -82,8 +85,10 @@ QString ObjectStoreTest::path(const QString &name) const
 
 void ObjectStoreTest::everyKindOfValueSurvivesSaveAndReopen()
 {
-    const QDateTime date = QDateTime::fromString(QStringLiteral("1850-06-01T12:30:45.123Z"), Qt::ISODateWithMs);
-    const QVariantMap info{{QStringLiteral("a"), qint64(1)}, {QStringLiteral("b"), QVariantList{QStringLiteral("x")}}};
+    const QDateTime date =
+        QDateTime::fromString(QStringLiteral("1850-06-01T12:30:45.123Z"), Qt::ISODateWithMs);
+    const QVariantMap info{{QStringLiteral("a"), qint64(1)},
+                           {QStringLiteral("b"), QVariantList{QStringLiteral("x")}}};
     auto store = newStore();
     StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
     item->setValue(QStringLiteral("name"), QStringLiteral("Ünïcode \"quoted\" '); DROP TABLE Item; --"));
@@ -157,12 +162,15 @@ void ObjectStoreTest::relationshipsSurviveSaveAndReopen()
              (QVariantList{QStringLiteral("red"), QStringLiteral("blue")}));
     QCOMPARE(read.at(0)->valueForKeyPath(QStringLiteral("thumb.data")).toByteArray(), QByteArray("jpeg"));
     // Predicates read through relationships.
-    FetchRequest tagged{QStringLiteral("Item"), platform::Predicate::fromString(QStringLiteral("ANY tags.name == \"blue\"")),
-                        {}, 0};
+    FetchRequest tagged{QStringLiteral("Item"),
+                        platform::Predicate::fromString(QStringLiteral("ANY tags.name == \"blue\"")),
+                        {},
+                        0};
     QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(0)});
     tagged.predicate = platform::Predicate::fromString(QStringLiteral("tags.@count == 1"));
     QCOMPARE(reopened->fetch(tagged), QList<StoredObjectPtr>{read.at(1)});
-    FetchRequest tags{QStringLiteral("Tag"), std::nullopt, {platform::SortDescriptor(QStringLiteral("name"))}, 0};
+    FetchRequest tags{
+        QStringLiteral("Tag"), std::nullopt, {platform::SortDescriptor(QStringLiteral("name"))}, 0};
     const QList<StoredObjectPtr> readTags = reopened->fetch(tags);
     QCOMPARE(readTags.size(), 2);
     QCOMPARE(readTags.at(1)->valueForKeyPath(QStringLiteral("items.name")).toList(),
@@ -187,8 +195,10 @@ void ObjectStoreTest::relationshipsSurviveSaveAndReopen()
 void ObjectStoreTest::fetchFiltersSortsAndLimitsWithUnsavedChanges()
 {
     auto store = newStore();
-    const QList<std::pair<QString, int>> rows{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 2},
-                                              {QStringLiteral("c"), 1}, {QStringLiteral("d"), 3}};
+    const QList<std::pair<QString, int>> rows{{QStringLiteral("b"), 2},
+                                              {QStringLiteral("a"), 2},
+                                              {QStringLiteral("c"), 1},
+                                              {QStringLiteral("d"), 3}};
     for (const auto &[name, count] : rows) {
         StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
         item->setValue(QStringLiteral("name"), name);
@@ -216,7 +226,8 @@ void ObjectStoreTest::fetchFiltersSortsAndLimitsWithUnsavedChanges()
     using platform::SortDescriptor;
     FetchRequest request;
     request.entity = QStringLiteral("Item");
-    request.sortDescriptors = {SortDescriptor(QStringLiteral("count"), false), SortDescriptor(QStringLiteral("name"))};
+    request.sortDescriptors = {SortDescriptor(QStringLiteral("count"), false),
+                               SortDescriptor(QStringLiteral("name"))};
     QCOMPARE(names(reopened->fetch(request)), (QStringList{"a", "b", "e", "c"}));
     request.predicate = Predicate::comparison(QStringLiteral("count"), Predicate::Operator::Equal, 2);
     request.limit = 2;
@@ -242,7 +253,8 @@ void ObjectStoreTest::transformersBelongToOneStore()
 
     // A second store with a transformer of its own cannot read the value; the first still can.
     auto other = std::make_unique<ObjectStore>(tl::test::makeTestStoreModel());
-    other->setValueTransformer(QStringLiteral("secret"), std::make_shared<tl::test::TaggingTransformer>("B:"));
+    other->setValueTransformer(QStringLiteral("secret"),
+                               std::make_shared<tl::test::TaggingTransformer>("B:"));
     QVERIFY(other->open(file, nullptr));
     QVERIFY(!items(*other).at(0)->value(QStringLiteral("secret")).isValid());
     auto same = reopen(file);
@@ -252,14 +264,16 @@ void ObjectStoreTest::transformersBelongToOneStore()
 void ObjectStoreTest::metadataIsReadableWithPlainSqlite()
 {
     auto store = newStore();
-    store->setMetadata({{QStringLiteral("Count"), qint64(3)}, {QStringLiteral("Names"), QVariantList{QStringLiteral("x"), QStringLiteral("y")}},
+    store->setMetadata({{QStringLiteral("Count"), qint64(3)},
+                        {QStringLiteral("Names"), QVariantList{QStringLiteral("x"), QStringLiteral("y")}},
                         {ObjectStore::uuidKey, QStringLiteral("not taken")}});
     QVERIFY(store->hasChanges());
     const QString file = path(QStringLiteral("store"));
     saveAs(*store, file);
 
     sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
     sqlite3_stmt *statement = nullptr;
     QCOMPARE(sqlite3_prepare_v2(db, "SELECT key, value FROM metadata", -1, &statement, nullptr), SQLITE_OK);
     QVariantMap read;
@@ -272,7 +286,8 @@ void ObjectStoreTest::metadataIsReadableWithPlainSqlite()
     sqlite3_finalize(statement);
     sqlite3_close(db);
     QCOMPARE(read.value(QStringLiteral("Count")), QVariant(qint64(3)));
-    QCOMPARE(read.value(QStringLiteral("Names")).toList(), (QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(read.value(QStringLiteral("Names")).toList(),
+             (QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
     QCOMPARE(read.value(ObjectStore::uuidKey).toString(), store->uuid());
     QCOMPARE(read.value(ObjectStore::schemaVersionKey), QVariant(qint64(1)));
     QCOMPARE(ObjectStore::metadataForStoreAtPath(file, nullptr), read);
@@ -281,7 +296,8 @@ void ObjectStoreTest::metadataIsReadableWithPlainSqlite()
 void ObjectStoreTest::eachSaveLeavesTheMetadataAsSet()
 {
     auto store = newStore();
-    store->setMetadata({{QStringLiteral("Kept"), QStringLiteral("same")}, {QStringLiteral("Changed"), qint64(1)},
+    store->setMetadata({{QStringLiteral("Kept"), QStringLiteral("same")},
+                        {QStringLiteral("Changed"), qint64(1)},
                         {QStringLiteral("Dropped"), QStringLiteral("gone soon")}});
     const QString file = path(QStringLiteral("store"));
     saveAs(*store, file);
@@ -502,7 +518,8 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
     const QString file = path(QString::fromLatin1(damage));
     auto store = newStore();
     for (int i = 0; i < 300; ++i)
-        store->insertObject(QStringLiteral("Item"))->setValue(QStringLiteral("name"), QString(200, QLatin1Char('n')));
+        store->insertObject(QStringLiteral("Item"))
+            ->setValue(QStringLiteral("name"), QString(200, QLatin1Char('n')));
     saveAs(*store, file);
     store.reset();
 
@@ -517,10 +534,14 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
         rewrite(QByteArray());
     } else if (damage == "foreign") {
         QFile::remove(file);
-        QVERIFY(runSql(file, "CREATE TABLE photos (id INTEGER, name TEXT); INSERT INTO photos VALUES (1, 'x');"));
+        QVERIFY(
+            runSql(file, "CREATE TABLE photos (id INTEGER, name TEXT); INSERT INTO photos VALUES (1, 'x');"));
     } else if (damage == "model") {
-        const QByteArray value = platform::PropertyList::write(QStringLiteral("other.store"), platform::PropertyList::Format::Binary);
-        QVERIFY(runSql(file, ("UPDATE metadata SET value = x'" + value.toHex() + "' WHERE key = 'StoreModel'").constData()));
+        const QByteArray value = platform::PropertyList::write(QStringLiteral("other.store"),
+                                                               platform::PropertyList::Format::Binary);
+        QVERIFY(runSql(
+            file,
+            ("UPDATE metadata SET value = x'" + value.toHex() + "' WHERE key = 'StoreModel'").constData()));
     } else if (damage == "nometadata") {
         QVERIFY(runSql(file, "DROP TABLE metadata"));
     } else if (damage == "noversion") {
@@ -581,9 +602,9 @@ void ObjectStoreTest::wrongTypedAndOversizedValuesReadAsNoValue()
     QVERIFY(reopened);
     const StoredObjectPtr read = items(*reopened).at(0);
     QCOMPARE(read->value(QStringLiteral("name")).toString(), QStringLiteral("kept"));
-    for (const QString &key : {QStringLiteral("count"), QStringLiteral("small"), QStringLiteral("flag"),
-                               QStringLiteral("date"), QStringLiteral("info"), QStringLiteral("secret"),
-                               QStringLiteral("blob")})
+    for (const QString &key :
+         {QStringLiteral("count"), QStringLiteral("small"), QStringLiteral("flag"), QStringLiteral("date"),
+          QStringLiteral("info"), QStringLiteral("secret"), QStringLiteral("blob")})
         QVERIFY2(!read->value(key).isValid(), qPrintable(key));
     QVERIFY(!read->object(QStringLiteral("thumb")));
     // Changing another value and saving keeps the damaged ones as they were.
@@ -611,8 +632,9 @@ void ObjectStoreTest::decodingManyAtOnceReadsWhatOneByOneReads()
     auto oneByOne = reopen(file);
     auto atOnce = reopen(file);
     QVERIFY(oneByOne && atOnce);
-    atOnce->decodeValues(QStringLiteral("Item"), {QStringLiteral("secret"), QStringLiteral("info"),
-                                                  QStringLiteral("noSuchAttribute"), QStringLiteral("scratch")});
+    atOnce->decodeValues(QStringLiteral("Item"),
+                         {QStringLiteral("secret"), QStringLiteral("info"), QStringLiteral("noSuchAttribute"),
+                          QStringLiteral("scratch")});
     const QList<StoredObjectPtr> expected = items(*oneByOne, QStringLiteral("count"));
     const QList<StoredObjectPtr> actual = items(*atOnce, QStringLiteral("count"));
     QCOMPARE(actual.size(), count);
@@ -630,8 +652,51 @@ void ObjectStoreTest::decodingManyAtOnceReadsWhatOneByOneReads()
     actual.at(1)->setValue(QStringLiteral("secret"), QByteArray("changed"));
     Error error;
     QVERIFY(atOnce->save(&error));
-    QCOMPARE(reopen(file)->objectWithID(QStringLiteral("Item"), actual.at(1)->objectID())->value(QStringLiteral("secret")),
+    QCOMPARE(reopen(file)
+                 ->objectWithID(QStringLiteral("Item"), actual.at(1)->objectID())
+                 ->value(QStringLiteral("secret")),
              QVariant(QByteArray("changed")));
+}
+
+void ObjectStoreTest::largeTablesReadInPartsKeepOrderAndObjects()
+{
+    // Enough rows for the reading to be shared among connections, with a gap in the numbers
+    // across the middle and an oversized value after it.
+    constexpr int count = 40000;
+    auto store = newStore();
+    for (int i = 1; i <= count; ++i) {
+        StoredObjectPtr item = store->insertObject(QStringLiteral("Item"));
+        QCOMPARE(item->objectID(), qint64(i));
+        item->setValue(QStringLiteral("name"), QStringLiteral("item %1").arg(i));
+        item->setValue(QStringLiteral("count"), i);
+    }
+    const QString file = path(QStringLiteral("store"));
+    saveAs(*store, file);
+    store.reset();
+    QVERIFY(runSql(file, "DELETE FROM Item WHERE id BETWEEN 100 AND 20000; "
+                         "UPDATE Item SET blob = zeroblob(2048) WHERE id = 30000"));
+
+    auto reopened = reopen(file);
+    QVERIFY(reopened);
+    // Read before the others: the fetch must hand out this object, not a second one.
+    const StoredObjectPtr early = reopened->objectWithID(QStringLiteral("Item"), 25000);
+    QVERIFY(early);
+    FetchRequest request;
+    request.entity = QStringLiteral("Item");
+    const QList<StoredObjectPtr> all = reopened->fetch(request);
+    QCOMPARE(all.size(), count - 19901);
+    qint64 previous = 0;
+    for (const StoredObjectPtr &item : all) {
+        QVERIFY(item->objectID() > previous);
+        previous = item->objectID();
+        QCOMPARE(item->value(QStringLiteral("count")).toLongLong(), item->objectID());
+        QCOMPARE(item->value(QStringLiteral("name")).toString(),
+                 QStringLiteral("item %1").arg(item->objectID()));
+    }
+    QVERIFY(all.contains(early));
+    QCOMPARE(std::count(all.cbegin(), all.cend(), early), 1);
+    QVERIFY(!reopened->objectWithID(QStringLiteral("Item"), 30000)->value(QStringLiteral("blob")).isValid());
+    QCOMPARE(reopened->count(QStringLiteral("Item")), qint64(count - 19901));
 }
 
 void ObjectStoreTest::killDuringSaveLeavesTheLastSavedState()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void badFilesAreRefusedWithTheirReason();
     void wrongTypedAndOversizedValuesReadAsNoValue();
     void decodingManyAtOnceReadsWhatOneByOneReads();
+    void largeTablesReadInPartsKeepOrderAndObjects();
     void killDuringSaveLeavesTheLastSavedState();
 
 private:

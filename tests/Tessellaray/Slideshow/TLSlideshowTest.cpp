@@ -7,14 +7,14 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserWindowState.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
-#include "Tessellaray/Source/Image/TLImageDocument.h"
-#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSerializer.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "tests/Support/TestMovies.h"
@@ -87,9 +87,9 @@ void TLSlideshowTest::folderItemsComeInPathOrder()
     files.picture(QStringLiteral("one/b.png"), 31);
     files.picture(QStringLiteral("one/deeper/n.png"), 32);
     files.picture(QStringLiteral("two/a.png"), 33);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder("one"), files.folder("two")}, std::nullopt,
-                                                  quickOptions({{Options::sortingKey, -1},
-                                                                {Options::openNestedFoldersKey, nested}})));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+        {files.folder("one"), files.folder("two")}, std::nullopt,
+        quickOptions({{Options::sortingKey, -1}, {Options::openNestedFoldersKey, nested}})));
     TLSlideshow *show = running();
     QVERIFY(show);
     QCOMPARE(paths(show->items()), expected);
@@ -117,9 +117,9 @@ void TLSlideshowTest::playModes()
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
     files.picture(QStringLiteral("c.png"), 32);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
-                                                  quickOptions({{Options::playModeKey, playMode},
-                                                                {Options::playTimeKey, 7}})));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+        {files.folder()}, std::nullopt,
+        quickOptions({{Options::playModeKey, playMode}, {Options::playTimeKey, 7}})));
     TLSlideshow *show = running();
     QVERIFY(show);
     QCOMPARE(shown(show), QStringLiteral("a.png"));
@@ -156,6 +156,27 @@ void TLSlideshowTest::pausedShowDoesNotAdvance()
     QCOMPARE(shown(show), QStringLiteral("b.png"));
 }
 
+void TLSlideshowTest::nextItemComesWhenTheWaitEndsBetweenTicks()
+{
+    // The show's own clock and ticks, but ticks so far apart that none comes during the test:
+    // the item must change when its wait of one second ends all the same.
+    platform::Clock::setSource({});
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    files.picture(QStringLiteral("b.png"), 31);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                  quickOptions({{Options::timeBetweenItemsKey, 1}})));
+    TLSlideshow *show = TLSlideshow::slideshow();
+    QVERIFY(show);
+    QVERIFY(QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000));
+    show->idleTimer()->setInterval(std::chrono::hours(1));
+    show->idle();
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(show), QStringLiteral("b.png"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(show), QStringLiteral("a.png"), 10000);
+}
+
 void TLSlideshowTest::resumingAtTheLastItemStartsOver()
 {
     platform::FakeFullScreenDriver driver;
@@ -182,7 +203,8 @@ void TLSlideshowTest::movieResumesWhereItStopped()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 3.0));
+    QVERIFY(
+        tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 3.0));
     QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
@@ -215,7 +237,8 @@ void TLSlideshowTest::movieThatPlayedToItsEndLetsTheShowGoOn()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 1.0));
+    QVERIFY(
+        tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 1.0));
     QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
@@ -260,10 +283,11 @@ void TLSlideshowTest::showWithoutItemsFails()
 {
     platform::FakeFullScreenDriver driver;
     Pictures files;
-    const std::optional<platform::Error> error =
-        TLSlideshow::runSlideshowWithFolders({files.folder(QStringLiteral("empty"))}, std::nullopt, quickOptions());
+    const std::optional<platform::Error> error = TLSlideshow::runSlideshowWithFolders(
+        {files.folder(QStringLiteral("empty"))}, std::nullopt, quickOptions());
     QVERIFY(error);
-    QCOMPARE(error->localizedDescription(), TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription());
+    QCOMPARE(error->localizedDescription(),
+             TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription());
     QVERIFY(error->localizedDescription().startsWith(
         QStringLiteral("The slideshow could not be started because no items were found.")));
     QVERIFY(!TLSlideshow::slideshow());
@@ -327,11 +351,13 @@ void TLSlideshowTest::endWritesOptionsBackAndOpensFlaggedFiles()
     QCOMPARE(driver.exitRequests(), 1);
 
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
-    QVERIFY(QTest::qWaitFor([&] {
-        const QList<platform::Document *> open = documents->documents();
-        return std::any_of(open.begin(), open.end(),
-                           [&](platform::Document *document) { return document->filePath() == flagged; });
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<platform::Document *> open = documents->documents();
+            return std::any_of(open.begin(), open.end(),
+                               [&](platform::Document *document) { return document->filePath() == flagged; });
+        },
+        5000));
     for (platform::Document *document : documents->documents())
         document->close();
 }
@@ -375,7 +401,8 @@ void TLSlideshowTest::singleUnsavedBrowserPlaysOnceByPath()
     Pictures files;
     const QString c = files.picture(QStringLiteral("c.png"), 30);
     const QString a = files.picture(QStringLiteral("a.png"), 31);
-    TLPreferences::setObject(QVariantMap{{Options::playModeKey, 0}, {Options::transitionTypeKey, 0},
+    TLPreferences::setObject(QVariantMap{{Options::playModeKey, 0},
+                                         {Options::transitionTypeKey, 0},
                                          {Options::timeBetweenItemsKey, 2}},
                              SlideshowOptions);
     TLBrowserDocument *browser = TLBrowserDocument::browserDocumentWithFiles({c, a}, QString(), false);
@@ -398,17 +425,22 @@ void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<QStringList>("expected");
     const auto stored = [](int criterion, bool ascending) {
-        return TLSerializer::dataFromPropertyList(QVariantMap{{TLBrowserWindowState::sortCriterionKey, criterion},
-                                                              {TLBrowserWindowState::sortAscendingKey, ascending}});
+        return TLSerializer::dataFromPropertyList(
+            QVariantMap{{TLBrowserWindowState::sortCriterionKey, criterion},
+                        {TLBrowserWindowState::sortAscendingKey, ascending}});
     };
     // The catalog holds p10, p9, a in that order; p10 is the newest, p9 and a are as old.
     QTest::newRow("no stored state") << QByteArray() << QStringList{"p10.png", "p9.png", "a.png"};
-    QTest::newRow("state that does not decode") << QByteArray("garbage") << QStringList{"p10.png", "p9.png", "a.png"};
-    QTest::newRow("newest first, ties by number downwards") << stored(5, false) << QStringList{"p10.png", "a.png", "p9.png"};
-    QTest::newRow("oldest first, ties by number") << stored(5, true) << QStringList{"p9.png", "a.png", "p10.png"};
+    QTest::newRow("state that does not decode")
+        << QByteArray("garbage") << QStringList{"p10.png", "p9.png", "a.png"};
+    QTest::newRow("newest first, ties by number downwards")
+        << stored(5, false) << QStringList{"p10.png", "a.png", "p9.png"};
+    QTest::newRow("oldest first, ties by number")
+        << stored(5, true) << QStringList{"p9.png", "a.png", "p10.png"};
     QTest::newRow("names in file-name order") << stored(1, true) << QStringList{"a.png", "p9.png", "p10.png"};
     QTest::newRow("names backwards") << stored(1, false) << QStringList{"p10.png", "p9.png", "a.png"};
-    QTest::newRow("a criterion with no stored order") << stored(3, false) << QStringList{"p10.png", "p9.png", "a.png"};
+    QTest::newRow("a criterion with no stored order")
+        << stored(3, false) << QStringList{"p10.png", "p9.png", "a.png"};
 }
 
 void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder()
@@ -417,13 +449,15 @@ void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder()
     QFETCH(QStringList, expected);
     platform::FakeFullScreenDriver driver;
     Pictures files;
-    const QStringList pictures{files.picture(QStringLiteral("p10.png"), 30), files.picture(QStringLiteral("p9.png"), 31),
+    const QStringList pictures{files.picture(QStringLiteral("p10.png"), 30),
+                               files.picture(QStringLiteral("p9.png"), 31),
                                files.picture(QStringLiteral("a.png"), 32)};
     const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
     for (const QString &picture : pictures) {
         QFile file(picture);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(picture == pictures.first() ? old.addDays(1) : old, QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(picture == pictures.first() ? old.addDays(1) : old,
+                                 QFileDevice::FileModificationTime));
     }
     const QString path = files.folder() + QStringLiteral("/Trip.brsr");
     {
@@ -441,7 +475,8 @@ void TLSlideshowTest::savedBrowserPlaysInItsStoredOrder()
 
     // Opened without a window, as a show of catalog files opens them; the show owns it.
     auto *browser = new TLBrowserDocument;
-    QVERIFY(browser->initWithContentsOfURL(QUrl::fromLocalFile(path), TLBrowserDocument::readableTypes().first(), nullptr));
+    QVERIFY(browser->initWithContentsOfURL(QUrl::fromLocalFile(path),
+                                           TLBrowserDocument::readableTypes().first(), nullptr));
     QVERIFY(!TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt,
                                                    quickOptions({{Options::sortingKey, Options::unsorted}})));
     TLSlideshow *show = running();
@@ -474,8 +509,9 @@ void TLSlideshowTest::remainingTimeCarriesIntoHours()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
-                                                  quickOptions({{Options::playModeKey, -1}, {Options::playTimeKey, 7200}})));
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+        {files.folder()}, std::nullopt,
+        quickOptions({{Options::playModeKey, -1}, {Options::playTimeKey, 7200}})));
     TLSlideshow *show = running();
     QVERIFY(show);
     // 3599.5 seconds left: a minute rounded up is the next hour, not "00:60".

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void playModes_data();
     void playModes();
     void pausedShowDoesNotAdvance();
+    void nextItemComesWhenTheWaitEndsBetweenTicks();
     void resumingAtTheLastItemStartsOver();
     void movieResumesWhereItStopped();
     void movieThatPlayedToItsEndLetsTheShowGoOn();
