@@ -104,7 +104,8 @@ struct TemplateMasks
 TemplateMasks templateMasks(const QImage &bitmap)
 {
     const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    TemplateMasks masks{QImage(source.size(), QImage::Format_Alpha8), QImage(source.size(), QImage::Format_Alpha8)};
+    TemplateMasks masks{QImage(source.size(), QImage::Format_Alpha8),
+                        QImage(source.size(), QImage::Format_Alpha8)};
     if (source.isNull() || masks.a.isNull() || masks.b.isNull())
         return {};
     masks.a.setDevicePixelRatio(bitmap.devicePixelRatio());
@@ -116,7 +117,8 @@ TemplateMasks templateMasks(const QImage &bitmap)
         for (int x = 0; x < source.width(); ++x) {
             // Premultiplied source over white.
             const int uncovered = 255 - qAlpha(row[x]);
-            const int grey = qGray(qRed(row[x]) + uncovered, qGreen(row[x]) + uncovered, qBlue(row[x]) + uncovered);
+            const int grey =
+                qGray(qRed(row[x]) + uncovered, qGreen(row[x]) + uncovered, qBlue(row[x]) + uncovered);
             a[x] = uchar(grey);
             b[x] = uchar(255 - grey);
         }
@@ -179,7 +181,9 @@ QString mimeTypeForTypeName(const QString &type)
         return platform::TypeRegistry::preferredMimeType(identifier);
     if (type.contains(QLatin1Char('\'')))
         return {};
-    return QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + type, QMimeDatabase::MatchExtension).name();
+    return QMimeDatabase()
+        .mimeTypeForFile(QStringLiteral("file.") + type, QMimeDatabase::MatchExtension)
+        .name();
 }
 
 } // namespace
@@ -219,9 +223,9 @@ QImage TLScalableImage::bitmapForScale(qreal devicePixelRatio) const
         // Icons are not scaled up by QIcon itself; the painter does it.
         painter.drawPixmap(bounds, vector.pixmap(result.size()), QRectF());
     } else {
-        const auto densest = std::max_element(bitmaps.cbegin(), bitmaps.cend(), [](const QImage &l, const QImage &r) {
-            return l.width() < r.width();
-        });
+        const auto densest =
+            std::max_element(bitmaps.cbegin(), bitmaps.cend(),
+                             [](const QImage &l, const QImage &r) { return l.width() < r.width(); });
         painter.drawImage(bounds, *densest);
     }
     return result;
@@ -340,7 +344,8 @@ void TLImageExtensions::drawTemplateInRect(const TLScalableImage &image, platfor
 {
     if (!image.isTemplate || image.isNull() || rect.isEmpty())
         return;
-    const qreal deviceScale = context.painter().device() ? context.painter().device()->devicePixelRatioF() : 1.0;
+    const qreal deviceScale =
+        context.painter().device() ? context.painter().device()->devicePixelRatioF() : 1.0;
     const QImage bitmap = image.bitmapForScale(deviceScale * rect.size.width / image.size.width());
     if (bitmap.isNull())
         return;
@@ -351,9 +356,10 @@ void TLImageExtensions::drawTemplateInRect(const TLScalableImage &image, platfor
     context.restoreGraphicsState();
 }
 
-TLScalableImage TLImageExtensions::imageForTemplateWithColor(const TLScalableImage &image, const QColor &color,
-                                                             const std::optional<platform::Shadow> &innerShadow,
-                                                             const std::optional<platform::Shadow> &dropShadow)
+TLScalableImage
+TLImageExtensions::imageForTemplateWithColor(const TLScalableImage &image, const QColor &color,
+                                             const std::optional<platform::Shadow> &innerShadow,
+                                             const std::optional<platform::Shadow> &dropShadow)
 {
     TLScalableImage result;
     result.size = image.size;
@@ -362,8 +368,9 @@ TLScalableImage TLImageExtensions::imageForTemplateWithColor(const TLScalableIma
     return result;
 }
 
-TLScalableImage TLImageExtensions::imageByApplyingAffineTransform(
-    const TLScalableImage &image, const std::optional<platform::AffineTransform> &transform)
+TLScalableImage
+TLImageExtensions::imageByApplyingAffineTransform(const TLScalableImage &image,
+                                                  const std::optional<platform::AffineTransform> &transform)
 {
     if (!transform || image.isNull())
         return {};
@@ -387,7 +394,9 @@ TLScalableImage TLImageExtensions::imageByApplyingAffineTransform(
         scale = std::max(scale, bitmap.devicePixelRatio());
     const QImage source = image.bitmapForScale(scale);
     // Rounding noise of the transform must not add a pixel.
-    QImage bitmap = newBitmap(QSize(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6))), size);
+    QImage bitmap = newBitmap(
+        QSize(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6))),
+        size);
     if (source.isNull() || bitmap.isNull())
         return {};
     {
@@ -396,8 +405,8 @@ TLScalableImage TLImageExtensions::imageByApplyingAffineTransform(
         // The transformed image centred in the new one, whatever translation the transform
         // carries: the centre of the image goes to the centre of the bounds.
         const platform::Point centre = transform->map(platform::Point{width / 2, height / 2});
-        const platform::AffineTransform placed = transform->followedBy(
-            platform::AffineTransform::translation(size.width() / 2 - centre.x, size.height() / 2 - centre.y));
+        const platform::AffineTransform placed = transform->followedBy(platform::AffineTransform::translation(
+            size.width() / 2 - centre.x, size.height() / 2 - centre.y));
         painter.setWorldTransform(placed.toQTransform() * painter.worldTransform());
         context.drawImage(platform::Rect(0, 0, width, height), source, platform::Rect(0, 0, width, height));
     }
@@ -406,12 +415,14 @@ TLScalableImage TLImageExtensions::imageByApplyingAffineTransform(
     return result;
 }
 
-QByteArray TLImageExtensions::JPEGRepresentationWithCompression(const TLScalableImage &image, float compression)
+QByteArray TLImageExtensions::JPEGRepresentationWithCompression(const TLScalableImage &image,
+                                                                float compression)
 {
     return JPEGRepresentationWithSize(image, QSizeF(0, 0), compression);
 }
 
-QByteArray TLImageExtensions::JPEGRepresentationWithSize(const TLScalableImage &image, QSizeF size, float compression)
+QByteArray TLImageExtensions::JPEGRepresentationWithSize(const TLScalableImage &image, QSizeF size,
+                                                         float compression)
 {
     if (image.isNull())
         return {};
@@ -434,7 +445,9 @@ QByteArray TLImageExtensions::JPEGRepresentationWithSize(const TLScalableImage &
     return encoded(opaque, "jpeg", quality);
 }
 
-QByteArray TLImageExtensions::PNGRepresentation(const TLScalableImage &image)
+QByteArray TLImageExtensions::PNGRepresentation(const TLScalableImage &image, bool quick)
 {
-    return encoded(firstBitmap(image), "png", -1);
+    // Qt's PNG writer maps the quality onto zlib's levels, from 100 (none) to 0 (the best):
+    // 80 is zlib's fastest that still compresses.
+    return encoded(firstBitmap(image), "png", quick ? 80 : -1);
 }

@@ -92,8 +92,9 @@ public:
 
     // The image drawn through the transform (y-up), centred in a new image as large as the
     // bounds of the transformed image. Null without a transform.
-    static TLScalableImage imageByApplyingAffineTransform(
-        const TLScalableImage &image, const std::optional<platform::AffineTransform> &transform);
+    static TLScalableImage
+    imageByApplyingAffineTransform(const TLScalableImage &image,
+                                   const std::optional<platform::AffineTransform> &transform);
 
     // JPEG data; compression runs from 0 (smallest) to 1 (best quality). A size that is not
     // zero and differs from the image's size redraws the image at that size (1 pixel per
@@ -102,6 +103,7 @@ public:
     static QByteArray JPEGRepresentationWithCompression(const TLScalableImage &image, float compression);
     static QByteArray JPEGRepresentationWithSize(const TLScalableImage &image, QSizeF size,
                                                  float compression);
-    // PNG data of the first representation.
-    static QByteArray PNGRepresentation(const TLScalableImage &image);
+    // PNG data of the first representation. Quick PNGs are compressed with the least effort:
+    // larger, but several times faster to make, for pictures that are decoded again at once.
+    static QByteArray PNGRepresentation(const TLScalableImage &image, bool quick = false);
 };

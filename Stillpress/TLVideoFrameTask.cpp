@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 using platform::MediaTime;
@@ -35,7 +36,9 @@ Size frameSizeOf(const QVariantMap &request)
         return {};
     const Size asked = platform::sizeFromString(value.toString());
     const auto side = [](double length) {
-        return std::isfinite(length) && length >= 1 ? std::min(std::round(length), double(TLVideoFrameTask::maximumFrameSide)) : 0.0;
+        return std::isfinite(length) && length >= 1
+                   ? std::min(std::round(length), double(TLVideoFrameTask::maximumFrameSide))
+                   : 0.0;
     };
     const Size size{side(asked.width), side(asked.height)};
     return size.width > 0 && size.height > 0 ? size : Size{};
@@ -49,13 +52,15 @@ MovieAsset movieOf(const QVariantMap &request)
     return MovieAsset::fromDescription(data.toByteArray());
 }
 
-QByteArray pngOf(const QImage &image)
+QByteArray pngOf(const QImage &image, bool quick = false)
 {
-    return image.isNull() ? QByteArray() : TLImageExtensions::PNGRepresentation(TLScalableImage(image));
+    return image.isNull() ? QByteArray()
+                          : TLImageExtensions::PNGRepresentation(TLScalableImage(image), quick);
 }
 
 // The picture at the time, when the time lies inside the movie.
-QImage frameAt(platform::MovieFrameReader &reader, const MediaTime &time, const MediaTime &duration, Size size)
+QImage frameAt(platform::MovieFrameReader &reader, const MediaTime &time, const MediaTime &duration,
+               Size size)
 {
     if (time.value < 0 || MediaTime::compare(time, duration) >= 0)
         return {};
@@ -78,13 +83,16 @@ QVariantMap finalReply(const QVariant &token, bool completed)
 
 } // namespace
 
-std::optional<QVariantMap> TLVideoFrameTask::processRequest(const QVariantMap &request, const Send &send, const Cancelled &cancelled)
+std::optional<QVariantMap> TLVideoFrameTask::processRequest(const QVariantMap &request, const Send &send,
+                                                            const Cancelled &cancelled)
 {
-    return request.contains(TLStillpress::wantsChapterFramesKey) ? createChapterFrames(request, send, cancelled)
-                                                                  : createFrames(request, send, cancelled);
+    return request.contains(TLStillpress::wantsChapterFramesKey)
+               ? createChapterFrames(request, send, cancelled)
+               : createFrames(request, send, cancelled);
 }
 
-std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &request, const Send &send, const Cancelled &cancelled)
+std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &request, const Send &send,
+                                                          const Cancelled &cancelled)
 {
     const QVariant token = request.value(TLStillpress::tokenKey);
     const Size size = frameSizeOf(request);
@@ -98,6 +106,30 @@ std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &req
         // Frames a step apart are decoded one after another rather than each sought anew.
         platform::MovieFrameReader reader(movie);
         const MediaTime duration = movie.duration();
+        // While one frame is decoded the one before it is turned and made a PNG on a thread
+        // of its own (that costs about half as much as decoding a frame of a large movie);
+        // replies still go out from this thread, in order.
+        struct Encoding
+        {
+            QString time;
+            std::future<QByteArray> png;
+        };
+        std::optional<Encoding> previous;
+        // Sends the frame made last; false when it had no picture and all were required.
+        const auto sendPrevious = [&] {
+            const QByteArray png = previous->png.get();
+            const QString time = previous->time;
+            previous.reset();
+            if (!png.isEmpty())
+                send(
+                    reply(token, {QVariantMap{{TLStillpress::dataKey, png}, {TLStillpress::timeKey, time}}}));
+            else if (!requiresAll)
+                send(reply(token, {QVariantMap{{TLStillpress::timeKey, time}}}));
+            else
+                return false;
+            ++sent;
+            return true;
+        };
         qint64 t = 0;
         for (qint64 i = 0; i < frameCount; ++i) {
             if (cancelled())
@@ -108,31 +140,33 @@ std::optional<QVariantMap> TLVideoFrameTask::createFrames(const QVariantMap &req
                 time.value = std::min(t, duration.value - retryBeforeEnd);
                 frame = frameAt(reader, time, duration, size);
             }
-            const QByteArray png = pngOf(transformedFrame(frame, transforms));
-            if (!png.isEmpty()) {
-                send(reply(token, {QVariantMap{{TLStillpress::dataKey, png}, {TLStillpress::timeKey, time.text()}}}));
-            } else if (!requiresAll) {
-                send(reply(token, {QVariantMap{{TLStillpress::timeKey, time.text()}}}));
-            } else {
+            if (previous && !sendPrevious())
                 break;
-            }
-            ++sent;
+            // Interval frames are decoded by the program as they arrive and never kept as PNG.
+            previous =
+                Encoding{time.text(), std::async(std::launch::async, [frame = std::move(frame), &transforms] {
+                             return pngOf(transformedFrame(frame, transforms), true);
+                         })};
             // Long movies at fine scales run past any 32-bit count; past 64 bits the times
             // stay beyond the end.
             if (__builtin_add_overflow(t, interval, &t))
                 t = interval > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
         }
+        if (previous && !cancelled())
+            sendPrevious();
     }
     if (cancelled())
         return std::nullopt;
     return finalReply(token, sent == frameCount);
 }
 
-std::optional<QVariantMap> TLVideoFrameTask::createChapterFrames(const QVariantMap &request, const Send &send, const Cancelled &cancelled)
+std::optional<QVariantMap> TLVideoFrameTask::createChapterFrames(const QVariantMap &request, const Send &send,
+                                                                 const Cancelled &cancelled)
 {
     const QVariant token = request.value(TLStillpress::tokenKey);
     const MovieAsset movie = movieOf(request);
-    const QList<platform::MovieChapter> chapters = movie.isNull() ? QList<platform::MovieChapter>() : movie.chapters();
+    const QList<platform::MovieChapter> chapters =
+        movie.isNull() ? QList<platform::MovieChapter>() : movie.chapters();
     const Size size = movie.isNull() ? Size() : TLMovie::size(movie);
     const MediaTime duration = movie.isNull() ? MediaTime() : movie.duration();
     platform::MovieFrameReader reader(movie);
@@ -144,7 +178,8 @@ std::optional<QVariantMap> TLVideoFrameTask::createChapterFrames(const QVariantM
         if (png.isEmpty())
             send(reply(token, {}));
         else
-            send(reply(token, {QVariantMap{{TLStillpress::dataKey, png}, {TLStillpress::chapterIndexKey, index}}}));
+            send(reply(token,
+                       {QVariantMap{{TLStillpress::dataKey, png}, {TLStillpress::chapterIndexKey, index}}}));
         ++handled;
     }
     if (cancelled())
@@ -165,5 +200,6 @@ QImage TLVideoFrameTask::transformedFrame(const QImage &frame, const QVariantMap
         return image;
     // Qt turns clockwise on the screen; multiples of 90 degrees move pixels exactly.
     const bool quarter = angle % 90 == 0;
-    return image.transformed(QTransform().rotate(-double(angle)), quarter ? Qt::FastTransformation : Qt::SmoothTransformation);
+    return image.transformed(QTransform().rotate(-double(angle)),
+                             quarter ? Qt::FastTransformation : Qt::SmoothTransformation);
 }

@@ -8,8 +8,10 @@
 
 // Renders the video-frame service's requests (the shapes are in TLStillpress.h): a number of
 // frames at a fixed interval, at a requested size, turned and mirrored, or the first frame of
-// every chapter at the movie's size. Each frame goes out through send as soon as it exists, so
-// at most one frame is held at a time. Keeps no state between requests.
+// every chapter at the movie's size. A chapter frame goes out through send as soon as it
+// exists; an interval frame once the next one is decoded, as its PNG is made meanwhile. So at
+// most two frames are held at a time. Send and cancelled are called on the calling thread
+// only. Keeps no state between requests.
 //
 // Outside input is checked before it is used: the movie comes from its description, whose
 // sources must be absolute paths of movie files; frame sides are clamped to maximumFrameSide;
@@ -29,9 +31,12 @@ public:
 
     // Chapter frames when the request holds "wantsChapterFrames" at all, else interval frames.
     // Answers the final reply, or nothing when cancelled stopped the run.
-    static std::optional<QVariantMap> processRequest(const QVariantMap &request, const Send &send, const Cancelled &cancelled);
-    static std::optional<QVariantMap> createFrames(const QVariantMap &request, const Send &send, const Cancelled &cancelled);
-    static std::optional<QVariantMap> createChapterFrames(const QVariantMap &request, const Send &send, const Cancelled &cancelled);
+    static std::optional<QVariantMap> processRequest(const QVariantMap &request, const Send &send,
+                                                     const Cancelled &cancelled);
+    static std::optional<QVariantMap> createFrames(const QVariantMap &request, const Send &send,
+                                                   const Cancelled &cancelled);
+    static std::optional<QVariantMap> createChapterFrames(const QVariantMap &request, const Send &send,
+                                                          const Cancelled &cancelled);
 
     // The frame turned by "rotation" (degrees; -90 and 90 are quarter turns the other way
     // round from other angles, as the request form has it) after mirroring by the flips; an

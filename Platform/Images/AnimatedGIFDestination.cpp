@@ -45,8 +45,9 @@ VipsImagePtr opaqueRGB(const Bitmap &frame)
 }
 
 // Enough pixels for a palette that serves every frame; more only make the palette slower
-// to find. A 10-second 480-pixel clip at 10 frames a second is about six times this.
-constexpr double paletteSamplePixels = 2.0 * 1024 * 1024;
+// to find (its search grows with the sample), without colours any closer to the frames. A
+// 10-second 480-pixel clip at 10 frames a second is about 25 times this.
+constexpr double paletteSamplePixels = 0.5 * 1024 * 1024;
 // Finding the palette once from a sample is cheap enough to afford more care than the
 // saver's own per-frame search at its default.
 constexpr int paletteEffort = 4;

@@ -1,5 +1,6 @@
 #include "tests/Stillpress/TLVideoFrameTaskTest.h"
 
+#include "Platform/Images/Bitmap.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Stillpress/TLStillpress.h"
 #include "Stillpress/TLVideoFrameTask.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+
+#include <cmath>
 
 using namespace TLStillpress;
 
@@ -47,9 +50,28 @@ QStringList framesOf(const Run &run)
     QStringList frames;
     for (const QVariantMap &reply : run.replies) {
         const QVariantMap frame = frameOf(reply);
-        frames.append(frame.value(timeKey).toString() + (pictureOf(reply).isNull() ? QStringLiteral(":none") : QStringLiteral(":png")));
+        frames.append(frame.value(timeKey).toString() +
+                      (pictureOf(reply).isNull() ? QStringLiteral(":none") : QStringLiteral(":png")));
     }
     return frames;
+}
+
+// The mean difference of two pictures of one size per colour channel, 255 when they differ in size.
+double meanDifference(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size() || one.isNull())
+        return 255;
+    const QImage a = one.convertToFormat(QImage::Format_RGB32);
+    const QImage b = other.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
 }
 
 } // namespace
@@ -72,10 +94,11 @@ void TLVideoFrameTaskTest::initTestCase()
                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n");
     chapters.close();
     const QString chaptered = m_folder.filePath(QStringLiteral("chapters.mkv"));
-    QVERIFY(tl::test::makeMovie(chaptered, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-i"),
-                                            chaptersFile, QStringLiteral("-map_metadata"), QStringLiteral("1"),
-                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
+    QVERIFY(tl::test::makeMovie(
+        chaptered, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-i"),
+                    chaptersFile, QStringLiteral("-map_metadata"), QStringLiteral("1"),
+                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
     const platform::MovieAsset withChapters = platform::MovieAsset::open(chaptered);
     QVERIFY(!withChapters.isNull());
     QCOMPARE(withChapters.chapters().size(), 2);
@@ -94,15 +117,16 @@ void TLVideoFrameTaskTest::intervalFrames_data()
     QTest::newRow("none asked") << qint64(0) << qint64(600) << false << QStringList() << true;
     QTest::newRow("a negative count") << qint64(-1) << qint64(600) << false << QStringList() << false;
     // Six units before the end, and the reply names that time.
-    QTest::newRow("at the end, retried before it") << qint64(2) << qint64(1800) << true
-                                                   << QStringList{"0/600:png", "1794/600:png"} << true;
-    QTest::newRow("before the start, without a picture") << qint64(3) << qint64(-600) << false
-                                                         << QStringList{"0/600:png", "-600/600:none", "-1200/600:none"} << true;
-    QTest::newRow("before the start, when all are required") << qint64(3) << qint64(-600) << true
-                                                             << QStringList{"0/600:png"} << false;
+    QTest::newRow("at the end, retried before it")
+        << qint64(2) << qint64(1800) << true << QStringList{"0/600:png", "1794/600:png"} << true;
+    QTest::newRow("before the start, without a picture")
+        << qint64(3) << qint64(-600) << false << QStringList{"0/600:png", "-600/600:none", "-1200/600:none"}
+        << true;
+    QTest::newRow("before the start, when all are required")
+        << qint64(3) << qint64(-600) << true << QStringList{"0/600:png"} << false;
     // Cut to 32 bits, the step would be 0 and the second frame the first one again.
-    QTest::newRow("a step beyond 32 bits") << qint64(2) << (qint64(1) << 32) << false
-                                           << QStringList{"0/600:png", "1794/600:png"} << true;
+    QTest::newRow("a step beyond 32 bits")
+        << qint64(2) << (qint64(1) << 32) << false << QStringList{"0/600:png", "1794/600:png"} << true;
 }
 
 void TLVideoFrameTaskTest::intervalFrames()
@@ -112,13 +136,40 @@ void TLVideoFrameTaskTest::intervalFrames()
     QFETCH(bool, requiresAll);
     QFETCH(QStringList, frames);
     QFETCH(bool, completed);
-    const Run result = run({{movieDataKey, m_movie}, {tokenKey, token}, {frameSizeKey, QStringLiteral("{80, 60}")},
-                            {frameCountKey, count}, {intervalKey, interval}, {requiresAllFramesKey, requiresAll}});
+    const Run result = run({{movieDataKey, m_movie},
+                            {tokenKey, token},
+                            {frameSizeKey, QStringLiteral("{80, 60}")},
+                            {frameCountKey, count},
+                            {intervalKey, interval},
+                            {requiresAllFramesKey, requiresAll}});
     QCOMPARE(framesOf(result), frames);
     for (const QVariantMap &reply : result.replies)
         QCOMPARE(reply.value(tokenKey).toLongLong(), token);
     QVERIFY(result.final);
     QCOMPARE(*result.final, (QVariantMap{{tokenKey, token}, {completedKey, completed}}));
+}
+
+void TLVideoFrameTaskTest::eachPictureIsTheFrameOfItsTime()
+{
+    // Pictures are made while later frames decode: each must still go out with its own time.
+    const Run result = run({{movieDataKey, m_movie},
+                            {tokenKey, token},
+                            {frameSizeKey, QStringLiteral("{80, 60}")},
+                            {frameCountKey, 4},
+                            {intervalKey, 400}});
+    QCOMPARE(result.replies.size(), 4);
+    const platform::MovieAsset movie = platform::MovieAsset::fromDescription(m_movie);
+    QList<QImage> pictures;
+    for (int k = 0; k < 4; ++k) {
+        const QVariantMap frame = frameOf(result.replies[k]);
+        QCOMPARE(frame.value(timeKey).toString(), QStringLiteral("%1/600").arg(k * 400));
+        const QImage expected = movie.frameImage(platform::MediaTime{k * 400, 600, 0}, {80, 60}).toImage();
+        pictures.append(pictureOf(result.replies[k]));
+        QVERIFY2(meanDifference(pictures[k], expected) < 1, qPrintable(QStringLiteral("frame %1").arg(k)));
+    }
+    // The frames differ enough (about 7) that a picture sent with the wrong time shows.
+    for (int k = 1; k < 4; ++k)
+        QVERIFY(meanDifference(pictures[k - 1], pictures[k]) > 3);
 }
 
 void TLVideoFrameTaskTest::framesComeAtTheRequestedSizeTurned_data()
@@ -127,14 +178,18 @@ void TLVideoFrameTaskTest::framesComeAtTheRequestedSizeTurned_data()
     QTest::addColumn<QVariant>("transforms");
     QTest::addColumn<QSize>("picture");
     QTest::newRow("no transforms") << QStringLiteral("{160, 120}") << QVariant() << QSize(160, 120);
-    QTest::newRow("empty transforms") << QStringLiteral("{160, 120}") << QVariant(QVariantMap()) << QSize(160, 120);
+    QTest::newRow("empty transforms")
+        << QStringLiteral("{160, 120}") << QVariant(QVariantMap()) << QSize(160, 120);
     QTest::newRow("smaller") << QStringLiteral("{80, 60}") << QVariant() << QSize(80, 60);
-    QTest::newRow("quarter turn left") << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, -90}}) << QSize(120, 160);
+    QTest::newRow("quarter turn left")
+        << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, -90}}) << QSize(120, 160);
     QTest::newRow("quarter turn right, flipped")
-        << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, 90}, {flipVerticalKey, true}}) << QSize(120, 160);
-    QTest::newRow("half turn") << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, 180}}) << QSize(160, 120);
-    QTest::newRow("a side over the limit") << QStringLiteral("{100000, 16}") << QVariant()
-                                           << QSize(TLVideoFrameTask::maximumFrameSide, 16);
+        << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, 90}, {flipVerticalKey, true}})
+        << QSize(120, 160);
+    QTest::newRow("half turn") << QStringLiteral("{160, 120}") << QVariant(QVariantMap{{rotationKey, 180}})
+                               << QSize(160, 120);
+    QTest::newRow("a side over the limit")
+        << QStringLiteral("{100000, 16}") << QVariant() << QSize(TLVideoFrameTask::maximumFrameSide, 16);
 }
 
 void TLVideoFrameTaskTest::framesComeAtTheRequestedSizeTurned()
@@ -142,7 +197,11 @@ void TLVideoFrameTaskTest::framesComeAtTheRequestedSizeTurned()
     QFETCH(QString, frameSize);
     QFETCH(QVariant, transforms);
     QFETCH(QSize, picture);
-    QVariantMap request{{movieDataKey, m_movie}, {tokenKey, token}, {frameSizeKey, frameSize}, {frameCountKey, 1}, {intervalKey, 600}};
+    QVariantMap request{{movieDataKey, m_movie},
+                        {tokenKey, token},
+                        {frameSizeKey, frameSize},
+                        {frameCountKey, 1},
+                        {intervalKey, 600}};
     if (transforms.isValid())
         request.insert(transformsKey, transforms);
     const Run result = run(request);
@@ -160,12 +219,13 @@ void TLVideoFrameTaskTest::turnsAndFlipsMovePixels_data()
     QTest::newRow("90: clockwise") << QVariantMap{{rotationKey, 90}} << QList<QRgb>{g, r, w, b};
     QTest::newRow("-90: anticlockwise") << QVariantMap{{rotationKey, -90}} << QList<QRgb>{b, w, r, g};
     QTest::newRow("180") << QVariantMap{{rotationKey, 180}} << QList<QRgb>{w, g, b, r};
-    QTest::newRow("270: anticlockwise, as any other angle") << QVariantMap{{rotationKey, 270}} << QList<QRgb>{g, r, w, b};
+    QTest::newRow("270: anticlockwise, as any other angle")
+        << QVariantMap{{rotationKey, 270}} << QList<QRgb>{g, r, w, b};
     QTest::newRow("horizontal flip") << QVariantMap{{flipHorizontalKey, true}} << QList<QRgb>{b, r, w, g};
     QTest::newRow("vertical flip") << QVariantMap{{flipVerticalKey, true}} << QList<QRgb>{g, w, r, b};
     // Mirrored first, then turned.
-    QTest::newRow("flipped, then turned clockwise") << QVariantMap{{flipHorizontalKey, true}, {rotationKey, 90}}
-                                                    << QList<QRgb>{w, b, g, r};
+    QTest::newRow("flipped, then turned clockwise")
+        << QVariantMap{{flipHorizontalKey, true}, {rotationKey, 90}} << QList<QRgb>{w, b, g, r};
 }
 
 void TLVideoFrameTaskTest::turnsAndFlipsMovePixels()
@@ -177,7 +237,8 @@ void TLVideoFrameTaskTest::turnsAndFlipsMovePixels()
     frame.setPixel(1, 0, qRgb(0, 0, 255));
     frame.setPixel(0, 1, qRgb(0, 255, 0));
     frame.setPixel(1, 1, qRgb(255, 255, 255));
-    const QImage turned = TLVideoFrameTask::transformedFrame(frame, transforms).convertToFormat(QImage::Format_RGB32);
+    const QImage turned =
+        TLVideoFrameTask::transformedFrame(frame, transforms).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(turned.size(), QSize(2, 2));
     const QList<QRgb> got{turned.pixel(0, 0), turned.pixel(1, 0), turned.pixel(0, 1), turned.pixel(1, 1)};
     QCOMPARE(got, pixels);
@@ -188,15 +249,22 @@ void TLVideoFrameTaskTest::unusableRequestsGetTheFinalReplyAlone_data()
     QTest::addColumn<QVariantMap>("request");
     QTest::addColumn<bool>("completed");
     const QString size = QStringLiteral("{80, 60}");
-    QTest::newRow("garbage movie data") << QVariantMap{{movieDataKey, QByteArray("not a movie")}, {frameSizeKey, size}, {frameCountKey, 3}}
-                                        << false;
-    QTest::newRow("no movie data, none asked") << QVariantMap{{frameSizeKey, size}, {frameCountKey, 0}} << true;
-    QTest::newRow("zero frame size") << QVariantMap{{movieDataKey, m_movie}, {frameSizeKey, QStringLiteral("{0, 0}")}, {frameCountKey, 3}}
+    QTest::newRow("garbage movie data")
+        << QVariantMap{{movieDataKey, QByteArray("not a movie")}, {frameSizeKey, size}, {frameCountKey, 3}}
+        << false;
+    QTest::newRow("no movie data, none asked")
+        << QVariantMap{{frameSizeKey, size}, {frameCountKey, 0}} << true;
+    QTest::newRow("zero frame size") << QVariantMap{{movieDataKey, m_movie},
+                                                    {frameSizeKey, QStringLiteral("{0, 0}")},
+                                                    {frameCountKey, 3}}
                                      << false;
-    QTest::newRow("unreadable frame size") << QVariantMap{{movieDataKey, m_movie}, {frameSizeKey, QStringLiteral("big")}, {frameCountKey, 3}}
-                                           << false;
-    QTest::newRow("chapters of garbage data") << QVariantMap{{movieDataKey, QByteArray("x")}, {wantsChapterFramesKey, true}} << true;
-    QTest::newRow("chapters of a movie without any") << QVariantMap{{movieDataKey, m_movie}, {wantsChapterFramesKey, true}} << true;
+    QTest::newRow("unreadable frame size")
+        << QVariantMap{{movieDataKey, m_movie}, {frameSizeKey, QStringLiteral("big")}, {frameCountKey, 3}}
+        << false;
+    QTest::newRow("chapters of garbage data")
+        << QVariantMap{{movieDataKey, QByteArray("x")}, {wantsChapterFramesKey, true}} << true;
+    QTest::newRow("chapters of a movie without any")
+        << QVariantMap{{movieDataKey, m_movie}, {wantsChapterFramesKey, true}} << true;
 }
 
 void TLVideoFrameTaskTest::unusableRequestsGetTheFinalReplyAlone()
@@ -213,7 +281,10 @@ void TLVideoFrameTaskTest::unusableRequestsGetTheFinalReplyAlone()
 void TLVideoFrameTaskTest::chapterFrames()
 {
     // Present, even false, asks for chapters: the interval keys are not read.
-    const Run result = run({{movieDataKey, m_chapters}, {tokenKey, token}, {wantsChapterFramesKey, false}, {frameCountKey, 5},
+    const Run result = run({{movieDataKey, m_chapters},
+                            {tokenKey, token},
+                            {wantsChapterFramesKey, false},
+                            {frameCountKey, 5},
                             {frameSizeKey, QStringLiteral("{10, 10}")}});
     QCOMPARE(result.replies.size(), 2);
     for (int index = 0; index < 2; ++index) {
@@ -226,12 +297,16 @@ void TLVideoFrameTaskTest::chapterFrames()
 
 void TLVideoFrameTaskTest::cancelStopsTheRun()
 {
-    const QVariantMap request{{movieDataKey, m_movie}, {tokenKey, token}, {frameSizeKey, QStringLiteral("{80, 60}")},
-                              {frameCountKey, 5}, {intervalKey, 100}};
+    const QVariantMap request{{movieDataKey, m_movie},
+                              {tokenKey, token},
+                              {frameSizeKey, QStringLiteral("{80, 60}")},
+                              {frameCountKey, 5},
+                              {intervalKey, 100}};
     const Run result = run(request, [](const Run &sofar) { return sofar.replies.size() == 1; });
     QCOMPARE(result.replies.size(), 1);
     QVERIFY(!result.final);
-    const Run chapters = run({{movieDataKey, m_chapters}, {wantsChapterFramesKey, true}}, [](const Run &) { return true; });
+    const Run chapters =
+        run({{movieDataKey, m_chapters}, {wantsChapterFramesKey, true}}, [](const Run &) { return true; });
     QVERIFY(chapters.replies.isEmpty());
     QVERIFY(!chapters.final);
 }

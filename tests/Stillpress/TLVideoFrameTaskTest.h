@@ -11,6 +11,7 @@ private Q_SLOTS:
     void initTestCase();
     void intervalFrames_data();
     void intervalFrames();
+    void eachPictureIsTheFrameOfItsTime();
     void framesComeAtTheRequestedSizeTurned_data();
     void framesComeAtTheRequestedSizeTurned();
     void turnsAndFlipsMovePixels_data();
