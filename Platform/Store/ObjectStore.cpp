@@ -481,7 +481,7 @@ bool ObjectStore::Private::readAllInParallel(const EntityDescription &entity, QL
     const int parts = int(std::min<qint64>(threads, span / rowsWorthAThread));
     if (parts < 2)
         return false;
-    (void)columns(entity);
+    // Made here, on this thread: it also makes the entity's column list the readers look up.
     const QString select =
         selectStatement(entity) + QStringLiteral(" WHERE \"id\" BETWEEN ? AND ? ORDER BY \"id\"");
     const QString path = db->path();
@@ -537,17 +537,12 @@ bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error
     BadValues badValues;
     bool failed = false;
     if (!readAllInParallel(entity, &rows, &badValues)) {
-        rows.clear();
-        badValues.clear();
         // In the order of the numbers, which costs SQLite nothing: objects read into an entity
         // that had none are then in order already.
         SqliteStatement statement = db->prepare(selectStatement(entity) + QStringLiteral(" ORDER BY \"id\""));
         RecentTexts recentTexts;
-        while (statement.step()) {
-            // An object already here (inserted, or read on its own) stays the one there is.
-            if (!state.objects.contains(statement.integer(0)))
-                rows.append(objectFromRow(entity, statement, &recentTexts, &badValues));
-        }
+        while (statement.step())
+            rows.append(objectFromRow(entity, statement, &recentTexts, &badValues));
         failed = statement.failed();
         if (failed)
             setError(error, StoreError::make(StoreError::Damaged, db->path(), db->errorMessage()));
@@ -559,6 +554,7 @@ bool ObjectStore::Private::readAll(const EntityDescription &entity, Error *error
     QList<StoredObjectPtr> added;
     added.reserve(rows.size());
     for (StoredObjectPtr &object : rows) {
+        // An object already here (inserted, or read on its own) stays the one there is.
         if (state.objects.contains(object->m_id))
             continue;
         state.objects.insert(object->m_id, object);

@@ -71,7 +71,8 @@ public:
     QString selectStatement(const EntityDescription &entity);
     bool readAll(const EntityDescription &entity, Error *error);
     // The rows of a large table read on several connections at once, in the order of their
-    // numbers; false when that cannot be done here and now (the caller then reads them itself).
+    // numbers; false, with rows and badValues untouched, when that cannot be done here and now
+    // (the caller then reads them itself).
     bool readAllInParallel(const EntityDescription &entity, QList<StoredObjectPtr> *rows,
                            BadValues *badValues);
     void undelete(const StoredObjectPtr &object);

@@ -52,6 +52,28 @@ QVariant ownValue(const QVariant &value, QString *last)
     return *last;
 }
 
+// The display text of a file's folder. Files added together mostly come a folder at a time
+// (a folder walk lists them so): consecutive files of one folder share one text.
+class FolderDisplayText
+{
+public:
+    const QString &forFile(const QString &path, const QString &host)
+    {
+        const QString folder = QFileInfo(path).path();
+        if (m_text.isNull() || folder != m_folder || host != m_host) {
+            m_text = TLString::displayStringForPathWithHost(folder, host);
+            m_folder = folder;
+            m_host = host;
+        }
+        return m_text;
+    }
+
+private:
+    QString m_folder;
+    QString m_host;
+    QString m_text;
+};
+
 } // namespace
 
 QList<TLBrowserItemPtr> TLBrowserDocument::items() const
@@ -137,10 +159,7 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
     qint32 next = renumberForInsertion(qint32(paths.size()), index);
     // Every file's volume and server are looked up in one reading of the mount table.
     const platform::Volumes::Snapshot volumes;
-    // Files handed over together mostly share a folder, and then one display text of it.
-    QString lastFolder;
-    QString lastHost;
-    QString lastDisplayFolder;
+    FolderDisplayText folderText;
     for (const QString &path : paths) {
         // The bookmark is made when the item's thumbnail is first asked for.
         const TLFileInfo info(path, false);
@@ -153,13 +172,7 @@ void TLBrowserDocument::insertFilesAtPaths(const QStringList &paths, qint32 inde
         item->setValue(QStringLiteral("label"), info.tags().lastLabel());
         if (const std::optional<QVariantMap> spotlight = info.spotlightAttributes())
             item->setValue(QStringLiteral("notes"), valueOrNone(spotlight->value(QStringLiteral("notes"))));
-        const QString folder = QFileInfo(path).path();
-        if (lastDisplayFolder.isNull() || folder != lastFolder || info.host() != lastHost) {
-            lastDisplayFolder = TLString::displayStringForPathWithHost(folder, info.host());
-            lastFolder = folder;
-            lastHost = info.host();
-        }
-        item->setParentPathForDisplay(lastDisplayFolder);
+        item->setParentPathForDisplay(folderText.forFile(path, info.host()));
         item->setValue(QStringLiteral("rating"), info.rating());
         item->setStoredPath(path);
         // The empty thumbnail is made when first asked for, as for items read from the file:
@@ -186,25 +199,15 @@ void TLBrowserDocument::insertFileItems(const QList<QVariantMap> &files, qint32 
         {QStringLiteral("rating"), QStringLiteral("rating")},
         {QStringLiteral("type"), QStringLiteral("type")},
     };
-    // A folder walk lists the files of a folder one after the other: they share one display
-    // text of their folder.
-    QString lastFolder;
-    QString lastHost;
-    QString lastDisplayFolder;
+    FolderDisplayText folderText;
     QList<QString> lastTexts(attributes.size());
     for (const QVariantMap &file : files) {
         auto item = std::static_pointer_cast<TLBrowserItem>(m_store->insertObject(TLBrowserItem::entityName));
         const QString path = file.value(QStringLiteral("path")).toString();
         if (!path.isEmpty()) {
             item->setStoredPath(QString(path.constData(), path.size()));
-            const QString folder = QFileInfo(path).path();
-            const QString host = file.value(QStringLiteral("host")).toString();
-            if (lastDisplayFolder.isNull() || folder != lastFolder || host != lastHost) {
-                lastDisplayFolder = TLString::displayStringForPathWithHost(folder, host);
-                lastFolder = folder;
-                lastHost = host;
-            }
-            item->setParentPathForDisplay(lastDisplayFolder);
+            item->setParentPathForDisplay(
+                folderText.forFile(path, file.value(QStringLiteral("host")).toString()));
         }
         for (qsizetype i = 0; i < attributes.size(); ++i) {
             const auto &[key, attribute] = attributes.at(i);
