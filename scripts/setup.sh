@@ -20,6 +20,9 @@ packages=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev
   # running tests headless and with a real session bus and keyring
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
+  # a real window manager without a compositor for the end-to-end tests that need window frames,
+  # and wmctrl to close windows the way a window manager does
+  openbox wmctrl
   # tests only: the spoken phrases the speech-command tests record (ffmpeg resamples them)
   espeak-ng
   # the desktop's MIME database and file information (the catalog type)
