@@ -75,11 +75,15 @@ public:
     void accept() override
     {
         const QStringList typed = selectedFiles();
-        if (m_fitsName && typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
-            const QString fitted = m_panel.pathWithAllowedExtension(typed.first());
-            QLineEdit *field = nameField(*this);
-            if (fitted != typed.first() && field)
-                setName(*this, field, QFileInfo(fitted).fileName());
+        QLineEdit *field = nameField(*this);
+        if (m_fitsName && field && typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
+            // The field's own text is fitted, not the resolved file: a name typed with a folder
+            // ("exports/clip", "/tmp/clip") must keep that folder, which the dialog resolves
+            // against its current one only if the text still names it.
+            const QString text = field->text();
+            const QString fitted = m_panel.pathWithAllowedExtension(text);
+            if (!text.isEmpty() && fitted != text)
+                setName(*this, field, fitted);
         }
         QFileDialog::accept();
     }

@@ -4,6 +4,7 @@
 #include "Platform/Types/TypeRegistry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
@@ -176,4 +177,41 @@ void SavePanelTest::nameFollowsTheTypeAndTheQuestionNamesTheFileWritten()
     QCOMPARE(nameAfterTypeChange, QStringLiteral("saved.tiff"));
     QVERIFY2(question.contains(QStringLiteral("saved.tiff")), qPrintable(question));
     QCOMPARE(panel.path(), folder.filePath(QStringLiteral("saved.tiff")));
+}
+
+void SavePanelTest::typedFolderIsKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    // Relative to the panel's folder "start", or absolute; "{}" is the temporary folder.
+    QTest::newRow("absolute, no extension") << "{}/exports/clip" << "{}/exports/clip.gif";
+    QTest::newRow("absolute, with extension") << "{}/exports/clip.gif" << "{}/exports/clip.gif";
+    QTest::newRow("relative, no extension") << "exports/clip" << "{}/start/exports/clip.gif";
+    QTest::newRow("name only") << "clip" << "{}/start/clip.gif";
+}
+
+void SavePanelTest::typedFolderIsKept()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("start/exports")));
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("exports")));
+    typed.replace(QStringLiteral("{}"), folder.path());
+    expected.replace(QStringLiteral("{}"), folder.path());
+
+    SavePanel panel;
+    panel.directory = folder.filePath(QStringLiteral("start"));
+    panel.allowedFileTypes = {platform::TypeRegistry::gifType};
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!field)
+            return;
+        field->setText(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::OK));
+    QCOMPARE(panel.path(), expected);
 }
