@@ -160,6 +160,12 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     m_progressBar->setObjectName(QStringLiteral("progress"));
     m_progressBar->setTextVisible(false);
     status->addWidget(m_progressBar, 1);
+    m_failureLabel = new QLabel(this);
+    m_failureLabel->setObjectName(QStringLiteral("failure"));
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failureLabel->hide();
+    status->addWidget(m_failureLabel, 1);
     m_dimensionsLabel = new QLabel(this);
     m_dimensionsLabel->setObjectName(QStringLiteral("dimensions"));
     status->addWidget(m_dimensionsLabel);
@@ -513,7 +519,11 @@ void TLMovieContactSheetController::updatePreview()
     if (m_progressBar) {
         m_progressBar->setRange(0, 0);
         m_progressBar->setValue(0);
+        m_progressBar->show();
     }
+    m_failure.clear();
+    if (m_failureLabel)
+        m_failureLabel->hide();
     m_previewFinishedUpdating = false;
     m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
     platform::DelayedPerform::cancel(this, updateKey);
@@ -544,6 +554,16 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
     }
     if (reply.contains(TLStillpress::completedKey)) {
         m_previewFinishedUpdating = true;
+        m_failure = reply.value(TLVideoFramesFailureKey).toString();
+        if (!m_failure.isEmpty()) {
+            // An empty bar going nowhere would say the frames are still coming.
+            if (m_progressBar)
+                m_progressBar->hide();
+            if (m_failureLabel) {
+                m_failureLabel->setText(m_failure);
+                m_failureLabel->show();
+            }
+        }
         platform::NotificationCenter::defaultCenter()->removeObserver(
             this, TLVideoFramesAvailableNotification, m_clientToken);
         m_clientToken = nullptr;
