@@ -105,13 +105,19 @@ QVariantList TLMovie::AVTracks(const MovieAsset &movie)
         const qsizetype place = listedTypes().indexOf(track.mediaType);
         if (place < 0)
             continue;
-        QString summary = !track.formatSummary.isEmpty() ? track.formatSummary : track.displayName;
-        if (summary.isEmpty())
+        QStringList parts = (!track.formatSummary.isEmpty() ? track.formatSummary : track.displayName).split(QStringLiteral(", "));
+        if (parts.first().isEmpty())
             continue;
+        // What tells tracks of one format apart comes right after the format's name, where a
+        // line cut short still shows it.
+        QStringList identity;
         if (const QString language = TLTrack::language(track); !language.isEmpty())
-            summary += QStringLiteral(", ") + language;
+            identity.append(language);
         if (!track.formatSummary.isEmpty() && !track.displayName.isEmpty())
-            summary += QStringLiteral(", ") + track.displayName;
+            identity.append(track.displayName);
+        for (qsizetype i = 0; i < identity.size(); ++i)
+            parts.insert(1 + i, identity.at(i));
+        const QString summary = parts.join(QStringLiteral(", "));
         records.append(QVariantMap{{trackTypeKey, track.mediaType},
                                    {trackSummaryKey, summary},
                                    {trackPrimarySortKey, qint64(place)},

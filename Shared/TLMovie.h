@@ -59,8 +59,8 @@ public:
 
     // Records of the video, MPEG, muxed, sound, music, subtitle and text tracks that have a
     // summary (their format summary, else their name), with the track's language and name
-    // after it, so that tracks of the same format tell apart: video first, then MPEG, muxed,
-    // sound, music, subtitles and text, each kind in track order.
+    // after the format's name, so that tracks of the same format tell apart: video first,
+    // then MPEG, muxed, sound, music, subtitles and text, each kind in track order.
     static QVariantList AVTracks(const platform::MovieAsset &movie);
     // Frames per second of the first video track that knows its length, to two decimals;
     // 0 without one.

@@ -34,7 +34,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -160,10 +162,12 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     m_progressBar->setObjectName(QStringLiteral("progress"));
     m_progressBar->setTextVisible(false);
     status->addWidget(m_progressBar, 1);
+    // One line in the bar's place: the sheet has no room for more, and the log panel holds
+    // the whole report.
     m_failureLabel = new QLabel(this);
     m_failureLabel->setObjectName(QStringLiteral("failure"));
-    m_failureLabel->setWordWrap(true);
-    m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failureLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_failureLabel->installEventFilter(this);
     m_failureLabel->hide();
     status->addWidget(m_failureLabel, 1);
     m_dimensionsLabel = new QLabel(this);
@@ -181,6 +185,21 @@ TLMovieContactSheetController::~TLMovieContactSheetController()
 {
     platform::DelayedPerform::cancel(this);
     cancelRequest();
+}
+
+bool TLMovieContactSheetController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_failureLabel && event->type() == QEvent::Resize)
+        showFailure();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLMovieContactSheetController::showFailure()
+{
+    if (!m_failureLabel)
+        return;
+    const QFontMetrics metrics(m_failureLabel->font());
+    m_failureLabel->setText(metrics.elidedText(m_failure, Qt::ElideMiddle, std::max(0, m_failureLabel->width())));
 }
 
 void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
@@ -560,8 +579,9 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
             if (m_progressBar)
                 m_progressBar->hide();
             if (m_failureLabel) {
-                m_failureLabel->setText(m_failure);
+                m_failureLabel->setToolTip(m_failure);
                 m_failureLabel->show();
+                showFailure();
             }
         }
         platform::NotificationCenter::defaultCenter()->removeObserver(

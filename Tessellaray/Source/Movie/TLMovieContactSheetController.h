@@ -98,8 +98,13 @@ Q_SIGNALS:
     // The last reply of a request arrived.
     void previewFinished();
 
+protected:
+    // Fits the failure to its line whenever the line changes size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TLMovieContactSheetController();
+    void showFailure();
     void optionDidChange(const QString &key);
     void scheduleUpdate(int milliseconds);
     void cancelRequest();

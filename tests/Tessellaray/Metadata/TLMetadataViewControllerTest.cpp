@@ -334,8 +334,8 @@ void TLMetadataViewControllerTest::aMovieOfSeveralTracksShowsEachTrackAndEachLab
     };
     QCOMPARE(tracks->rowCount(), 4);
     QCOMPARE(row(0), QStringLiteral("V|H.264|160 \u00D7 120"));
-    QCOMPARE(row(1), QStringLiteral("A|AAC|Mono \u2022 44.1 kHz \u2022 English"));
-    QCOMPARE(row(2), QStringLiteral("A|AAC|Mono \u2022 44.1 kHz \u2022 French \u2022 Commentary"));
+    QCOMPARE(row(1), QStringLiteral("A|AAC|English \u2022 Mono \u2022 44.1 kHz"));
+    QCOMPARE(row(2), QStringLiteral("A|AAC|French \u2022 Commentary \u2022 Mono \u2022 44.1 kHz"));
     QCOMPARE(row(3), QStringLiteral("M|Timed Text|German"));
 
     // The title and the artist show; the software line says "Software" once.

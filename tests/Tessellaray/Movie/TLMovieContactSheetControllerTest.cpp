@@ -278,7 +278,8 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
     QVERIFY(controller);
     TLLogPanelController::sharedInstance()->clear();
-    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 10, 10, 80, false));
+    // As many frames as the sheet takes, so the service is still at work when it is killed.
+    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 20, 40, 80, false));
     QSignalSpy finished(sheet.get(), &TLMovieContactSheetController::previewFinished);
     sheet->updatePreview();
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->frames().isEmpty(), 20000);
@@ -287,7 +288,7 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
     QVERIFY(finished.wait(20000));
     QVERIFY(sheet->previewFinishedUpdating());
-    QVERIFY(sheet->frames().size() < 100);
+    QVERIFY(sheet->frames().size() < 800);
 
     // The sheet says what happened in place of a bar that would never fill.
     auto *progress = sheet->findChild<QProgressBar *>(QStringLiteral("progress"));
@@ -295,14 +296,18 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     QVERIFY(progress && failure);
     QVERIFY(progress->isHidden());
     QVERIFY(!failure->isHidden());
-    QVERIFY2(failure->text().contains(QLatin1String("three.mp4")) && failure->text().contains(QLatin1String("killed")),
-             qPrintable(failure->text()));
-    QCOMPARE(sheet->failure(), failure->text());
+    const QString report = sheet->failure();
+    QVERIFY2(report.contains(QLatin1String("three.mp4")) && report.contains(QLatin1String("killed")), qPrintable(report));
+    // On one line, cut to its width; the whole report is a hover away.
+    QCOMPARE(failure->toolTip(), report);
+    failure->resize(2000, failure->height());
+    QCOMPARE(failure->text(), report);
+    failure->resize(120, failure->height());
+    QVERIFY(!failure->text().isEmpty() && failure->text().size() < report.size());
     // So does the log panel.
     const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
     QCOMPARE(entries.size(), 1);
-    QVERIFY2(entries.first().value(QStringLiteral("message")).toString() == failure->text(),
-             qPrintable(QVariant(entries.first()).toString()));
+    QCOMPARE(entries.first().value(QStringLiteral("message")).toString(), report);
 
     // The next preview starts a new service and clears the report.
     sheet->setOption(QStringLiteral("thumbnailCountAcross"), 2);
