@@ -5,11 +5,12 @@
 
 namespace {
 
-// Weak: the registry only finds copies, it never keeps one.
+// Weak: the registry only finds copies, it never keeps one. Never destroyed, so that a copy
+// let go of late at exit still finds it.
 QHash<QString, std::weak_ptr<TLTemporaryMovieCopy>> &registry()
 {
-    static QHash<QString, std::weak_ptr<TLTemporaryMovieCopy>> copies;
-    return copies;
+    static auto *copies = new QHash<QString, std::weak_ptr<TLTemporaryMovieCopy>>;
+    return *copies;
 }
 
 } // namespace
