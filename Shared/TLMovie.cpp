@@ -1,6 +1,7 @@
 #include "Shared/TLMovie.h"
 
 #include "Shared/TLString.h"
+#include "Shared/TLTrack.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +19,8 @@ const QString TLMovie::mpegType = QStringLiteral("MPEG");
 const QString TLMovie::muxedType = QStringLiteral("muxx");
 const QString TLMovie::soundType = QStringLiteral("soun");
 const QString TLMovie::musicType = QStringLiteral("musi");
+const QString TLMovie::subtitleType = QStringLiteral("sbtl");
+const QString TLMovie::textType = QStringLiteral("text");
 
 const QString TLMovie::trackTypeKey = QStringLiteral("type");
 const QString TLMovie::trackSummaryKey = QStringLiteral("summary");
@@ -45,7 +48,7 @@ namespace {
 const QStringList &listedTypes()
 {
     static const QStringList types{TLMovie::videoType, TLMovie::mpegType, TLMovie::muxedType, TLMovie::soundType,
-                                   TLMovie::musicType};
+                                   TLMovie::musicType, TLMovie::subtitleType, TLMovie::textType};
     return types;
 }
 
@@ -102,9 +105,19 @@ QVariantList TLMovie::AVTracks(const MovieAsset &movie)
         const qsizetype place = listedTypes().indexOf(track.mediaType);
         if (place < 0)
             continue;
-        const QString summary = !track.formatSummary.isEmpty() ? track.formatSummary : track.displayName;
-        if (summary.isEmpty())
+        QStringList parts = (!track.formatSummary.isEmpty() ? track.formatSummary : track.displayName).split(QStringLiteral(", "));
+        if (parts.first().isEmpty())
             continue;
+        // What tells tracks of one format apart comes right after the format's name, where a
+        // line cut short still shows it.
+        QStringList identity;
+        if (const QString language = TLTrack::language(track); !language.isEmpty())
+            identity.append(language);
+        if (!track.formatSummary.isEmpty() && !track.displayName.isEmpty())
+            identity.append(track.displayName);
+        for (qsizetype i = 0; i < identity.size(); ++i)
+            parts.insert(1 + i, identity.at(i));
+        const QString summary = parts.join(QStringLiteral(", "));
         records.append(QVariantMap{{trackTypeKey, track.mediaType},
                                    {trackSummaryKey, summary},
                                    {trackPrimarySortKey, qint64(place)},

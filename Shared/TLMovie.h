@@ -28,6 +28,8 @@ public:
     static const QString muxedType;  // "muxx"
     static const QString soundType;  // "soun"
     static const QString musicType;  // "musi"
+    static const QString subtitleType; // "sbtl"
+    static const QString textType;     // "text"
 
     // Keys of track records.
     static const QString trackTypeKey;             // "type"
@@ -55,9 +57,10 @@ public:
     // Each canonical key with the keys whose values are merged into it, in order.
     static const std::vector<std::pair<QString, QStringList>> &metadataAliases();
 
-    // Records of the video, MPEG, muxed, sound and music tracks that have a summary (their
-    // format summary, else their name): video first, then MPEG, muxed, sound and music, each
-    // kind in track order.
+    // Records of the video, MPEG, muxed, sound, music, subtitle and text tracks that have a
+    // summary (their format summary, else their name), with the track's language and name
+    // after the format's name, so that tracks of the same format tell apart: video first,
+    // then MPEG, muxed, sound, music, subtitles and text, each kind in track order.
     static QVariantList AVTracks(const platform::MovieAsset &movie);
     // Frames per second of the first video track that knows its length, to two decimals;
     // 0 without one.

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,12 @@ QString codecName(AVCodecID id)
     case AV_CODEC_ID_WMAV1: case AV_CODEC_ID_WMAV2: case AV_CODEC_ID_WMAPRO: return QStringLiteral("Windows Media Audio");
     case AV_CODEC_ID_PCM_S16LE: case AV_CODEC_ID_PCM_S16BE: case AV_CODEC_ID_PCM_S24LE: case AV_CODEC_ID_PCM_S24BE:
     case AV_CODEC_ID_PCM_F32LE: case AV_CODEC_ID_PCM_F32BE: return QStringLiteral("Linear PCM");
+    case AV_CODEC_ID_MOV_TEXT: return QStringLiteral("Timed Text");
+    case AV_CODEC_ID_SUBRIP: case AV_CODEC_ID_SRT: return QStringLiteral("SubRip");
+    case AV_CODEC_ID_WEBVTT: return QStringLiteral("WebVTT");
+    case AV_CODEC_ID_ASS: case AV_CODEC_ID_SSA: return QStringLiteral("SSA");
+    case AV_CODEC_ID_DVD_SUBTITLE: return QStringLiteral("DVD Subtitles");
+    case AV_CODEC_ID_HDMV_PGS_SUBTITLE: return QStringLiteral("PGS Subtitles");
     default: break;
     }
     const AVCodecDescriptor *descriptor = avcodec_descriptor_get(id);
@@ -126,6 +133,17 @@ QString channelsText(int channels)
 bool isCoverArt(const AVStream *stream)
 {
     return stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
+}
+
+// MPEG-4 files have no track title: tools that name a track put the name in its handler's
+// name, which otherwise holds what the writing program calls its handlers ("SoundHandler",
+// "Core Media Audio", "GPAC ISO Video Handler", "ISO Media file produced by Google Inc.").
+QString trackNameFromHandler(const char *handler)
+{
+    const QString name = QString::fromUtf8(handler).trimmed();
+    static const QRegularExpression stock(QStringLiteral("handler|core media|media file|^(video|sound|audio|subtitle|text|data|timecode)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return name.contains(stock) ? QString() : name;
 }
 
 } // namespace
@@ -270,6 +288,8 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
         }
         if (const AVDictionaryEntry *title = av_dict_get(stream->metadata, "title", nullptr, 0))
             track.displayName = QString::fromUtf8(title->value);
+        else if (const AVDictionaryEntry *handler = av_dict_get(stream->metadata, "handler_name", nullptr, 0); handler && quickTime)
+            track.displayName = trackNameFromHandler(handler->value);
         if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0))
             track.languageCode = languageCode(language->value);
         // QuickTime files say which tracks are enabled; FFmpeg reads that flag as "default".

@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 #include "Tessellaray/Source/Slideshow/TLLightbox.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
     if (instance.handOver(paths, action))
         return 0;
     instance.listen();
+    // Copies of movies that a killed or crashed run left in the temporary folder.
+    TLTemporaryMovieFolder::removeLeftovers();
     // The recent items open, and ask for their password, while the program starts.
     TLRecentItemsController::registerWithCollaborators();
     TLRecentItemsController::sharedInstance()->setUpItemList();

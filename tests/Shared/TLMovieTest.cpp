@@ -116,9 +116,15 @@ void TLMovieTest::videoTracksComeFirst()
     QVERIFY(!asset.isNull());
     QCOMPARE(asset.tracks().size(), 3);
     const QVariantList tracks = TLMovie::AVTracks(asset);
-    QCOMPARE(tracks.size(), 2); // the text track is not listed
+    QCOMPARE(tracks.size(), 3);
     const QVariantMap video = tracks[0].toMap();
     const QVariantMap sound = tracks[1].toMap();
+    // The text track comes last, under the name of its format.
+    const QVariantMap text = tracks[2].toMap();
+    QCOMPARE(text.value(TLMovie::trackTypeKey).toString(), TLMovie::textType);
+    QCOMPARE(text.value(TLMovie::trackPrimarySortKey).toLongLong(), 6);
+    QCOMPARE(text.value(TLMovie::trackSecondarySortKey).toLongLong(), 2);
+    QCOMPARE(text.value(TLMovie::trackSummaryKey).toString(), QStringLiteral("Timed Text"));
     QCOMPARE(video.value(TLMovie::trackTypeKey).toString(), TLMovie::videoType);
     QCOMPARE(video.value(TLMovie::trackPrimarySortKey).toLongLong(), 0);
     QCOMPARE(video.value(TLMovie::trackSecondarySortKey).toLongLong(), 1);

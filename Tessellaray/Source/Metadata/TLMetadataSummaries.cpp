@@ -197,7 +197,9 @@ QVariantMap TLMetadataSummaries::textualMetadataFromProperties(const QVariantLis
             line = *artist + QStringLiteral(" \u2014 ") + line;
         textual.insert(QStringLiteral("album"), line);
     } else {
-        insert(textual, QStringLiteral("author"), firstText(rows, {K::byline, K::artist, K::pngAuthor, K::movieAuthor}));
+        // A movie names its maker as the artist more often than as the author.
+        insert(textual, QStringLiteral("author"),
+               firstText(rows, {K::byline, K::artist, K::pngAuthor, K::movieAuthor, K::movieArtist}));
     }
     insert(textual, QStringLiteral("caption"), firstText(rows, {K::captionAbstract, K::imageDescription, K::pngDescription}));
     insert(textual, QStringLiteral("copyright"), firstText(rows, {K::copyrightNotice, K::copyright, K::movieCopyright}));

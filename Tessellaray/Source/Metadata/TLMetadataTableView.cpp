@@ -26,5 +26,7 @@ QTableWidgetItem *TLMetadataTableView::item(const QString &text)
 {
     auto *cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled);
+    // The popover's width cuts long rows short: the whole text is a hover away.
+    cell->setToolTip(text);
     return cell;
 }

@@ -7,7 +7,8 @@ TLTextualMetadataViewController::TLTextualMetadataViewController(QWidget *parent
     : TLMetadataViewController(parent), m_albumField(addField(tr("Album"), 2)),
       m_authorField(addField(tr("Author"), 2)), m_titleField(addField(tr("Title"), 2)),
       m_captionField(addField(QString(), 12)), m_copyrightField(addField(tr("Copyright"), 3)),
-      m_dateField(addField(tr("Date"))), m_softwareField(addField(tr("Software")))
+      // The software line names itself ("Software: …"), or is the device.
+      m_dateField(addField(tr("Date"))), m_softwareField(addField(QString()))
 {
 }
 

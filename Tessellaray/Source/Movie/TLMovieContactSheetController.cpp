@@ -34,7 +34,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -160,6 +162,14 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     m_progressBar->setObjectName(QStringLiteral("progress"));
     m_progressBar->setTextVisible(false);
     status->addWidget(m_progressBar, 1);
+    // One line in the bar's place: the sheet has no room for more, and the log panel holds
+    // the whole report.
+    m_failureLabel = new QLabel(this);
+    m_failureLabel->setObjectName(QStringLiteral("failure"));
+    m_failureLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_failureLabel->installEventFilter(this);
+    m_failureLabel->hide();
+    status->addWidget(m_failureLabel, 1);
     m_dimensionsLabel = new QLabel(this);
     m_dimensionsLabel->setObjectName(QStringLiteral("dimensions"));
     status->addWidget(m_dimensionsLabel);
@@ -175,6 +185,21 @@ TLMovieContactSheetController::~TLMovieContactSheetController()
 {
     platform::DelayedPerform::cancel(this);
     cancelRequest();
+}
+
+bool TLMovieContactSheetController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_failureLabel && event->type() == QEvent::Resize)
+        showFailure();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLMovieContactSheetController::showFailure()
+{
+    if (!m_failureLabel)
+        return;
+    const QFontMetrics metrics(m_failureLabel->font());
+    m_failureLabel->setText(metrics.elidedText(m_failure, Qt::ElideMiddle, std::max(0, m_failureLabel->width())));
 }
 
 void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
@@ -513,7 +538,11 @@ void TLMovieContactSheetController::updatePreview()
     if (m_progressBar) {
         m_progressBar->setRange(0, 0);
         m_progressBar->setValue(0);
+        m_progressBar->show();
     }
+    m_failure.clear();
+    if (m_failureLabel)
+        m_failureLabel->hide();
     m_previewFinishedUpdating = false;
     m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
     platform::DelayedPerform::cancel(this, updateKey);
@@ -544,6 +573,17 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
     }
     if (reply.contains(TLStillpress::completedKey)) {
         m_previewFinishedUpdating = true;
+        m_failure = reply.value(TLVideoFramesFailureKey).toString();
+        if (!m_failure.isEmpty()) {
+            // An empty bar going nowhere would say the frames are still coming.
+            if (m_progressBar)
+                m_progressBar->hide();
+            if (m_failureLabel) {
+                m_failureLabel->setToolTip(m_failure);
+                m_failureLabel->show();
+                showFailure();
+            }
+        }
         platform::NotificationCenter::defaultCenter()->removeObserver(
             this, TLVideoFramesAvailableNotification, m_clientToken);
         m_clientToken = nullptr;

@@ -27,11 +27,12 @@ class Notification;
 // The options live in the preference "MovieContactSheetSettings": "thumbnailCountAcross",
 // "thumbnailCountDown", "thumbnailSize", "showMovieInfo", "showTimeStamp", "showDropShadows",
 // "backgroundColor", "textColor". Controls by those object names, and "preview", "progress",
-// "dimensions", "ok", "cancel".
+// "failure", "dimensions", "ok", "cancel".
 //
 // The frames come from the video-frame service, one request at a time: a change of the grid or
 // the size asks for new frames after a quiet tenth of a second, and a request still running
-// when the sheet ends is cancelled.
+// when the sheet ends is cancelled. A request the service fails stops the progress and says
+// why in the sheet's status line, until the next request.
 //
 // Geometry is in points (one pixel each), y-up with the origin at the sheet's bottom-left.
 // The sheet deletes itself when it ends. Main thread only.
@@ -76,6 +77,8 @@ public:
     qint32 frameCount() const { return m_frameCount; }
     QObject *clientToken() const { return m_clientToken; }
     bool previewFinishedUpdating() const { return m_previewFinishedUpdating; }
+    // Why the last request failed; empty while it runs or when it did not fail.
+    QString failure() const { return m_failure; }
 
     // Geometry.
     platform::Size cellSize() const;
@@ -95,8 +98,13 @@ Q_SIGNALS:
     // The last reply of a request arrived.
     void previewFinished();
 
+protected:
+    // Fits the failure to its line whenever the line changes size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TLMovieContactSheetController();
+    void showFailure();
     void optionDidChange(const QString &key);
     void scheduleUpdate(int milliseconds);
     void cancelRequest();
@@ -116,8 +124,10 @@ private:
     QPointer<QObject> m_clientToken;
     bool m_previewFinishedUpdating = false;
     bool m_updating = false;
+    QString m_failure;
 
     QPointer<TLMovieContactSheetView> m_view;
     QPointer<QProgressBar> m_progressBar;
+    QPointer<QLabel> m_failureLabel;
     QPointer<QLabel> m_dimensionsLabel;
 };

@@ -26,6 +26,7 @@
 #include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
+#include "Tessellaray/Source/Movie/TLTemporaryMovieCopy.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <QBuffer>
@@ -76,9 +77,9 @@ TLMovieDocument::~TLMovieDocument()
         if (movieWindow && movieWindow->view())
             movieWindow->view()->setMovie(nullptr);
     }
-    // What is still open of the copy stays readable until it is closed.
-    if (!m_temporaryMoviePath.isEmpty())
-        QFile::remove(m_temporaryMoviePath);
+    // What is still open of a copy stays readable until it is closed; a copy another document
+    // uses stays.
+    m_movieCopies.clear();
 }
 
 QStringList TLMovieDocument::readableTypes()
@@ -139,6 +140,12 @@ bool TLMovieDocument::setChapters(const QList<platform::MovieChapter> &chapters,
 void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
 {
     m_movie = movie;
+    if (!m_movie.isNull()) {
+        for (const std::shared_ptr<TLTemporaryMovieCopy> &copy : TLTemporaryMovieCopy::copiesAmong(m_movie.sourcePaths())) {
+            if (!m_movieCopies.contains(copy))
+                m_movieCopies.append(copy);
+        }
+    }
     m_playerLoaded = false;
     if (m_player)
         m_player->close();
@@ -341,10 +348,11 @@ platform::MovieAsset TLMovieDocument::openMovieAtURL(const QUrl &url, platform::
     QString copy;
     TLMovieOpener *opener = movieOpener();
     const platform::MovieAsset movie = opener ? opener->openMovieAtURL(url, &copy, error) : platform::MovieAsset();
+    // The file read anew replaces every movie the document had, and with them their copies.
     if (!movie.isNull()) {
-        if (!m_temporaryMoviePath.isEmpty())
-            QFile::remove(m_temporaryMoviePath);
-        m_temporaryMoviePath = copy;
+        m_movieCopies.clear();
+        if (std::shared_ptr<TLTemporaryMovieCopy> held = TLTemporaryMovieCopy::adopt(copy))
+            m_movieCopies.append(held);
     }
     return movie;
 }

@@ -16,6 +16,7 @@
 class TLMovieController;
 class TLMovieOpener;
 class TLProgressPanelController;
+class TLTemporaryMovieCopy;
 
 // The document of one movie: the movie (an edit list over local movie files, with its
 // selection) and the player that plays it in the document's window. It opens every type the
@@ -160,8 +161,10 @@ private:
 
     platform::MovieAsset m_movie;
     std::unique_ptr<platform::MoviePlayer> m_player;
-    // The copy a Windows Media file was read into; it goes with the document.
-    QString m_temporaryMoviePath;
+    // The temporary copies the document's movies read from: the one a Windows Media file was
+    // read into and those of segments pasted in, kept while the document may show them again
+    // (its undo steps included).
+    QList<std::shared_ptr<TLTemporaryMovieCopy>> m_movieCopies;
     bool m_playerLoaded = false;
     platform::Size m_naturalContentSize;
     bool m_savable = false;

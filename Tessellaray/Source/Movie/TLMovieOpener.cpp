@@ -4,6 +4,7 @@
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Services/ServiceConnection.h"
+#include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
 #include "Wmvshim/TLWMVshimProtocol.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -86,10 +86,8 @@ platform::MovieAsset TLMovieOpener::openMovieAtURL(const QUrl &url, QString *tem
     m_idleTimer.stop();
     if (!url.isLocalFile())
         return {};
-    if (!m_folder) {
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        m_folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("tessellaray-windows-media-XXXXXX")));
-    }
+    if (!m_folder)
+        m_folder = TLTemporaryMovieFolder::make();
     ServiceConnection *server = launchServer();
     if (!server || !m_folder->isValid())
         return {};

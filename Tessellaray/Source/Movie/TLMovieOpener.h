@@ -26,8 +26,8 @@ class ServiceConnection;
 //
 // An open waits for the companion's answer, at most the open limit without a word from it;
 // a companion that misses it is ended, so none is ever left behind. The temporary copies
-// live in a folder of the opener's that goes with it; their documents remove them when they
-// close.
+// live in a folder of the opener's that goes with it (TLTemporaryMovieFolder: a killed
+// program's folder goes at the next start); the documents that use a copy keep it.
 //
 // Main thread only.
 class TLMovieOpener : public QObject

@@ -1,14 +1,18 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Errors/Error.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Services/ServiceConnection.h"
+#include "Platform/Services/ServiceError.h"
 #include "Stillpress/TLStillpress.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -105,6 +109,7 @@ QObject *TLVideoFrameGrabber::createFramesForMovie(const platform::MovieAsset &m
     request.body = options;
     request.body.insert(TLStillpress::movieDataKey, description);
     request.body.insert(TLStillpress::tokenKey, qint64(number));
+    request.movieName = QFileInfo(movie.path()).fileName();
     request.token = token;
     m_queued.append(request);
     if (!m_dispatchScheduled) {
@@ -180,9 +185,23 @@ void TLVideoFrameGrabber::processReply(const QVariantMap &reply)
 
 void TLVideoFrameGrabber::handleError(const platform::Error &error)
 {
-    qCWarning(lcVideoFrames).noquote() << error.localizedDescription();
-    if (m_pending.connectionId)
-        processReply({{TLStillpress::tokenKey, m_pending.body.value(TLStillpress::tokenKey)}, {TLStillpress::completedKey, false}});
+    if (!m_pending.connectionId) {
+        qCWarning(lcVideoFrames).noquote() << error.localizedDescription();
+        return;
+    }
+    const QString failure = tr("The frames of \"%1\" could not be made: %2")
+                                .arg(m_pending.movieName, error.localizedDescription());
+    qCWarning(lcVideoFrames).noquote() << failure;
+    // Closing the connection at quit is no failure anybody needs to hear of.
+    const bool closed = error.domain() == platform::ServiceError::domain && error.code() == platform::ServiceError::Invalidated;
+    if (!closed) {
+        if (TLDocumentController *documents = TLDocumentController::sharedDocumentController())
+            documents->presentError(platform::Error(error.domain(), error.code(),
+                                                    {{platform::Error::localizedDescriptionKey, failure}}));
+    }
+    processReply({{TLStillpress::tokenKey, m_pending.body.value(TLStillpress::tokenKey)},
+                  {TLStillpress::completedKey, false},
+                  {TLVideoFramesFailureKey, failure}});
 }
 
 void TLVideoFrameGrabber::finishPending()

@@ -20,6 +20,9 @@ class ServiceConnection;
 // token object (what createFramesForMovie() answered), its user info the reply as the service
 // sent it (TLStillpress.h). The last one of a request holds "completed".
 inline const QString TLVideoFramesAvailableNotification = QStringLiteral("TLVideoFramesAvailable");
+// The final reply of a request the service failed (as opposed to one it finished or one that
+// was cancelled) holds under this key what went wrong, a sentence to show to the user.
+inline const QString TLVideoFramesFailureKey = QStringLiteral("failure");
 
 // The program's client of the video-frame service. Contact sheets, animated GIFs and chapter
 // lists ask it for frames of a movie; it queues their requests, keeps one in flight and hands
@@ -28,7 +31,8 @@ inline const QString TLVideoFramesAvailableNotification = QStringLiteral("TLVide
 // A request ends with its reply holding "completed", when it is cancelled, or when its consumer
 // goes away. A service that fails (it crashes, hangs for longer than the inactivity limit, which
 // every frame pushes back, or answers garbage) ends the request in flight with a final
-// {"token", "completed": NO}, and the next request starts a new service. A token object
+// {"token", "completed": NO, "failure"}, tells the log panel, and the next request starts a
+// new service. A token object
 // belongs to the request's consumer (or, without one, to the grabber): when the consumer is
 // destroyed the token goes with it, and so do the observers registered for it.
 //
@@ -64,7 +68,8 @@ public:
     void dispatchQueuedRequest();
     // Hands a reply of the request in flight on; one holding "completed" ends it.
     void processReply(const QVariantMap &reply);
-    // Logs the failure and ends the request in flight as not completed.
+    // Reports the failure in the log panel and ends the request in flight as not completed,
+    // with the report in its final reply.
     void handleError(const platform::Error &error);
     // Closes the connection; later requests are never answered.
     void applicationWillTerminate();
@@ -78,6 +83,7 @@ private:
     struct Request
     {
         QVariantMap body;
+        QString movieName; // for reports
         QPointer<QObject> token;
         quint64 connectionId = 0; // while in flight
     };

@@ -3,6 +3,9 @@
 #include "Platform/CollectionView/StackLayout.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Shared/TLMovie.h"
+#include "Shared/TLString.h"
 #include "Tessellaray/Source/Metadata/TLAVMetadataViewController.h"
 #include "Tessellaray/Source/Metadata/TLBrowserItemMetadataProvider.h"
 #include "Tessellaray/Source/Metadata/TLBrowserSelectionMetadataProvider.h"
@@ -21,9 +24,13 @@
 #include "Tessellaray/Source/Metadata/TLTextualMetadataViewController.h"
 #include "tests/Tessellaray/Metadata/FakeMetadataSources.h"
 #include "tests/Tessellaray/Metadata/MetadataFixtures.h"
+#include "tests/Support/TestMovies.h"
 
+#include <QGlyphRun>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -288,4 +295,77 @@ void TLMetadataViewControllerTest::fileMenusSendTheirActionsToTheTarget()
         QCOMPARE(item->target(), &target);
     }
     QCOMPARE(labelItems, 8);
+}
+
+void TLMetadataViewControllerTest::aMovieOfSeveralTracksShowsEachTrackAndEachLabelOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString subtitles = folder.filePath(QStringLiteral("words.srt"));
+    QFile srt(subtitles);
+    QVERIFY(srt.open(QIODevice::WriteOnly));
+    srt.write("1\n00:00:00,000 --> 00:00:01,000\nGuten Tag\n");
+    srt.close();
+    const QString path = folder.filePath(QStringLiteral("tracks.mp4"));
+    const QString lavfi = QStringLiteral("lavfi");
+    QVERIFY(makeMovie(path, {"-f", lavfi, "-i", "testsrc=size=160x120:rate=10:duration=1",
+                             "-f", lavfi, "-i", "sine=frequency=440:duration=1:sample_rate=44100",
+                             "-f", lavfi, "-i", "sine=frequency=660:duration=1:sample_rate=44100",
+                             "-i", subtitles,
+                             "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s",
+                             "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1", "-c:s", "mov_text",
+                             "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fra",
+                             "-metadata:s:a:1", "handler_name=Commentary", "-metadata:s:s:0", "language=ger",
+                             "-metadata", "title=Two Voices", "-metadata", "artist=Ann Example"}));
+    const platform::MovieAsset movie = platform::MovieAsset::open(path);
+    QVERIFY(!movie.isNull());
+    FakeMovieWindow window;
+    window.rows = TLDocumentProperties::documentPropertiesFromMetadata(TLMovie::metadata(movie));
+    const TLMetadataProviders providers = TLMetadataProviderSets::forMovieWindow(window);
+
+    // Each track once, the sound tracks told apart by language and name (an MPEG-4 file's
+    // track names are its handlers' names), the subtitles too.
+    const std::unique_ptr<QWidget> av = viewFor(providers.value(QStringLiteral("AV")), 400);
+    QVERIFY(av);
+    const QTableWidget *tracks = controllerIn<TLAVMetadataViewController>(av)->trackView();
+    const auto row = [tracks](int index) {
+        return qobject_cast<TLMetadataBadge *>(tracks->cellWidget(index, 0))->text() + u'|' + tracks->item(index, 1)->text() +
+               u'|' + tracks->item(index, 2)->text();
+    };
+    QCOMPARE(tracks->rowCount(), 4);
+    QCOMPARE(row(0), QStringLiteral("V|H.264|160 \u00D7 120"));
+    QCOMPARE(row(1), QStringLiteral("A|AAC|English \u2022 Mono \u2022 44.1 kHz"));
+    QCOMPARE(row(2), QStringLiteral("A|AAC|French \u2022 Commentary \u2022 Mono \u2022 44.1 kHz"));
+    QCOMPARE(row(3), QStringLiteral("M|Timed Text|German"));
+
+    // The title and the artist show; the software line says "Software" once.
+    const std::unique_ptr<QWidget> textual = viewFor(providers.value(QStringLiteral("Textual")), 400);
+    QVERIFY(textual);
+    const QStringList shown = shownTexts(textual.get());
+    QVERIFY2(shown.contains(QStringLiteral("Two Voices")), qPrintable(shown.join(u'|')));
+    QVERIFY2(shown.contains(QStringLiteral("Ann Example")), qPrintable(shown.join(u'|')));
+    QCOMPARE(shown.join(u'|').count(QStringLiteral("Software")), 1);
+    QVERIFY2(shown.filter(QStringLiteral("Software: Lavf")).size() == 1, qPrintable(shown.join(u'|')));
+}
+
+void TLMetadataViewControllerTest::pathSeparatorsDrawInTheFontsAtHand()
+{
+    // A place shown as the popover shows it: folders between separators, on a server's share.
+    const QString place = TLString::displayStringForDisplayPath(QStringLiteral("server\u2002\u301C\u2002share/Pictures/2024"));
+    TLMetadataTextField field;
+    field.setValue(place);
+    QTextLayout layout(field.text(), field.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList missing;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        if (run.glyphIndexes().contains(0))
+            missing.append(run.rawFont().familyName());
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(field.text() + QStringLiteral(" lacks glyphs in ") + missing.join(u',')));
+    // Every folder is still there, in order, apart.
+    QCOMPARE(field.text().count(QStringLiteral("\u2002")), 4);
+    QVERIFY(field.text().contains(QStringLiteral("Pictures")));
+    QVERIFY(field.text().indexOf(QStringLiteral("share")) < field.text().indexOf(QStringLiteral("2024")));
 }

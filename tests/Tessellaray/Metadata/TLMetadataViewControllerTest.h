@@ -16,4 +16,6 @@ private Q_SLOTS:
     void keywordTokensGiveWayFromTheLast();
     void badgesFollowTheAppearance();
     void fileMenusSendTheirActionsToTheTarget();
+    void aMovieOfSeveralTracksShowsEachTrackAndEachLabelOnce();
+    void pathSeparatorsDrawInTheFontsAtHand();
 };

@@ -4,7 +4,9 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Platform/Services/ServiceConnection.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
@@ -15,9 +17,15 @@
 #include "tests/Support/TestMovies.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/types.h>
 
 using namespace std::chrono_literals;
 using platform::Rect;
@@ -263,4 +271,52 @@ void TLMovieContactSheetControllerTest::endingTheSheetCancelsTheRequestInFlight(
     QTRY_VERIFY(ending.isNull());
     // Cancel keeps the options that were stored.
     QCOMPARE(TLPreferences::objectForKey(MovieContactSheetSettings).toMap().value(QStringLiteral("thumbnailCountAcross")).toInt(), 10);
+}
+
+void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    QVERIFY(controller);
+    TLLogPanelController::sharedInstance()->clear();
+    // As many frames as the sheet takes, so the service is still at work when it is killed.
+    std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 20, 40, 80, false));
+    QSignalSpy finished(sheet.get(), &TLMovieContactSheetController::previewFinished);
+    sheet->updatePreview();
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->frames().isEmpty(), 20000);
+    const qint64 pid = m_grabber->connection()->processId();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(sheet->previewFinishedUpdating());
+    QVERIFY(sheet->frames().size() < 800);
+
+    // The sheet says what happened in place of a bar that would never fill.
+    auto *progress = sheet->findChild<QProgressBar *>(QStringLiteral("progress"));
+    auto *failure = sheet->findChild<QLabel *>(QStringLiteral("failure"));
+    QVERIFY(progress && failure);
+    QVERIFY(progress->isHidden());
+    QVERIFY(!failure->isHidden());
+    const QString report = sheet->failure();
+    QVERIFY2(report.contains(QLatin1String("three.mp4")) && report.contains(QLatin1String("killed")), qPrintable(report));
+    // On one line, cut to its width; the whole report is a hover away.
+    QCOMPARE(failure->toolTip(), report);
+    failure->resize(2000, failure->height());
+    QCOMPARE(failure->text(), report);
+    failure->resize(120, failure->height());
+    QVERIFY(!failure->text().isEmpty() && failure->text().size() < report.size());
+    // So does the log panel.
+    const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().value(QStringLiteral("message")).toString(), report);
+
+    // The next preview starts a new service and clears the report.
+    sheet->setOption(QStringLiteral("thumbnailCountAcross"), 2);
+    sheet->setOption(QStringLiteral("thumbnailCountDown"), 1);
+    sheet->updatePreview();
+    QVERIFY(failure->isHidden());
+    QVERIFY(!progress->isHidden());
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(sheet->frames().size(), 2);
+    QVERIFY(sheet->failure().isEmpty());
+    QVERIFY(failure->isHidden());
 }

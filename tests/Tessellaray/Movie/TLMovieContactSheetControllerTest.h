@@ -23,6 +23,7 @@ private Q_SLOTS:
     void cellsAreNumberedRowByRowFromTheTop();
     void okOpensTheSheetWithEveryFrameAsAnImageDocument();
     void endingTheSheetCancelsTheRequestInFlight();
+    void aKilledServiceStopsThePreviewAndSaysSo();
 
 private:
     TLMovieController *openWindow(const QString &name, int width, int height, double seconds);

@@ -2,13 +2,22 @@
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -52,6 +61,7 @@ protected:
 void TLMovieOpenerTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    TLApplication::initializeClass();
     TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
     m_wmv = m_folder.filePath(QStringLiteral("clip.wmv"));
     QVERIFY(tl::test::makeMovie(m_wmv, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -183,4 +193,83 @@ void TLMovieOpenerTest::aDocumentRemovesItsCopyWhenItCloses()
         QVERIFY(QFileInfo::exists(copy));
     }
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+void TLMovieOpenerTest::aPastedSegmentKeepsTheCopyUntilItsLastDocumentCloses()
+{
+    const auto opener = makeOpener();
+    QPointer<OpenerDocument> source = new OpenerDocument;
+    source->opener = opener.get();
+    QVERIFY(source->readFromURL(QUrl::fromLocalFile(m_wmv), QStringLiteral("wmv"), nullptr));
+    const QString copy = source->movie()->sourcePaths().value(0);
+    QVERIFY(QFileInfo::exists(copy));
+    QPointer<TLMovieDocument> target = new TLMovieDocument;
+    source->makeWindowControllers();
+    target->makeWindowControllers();
+    auto *from = qobject_cast<TLMovieController *>(source->windowControllers().value(0));
+    auto *to = qobject_cast<TLMovieController *>(target->windowControllers().value(0));
+    QVERIFY(from && to);
+
+    // Copied from the Windows Media window, pasted into another.
+    from->movie()->setSelection({platform::MediaTime{0, 600, 0}, platform::MediaTime{300, 600, 0}});
+    QVERIFY(from->view()->performAction(QStringLiteral("copy:"), nullptr));
+    QVERIFY(to->view()->performAction(QStringLiteral("paste:"), nullptr));
+    QCOMPARE(target->movie()->sourcePaths(), QStringList{copy});
+
+    source->close();
+    QTRY_VERIFY(source.isNull());
+    // The copy stays for the window it was pasted into, which still shows and saves it.
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(!target->movie()->frameImage(platform::MediaTime{150, 600, 0}, platform::Size{80, 60}).isNull());
+    const QString saved = m_folder.filePath(QStringLiteral("pasted.mkv"));
+    QVERIFY(target->movie()->writeToFile(saved));
+    QVERIFY(QFile::remove(saved));
+
+    target->close();
+    QTRY_VERIFY(target.isNull());
+    QVERIFY(!QFileInfo::exists(copy));
+    QGuiApplication::clipboard()->clear();
+}
+
+void TLMovieOpenerTest::leftoverFoldersGoOnlyWhenTheirProcessHasEnded()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const auto folder = [&base](const QString &name) {
+        const QString path = base.filePath(name);
+        return QDir().mkpath(path) && write(path + QStringLiteral("/copy.mkv"), "frames") ? path : QString();
+    };
+    // A process that has ended leaves its id free.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    QTRY_VERIFY(!processExists(endedId));
+    const qint64 self = QCoreApplication::applicationPid();
+
+    // This run's own folder, and one of a running process whose start time is unknown, stay.
+    const std::unique_ptr<QTemporaryDir> own = TLTemporaryMovieFolder::make(base.path());
+    QVERIFY(own->isValid());
+    QVERIFY(QFileInfo(own->path()).fileName().startsWith(QStringLiteral("tessellaray-windows-media-%1-").arg(self)));
+    QVERIFY(write(own->filePath(QStringLiteral("copy.mkv")), "frames"));
+    const QStringList staying{folder(QStringLiteral("tessellaray-windows-media-1-0-a1b2c3")),
+                              folder(QStringLiteral("tessellaray-windows-media-notes")),
+                              folder(QStringLiteral("other-windows-media-%1-1-a1b2c3").arg(endedId))};
+    // An ended process's folder goes, and so does one whose id a later process took.
+    const QStringList going{folder(QStringLiteral("tessellaray-windows-media-%1-12345-a1b2c3").arg(endedId)),
+                            folder(QStringLiteral("tessellaray-windows-media-%1-1-Xy9z0Q").arg(self))};
+    for (const QString &path : staying + going)
+        QVERIFY(!path.isEmpty());
+    // A link is never followed.
+    const QString linked = base.filePath(QStringLiteral("tessellaray-windows-media-%1-5-link00").arg(endedId));
+    QVERIFY(QFile::link(own->path(), linked));
+
+    QCOMPARE(TLTemporaryMovieFolder::removeLeftovers(base.path()), 2);
+    for (const QString &path : going)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    for (const QString &path : staying)
+        QVERIFY2(QFileInfo::exists(path + QStringLiteral("/copy.mkv")), qPrintable(path));
+    QVERIFY(QFileInfo::exists(own->filePath(QStringLiteral("copy.mkv"))));
+    QVERIFY(QFileInfo(linked).isSymLink());
 }

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void theCompanionGoesWhenIdleAtQuitAndWhenKilled();
     void theCompanionRefusesAnyOtherCommandLine();
     void aDocumentRemovesItsCopyWhenItCloses();
+    void aPastedSegmentKeepsTheCopyUntilItsLastDocumentCloses();
+    void leftoverFoldersGoOnlyWhenTheirProcessHasEnded();
 
 private:
     QTemporaryDir m_folder;
