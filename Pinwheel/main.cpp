@@ -19,8 +19,9 @@ namespace {
 #ifdef TL_COMPANION_TEST_SWITCHES
 // Test builds only: with "--test-faults", an item whose file name holds one of these words
 // makes the service fail the way its name says, so the client's recovery can be tested with
-// the real executables.
-void failAsAsked(const QVariantMap &request)
+// the real executables. Answers whether the request's thumbnails are to be made sixteen times
+// the size asked for.
+bool failAsAsked(const QVariantMap &request)
 {
     for (const QVariant &item : request.value(TLPinwheel::itemsKey).toList()) {
         const QString name = QFileInfo(item.toMap().value(TLPinwheel::pathKey).toString()).fileName();
@@ -30,12 +31,23 @@ void failAsAsked(const QVariantMap &request)
             for (;;)
                 QThread::sleep(1);
         }
+        if (name.contains(QLatin1String("tl-fault-oversized")))
+            return true;
         if (name.contains(QLatin1String("tl-fault-badframe"))) {
             platform::ServiceMain::writeRaw(QByteArray::fromHex("7fffffff"));
             for (;;)
                 QThread::sleep(1);
         }
     }
+    return false;
+}
+
+QVariantMap oversized(QVariantMap request)
+{
+    QVariantMap options = request.value(TLPinwheel::optionsKey).toMap();
+    options.insert(TLPinwheel::sizeKey, options.value(TLPinwheel::sizeKey).toInt() * 16);
+    request.insert(TLPinwheel::optionsKey, options);
+    return request;
 }
 #endif
 
@@ -62,10 +74,10 @@ int main(int argc, char **argv)
     platform::ServiceMain::Options options;
     options.scheduling = task.scheduling();
     return platform::ServiceMain::run(options, [&task, faults](const platform::ServiceRequest &request) {
-        const QVariantMap body = request.body();
+        QVariantMap body = request.body();
 #ifdef TL_COMPANION_TEST_SWITCHES
-        if (faults)
-            failAsAsked(body);
+        if (faults && failAsAsked(body))
+            body = oversized(body);
 #endif
         Q_UNUSED(faults);
         // Each finished item pushes back the request's time limit in the program, so the limit

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Text/MacTextEncoding.h"
+#include "Platform/Values/PropertyList.h"
 #include "Platform/Volumes/Trash.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
@@ -75,6 +76,7 @@ TLCRApplication::TLCRApplication(QObject *parent)
     , m_backtracePath(CrashBacktracePath())
     , m_quit([] { QCoreApplication::quit(); })
 {
+    registerFactoryDefaults();
     m_network = new QNetworkAccessManager(this);
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(PollIntervalMs);
@@ -271,6 +273,17 @@ void TLCRApplication::hideProgress()
         m_window->endSheet(m_progressSheet, 0);
 }
 
+void TLCRApplication::registerFactoryDefaults()
+{
+    // The program's factory values, compiled in here too: a packager sets the report server
+    // there, and the reporter must see it while the user's preferences say nothing.
+    QString error;
+    const QVariantMap defaults = platform::PropertyList::readFile(QStringLiteral(":/Defaults.plist"), &error).toMap();
+    if (defaults.isEmpty())
+        qWarning("The factory defaults could not be read: %s", qUtf8Printable(error));
+    platform::UserDefaults::standard().registerDefaults(defaults);
+}
+
 QString TLCRApplication::reportHost() const
 {
     if (m_reportHostSet)
@@ -301,17 +314,25 @@ void TLCRApplication::sendCrashReport()
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(m_requestTimeoutMs);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-#ifdef TL_CRASH_REPORTER_TEST_TRUST
-    // Test builds only: the test server's own certificate.
-    const QString testAuthority = qEnvironmentVariable("TESSELLARAY_CRASH_REPORTER_TEST_CA");
-    if (!testAuthority.isEmpty())
-        tls.addCaCertificates(testAuthority);
-#endif
+    if (!m_extraTrustedCertificates.isEmpty())
+        tls.addCaCertificates(m_extraTrustedCertificates);
     request.setSslConfiguration(tls);
+    // Each redirect is looked at: the report goes only to the server that was set up.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     m_data.clear();
     QNetworkReply *reply = m_network->post(request, report.body());
     m_connection = reply;
+    connect(reply, &QNetworkReply::redirected, this, [reply, url](const QUrl &target) {
+        // The backtrace, e-mail address and comment must never reach a host nobody chose: a
+        // redirect to another scheme, host or port ends the request, which then fails.
+        const QUrl resolved = url.resolved(target);
+        if (resolved.scheme() == url.scheme() && resolved.host().compare(url.host(), Qt::CaseInsensitive) == 0
+            && resolved.port(443) == url.port(443))
+            Q_EMIT reply->redirectAllowed();
+        else
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
 }
 

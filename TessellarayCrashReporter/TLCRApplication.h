@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -70,7 +72,18 @@ public:
         m_reportHost = host;
         m_reportHostSet = true;
     }
+    // Registers the program's factory preferences (the report server among them); the
+    // constructor does so.
+    static void registerFactoryDefaults();
+    // The server the report goes to.
+    QString reportHost() const;
     void setRequestTimeout(int milliseconds) { m_requestTimeoutMs = milliseconds; }
+    // Authorities trusted besides the system's, for a test server's own certificate. Set only
+    // in code: nothing a user's environment holds makes the reporter trust another server.
+    void setExtraTrustedCertificates(const QList<QSslCertificate> &certificates)
+    {
+        m_extraTrustedCertificates = certificates;
+    }
     // What ends the reporter (the application's quit unless a test watches it).
     void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
 
@@ -89,7 +102,6 @@ private:
     void processReply(int status);
     void showRetrySheetWithInfo(const QString &text);
     void quit();
-    QString reportHost() const;
 
     platform::Window *m_window = nullptr;
     platform::Window *m_detailsSheet = nullptr;
@@ -115,5 +127,6 @@ private:
     QString m_reportHost;
     bool m_reportHostSet = false;
     int m_requestTimeoutMs = RequestTimeoutMs;
+    QList<QSslCertificate> m_extraTrustedCertificates;
     std::function<void()> m_quit;
 };

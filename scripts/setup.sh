@@ -27,6 +27,8 @@ packages=(
   espeak-ng
   # the desktop's MIME database and file information (the catalog type)
   shared-mime-info libglib2.0-bin
+  # checking the desktop entry, and the desktop's cache of which programs open which types
+  desktop-file-utils
   # the benchmarks' reference tools (vipsthumbnail comes with libvips-tools)
   fdupes
 )

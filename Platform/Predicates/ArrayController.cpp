@@ -10,15 +10,15 @@ ArrayController::ArrayController(QObject *parent) : QObject(parent) {}
 void ArrayController::setContent(const QList<KeyValueObject> &content)
 {
     m_content = content;
-    Q_EMIT contentChanged();
     arrange();
+    Q_EMIT contentChanged();
 }
 
 void ArrayController::addObject(const KeyValueObject &object)
 {
     m_content.append(object);
-    Q_EMIT contentChanged();
     arrange();
+    Q_EMIT contentChanged();
 }
 
 void ArrayController::removeObjects(const QList<KeyValueObject> &objects)
@@ -27,22 +27,22 @@ void ArrayController::removeObjects(const QList<KeyValueObject> &objects)
     for (const KeyValueObject &object : objects)
         removed.insert(object.get());
     m_content.removeIf([&](const KeyValueObject &object) { return removed.contains(object.get()); });
-    Q_EMIT contentChanged();
     arrange();
+    Q_EMIT contentChanged();
 }
 
 void ArrayController::setFilterPredicate(const std::optional<Predicate> &predicate)
 {
     m_filterPredicate = predicate;
-    Q_EMIT filterPredicateChanged();
     arrange();
+    Q_EMIT filterPredicateChanged();
 }
 
 void ArrayController::setSortDescriptors(const QList<SortDescriptor> &descriptors)
 {
     m_sortDescriptors = descriptors;
-    Q_EMIT sortDescriptorsChanged();
     arrange();
+    Q_EMIT sortDescriptorsChanged();
 }
 
 void ArrayController::rearrangeObjects()

@@ -49,6 +49,8 @@ public:
     void setSelectedObjects(const QList<KeyValueObject> &objects);
 
 Q_SIGNALS:
+    // These three come once the objects are arranged anew, so that a view reloading on them
+    // shows (and hit-tests) the new arrangement, never the one before.
     void contentChanged();
     void filterPredicateChanged();
     void sortDescriptorsChanged();

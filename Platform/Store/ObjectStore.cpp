@@ -938,23 +938,10 @@ bool ObjectStore::open(const QString &path, Error *error)
     bool leftOut = false;
     if (!readMetadata(*db, &metadata, path, error, &leftOut))
         return false;
-    if (metadata.value(modelIdentifierKey).toString() != d->model->identifier()) {
-        setError(error, StoreError::make(StoreError::NotAStore, path));
+    if (!isOpenableMetadata(metadata, *d->model, path, error))
         return false;
-    }
-    const QVariant versionValue = metadata.value(schemaVersionKey);
+    const qint64 version = metadata.value(schemaVersionKey).toLongLong();
     const QString uuid = metadata.value(uuidKey).toString();
-    if (versionValue.metaType() != QMetaType::fromType<qint64>() || versionValue.toLongLong() < 1 ||
-        uuid.isEmpty()) {
-        setError(error,
-                 StoreError::make(StoreError::Damaged, path, tr("The store has no version or identity.")));
-        return false;
-    }
-    const qint64 version = versionValue.toLongLong();
-    if (version > d->model->version()) {
-        setError(error, StoreError::make(StoreError::NewerVersion, path));
-        return false;
-    }
     // A store of this version is only checked, never written, so that read-only files open;
     // an older one gets what later versions added, in one transaction.
     const bool migrating = version < d->model->version();
@@ -1010,15 +997,37 @@ bool ObjectStore::open(const QString &path, Error *error)
     return true;
 }
 
+bool ObjectStore::isOpenableMetadata(const QVariantMap &metadata, const StoreModel &model, const QString &path,
+                                     Error *error)
+{
+    if (metadata.value(modelIdentifierKey).toString() != model.identifier()) {
+        setError(error, StoreError::make(StoreError::NotAStore, path));
+        return false;
+    }
+    const QVariant versionValue = metadata.value(schemaVersionKey);
+    if (versionValue.metaType() != QMetaType::fromType<qint64>() || versionValue.toLongLong() < 1 ||
+        metadata.value(uuidKey).toString().isEmpty()) {
+        setError(error,
+                 StoreError::make(StoreError::Damaged, path, tr("The store has no version or identity.")));
+        return false;
+    }
+    if (versionValue.toLongLong() > model.version()) {
+        setError(error, StoreError::make(StoreError::NewerVersion, path));
+        return false;
+    }
+    return true;
+}
+
 QVariantMap ObjectStore::metadataForStoreAtPath(const QString &path, Error *error)
 {
     if (!QFile::exists(path)) {
         setError(error, StoreError::make(StoreError::CouldNotOpen, path, tr("There is no such file.")));
         return {};
     }
-    // Read-only: another program reading the summary must never change the catalog.
+    // Immutable: another program reading the summary must never change the catalog, nor
+    // leave a write-ahead log's companion files beside it.
     SqliteDatabase db;
-    if (!db.openReadOnly(path)) {
+    if (!db.openImmutable(path)) {
         setError(error, StoreError::make(StoreError::CouldNotOpen, path));
         return {};
     }

@@ -53,7 +53,12 @@ public:
     QString path() const;
 
     // Reads only the metadata table of a store file; empty with an error when there is none.
+    // The file is opened immutable: reading writes nothing, not even beside it.
     static QVariantMap metadataForStoreAtPath(const QString &path, Error *error);
+    // Whether metadata read from the file at the path is that of a store open() takes for the
+    // model: its model, an identity and a version no newer; if not, the error says why.
+    static bool isOpenableMetadata(const QVariantMap &metadata, const StoreModel &model, const QString &path,
+                                   Error *error);
 
     void setValueTransformer(const QString &name, std::shared_ptr<const ValueTransformer> transformer);
     std::shared_ptr<const ValueTransformer> valueTransformer(const QString &name) const;

@@ -1,6 +1,8 @@
 #include "Platform/Store/SqliteDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -32,11 +34,24 @@ bool SqliteDatabase::openReadOnly(const QString &path)
     return openWithFlags(path, SQLITE_OPEN_READONLY) && execute(QStringLiteral("PRAGMA query_only=1"));
 }
 
-bool SqliteDatabase::openWithFlags(const QString &path, int flags)
+bool SqliteDatabase::openImmutable(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    // A URI, so that "immutable" applies; the path is percent-encoded into it, and nothing the
+    // path holds can add parameters of its own.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("immutable=1"));
+    if (!openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uri.toEncoded()))
+        return false;
+    return execute(QStringLiteral("PRAGMA query_only=1"));
+}
+
+bool SqliteDatabase::openWithFlags(const QString &path, int flags, const QByteArray &uri)
 {
     close();
     flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
-    const QByteArray name = path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(path);
+    const QByteArray name = !uri.isEmpty() ? uri : path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         close();
         return false;

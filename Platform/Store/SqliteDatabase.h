@@ -2,6 +2,7 @@
 
 #include "Platform/Store/SqliteStatement.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ public:
     // Opens an existing file for reading only: nothing is ever written to it or beside it
     // (no journal), whoever owns the file.
     bool openReadOnly(const QString &path);
+    // Read-only on a file that nothing changes while it is open: SQLite takes no locks and
+    // makes no files beside it (a write-ahead log not yet folded into the file is not read).
+    bool openImmutable(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -52,7 +56,8 @@ public:
     static QString quoted(const QString &identifier);
 
 private:
-    bool openWithFlags(const QString &path, int flags);
+    // The uri, when given, is what SQLite opens; the path is what the database reports.
+    bool openWithFlags(const QString &path, int flags, const QByteArray &uri = QByteArray());
     sqlite3 *m_db = nullptr;
     QString m_path;
 };

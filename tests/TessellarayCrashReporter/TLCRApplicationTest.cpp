@@ -1,6 +1,8 @@
 #include "tests/TessellarayCrashReporter/TLCRApplicationTest.h"
 
 #include "Platform/Geometry/Rect.h"
+#include "Platform/Preferences/UserDefaults.h"
+#include "Platform/Values/PropertyList.h"
 #include "Platform/Volumes/Trash.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSslCertificate>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +45,7 @@ struct ReadyReporter
             sinceLastQuit.start();
         });
         reporter.setReportHost(host);
+        reporter.setExtraTrustedCertificates(QSslCertificate::fromPath(TestReportServer::certificatePath()));
         reporter.applicationDidFinishLaunching();
         if (plantBacktrace("0 tessellaray 0x0000 main + 12\n"))
             reporter.collectCrashLog();
@@ -59,7 +63,6 @@ struct AlertSeen
 
 void TLCRApplicationTest::init()
 {
-    qputenv("TESSELLARAY_CRASH_REPORTER_TEST_CA", TestReportServer::certificatePath().toUtf8());
     QFile::remove(CrashBacktracePath());
 }
 
@@ -128,6 +131,17 @@ void TLCRApplicationTest::closingTheWindowStopsPollingAndQuits()
     reporter.window()->close();
     QCOMPARE(quits, 1);
     QVERIFY(!reporter.isPolling());
+}
+
+void TLCRApplicationTest::factoryReportHostIsRegistered()
+{
+    // A packager names the server among the program's factory values; the reporter must see
+    // it while the user's preferences hold none.
+    TLCRApplication reporter;
+    const QVariantMap factory = platform::PropertyList::readFile(QStringLiteral(":/Defaults.plist")).toMap();
+    QVERIFY(factory.contains(QStringLiteral("CrashReportHost")));
+    QVERIFY(platform::UserDefaults::standard().objectForKey(QStringLiteral("CrashReportHost")).isValid());
+    QCOMPARE(reporter.reportHost(), factory.value(QStringLiteral("CrashReportHost")).toString());
 }
 
 void TLCRApplicationTest::deliveredReportThanksAndQuits()
@@ -241,6 +255,28 @@ void TLCRApplicationTest::onlyTheLastResponseOfARedirectCounts()
     QTRY_COMPARE_WITH_TIMEOUT(ready.reporter.progressMessage()->text(), QStringLiteral("Report sent. Thank you!"), 10000);
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(ready.quits, 0);
+}
+
+void TLCRApplicationTest::redirectToAnotherHostIsNotFollowed()
+{
+    TestReportServer server;
+    TestReportServer elsewhere;
+    QVERIFY(server.listen());
+    QVERIFY(elsewhere.listen());
+    const QByteArray target = "https://" + elsewhere.host().toUtf8() + "/cgi-bin/reportcrash.cgi";
+    server.addAnswer({307, "Temporary Redirect", QByteArray(), target, false});
+    elsewhere.addAnswer({200, "OK", sent, {}, false});
+    ReadyReporter ready(server.host());
+    QStringList informative;
+    platform::Alert::setTestResponder([&informative](platform::Alert &alert) {
+        informative.append(alert.informativeText);
+        return platform::Alert::FirstButtonReturn + 1; // Close
+    });
+    ready.reporter.sendCrashReport();
+    QTRY_COMPARE_WITH_TIMEOUT(informative.size(), 1, 10000);
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(elsewhere.requests().isEmpty());
+    QVERIFY(ready.reporter.progressMessage()->text() != QStringLiteral("Report sent. Thank you!"));
 }
 
 void TLCRApplicationTest::tryAgainSendsAFreshRequest()

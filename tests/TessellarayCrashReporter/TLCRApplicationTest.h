@@ -12,9 +12,11 @@ private Q_SLOTS:
     void backtraceIsPickedUpAndTrashed();
     void emptyOrMissingBacktracesAreWaitedFor();
     void closingTheWindowStopsPollingAndQuits();
+    void factoryReportHostIsRegistered();
     void deliveredReportThanksAndQuits();
     void failedExchangesOfferToTryAgain_data();
     void failedExchangesOfferToTryAgain();
     void onlyTheLastResponseOfARedirectCounts();
+    void redirectToAnotherHostIsNotFollowed();
     void tryAgainSendsAFreshRequest();
 };

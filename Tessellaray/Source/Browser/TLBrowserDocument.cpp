@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserItemSummary.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
+#include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -51,8 +52,9 @@ namespace {
 const QString dataTransformerName = QStringLiteral("TLEncryptedDataTransformer");
 const QString objectTransformerName = QStringLiteral("TLEncryptedObjectTransformer");
 const QString browserClassName = QStringLiteral("TLBrowserDocument");
-// Bumped by every change of the model below; later versions only add to it.
-constexpr int modelVersion = 1;
+// Bumped by every change of the model below (later versions only add to it): the catalog
+// readers outside the program refuse newer catalogs by the same number.
+constexpr int modelVersion = TLBrowserFileSummary::storeModelVersion;
 
 TLBrowserDocument::ModelProvider &modelProvider()
 {
@@ -106,7 +108,7 @@ std::shared_ptr<platform::StoreModel> TLBrowserDocument::makeModel()
     using Type = EntityDescription::Type;
     using Attribute = EntityDescription::Attribute;
     using Relationship = EntityDescription::Relationship;
-    auto model = std::make_shared<platform::StoreModel>(TLOpenTypes::browserType, modelVersion);
+    auto model = std::make_shared<platform::StoreModel>(TLBrowserFileSummary::storeModelIdentifier, modelVersion);
 
     EntityDescription item(TLBrowserItem::entityName);
     item.addAttribute({QStringLiteral("bookmark"), Type::Data, dataTransformerName});

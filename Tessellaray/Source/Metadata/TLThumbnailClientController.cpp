@@ -9,8 +9,10 @@
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcThumbnailClient, "tl.metadata.thumbnails")
@@ -23,6 +25,34 @@ namespace {
 // token means the same consumer to both clients.
 quint32 consumerTokenCounter = 0;
 quint32 requestCounter = 0;
+
+// The thumbnails of the reply's items that are no larger than the request's size, read from
+// their JPEG headers before anything decodes them: a companion gone wrong must not make the
+// program decode pictures of any size. A refused thumbnail is left out of its item, which
+// keeps its other results, and named in the log.
+QVariantList withoutOversizedThumbnails(QVariantList items, int requestedSize)
+{
+    for (QVariant &entry : items) {
+        QVariantMap item = entry.toMap();
+        const auto data = item.constFind(TLPinwheel::thumbnailDataKey);
+        if (data == item.cend())
+            continue;
+        QByteArray bytes = data.value().toByteArray();
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "jpeg");
+        const QSize size = reader.size();
+        // One pixel of slack for the service's rounding of the fitted size.
+        if (size.isValid() && requestedSize > 0 && std::max(size.width(), size.height()) <= requestedSize + 1)
+            continue;
+        qCWarning(lcThumbnailClient, "%s: the thumbnail service answered a thumbnail of %d × %d pixels for one of "
+                                     "at most %d; it is not used",
+                  qUtf8Printable(item.value(TLPinwheel::pathKey).toString()), size.width(), size.height(),
+                  requestedSize);
+        item.remove(TLPinwheel::thumbnailDataKey);
+        entry = item;
+    }
+    return items;
+}
 
 QHash<quint32, QObject *> &tokenObjects()
 {
@@ -169,7 +199,10 @@ void TLThumbnailClientController::dispatchRequest(const QVariantMap &request)
             const QVariantList asked = answered.value(TLPinwheel::itemsKey).toList();
             if (items.typeId() == QMetaType::QVariantList && items.toList().size() == asked.size()
                 && std::all_of(items.toList().cbegin(), items.toList().cend(), [](const QVariant &item) { return item.typeId() == QMetaType::QVariantMap; }))
-                answered.insert(TLPinwheel::itemsKey, items);
+                answered.insert(TLPinwheel::itemsKey,
+                                withoutOversizedThumbnails(
+                                    items.toList(),
+                                    answered.value(TLPinwheel::optionsKey).toMap().value(TLPinwheel::sizeKey).toInt()));
             self->processReply(answered);
         },
         [self, requestID](const platform::Error &error) {

@@ -21,9 +21,13 @@
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "tests/Tessellaray/Browser/BrowserWindowFixtures.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -231,6 +235,56 @@ void TLBrowserControllerTest::searchResultsState()
     QVERIFY(!controller->searchResultsPlacard()->isVisible());
     controller->clearSearchResults(nullptr);
     QVERIFY(!controller->showingSearchResults());
+}
+
+void TLBrowserControllerTest::gridShowsEveryNewArrangement()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths(
+        {QStringLiteral("/x/Trips/c.jpg"), QStringLiteral("/y/trips/a.jpg"), QStringLiteral("/z/Home/d.jpg"),
+         QStringLiteral("/x/Trips/b.jpg")}));
+    controller->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(controller->window()));
+    TLThumbnailCollectionView *grid = controller->thumbnailView();
+
+    // What the cells on screen show and what a click on the first one selects must be the
+    // arrangement the controller holds, after every way of arranging anew.
+    const auto check = [&](const char *step) {
+        QStringList arranged;
+        for (const TLBrowserItemPtr &item : controller->arrangedItems())
+            arranged.append(item->name());
+        QStringList drawn;
+        for (quint64 index = 0; index < grid->numberOfItems(); ++index) {
+            auto *cell = dynamic_cast<TLThumbnailImageItem *>(grid->itemAtIndex(index));
+            drawn.append(cell && cell->representedObject() ? cell->representedObject()->name() : QString());
+        }
+        QVERIFY2(drawn == arranged, qPrintable(QStringLiteral("%1: drawn %2, arranged %3")
+                                                   .arg(QLatin1String(step), drawn.join(u' '), arranged.join(u' '))));
+        if (arranged.isEmpty())
+            return;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->frameForItem(0).center());
+        QVERIFY2(controller->selectedItems().size() == 1 && controller->selectedItems().first()->name() == drawn.first(),
+                 step);
+    };
+    check("opened");
+
+    platform::MenuItem byName(QStringLiteral("Name"), QStringLiteral("setSorting:"));
+    byName.setTag(1);
+    controller->setSorting(&byName);
+    check("sort criterion chosen");
+    controller->headerController()->sortOrderButton()->click();
+    check("order arrow");
+    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
+    check("find");
+    controller->clearSearchResults(nullptr);
+    check("clear");
+    QApplication::clipboard()->setText(QStringLiteral("d.j"));
+    controller->searchField()->paste();
+    check("pasted into the search field");
+    controller->searchField()->clear();
+    check("search field cleared");
+    select(controller, {1});
+    controller->displaySiblings(nullptr);
+    check("display items in folder");
 }
 
 void TLBrowserControllerTest::contextMenuFollowsSelection()

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void sortingAndShuffle();
     void persistentIndexForInsertion();
     void searchResultsState();
+    void gridShowsEveryNewArrangement();
     void contextMenuFollowsSelection();
     void metadataProvidersFollowSelection();
     void toolbarItemsFollowItemsAndSelection();

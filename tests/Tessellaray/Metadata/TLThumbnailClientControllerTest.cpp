@@ -203,6 +203,23 @@ void TLThumbnailClientControllerTest::failingServiceIsReplaced()
     QCOMPARE(thumbnailSize(consumer.items[3]), QSize(32, 24));
 }
 
+void TLThumbnailClientControllerTest::oversizedThumbnailIsRefused()
+{
+    // A service that answers thumbnails sixteen times the size asked for: the picture is not
+    // used, the item's other results are.
+    TLThumbnailClientController client(parallelService, faults, 4, shortLimits());
+    const quint32 token = client.registerConsumer();
+    Consumer consumer(token, {&client});
+    const QString good = image(QStringLiteral("fine.jpg"), QStringLiteral("public.jpeg"), 640, 480);
+    const QString large = image(QStringLiteral("tl-fault-oversized.jpg"), QStringLiteral("public.jpeg"), 640, 480);
+    client.queueItems({item(1, good)}, token, options(32), false);
+    client.queueItems({item(2, large)}, token, options(32), false);
+    QTRY_COMPARE_WITH_TIMEOUT(consumer.items.size(), 2, 20000);
+    QCOMPARE(thumbnailSize(consumer.items[1]), QSize(32, 24));
+    QVERIFY(!consumer.items[2].contains(thumbnailDataKey));
+    QCOMPARE(consumer.items[2].value(dimensionsKey).toString(), QStringLiteral("{640, 480}"));
+}
+
 void TLThumbnailClientControllerTest::badInputComesBackUnrendered()
 {
     TLThumbnailClientController client(parallelService, {}, 4, {});

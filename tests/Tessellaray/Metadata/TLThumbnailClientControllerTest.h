@@ -13,6 +13,7 @@ private Q_SLOTS:
     void queueingOrderAndConsumers();
     void failingServiceIsReplaced_data();
     void failingServiceIsReplaced();
+    void oversizedThumbnailIsRefused();
     void badInputComesBackUnrendered();
     void repliesOfOnePassMakeOneNotification();
     void terminationClosesTheConnection();

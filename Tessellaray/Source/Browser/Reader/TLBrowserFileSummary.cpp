@@ -3,11 +3,13 @@
 #include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Errors/Error.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
 #include "Tessellaray/Source/Browser/Reader/TLDeserializer.h"
 
 #include <QFile>
 
+const QString TLBrowserFileSummary::storeModelIdentifier = QStringLiteral("com.tessellaray.tessellaray.browser");
 const QString TLBrowserFileSummary::previewKey = QStringLiteral("com_tessellaray_Tessellaray_Preview");
 const QString TLBrowserFileSummary::keywordsKey = QStringLiteral("kMDItemKeywords");
 const QString TLBrowserFileSummary::snapshotDateKey = QStringLiteral("com_tessellaray_Tessellaray_SnapshotDate");
@@ -104,6 +106,10 @@ std::optional<QVariantMap> TLBrowserFileSummary::readStore(const QString &path, 
 {
     platform::Error failure;
     QVariantMap metadata = platform::ObjectStore::metadataForStoreAtPath(path, &failure);
+    // What the program would not open is no catalog here either.
+    const platform::StoreModel model(storeModelIdentifier, storeModelVersion);
+    if (!metadata.isEmpty() && !platform::ObjectStore::isOpenableMetadata(metadata, model, path, &failure))
+        metadata.clear();
     if (metadata.isEmpty()) {
         if (error)
             *error = failure.localizedDescription();

@@ -26,6 +26,11 @@ public:
     static const QString userDataSourceKey;      // "srce"
     static const QString userDataDescriptionKey; // "desc"
 
+    // The store model of current catalogs: its identifier and the version of the newest
+    // schema this build reads (the browser document's model carries the same).
+    static const QString storeModelIdentifier; // "com.tessellaray.tessellaray.browser"
+    static constexpr int storeModelVersion = 1;
+
     // What the reader takes, by who asks.
     enum class Purpose {
         Thumbnail, // the preview only
@@ -38,7 +43,8 @@ public:
     static bool isOlderFile(const QString &path);
 
     // The summary, or nothing when the file is no readable catalog: a store that does not open
-    // (then *error describes it), an older file shorter than its header, or one that is not a
+    // or that the program would refuse, being of another model or a newer version (then *error
+    // describes it), an older file shorter than its header, or one that is not a
     // tagged file of version 2. A password-protected older file gives what precedes its
     // password record.
     static std::optional<QVariantMap> read(const QString &path, Purpose purpose, QString *error = nullptr);

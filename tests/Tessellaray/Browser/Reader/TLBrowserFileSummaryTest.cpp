@@ -1,6 +1,8 @@
 #include "tests/Tessellaray/Browser/Reader/TLBrowserFileSummaryTest.h"
 
 #include "Platform/Archiving/KeyedArchiver.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/SqliteStatement.h"
 #include "Platform/Values/PropertyList.h"
 #include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
@@ -311,6 +313,71 @@ void TLBrowserFileSummaryTest::filesThatAreNoCatalog()
     QVERIFY(!TLBrowserFileSummary::read(path, Purpose::Metadata, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(QFileInfo(path).size(), bytes.size());
+}
+
+void TLBrowserFileSummaryTest::storesTheProgramRefuses_data()
+{
+    // A metadata entry changed in a real catalog; an empty value removes every other table.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("newer schema") << QStringLiteral("SchemaVersion")
+                                  << QVariant(qint64(TLBrowserFileSummary::storeModelVersion + 1));
+    QTest::newRow("another store model") << QStringLiteral("StoreModel") << QVariant(QStringLiteral("org.example.other"));
+    QTest::newRow("any file with a metadata table") << QString() << QVariant();
+}
+
+void TLBrowserFileSummaryTest::storesTheProgramRefuses()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const QString catalog = writeCatalog(QStringLiteral("refused.brsr"), false);
+    {
+        platform::SqliteDatabase db;
+        QVERIFY(db.open(catalog, false));
+        if (key.isEmpty()) {
+            // Only the summary's own entries stay: no model, no version, no identity.
+            QVERIFY(db.execute(QStringLiteral("DELETE FROM \"metadata\" WHERE \"key\" IN "
+                                              "('StoreModel', 'SchemaVersion', 'StoreUUID')")));
+        } else {
+            platform::SqliteStatement update =
+                db.prepare(QStringLiteral("UPDATE \"metadata\" SET \"value\" = ?1 WHERE \"key\" = ?2"));
+            update.bindBlob(1, platform::PropertyList::write(value, platform::PropertyList::Format::Binary));
+            update.bindText(2, key);
+            QVERIFY(update.execute());
+        }
+    }
+    QString error;
+    QVERIFY(!TLBrowserFileSummary::read(catalog, Purpose::Preview, &error));
+    QVERIFY(!error.isEmpty());
+
+    const QString none = file(QStringLiteral("refused.png"));
+    QCOMPARE(run(QStringLiteral(TL_THUMBNAILER), {QStringLiteral("-s"), QStringLiteral("128"), catalog, none}).exitCode, 1);
+    QVERIFY(!QFile::exists(none));
+    const Run extracted = run(QStringLiteral(TL_EXTRACTOR), {catalog});
+    QCOMPARE(extracted.exitCode, 1);
+    QVERIFY(extracted.out.isEmpty());
+}
+
+void TLBrowserFileSummaryTest::catalogInWriteAheadLogModeStaysAsItIs()
+{
+    const QString catalog = writeCatalog(QStringLiteral("wal.brsr"), false);
+    {
+        platform::SqliteDatabase db;
+        QVERIFY(db.open(catalog, false));
+        platform::SqliteStatement wal = db.prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QVERIFY(wal.step());
+        QCOMPARE(wal.text(0), QStringLiteral("wal"));
+    }
+    QVERIFY(!QFile::exists(catalog + QStringLiteral("-wal")));
+    const QByteArray before = fileHash(catalog);
+
+    QVERIFY(TLBrowserFileSummary::read(catalog, Purpose::Metadata));
+    const QString thumbnail = file(QStringLiteral("wal.png"));
+    QCOMPARE(run(QStringLiteral(TL_THUMBNAILER), {QStringLiteral("-s"), QStringLiteral("64"), catalog, thumbnail}).exitCode, 0);
+    QCOMPARE(run(QStringLiteral(TL_EXTRACTOR), {catalog}).exitCode, 0);
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QVERIFY2(!QFile::exists(catalog + suffix), qPrintable(suffix));
+    QCOMPARE(fileHash(catalog), before);
 }
 
 void TLBrowserFileSummaryTest::thumbnailer()

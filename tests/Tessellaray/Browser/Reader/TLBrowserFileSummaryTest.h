@@ -15,6 +15,9 @@ private Q_SLOTS:
     void catalogsTheProgramWrote();
     void filesThatAreNoCatalog_data();
     void filesThatAreNoCatalog();
+    void storesTheProgramRefuses_data();
+    void storesTheProgramRefuses();
+    void catalogInWriteAheadLogModeStaysAsItIs();
     void thumbnailer();
     void previewCard();
     void sizeText_data();
