@@ -8,6 +8,7 @@
 #include "Platform/Values/PropertyList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -223,7 +224,9 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
     d->path = path;
     QString message;
     if (!d->input.open(path, &message)) {
-        setError(error, makeError(Unreadable, message, path));
+        // The log shows this among the failures of many files: it names its own.
+        setError(error, makeError(Unreadable, QStringLiteral("“%1” could not be opened as a movie. %2").arg(QFileInfo(path).fileName(), message),
+                                  path));
         return {};
     }
     AVFormatContext *context = d->input.context();
@@ -270,6 +273,10 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
         }
         if (const AVDictionaryEntry *title = av_dict_get(stream->metadata, "title", nullptr, 0))
             track.displayName = QString::fromUtf8(title->value);
+        // QuickTime and MPEG-4 files name a track through its handler.
+        const AVDictionaryEntry *handler = av_dict_get(stream->metadata, "handler_name", nullptr, 0);
+        if (track.displayName.isEmpty() && handler && !MovieAssetPrivate::isGenericHandlerName(QString::fromUtf8(handler->value)))
+            track.displayName = QString::fromUtf8(handler->value);
         if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0))
             track.languageCode = languageCode(language->value);
         // QuickTime files say which tracks are enabled; FFmpeg reads that flag as "default".
@@ -452,6 +459,16 @@ Error MovieAssetPrivate::makeError(MovieAsset::ErrorCode code, const QString &me
     if (!path.isEmpty())
         info.insert(Error::filePathKey, path);
     return Error(MovieAsset::errorDomain, code, info);
+}
+
+bool MovieAssetPrivate::isGenericHandlerName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    static const QLatin1String writers[] = {QLatin1String("Core Media"), QLatin1String("ISO Media"),
+                                            QLatin1String("GPAC"), QLatin1String("L-SMASH"), QLatin1String("Mainconcept"),
+                                            QLatin1String("Bento4")};
+    return trimmed.isEmpty() || trimmed.endsWith(QLatin1String("Handler"), Qt::CaseInsensitive) ||
+           std::any_of(std::begin(writers), std::end(writers), [&](QLatin1String start) { return trimmed.startsWith(start, Qt::CaseInsensitive); });
 }
 
 MovieSourceTime MovieAssetPrivate::locate(const MediaTime &time) const

@@ -173,6 +173,43 @@ void MovieAssetTest::refusesWhatIsNoLocalMovie()
     QCOMPARE(error.code(), qint64(MovieAsset::Unreadable));
 }
 
+void MovieAssetTest::saysWhatKeepsAFileFromOpening_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("empty") << QStringLiteral("empty.mov") << QByteArray() << QStringLiteral("The file is empty.");
+    QTest::newRow("text named .mov") << QStringLiteral("notes.mov") << QByteArray("Shopping: milk, bread.\nCall Anna.\n")
+                                     << QStringLiteral("The file holds text, not a movie.");
+    // ffmpeg writes the index at the end: the first third of the file holds none.
+    QTest::newRow("truncated") << QStringLiteral("cut short.mp4") << QByteArray("a third") << QStringLiteral("The movie is cut short: its “mdat” box runs to");
+    QTest::newRow("playlist") << QStringLiteral("list.m3u8") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\ntone.mp4\n")
+                              << QStringLiteral("which is not a movie format that is opened");
+}
+
+void MovieAssetTest::saysWhatKeepsAFileFromOpening()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, found);
+    const QString path = m_folder.filePath(name);
+    if (content == "a third") {
+        QFile movie(m_movie);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        content = movie.read(movie.size() / 3);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    platform::Error error;
+    QVERIFY(MovieAsset::open(path, &error).isNull());
+    const QString message = error.localizedDescription();
+    QVERIFY2(message.startsWith(QStringLiteral("“%1” could not be opened as a movie. ").arg(name)), qPrintable(message));
+    QVERIFY2(message.contains(found), qPrintable(message));
+    QCOMPARE(error.filePath(), path);
+}
+
 void MovieAssetTest::editsCutAndPasteExactly()
 {
     MovieAsset movie = MovieAsset::open(m_edit);
@@ -473,4 +510,92 @@ void MovieAssetTest::savingKeepsTheFileChapters()
     platform::Error error;
     QVERIFY2(movie.writeToFile(savedPath, {}, &error), qPrintable(error.localizedDescription()));
     QCOMPARE(chapterTexts(MovieAsset::open(savedPath).chapters()), (QStringList{QStringLiteral("Two@600")}));
+}
+
+void MovieAssetTest::savingKeepsEveryTrackAndTag_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<qint64>("cutStart"); // a second is cut out from here
+    QTest::addColumn<int>("method");
+    const int copied = int(MovieAsset::WriteMethod::CopyStreams);
+    const int encoded = int(MovieAsset::WriteMethod::Reencode);
+    // Cut on key frames the streams are copied; between them encoded again. Timed text goes
+    // into QuickTime and MPEG-4 files as it is and is turned into SubRip for Matroska, and
+    // SubRip the other way.
+    QTest::newRow("MPEG-4 to QuickTime, copied") << "multi.mp4" << "saved.mov" << qint64(600) << copied;
+    QTest::newRow("MPEG-4 to QuickTime, encoded") << "multi.mp4" << "saved.mov" << qint64(300) << encoded;
+    QTest::newRow("MPEG-4 to Matroska, copied") << "multi.mp4" << "saved.mkv" << qint64(600) << copied;
+    QTest::newRow("Matroska to QuickTime, copied") << "multi.mkv" << "saved.mov" << qint64(600) << copied;
+    QTest::newRow("Matroska to MPEG-4, encoded") << "multi.mkv" << "saved.mp4" << qint64(300) << encoded;
+}
+
+void MovieAssetTest::savingKeepsEveryTrackAndTag()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(qint64, cutStart);
+    QFETCH(int, method);
+    const QString sourcePath = m_folder.filePath(source);
+    if (!QFile::exists(sourcePath))
+        QVERIFY(tl::test::makeMultiTrackMovie(sourcePath));
+    MovieAsset movie = MovieAsset::open(sourcePath);
+    QVERIFY(!movie.isNull());
+    QVERIFY(movie.deleteSegment(range(cutStart, 600)));
+    QCOMPARE(int(movie.writeMethod()), method);
+    const QString path = m_folder.filePath(target);
+    QFile::remove(path);
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+
+    const MovieAsset saved = MovieAsset::open(path, &error);
+    QVERIFY2(!saved.isNull(), qPrintable(error.localizedDescription()));
+    QStringList kinds;
+    QList<int> languages;
+    for (const MovieTrack &track : saved.tracks()) {
+        kinds << track.mediaType;
+        languages << track.languageCode;
+    }
+    const QString subtitleKind = target.endsWith(QLatin1String(".mkv")) ? QStringLiteral("sbtl") : QStringLiteral("text");
+    QCOMPARE(kinds, (QStringList{QStringLiteral("vide"), QStringLiteral("soun"), QStringLiteral("soun"), subtitleKind}));
+    // English, French and German.
+    QCOMPARE(languages.mid(1), (QList<int>{0, 1, 2}));
+    QCOMPARE(saved.tracks().value(2).displayName, QStringLiteral("French dub"));
+    QVERIFY(saved.tracks().value(1).enabled);
+    QCOMPARE(tl::test::movieTag(path, QStringLiteral("title")), QStringLiteral("Two Voices"));
+    QCOMPARE(tl::test::movieTag(path, QStringLiteral("artist")), QStringLiteral("Ann Artist"));
+    // The cue from 0.5 s to 2 s shows from 0.5 s to 1 s after the cut, within a frame (the
+    // pictures of a Matroska file start a little after its sound).
+    const tl::test::SubtitleCue cue = tl::test::firstSubtitleCue(path);
+    QCOMPARE(cue.text, QStringLiteral("Hallo Welt"));
+    QVERIFY2(qAbs(cue.start - 0.5) < 0.03 && qAbs(cue.end - 1.0) < 0.03, qPrintable(QStringLiteral("%1 to %2").arg(cue.start).arg(cue.end)));
+}
+
+void MovieAssetTest::savingSaysWhatCannotBeWritten()
+{
+    // Two picture tracks: encoded again, only one could be written.
+    const QString twoPictures = m_folder.filePath(QStringLiteral("two pictures.mp4"));
+    QVERIFY(tl::test::makeMovie(twoPictures, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-f"),
+                                              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"),
+                                              QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25")}));
+    MovieAsset movie = MovieAsset::open(twoPictures);
+    QVERIFY(movie.deleteSegment(range(300, 300)));
+    QCOMPARE(movie.writeMethod(), MovieAsset::WriteMethod::Reencode);
+    const QString path = m_folder.filePath(QStringLiteral("one picture.mov"));
+    platform::Error error;
+    QVERIFY(!movie.writeToFile(path, {}, &error));
+    QCOMPARE(error.code(), qint64(MovieAsset::WriteFailed));
+    QVERIFY2(error.localizedDescription().contains(QStringLiteral("2 video tracks")), qPrintable(error.localizedDescription()));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".one picture.mov*")}, QDir::Hidden | QDir::Files), QStringList());
+    // Cut on a key frame, both are copied.
+    MovieAsset onKeyFrame = MovieAsset::open(twoPictures);
+    QVERIFY(onKeyFrame.deleteSegment(range(0, 600)));
+    QCOMPARE(onKeyFrame.writeMethod(), MovieAsset::WriteMethod::CopyStreams);
+    QVERIFY2(onKeyFrame.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+    const QList<MovieTrack> tracks = MovieAsset::open(path).tracks();
+    QCOMPARE(tracks.size(), 2);
+    QCOMPARE(tracks.value(1).naturalSize, (Size{64, 48}));
 }

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void gifFilesLoop();
     void saveWritesTheEditedMovieAtItsLength();
     void saveAsWhoseFileDoesNotReadBackKeepsTheDocument();
+    void saveKeepsEveryTrackAndTag();
     void menuFollowsTypeEditsAndLength();
 
 private:
