@@ -268,6 +268,37 @@ void TLMovieDocumentTest::saveKeepsEveryTrackAndTag()
     QVERIFY2(qAbs(cue.start - 0.5) < 0.03 && qAbs(cue.end - 1.0) < 0.03, qPrintable(QStringLiteral("%1 to %2").arg(cue.start).arg(cue.end)));
 }
 
+void TLMovieDocumentTest::saveThatWouldDropATrackSaysSo()
+{
+    // Two picture tracks, cut between key frames: encoded again, only one could be written.
+    const QString path = m_folder.filePath(QStringLiteral("two pictures.mp4"));
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                       QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"), QStringLiteral("-map"),
+                                       QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                       QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25")}));
+    TLMovieDocument document;
+    QVERIFY(opened(document, path));
+    QVERIFY(document.movie()->deleteSegment(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{300, 600, 0}}));
+    document.updateChangeCount(platform::Document::ChangeDone);
+    const QString target = m_folder.filePath(QStringLiteral("one picture.mov"));
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    QStringList shown;
+    platform::Alert::setTestResponder([&shown](platform::Alert &alert) {
+        shown.append(alert.messageText);
+        return platform::Alert::FirstButtonReturn;
+    });
+    QVERIFY(!document.saveDocumentWithOperation(platform::Document::SaveAsOperation));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("2 video tracks")), qPrintable(shown.first()));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(document.filePath(), path);
+    QVERIFY(document.isDocumentEdited());
+}
+
 void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()
 {
     const QString mov = m_folder.filePath(QStringLiteral("menu.mov"));

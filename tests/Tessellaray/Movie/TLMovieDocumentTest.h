@@ -17,6 +17,7 @@ private Q_SLOTS:
     void saveWritesTheEditedMovieAtItsLength();
     void saveAsWhoseFileDoesNotReadBackKeepsTheDocument();
     void saveKeepsEveryTrackAndTag();
+    void saveThatWouldDropATrackSaysSo();
     void menuFollowsTypeEditsAndLength();
 
 private:
