@@ -42,6 +42,19 @@ protected:
     }
 };
 
+// A document that keeps the errors it shows.
+class ErrorShowingDocument : public TLMovieDocument
+{
+public:
+    QStringList shown;
+
+    bool presentError(const platform::Error &error) override
+    {
+        shown.append(error.localizedDescription());
+        return false;
+    }
+};
+
 bool opened(TLMovieDocument &document, const QString &path)
 {
     platform::Error error;
@@ -277,7 +290,7 @@ void TLMovieDocumentTest::saveThatWouldDropATrackSaysSo()
                                        QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"), QStringLiteral("-map"),
                                        QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
                                        QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25")}));
-    TLMovieDocument document;
+    ErrorShowingDocument document;
     QVERIFY(opened(document, path));
     QVERIFY(document.movie()->deleteSegment(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{300, 600, 0}}));
     document.updateChangeCount(platform::Document::ChangeDone);
@@ -286,14 +299,9 @@ void TLMovieDocumentTest::saveThatWouldDropATrackSaysSo()
         panel.choose({target});
         return int(platform::SavePanel::OK);
     });
-    QStringList shown;
-    platform::Alert::setTestResponder([&shown](platform::Alert &alert) {
-        shown.append(alert.messageText);
-        return platform::Alert::FirstButtonReturn;
-    });
     QVERIFY(!document.saveDocumentWithOperation(platform::Document::SaveAsOperation));
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().contains(QStringLiteral("2 video tracks")), qPrintable(shown.first()));
+    QCOMPARE(document.shown.size(), 1);
+    QVERIFY2(document.shown.first().contains(QStringLiteral("2 video tracks")), qPrintable(document.shown.first()));
     QVERIFY(!QFile::exists(target));
     QCOMPARE(document.filePath(), path);
     QVERIFY(document.isDocumentEdited());
