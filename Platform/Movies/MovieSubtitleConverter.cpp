@@ -55,14 +55,14 @@ bool MovieSubtitleConverter::open(AVCodecID target, const AVStream *first, QStri
     const QString fromName = from ? QString::fromUtf8(from->long_name) : QStringLiteral("unknown");
     const QString toName = to ? QString::fromUtf8(to->long_name) : QStringLiteral("unknown");
     if (!isText(first->codecpar->codec_id)) {
-        *message = QStringLiteral("Subtitles in %1 are pictures, which cannot be turned into %2.").arg(fromName, toName);
+        *message = QStringLiteral("Its subtitles are pictures (%1), which cannot be turned into text.").arg(fromName);
         return false;
     }
     Context decoder = openDecoder(first);
     const AVCodec *encoder = avcodec_find_encoder(target);
     m_encoder.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
     if (!decoder || !m_encoder) {
-        *message = QStringLiteral("Subtitles in %1 cannot be turned into %2.").arg(fromName, toName);
+        *message = QStringLiteral("Its subtitles (%1) cannot be turned into %2.").arg(fromName, toName);
         return false;
     }
     m_encoder->time_base = AVRational{1, 1000};
@@ -78,7 +78,7 @@ bool MovieSubtitleConverter::open(AVCodecID target, const AVStream *first, QStri
     }
     const int result = avcodec_open2(m_encoder.get(), encoder, nullptr);
     if (result < 0) {
-        *message = QStringLiteral("Subtitles in %1 cannot be turned into %2: %3").arg(fromName, toName, FFmpegInput::message(result));
+        *message = QStringLiteral("Its subtitles (%1) cannot be turned into %2: %3").arg(fromName, toName, FFmpegInput::message(result));
         return false;
     }
     return true;

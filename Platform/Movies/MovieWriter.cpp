@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -258,8 +259,11 @@ QString trackText(const AVStream *stream, int number)
                          : type == AVMEDIA_TYPE_AUDIO ? QStringLiteral("sound")
                                                      : QStringLiteral("subtitle");
     QStringList details;
-    if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0); language && qstricmp(language->value, "und") != 0)
-        details << QString::fromUtf8(language->value);
+    if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0); language && qstricmp(language->value, "und") != 0) {
+        const QString code = QString::fromUtf8(language->value);
+        const QLocale::Language named = QLocale::codeToLanguage(code, QLocale::ISO639Part2);
+        details << (named != QLocale::AnyLanguage ? QLocale::languageToString(named) : code);
+    }
     if (const AVCodecDescriptor *codec = avcodec_descriptor_get(stream->codecpar->codec_id))
         details << QString::fromUtf8(codec->long_name ? codec->long_name : codec->name);
     const QString ordinal = number >= 0 && number < 8 ? QString::fromLatin1(ordinals[number]) : QString::number(number + 1) + QStringLiteral("th");

@@ -12,6 +12,12 @@
 #include "Platform/Values/PropertyList.h"
 
 #include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using platform::MediaTime;
 using platform::MediaTimeRange;
@@ -44,6 +50,67 @@ MediaTime units(qint64 value)
 MediaTimeRange range(qint64 start, qint64 duration)
 {
     return MediaTimeRange{units(start), units(duration)};
+}
+
+// A Matroska file of one German DVD subtitle cue, a small picture from 0.5 s to 2 s: subtitles
+// that are pictures, which no ffmpeg command makes from text.
+bool writePictureSubtitles(const QString &path)
+{
+    const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+    AVCodecContext *codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+    AVFormatContext *format = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (!codec || avformat_alloc_output_context2(&format, nullptr, "matroska", name.constData()) < 0) {
+        avcodec_free_context(&codec);
+        return false;
+    }
+    codec->time_base = AVRational{1, 1000};
+    codec->width = 160;
+    codec->height = 120;
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    bool ok = stream && avcodec_open2(codec, encoder, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+    if (ok) {
+        stream->time_base = AVRational{1, 1000};
+        av_dict_set(&stream->metadata, "language", "ger", 0);
+        ok = avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
+    }
+    if (ok) {
+        std::vector<uint8_t> pixels(16 * 8, 1);
+        uint32_t palette[4] = {0x00000000, 0xffffffff, 0xff000000, 0xff808080};
+        AVSubtitleRect rect{};
+        rect.type = SUBTITLE_BITMAP;
+        rect.x = 8;
+        rect.y = 8;
+        rect.w = 16;
+        rect.h = 8;
+        rect.nb_colors = 4;
+        rect.data[0] = pixels.data();
+        rect.linesize[0] = 16;
+        rect.data[1] = reinterpret_cast<uint8_t *>(palette);
+        AVSubtitleRect *rects[1] = {&rect};
+        AVSubtitle cue{};
+        cue.num_rects = 1;
+        cue.rects = rects;
+        cue.end_display_time = 1500;
+        cue.pts = 500000;
+        std::vector<uint8_t> buffer(65536);
+        const int size = avcodec_encode_subtitle(codec, buffer.data(), int(buffer.size()), &cue);
+        AVPacket *packet = av_packet_alloc();
+        ok = size > 0 && packet && av_new_packet(packet, size) >= 0;
+        if (ok) {
+            std::copy(buffer.begin(), buffer.begin() + size, packet->data);
+            packet->pts = packet->dts = 500;
+            packet->duration = 1500;
+            packet->stream_index = 0;
+            ok = av_interleaved_write_frame(format, packet) >= 0 && av_write_trailer(format) >= 0;
+        }
+        av_packet_free(&packet);
+    }
+    if (format->pb)
+        avio_closep(&format->pb);
+    avformat_free_context(format);
+    avcodec_free_context(&codec);
+    return ok;
 }
 
 
@@ -590,6 +657,31 @@ void MovieAssetTest::savingSaysWhatCannotBeWritten()
     QVERIFY2(error.localizedDescription().contains(QStringLiteral("2 video tracks")), qPrintable(error.localizedDescription()));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".one picture.mov*")}, QDir::Hidden | QDir::Files), QStringList());
+    // DVD subtitles are pictures: a QuickTime movie holds none, and they do not turn into
+    // text. Matroska holds them as they are.
+    const QString pictures = m_folder.filePath(QStringLiteral("dvd.mkv"));
+    const QString voices = m_folder.filePath(QStringLiteral("voices.mp4"));
+    const QString dvd = m_folder.filePath(QStringLiteral("voices with dvd subtitles.mkv"));
+    QVERIFY(writePictureSubtitles(pictures));
+    QVERIFY(tl::test::makeMultiTrackMovie(voices));
+    QVERIFY(tl::test::makeMovie(dvd, {QStringLiteral("-i"), voices, QStringLiteral("-i"), pictures, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                      QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1"),
+                                      QStringLiteral("-c"), QStringLiteral("copy")}));
+    for (const qint64 cut : {qint64(600), qint64(300)}) {
+        MovieAsset subtitled = MovieAsset::open(dvd);
+        QVERIFY(subtitled.deleteSegment(range(cut, 600)));
+        const QString quickTime = m_folder.filePath(QStringLiteral("dvd.mov"));
+        QVERIFY(!subtitled.writeToFile(quickTime, {}, &error));
+        QVERIFY2(error.localizedDescription().startsWith(QStringLiteral("The first subtitle track (German, DVD subtitles) cannot be written into a QuickTime movie. Its "
+                                                                         "subtitles are pictures")),
+                 qPrintable(error.localizedDescription()));
+        QVERIFY(!QFile::exists(quickTime));
+        const QString matroska = m_folder.filePath(QStringLiteral("dvd-saved.mkv"));
+        QVERIFY2(subtitled.writeToFile(matroska, {}, &error), qPrintable(error.localizedDescription()));
+        QCOMPARE(MovieAsset::open(matroska).tracks().value(3).languageCode, 2);
+    }
+    QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".dvd.mov*")}, QDir::Hidden | QDir::Files), QStringList());
+
     // Cut on a key frame, both are copied.
     MovieAsset onKeyFrame = MovieAsset::open(twoPictures);
     QVERIFY(onKeyFrame.deleteSegment(range(0, 600)));
