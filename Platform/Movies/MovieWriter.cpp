@@ -24,6 +24,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
+#include <libavutil/timecode.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -248,6 +249,23 @@ void copyTrackDescription(const AVStream *from, AVStream *to, const AVFormatCont
             av_dict_set(&to->metadata, "title", handler->value, 0);
     }
     to->disposition = from->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
+}
+
+// A time code names a movie's first picture: a movie that starts later in the file starts
+// later in its time code (the muxer makes the time code track from this tag).
+void moveTimecode(const AVStream *from, AVStream *to, qint64 start)
+{
+    const AVDictionaryEntry *entry = av_dict_get(to->metadata, "timecode", nullptr, 0);
+    if (!entry || start <= 0)
+        return;
+    const AVRational rate = from->avg_frame_rate.num > 0 ? from->avg_frame_rate : from->r_frame_rate;
+    AVTimecode timecode{};
+    if (rate.num <= 0 || rate.den <= 0 || av_timecode_init_from_string(&timecode, rate, entry->value, nullptr) < 0) {
+        av_dict_set(&to->metadata, "timecode", nullptr, 0);
+        return;
+    }
+    char text[AV_TIMECODE_STR_SIZE];
+    av_dict_set(&to->metadata, "timecode", av_timecode_make_string(&timecode, text, int(av_rescale_q(start, movieTimeBase, av_inv_q(rate)))), 0);
 }
 
 // How a track is named in messages: "the second sound track (French, Opus)".
@@ -610,7 +628,10 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
         }
         out->codecpar->codec_tag = 0;
         out->time_base = in->time_base;
+        // The muxer reads the time code at this rate.
+        out->avg_frame_rate = in->avg_frame_rate;
         copyTrackDescription(in, out, format);
+        moveTimecode(in, out, segments.first().start.value);
         size_t matrixSize = 0;
         if (const uint8_t *matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
             if (uint8_t *copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
@@ -833,8 +854,15 @@ private:
                 av_opt_set(m_video->priv_data, "crf", "20", 0);
             if (!openEncoder(m_video.get(), encoder, &m_videoStream, message))
                 return false;
-            if (!m_settings)
+            if (!m_settings) {
+                m_videoStream->avg_frame_rate = in->avg_frame_rate;
                 copyTrackDescription(in, m_videoStream, m_output.context());
+                // The time code goes on from the first segment's place in its file.
+                if (pictureSource == sources[size_t(m_segments.first().source)])
+                    moveTimecode(in, m_videoStream, m_segments.first().start.value);
+                else
+                    av_dict_set(&m_videoStream->metadata, "timecode", nullptr, 0);
+            }
             size_t matrixSize = 0;
             // An export turns the pictures themselves; a save keeps the file's turn.
             if (const uint8_t *matrix = m_settings ? nullptr : av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {

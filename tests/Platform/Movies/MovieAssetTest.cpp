@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 
 #include "Platform/Values/PropertyList.h"
@@ -690,4 +691,37 @@ void MovieAssetTest::savingSaysWhatCannotBeWritten()
     const QList<MovieTrack> tracks = MovieAsset::open(path).tracks();
     QCOMPARE(tracks.size(), 2);
     QCOMPARE(tracks.value(1).naturalSize, (Size{64, 48}));
+}
+
+void MovieAssetTest::savingMovesTheTimecode_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<QString>("timecode");
+    QTest::newRow("copied from a key frame") << qint64(600) << QStringLiteral("01:00:01:00");
+    QTest::newRow("encoded from 15 frames on") << qint64(360) << QStringLiteral("01:00:00:15");
+}
+
+void MovieAssetTest::savingMovesTheTimecode()
+{
+    QFETCH(qint64, start);
+    QFETCH(QString, timecode);
+    const QString path = m_folder.filePath(QStringLiteral("timecode.mov"));
+    if (!QFile::exists(path))
+        QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 2, false,
+                                        {QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+    MovieAsset movie = MovieAsset::open(path);
+    QVERIFY(movie.deleteSegment(range(0, start)));
+    const QString saved = m_folder.filePath(QStringLiteral("timecode-saved.mov"));
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(saved, {}, &error), qPrintable(error.localizedDescription()));
+    QStringList kinds;
+    for (const MovieTrack &track : MovieAsset::open(saved).tracks())
+        kinds << track.mediaType;
+    QCOMPARE(kinds, (QStringList{QStringLiteral("vide"), QStringLiteral("tmcd")}));
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                            QStringLiteral("-show_entries"), QStringLiteral("stream_tags=timecode"), QStringLiteral("-of"),
+                                            QStringLiteral("default=nw=1:nk=1"), saved});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), timecode);
 }

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void savingKeepsEveryTrackAndTag_data();
     void savingKeepsEveryTrackAndTag();
     void savingSaysWhatCannotBeWritten();
+    void savingMovesTheTimecode_data();
+    void savingMovesTheTimecode();
 
 private:
     QTemporaryDir m_folder;
