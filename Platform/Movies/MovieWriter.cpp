@@ -56,9 +56,10 @@ using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
 // One source file opened for reading, with the streams that are written: its pictures (cover
-// art aside), sound and subtitles, each kind in the file's order. Other streams (time codes,
-// the text track QuickTime keeps chapters in, other data) are no tracks a person sees: the
-// chapters are written from the movie's own list, and the rest is left out.
+// art aside), sound and subtitles, each kind in the file's order. The other streams are not
+// copied: the text track QuickTime keeps chapters in comes back from the movie's own chapter
+// list, a time code track from the picture track's time code tag; what else a file carries
+// (data of cameras, fonts attached to Matroska subtitles) is left out.
 struct Source
 {
     FFmpegInput input;
