@@ -1,6 +1,10 @@
 #include "Platform/Movies/FFmpegInput.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <cmath>
 #include <mutex>
@@ -16,6 +20,110 @@ namespace platform {
 namespace {
 
 constexpr auto openingLimit = std::chrono::seconds(10);
+// How much of a file's start is looked at to say what it holds.
+constexpr qint64 sniffLength = 4096;
+
+// Whether the bytes read as text: UTF-8 without control characters other than line and
+// page breaks and tabs.
+bool isText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    // The cut at sniffLength may split a character.
+    QByteArray whole = bytes;
+    while (!whole.isEmpty() && (uchar(whole.back()) & 0xC0) == 0x80)
+        whole.chop(1);
+    if (!whole.isEmpty() && uchar(whole.back()) >= 0xC0)
+        whole.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(whole);
+    if (decoder.hasError())
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t') && c != QLatin1Char('\f');
+    });
+}
+
+QString byteCount(qint64 bytes)
+{
+    return QLocale::c().toString(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+}
+
+// For a file of the QuickTime family that did not open: whether it stops inside one of its
+// boxes (the file cut short) or holds no movie box (the index of its contents).
+QString quickTimeProblem(QFile &file)
+{
+    const qint64 size = file.size();
+    qint64 offset = 0;
+    bool hasMovie = false;
+    for (int count = 0; count < 100000 && offset + 8 <= size; ++count) {
+        if (!file.seek(offset))
+            break;
+        const QByteArray header = file.read(16);
+        if (header.size() < 8)
+            break;
+        const auto *b = reinterpret_cast<const uchar *>(header.constData());
+        qint64 length = qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | b[3];
+        const QByteArray type = header.mid(4, 4);
+        if (length == 1 && header.size() >= 16) {
+            length = 0;
+            for (int i = 8; i < 16; ++i)
+                length = length << 8 | b[i];
+        } else if (length == 0) {
+            length = size - offset;
+        }
+        if (length < 8)
+            break;
+        if (type == "moov")
+            hasMovie = true;
+        if (length > size - offset)
+            return QStringLiteral("The movie is cut short: its “%1” box runs to %2, but the file ends after %3.")
+                .arg(QString::fromLatin1(type), byteCount(offset + length), byteCount(size));
+        offset += length;
+    }
+    if (!hasMovie)
+        return QStringLiteral("The movie has no index of its contents (no “moov” box); the file may be cut short.");
+    return QString();
+}
+
+// What a file that FFmpeg would not open holds, as a sentence for the person who opened it.
+QString whatWasFound(const QString &path, int code)
+{
+    if (code == AVERROR_EXIT)
+        return QStringLiteral("Reading the file took too long.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file cannot be read: %1.").arg(file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("The file is empty.");
+    const QByteArray head = file.read(sniffLength);
+    QByteArray padded = head;
+    padded.append(QByteArray(AVPROBE_PADDING_SIZE, '\0'));
+    // Only what matches the contents well: the name's extension alone is what made the file
+    // look like a movie in the first place.
+    AVProbeData probe{};
+    const QByteArray name = QFile::encodeName(path);
+    probe.filename = name.constData();
+    probe.buf = reinterpret_cast<unsigned char *>(padded.data());
+    probe.buf_size = int(head.size());
+    int score = AVPROBE_SCORE_RETRY;
+    const AVInputFormat *format = av_probe_input_format2(&probe, 1, &score);
+    const QString formatName = format ? QString::fromUtf8(format->long_name ? format->long_name : format->name) : QString();
+    const bool allowed = format && QByteArray(FFmpegInput::allowedDemuxers).split(',').contains(QByteArray(format->name).split(',').value(0));
+    if (format && !allowed)
+        return QStringLiteral("The file holds %1, which is not a movie format that is opened.").arg(formatName);
+    if (format && QByteArray(format->name).startsWith("mov")) {
+        const QString problem = quickTimeProblem(file);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (format)
+        return QStringLiteral("The file looks like %1, but its contents are damaged (%2).").arg(formatName, FFmpegInput::message(code));
+    if (isText(head))
+        return QStringLiteral("The file holds text, not a movie.");
+    return QStringLiteral("No movie format recognises the file’s contents, which begin with the bytes %1.")
+        .arg(QString::fromLatin1(head.left(8).toHex(' ')));
+}
 
 } // namespace
 
@@ -83,13 +191,14 @@ bool FFmpegInput::open(const QString &path, QString *message)
     int result = avformat_open_input(&context, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
-        *message = FFmpegInput::message(result);
+        *message = whatWasFound(path, result);
         return false;
     }
     m_context = context;
     result = avformat_find_stream_info(context, nullptr);
     if (result < 0) {
-        *message = FFmpegInput::message(result);
+        *message = result == AVERROR_EXIT ? QStringLiteral("Reading the file took too long.")
+                                          : QStringLiteral("The movie’s tracks cannot be read (%1).").arg(FFmpegInput::message(result));
         return false;
     }
     return true;

@@ -28,7 +28,8 @@ public:
     FFmpegInput(const FFmpegInput &) = delete;
     FFmpegInput &operator=(const FFmpegInput &) = delete;
 
-    // Opens and probes the file at the absolute path; false with FFmpeg's message in message.
+    // Opens and probes the file at the absolute path; false with what was found in message, as
+    // a sentence (an empty file, text, a file cut short ...).
     bool open(const QString &path, QString *message);
     AVFormatContext *context() const { return m_context; }
     // Gives the calls that follow this much time from now.

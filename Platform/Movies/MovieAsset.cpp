@@ -8,6 +8,7 @@
 #include "Platform/Values/PropertyList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -135,17 +136,6 @@ bool isCoverArt(const AVStream *stream)
     return stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
 }
 
-// MPEG-4 files have no track title: tools that name a track put the name in its handler's
-// name, which otherwise holds what the writing program calls its handlers ("SoundHandler",
-// "Core Media Audio", "GPAC ISO Video Handler", "ISO Media file produced by Google Inc.").
-QString trackNameFromHandler(const char *handler)
-{
-    const QString name = QString::fromUtf8(handler).trimmed();
-    static const QRegularExpression stock(QStringLiteral("handler|core media|media file|^(video|sound|audio|subtitle|text|data|timecode)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return name.contains(stock) ? QString() : name;
-}
-
 } // namespace
 
 namespace {
@@ -241,7 +231,9 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
     d->path = path;
     QString message;
     if (!d->input.open(path, &message)) {
-        setError(error, makeError(Unreadable, message, path));
+        // The log shows this among the failures of many files: it names its own.
+        setError(error, makeError(Unreadable, QStringLiteral("“%1” could not be opened as a movie. %2").arg(QFileInfo(path).fileName(), message),
+                                  path));
         return {};
     }
     AVFormatContext *context = d->input.context();
@@ -288,8 +280,10 @@ MovieAsset MovieAsset::open(const QString &path, Error *error)
         }
         if (const AVDictionaryEntry *title = av_dict_get(stream->metadata, "title", nullptr, 0))
             track.displayName = QString::fromUtf8(title->value);
-        else if (const AVDictionaryEntry *handler = av_dict_get(stream->metadata, "handler_name", nullptr, 0); handler && quickTime)
-            track.displayName = trackNameFromHandler(handler->value);
+        // QuickTime and MPEG-4 files name a track through its handler.
+        const AVDictionaryEntry *handler = av_dict_get(stream->metadata, "handler_name", nullptr, 0);
+        if (track.displayName.isEmpty() && handler && !MovieAssetPrivate::isGenericHandlerName(QString::fromUtf8(handler->value)))
+            track.displayName = QString::fromUtf8(handler->value);
         if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0))
             track.languageCode = languageCode(language->value);
         // QuickTime files say which tracks are enabled; FFmpeg reads that flag as "default".
@@ -472,6 +466,19 @@ Error MovieAssetPrivate::makeError(MovieAsset::ErrorCode code, const QString &me
     if (!path.isEmpty())
         info.insert(Error::filePathKey, path);
     return Error(MovieAsset::errorDomain, code, info);
+}
+
+bool MovieAssetPrivate::isGenericHandlerName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    static const QLatin1String writers[] = {QLatin1String("Core Media"), QLatin1String("ISO Media"),
+                                            QLatin1String("GPAC"), QLatin1String("L-SMASH"), QLatin1String("Mainconcept"),
+                                            QLatin1String("Bento4")};
+    // Also the kind alone ("Video", "Sound"), and names like "ISO Media file produced by …".
+    static const QRegularExpression stock(QStringLiteral("handler|core media|media file|^(video|sound|audio|subtitle|text|data|timecode)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return trimmed.isEmpty() || trimmed.contains(stock) ||
+           std::any_of(std::begin(writers), std::end(writers), [&](QLatin1String start) { return trimmed.startsWith(start, Qt::CaseInsensitive); });
 }
 
 MovieSourceTime MovieAssetPrivate::locate(const MediaTime &time) const

@@ -181,7 +181,9 @@ public:
     using Progress = std::function<bool(double fraction)>;
     // Writes the movie as a self-contained file at the path (QuickTime for ".mov", Matroska
     // for ".mkv", MPEG-4 otherwise) through a temporary file renamed over it: a failed or stopped write leaves
-    // whatever was at the path.
+    // whatever was at the path. Every picture, sound and subtitle track keeps its language and
+    // name, and the first file's tags (title, artist ...) go with it; a track the container
+    // cannot hold fails the write (WriteFailed, saying which) before anything is written.
     bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
     // Writes the movie encoded again with the settings as an MPEG-4 file at the path, the
     // same way: nothing is left behind when the export fails or is stopped (Cancelled).

@@ -62,6 +62,9 @@ public:
 
     // An error of the movies' domain, naming the file when path is not empty.
     static Error makeError(MovieAsset::ErrorCode code, const QString &message, const QString &path);
+    // Whether a QuickTime handler's name is the one its writer gives every track of a kind
+    // ("SoundHandler", "Core Media Video" ...) rather than the track's own name.
+    static bool isGenericHandlerName(const QString &name);
 };
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "Platform/Movies/MovieWriter.h"
 
 #include "Platform/Movies/FFmpegInput.h"
+#include "Platform/Movies/MovieAssetPrivate.h"
 #include "Platform/Movies/MovieFrameFilter.h"
+#include "Platform/Movies/MovieSubtitleConverter.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -21,6 +24,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
+#include <libavutil/timecode.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -51,11 +55,18 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
-// One source file opened for reading, with the streams that are written.
+// One source file opened for reading, with the streams that are written: its pictures (cover
+// art aside), sound and subtitles, each kind in the file's order. The other streams are not
+// copied: the text track QuickTime keeps chapters in comes back from the movie's own chapter
+// list, a time code track from the picture track's time code tag; what else a file carries
+// (data of cameras, fonts attached to Matroska subtitles) is left out.
 struct Source
 {
     FFmpegInput input;
-    int video = -1;
+    std::vector<int> videos;
+    std::vector<int> sounds;
+    std::vector<int> subtitles;
+    int video = -1; // the first of each: what seeks and key frames go by
     int audio = -1;
     qint64 duration = 0; // at the movie's scale
 
@@ -68,12 +79,16 @@ struct Source
         AVFormatContext *format = input.context();
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             const AVStream *s = format->streams[i];
-            if (video < 0 && s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
                 s->codecpar->width > 0 && s->codecpar->height > 0)
-                video = int(i);
-            if (audio < 0 && s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-                audio = int(i);
+                videos.push_back(int(i));
+            else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                sounds.push_back(int(i));
+            else if (s->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && s->codecpar->codec_id != AV_CODEC_ID_NONE)
+                subtitles.push_back(int(i));
         }
+        video = videos.empty() ? -1 : videos.front();
+        audio = sounds.empty() ? -1 : sounds.front();
         if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
             duration = av_rescale(format->duration, movieScale, AV_TIME_BASE);
         if (video < 0 && audio < 0) {
@@ -83,12 +98,32 @@ struct Source
         return true;
     }
 
+    // Every written stream, in the file's order.
+    std::vector<int> tracks() const
+    {
+        std::vector<int> all = videos;
+        all.insert(all.end(), sounds.begin(), sounds.end());
+        all.insert(all.end(), subtitles.begin(), subtitles.end());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
     // The time of a timestamp of a stream at the movie's scale, counted from the stream's start.
     qint64 movieTime(int index, int64_t timestamp) const
     {
         const AVStream *s = stream(index);
         const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         return av_rescale_q_rnd(timestamp - start, s->time_base, movieTimeBase, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    }
+    // The movie time of a timestamp of a sparse stream (subtitles), whose own start is only
+    // its first cue's: counted from the start of the pictures, else of the sound.
+    qint64 sparseMovieTime(int index, int64_t timestamp) const
+    {
+        const AVStream *s = stream(index);
+        const AVStream *reference = stream(video >= 0 ? video : audio);
+        const int64_t start = reference->start_time != AV_NOPTS_VALUE ? reference->start_time : 0;
+        return av_rescale_q_rnd(timestamp, s->time_base, movieTimeBase, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)) -
+               av_rescale_q_rnd(start, reference->time_base, movieTimeBase, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
     // A movie time as a timestamp of a stream.
     int64_t streamTime(int index, qint64 time) const
@@ -109,13 +144,12 @@ struct Source
     QByteArray signature() const
     {
         QByteArray result;
-        for (const int index : {video, audio}) {
-            const AVCodecParameters *p = index >= 0 ? stream(index)->codecpar : nullptr;
-            result += p ? QByteArray::number(p->codec_id) + ':' + QByteArray::number(p->width) + 'x' +
-                              QByteArray::number(p->height) + ':' + QByteArray::number(p->format) + ':' +
-                              QByteArray::number(p->sample_rate) + ':' + QByteArray::number(p->ch_layout.nb_channels) + ':' +
-                              QByteArray(reinterpret_cast<const char *>(p->extradata), p->extradata_size).toHex() + ';'
-                        : QByteArray("-;");
+        for (const int index : tracks()) {
+            const AVCodecParameters *p = stream(index)->codecpar;
+            result += QByteArray::number(p->codec_type) + ':' + QByteArray::number(p->codec_id) + ':' +
+                      QByteArray::number(p->width) + 'x' + QByteArray::number(p->height) + ':' + QByteArray::number(p->format) +
+                      ':' + QByteArray::number(p->sample_rate) + ':' + QByteArray::number(p->ch_layout.nb_channels) + ':' +
+                      QByteArray(reinterpret_cast<const char *>(p->extradata), p->extradata_size).toHex() + ';';
         }
         return result;
     }
@@ -148,6 +182,131 @@ const char *muxerFor(const QString &path)
     if (path.endsWith(QLatin1String(".mkv"), Qt::CaseInsensitive))
         return "matroska";
     return "mp4";
+}
+
+bool isQuickTimeFamily(const AVFormatContext *output)
+{
+    return std::strcmp(output->oformat->name, "matroska") != 0;
+}
+
+// QuickTime movies name a track's language by the classic Macintosh list, whose entries
+// FFmpeg spells one way only: the other ISO 639-2 form of the same language is turned into
+// that one, or the language would be lost.
+QByteArray quickTimeLanguage(const QByteArray &language)
+{
+    static const std::pair<const char *, const char *> spellings[] = {
+        {"fre", "fra"}, {"deu", "ger"}, {"nld", "dut"}, {"swe", "sve"}, {"nob", "nor"}, {"nno", "nor"},
+        {"ell", "gre"}, {"isl", "ice"}, {"zho", "chi"}, {"sme", "smi"}, {"fas", "per"}, {"gle", "iri"},
+        {"sqi", "alb"}, {"rum", "ron"}, {"cze", "ces"}, {"slo", "slk"}, {"mkd", "mac"},
+    };
+    for (const auto &[other, known] : spellings) {
+        if (language.compare(other, Qt::CaseInsensitive) == 0)
+            return known;
+    }
+    return language;
+}
+
+// Bookkeeping of the file that was read, which would be wrong in the written one.
+bool isStaleTag(const char *key)
+{
+    static const char *const stale[] = {"major_brand", "minor_version", "compatible_brands", "encoder", "duration",
+                                        "creation_time", "vendor_id", "number_of_frames", "number_of_bytes",
+                                        "_statistics_tags", "_statistics_writing_app", "_statistics_writing_date_utc", "bps"};
+    return std::any_of(std::begin(stale), std::end(stale), [&](const char *name) { return qstricmp(key, name) == 0; });
+}
+
+// The movie's tags (title, artist, album, date, comment ...) from the first file.
+void copyMovieTags(const AVFormatContext *from, AVFormatContext *to)
+{
+    const AVDictionaryEntry *entry = nullptr;
+    while ((entry = av_dict_get(from->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        if (!isStaleTag(entry->key))
+            av_dict_set(&to->metadata, entry->key, entry->value, 0);
+    }
+}
+
+// A track's language, name and flags (which tracks are on) from the stream it is made of.
+// QuickTime and MPEG-4 files keep a track's name as its handler's name.
+void copyTrackDescription(const AVStream *from, AVStream *to, const AVFormatContext *output)
+{
+    const bool quickTime = isQuickTimeFamily(output);
+    const AVDictionaryEntry *entry = nullptr;
+    while ((entry = av_dict_get(from->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        if (isStaleTag(entry->key))
+            continue;
+        if (quickTime && qstricmp(entry->key, "language") == 0 && std::strcmp(output->oformat->name, "mov") == 0)
+            av_dict_set(&to->metadata, "language", quickTimeLanguage(entry->value).constData(), 0);
+        else
+            av_dict_set(&to->metadata, entry->key, entry->value, 0);
+    }
+    const AVDictionaryEntry *title = av_dict_get(from->metadata, "title", nullptr, 0);
+    if (quickTime && title && *title->value)
+        av_dict_set(&to->metadata, "handler_name", title->value, 0);
+    else if (!quickTime && !title) {
+        // A name only a QuickTime handler held becomes the Matroska track's name, unless it
+        // is the handler's own generic one.
+        const AVDictionaryEntry *handler = av_dict_get(from->metadata, "handler_name", nullptr, 0);
+        if (handler && *handler->value && !MovieAssetPrivate::isGenericHandlerName(QString::fromUtf8(handler->value)))
+            av_dict_set(&to->metadata, "title", handler->value, 0);
+    }
+    to->disposition = from->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
+}
+
+// A time code names a movie's first picture: a movie that starts later in the file starts
+// later in its time code (the muxer makes the time code track from this tag).
+void moveTimecode(const AVStream *from, AVStream *to, qint64 start)
+{
+    const AVDictionaryEntry *entry = av_dict_get(to->metadata, "timecode", nullptr, 0);
+    if (!entry || start <= 0)
+        return;
+    const AVRational rate = from->avg_frame_rate.num > 0 ? from->avg_frame_rate : from->r_frame_rate;
+    AVTimecode timecode{};
+    if (rate.num <= 0 || rate.den <= 0 || av_timecode_init_from_string(&timecode, rate, entry->value, nullptr) < 0) {
+        av_dict_set(&to->metadata, "timecode", nullptr, 0);
+        return;
+    }
+    char text[AV_TIMECODE_STR_SIZE];
+    av_dict_set(&to->metadata, "timecode", av_timecode_make_string(&timecode, text, int(av_rescale_q(start, movieTimeBase, av_inv_q(rate)))), 0);
+}
+
+// How a track is named in messages: "the second sound track (French, Opus)".
+QString trackText(const AVStream *stream, int number)
+{
+    static const char *const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"};
+    const AVMediaType type = stream->codecpar->codec_type;
+    const QString kind = type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("video")
+                         : type == AVMEDIA_TYPE_AUDIO ? QStringLiteral("sound")
+                                                     : QStringLiteral("subtitle");
+    QStringList details;
+    if (const AVDictionaryEntry *language = av_dict_get(stream->metadata, "language", nullptr, 0); language && qstricmp(language->value, "und") != 0) {
+        const QString code = QString::fromUtf8(language->value);
+        const QLocale::Language named = QLocale::codeToLanguage(code, QLocale::ISO639Part2);
+        details << (named != QLocale::AnyLanguage ? QLocale::languageToString(named) : code);
+    }
+    if (const AVCodecDescriptor *codec = avcodec_descriptor_get(stream->codecpar->codec_id))
+        details << QString::fromUtf8(codec->long_name ? codec->long_name : codec->name);
+    const QString ordinal = number >= 0 && number < 8 ? QString::fromLatin1(ordinals[number]) : QString::number(number + 1) + QStringLiteral("th");
+    return QStringLiteral("the %1 %2 track (%3)").arg(ordinal, kind, details.join(QStringLiteral(", ")));
+}
+
+QString containerText(const AVFormatContext *output)
+{
+    const char *name = output->oformat->name;
+    return std::strcmp(name, "mov") == 0 ? QStringLiteral("a QuickTime movie")
+           : std::strcmp(name, "matroska") == 0 ? QStringLiteral("a Matroska movie")
+                                              : QStringLiteral("an MPEG-4 movie");
+}
+
+// Whether the container holds the codec as it is.
+bool containerTakes(const AVOutputFormat *container, AVCodecID codec)
+{
+    return avformat_query_codec(container, codec, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+// The text subtitles the container holds, for cues it cannot hold as they are.
+AVCodecID textSubtitlesOf(const AVFormatContext *output)
+{
+    return isQuickTimeFamily(output) ? AV_CODEC_ID_MOV_TEXT : AV_CODEC_ID_SUBRIP;
 }
 
 // The file being written: a temporary file beside the target, renamed over it at the end.
@@ -345,6 +504,105 @@ MovieSegment atMovieScale(const MovieSegment &segment)
     return MovieSegment{segment.source, segment.start.convertedToScale(movieScale), segment.duration.convertedToScale(movieScale)};
 }
 
+// Says what keeps a track out of the container, as the reason the movie cannot be written.
+QString unwritable(const AVStream *stream, int number, const AVFormatContext *output, const QString &why)
+{
+    QString text = trackText(stream, number);
+    text[0] = text[0].toUpper();
+    return QStringLiteral("%1 cannot be written into %2. %3").arg(text, containerText(output), why);
+}
+
+// The subtitle tracks of a written movie. Each is made of the same-numbered subtitle track of
+// every file that has one: copied as it is when the container holds that kind and the files
+// agree, else turned into the container's text subtitles. Cues keep their times on the
+// edited movie's timeline, cut to the segment they show in.
+class SubtitleTracks
+{
+public:
+    // Adds the tracks to the output before its header is written; sources by their index in
+    // the movie's list of files, null for those no segment uses. False, with the reason and
+    // nothing written, when a track cannot go into the container.
+    bool add(const std::vector<const Source *> &sources, AVFormatContext *output, QString *message)
+    {
+        size_t count = 0;
+        for (const Source *source : sources)
+            count = std::max(count, source ? source->subtitles.size() : 0);
+        for (size_t number = 0; number < count; ++number) {
+            std::vector<const AVStream *> parts;
+            for (const Source *source : sources) {
+                if (source && source->subtitles.size() > number)
+                    parts.push_back(source->stream(source->subtitles[number]));
+            }
+            const AVStream *first = parts.front();
+            const AVCodecID codec = first->codecpar->codec_id;
+            const bool agree = std::all_of(parts.begin(), parts.end(), [&](const AVStream *part) { return part->codecpar->codec_id == codec; });
+            Track track;
+            if (!agree || !containerTakes(output->oformat, codec)) {
+                track.converter = std::make_unique<MovieSubtitleConverter>();
+                QString why;
+                const auto picture = std::find_if(parts.begin(), parts.end(), [](const AVStream *part) {
+                    return !MovieSubtitleConverter::isText(part->codecpar->codec_id);
+                });
+                if (!track.converter->open(textSubtitlesOf(output), picture != parts.end() ? *picture : first, &why)) {
+                    *message = unwritable(first, int(number), output, why);
+                    return false;
+                }
+            }
+            track.stream = avformat_new_stream(output, nullptr);
+            if (!track.stream || (track.converter ? !track.converter->fillParameters(track.stream->codecpar)
+                                                  : avcodec_parameters_copy(track.stream->codecpar, first->codecpar) < 0)) {
+                *message = QStringLiteral("Out of memory.");
+                return false;
+            }
+            track.stream->codecpar->codec_tag = 0;
+            track.stream->time_base = AVRational{1, 1000};
+            copyTrackDescription(first, track.stream, output);
+            m_tracks.push_back(std::move(track));
+        }
+        return true;
+    }
+
+    // Writes a cue of the source's subtitle stream from the segment [start, end) of the file
+    // (index sourceIndex in the movie's list) that begins at offset in the movie; cues outside
+    // the segment are left out.
+    bool write(int sourceIndex, const Source &source, int index, AVPacket *packet, qint64 start, qint64 end, qint64 offset,
+               Output &output, QString *message)
+    {
+        const auto found = std::find(source.subtitles.begin(), source.subtitles.end(), index);
+        if (found == source.subtitles.end() || packet->pts == AV_NOPTS_VALUE)
+            return true;
+        Track &track = m_tracks[size_t(found - source.subtitles.begin())];
+        const AVStream *in = source.stream(index);
+        const qint64 from = source.sparseMovieTime(index, packet->pts);
+        const qint64 length = packet->duration > 0 ? av_rescale_q(packet->duration, in->time_base, movieTimeBase) : 0;
+        // A cue already showing when the segment starts shows from its start; one lasting
+        // past its end stops there.
+        const qint64 shown = std::max(from, start);
+        const qint64 until = length > 0 ? std::min(from + length, end) : shown;
+        if (shown >= end || (length > 0 ? until <= shown : from < start))
+            return true;
+        if (track.converter && !track.converter->convert(sourceIndex, in, packet, av_rescale(until - shown, 1000, movieScale)))
+            return true;
+        const AVRational base = track.stream->time_base;
+        packet->pts = av_rescale_q(offset + shown - start, movieTimeBase, base);
+        packet->dts = packet->pts;
+        packet->duration = av_rescale_q(until - shown, movieTimeBase, base);
+        packet->stream_index = track.stream->index;
+        packet->pos = -1;
+        track.written.fix(packet);
+        return output.writePacket(packet, message);
+    }
+
+private:
+    struct Track
+    {
+        AVStream *stream = nullptr;
+        std::unique_ptr<MovieSubtitleConverter> converter;
+        Monotonic written;
+    };
+    std::vector<Track> m_tracks;
+};
+
 MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegment> &segments,
                                 const QList<MovieChapter> &chapters, const QString &path,
                                 const MovieAsset::Progress &progress, QString *message)
@@ -355,32 +613,42 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
     Output output;
     if (!output.create(path, QString(), message))
         return MovieWriter::Result::Failed;
-    // Output streams: 0 video, 1 sound, where the files have them.
-    int outputIndex[2] = {-1, -1};
-    const int inputs[2] = {first.video, first.audio};
-    for (int kind = 0; kind < 2; ++kind) {
-        if (inputs[kind] < 0)
+    AVFormatContext *format = output.context();
+    copyMovieTags(first.input.context(), format);
+    // Pictures and sound as they are, each track where the first file has it (every file has
+    // the same tracks); the subtitles after them.
+    std::vector<int> outputIndex(first.input.context()->nb_streams, -1);
+    for (const int index : first.tracks()) {
+        const AVStream *in = first.stream(index);
+        if (in->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
             continue;
-        const AVStream *in = first.stream(inputs[kind]);
-        AVStream *out = avformat_new_stream(output.context(), nullptr);
+        AVStream *out = avformat_new_stream(format, nullptr);
         if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
             *message = QStringLiteral("Out of memory.");
             return MovieWriter::Result::Failed;
         }
         out->codecpar->codec_tag = 0;
         out->time_base = in->time_base;
+        // The muxer reads the time code at this rate.
+        out->avg_frame_rate = in->avg_frame_rate;
+        copyTrackDescription(in, out, format);
+        moveTimecode(in, out, segments.first().start.value);
         size_t matrixSize = 0;
         if (const uint8_t *matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
             if (uint8_t *copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
                 std::copy(matrix, matrix + matrixSize, copy);
         }
-        outputIndex[kind] = out->index;
+        outputIndex[size_t(index)] = out->index;
     }
-    if (!output.addChapters(chapters, totalLength(segments), message) || !output.begin(message))
+    std::vector<const Source *> sources(size_t(paths.size()), nullptr);
+    sources[size_t(segments.first().source)] = &first;
+    SubtitleTracks subtitles;
+    if (!subtitles.add(sources, format, message) || !output.addChapters(chapters, totalLength(segments), message) ||
+        !output.begin(message))
         return MovieWriter::Result::Failed;
 
     ProgressReport report(progress, totalLength(segments));
-    Monotonic written[2];
+    std::vector<Monotonic> written(outputIndex.size());
     Packet packet(av_packet_alloc());
     qint64 offset = 0;
     for (const MovieSegment &segment : segments) {
@@ -389,24 +657,32 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
             return MovieWriter::Result::Failed;
         const qint64 start = segment.start.value;
         const qint64 end = start + segment.duration.value;
-        const int streams[2] = {source.video, source.audio};
-        bool done[2] = {streams[0] < 0 || outputIndex[0] < 0, streams[1] < 0 || outputIndex[1] < 0};
+        // Subtitles are sparse: the segment ends with its pictures and sound.
+        std::vector<bool> done(outputIndex.size(), true);
+        for (size_t index = 0; index < outputIndex.size() && index < source.input.context()->nb_streams; ++index)
+            done[index] = outputIndex[index] < 0;
         source.seekBefore(start);
-        while (!(done[0] && done[1])) {
+        while (std::find(done.begin(), done.end(), false) != done.end()) {
             source.input.allow(stepLimit);
             if (av_read_frame(source.input.context(), packet.get()) < 0)
                 break;
-            const int kind = packet->stream_index == streams[0] ? 0 : (packet->stream_index == streams[1] ? 1 : -1);
-            if (kind < 0 || done[kind] || packet->pts == AV_NOPTS_VALUE) {
+            const int index = packet->stream_index;
+            if (std::find(source.subtitles.begin(), source.subtitles.end(), index) != source.subtitles.end()) {
+                const bool ok = subtitles.write(segment.source, source, index, packet.get(), start, end, offset, output, message);
+                av_packet_unref(packet.get());
+                if (!ok)
+                    return MovieWriter::Result::Failed;
+                continue;
+            }
+            if (index < 0 || size_t(index) >= done.size() || done[size_t(index)] || packet->pts == AV_NOPTS_VALUE) {
                 av_packet_unref(packet.get());
                 continue;
             }
-            const int index = streams[kind];
             const qint64 time = source.movieTime(index, packet->pts);
             // Decoding order: once a packet is decoded at or after the end, every later one shows after it.
             const qint64 decoded = packet->dts != AV_NOPTS_VALUE ? source.movieTime(index, packet->dts) : time;
             if (decoded >= end) {
-                done[kind] = true;
+                done[size_t(index)] = true;
             } else if (time >= start && time < end) {
                 const AVStream *in = source.stream(index);
                 const int64_t shift = av_rescale_q(offset - start, movieTimeBase, in->time_base) -
@@ -414,10 +690,11 @@ MovieWriter::Result copyStreams(const QStringList &paths, const QList<MovieSegme
                 packet->pts += shift;
                 if (packet->dts != AV_NOPTS_VALUE)
                     packet->dts += shift;
-                av_packet_rescale_ts(packet.get(), in->time_base, output.context()->streams[outputIndex[kind]]->time_base);
-                packet->stream_index = outputIndex[kind];
+                const int out = outputIndex[size_t(index)];
+                av_packet_rescale_ts(packet.get(), in->time_base, format->streams[out]->time_base);
+                packet->stream_index = out;
                 packet->pos = -1;
-                written[kind].fix(packet.get());
+                written[size_t(index)].fix(packet.get());
                 if (!output.writePacket(packet.get(), message))
                     return MovieWriter::Result::Failed;
                 if (!report.at(offset + time - start))
@@ -459,8 +736,10 @@ public:
                 return result;
             offset += segment.duration.value;
         }
-        if (m_audio && (!drainFifo(true, message) || !encode(m_audio.get(), nullptr, m_audioStream, message)))
-            return MovieWriter::Result::Failed;
+        for (SoundTrack &sound : m_sounds) {
+            if (!drainFifo(sound, true, message) || !encode(sound.encoder.get(), nullptr, sound.stream, message))
+                return MovieWriter::Result::Failed;
+        }
         if (m_video && !flushFilter(message))
             return MovieWriter::Result::Failed;
         if (m_video && !encode(m_video.get(), nullptr, m_videoStream, message))
@@ -472,12 +751,23 @@ public:
     }
 
 private:
+    // One written sound track: its encoder and the sound gathered for whole frames.
+    struct SoundTrack
+    {
+        Codec encoder;
+        AVStream *stream = nullptr;
+        std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
+        qint64 samples = 0; // written so far
+    };
+
     bool setUp(const QString &path, QString *message)
     {
         // The picture size and turn of the first file with video; whether any file has sound.
         const Source *pictureSource = nullptr;
         bool anySound = false;
+        size_t soundCount = 0;
         std::vector<std::unique_ptr<Source>> probes;
+        std::vector<const Source *> sources(size_t(m_paths.size()), nullptr);
         std::vector<bool> seen(size_t(m_paths.size()), false);
         for (const MovieSegment &segment : m_segments) {
             if (seen[size_t(segment.source)])
@@ -489,7 +779,22 @@ private:
             if (!pictureSource && source->video >= 0)
                 pictureSource = source.get();
             anySound = anySound || source->audio >= 0;
+            soundCount = std::max(soundCount, source->sounds.size());
+            sources[size_t(segment.source)] = source.get();
             probes.push_back(std::move(source));
+        }
+        // A saved movie keeps every track; an export is one picture and one sound.
+        if (m_settings) {
+            soundCount = std::min<size_t>(soundCount, 1);
+        } else {
+            for (const Source *source : sources) {
+                if (source && source->videos.size() > 1) {
+                    *message = QStringLiteral("The movie has %1 video tracks, and only one can be written when the movie is "
+                                              "encoded again. Save it with every cut on a key frame to keep them all.")
+                                   .arg(source->videos.size());
+                    return false;
+                }
+            }
         }
         if (m_settings && m_settings->audioOnly)
             pictureSource = nullptr;
@@ -500,6 +805,17 @@ private:
         if (!m_output.create(path, m_settings ? m_settings->partialPath : QString(), message) ||
             (m_chapters && !m_output.addChapters(*m_chapters, totalLength(m_segments), message)))
             return false;
+        // Each written track describes itself as the first file that has it does.
+        const auto describedBy = [&](auto member, size_t number) -> const AVStream * {
+            for (const MovieSegment &segment : m_segments) {
+                const Source *source = sources[size_t(segment.source)];
+                if ((source->*member).size() > number)
+                    return source->stream((source->*member)[number]);
+            }
+            return nullptr;
+        };
+        if (!m_settings)
+            copyMovieTags(sources[size_t(m_segments.first().source)]->input.context(), m_output.context());
         const bool globalHeader = m_output.context()->oformat->flags & AVFMT_GLOBALHEADER;
         if (pictureSource) {
             const AVStream *in = pictureSource->stream(pictureSource->video);
@@ -539,6 +855,15 @@ private:
                 av_opt_set(m_video->priv_data, "crf", "20", 0);
             if (!openEncoder(m_video.get(), encoder, &m_videoStream, message))
                 return false;
+            if (!m_settings) {
+                m_videoStream->avg_frame_rate = in->avg_frame_rate;
+                copyTrackDescription(in, m_videoStream, m_output.context());
+                // The time code goes on from the first segment's place in its file.
+                if (pictureSource == sources[size_t(m_segments.first().source)])
+                    moveTimecode(in, m_videoStream, m_segments.first().start.value);
+                else
+                    av_dict_set(&m_videoStream->metadata, "timecode", nullptr, 0);
+            }
             size_t matrixSize = 0;
             // An export turns the pictures themselves; a save keeps the file's turn.
             if (const uint8_t *matrix = m_settings ? nullptr : av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
@@ -546,24 +871,31 @@ private:
                     std::copy(matrix, matrix + matrixSize, copy);
             }
         }
-        if (anySound) {
+        for (size_t number = 0; number < soundCount; ++number) {
+            SoundTrack sound;
             const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
-            m_audio.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
-            if (!m_audio) {
+            sound.encoder.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
+            AVCodecContext *audio = sound.encoder.get();
+            if (!audio) {
                 *message = QStringLiteral("There is no AAC encoder.");
                 return false;
             }
-            m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            m_audio->sample_rate = m_audioRate;
-            av_channel_layout_default(&m_audio->ch_layout, 2);
-            m_audio->bit_rate = m_settings ? m_settings->audioBitRate : 160000;
-            m_audio->time_base = AVRational{1, m_audioRate};
+            audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            audio->sample_rate = m_audioRate;
+            av_channel_layout_default(&audio->ch_layout, 2);
+            audio->bit_rate = m_settings ? m_settings->audioBitRate : 160000;
+            audio->time_base = AVRational{1, m_audioRate};
             if (globalHeader)
-                m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            if (!openEncoder(m_audio.get(), encoder, &m_audioStream, message))
+                audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            if (!openEncoder(audio, encoder, &sound.stream, message))
                 return false;
-            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, m_audioRate));
+            if (!m_settings)
+                copyTrackDescription(describedBy(&Source::sounds, number), sound.stream, m_output.context());
+            sound.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, m_audioRate));
+            m_sounds.push_back(std::move(sound));
         }
+        if (!m_settings && !m_subtitles.add(sources, m_output.context(), message))
+            return false;
         return m_output.begin(message);
     }
 
@@ -603,59 +935,72 @@ private:
 
     // Encodes whole AAC frames from the sound gathered so far; at the end also the rest,
     // padded with silence where the encoder needs whole frames.
-    bool drainFifo(bool atEnd, QString *message)
+    bool drainFifo(SoundTrack &sound, bool atEnd, QString *message)
     {
-        const int frameSize = m_audio->frame_size > 0 ? m_audio->frame_size : 1024;
-        while (av_audio_fifo_size(m_fifo.get()) >= frameSize || (atEnd && av_audio_fifo_size(m_fifo.get()) > 0)) {
-            const int count = std::min(frameSize, av_audio_fifo_size(m_fifo.get()));
-            const bool padded = count < frameSize && !(m_audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+        AVCodecContext *audio = sound.encoder.get();
+        AVAudioFifo *fifo = sound.fifo.get();
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (av_audio_fifo_size(fifo) >= frameSize || (atEnd && av_audio_fifo_size(fifo) > 0)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(fifo));
+            const bool padded = count < frameSize && !(audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
             Frame frame(av_frame_alloc());
             frame->nb_samples = padded ? frameSize : count;
-            frame->format = m_audio->sample_fmt;
+            frame->format = audio->sample_fmt;
             frame->sample_rate = m_audioRate;
-            av_channel_layout_copy(&frame->ch_layout, &m_audio->ch_layout);
+            av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
             if (av_frame_get_buffer(frame.get(), 0) < 0) {
                 *message = QStringLiteral("Out of memory.");
                 return false;
             }
             av_samples_set_silence(frame->data, 0, frame->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
-            av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void **>(frame->data), count);
-            frame->pts = m_audioSamples;
-            m_audioSamples += frame->nb_samples;
-            if (!encode(m_audio.get(), frame.get(), m_audioStream, message))
+            av_audio_fifo_read(fifo, reinterpret_cast<void **>(frame->data), count);
+            frame->pts = sound.samples;
+            sound.samples += frame->nb_samples;
+            if (!encode(audio, frame.get(), sound.stream, message))
                 return false;
         }
         return true;
     }
 
-    bool addSilence(qint64 samples)
+    bool addSilence(SoundTrack &sound, qint64 samples)
     {
         std::vector<float> zeros(size_t(std::min<qint64>(samples, m_audioRate)), 0.0f);
         while (samples > 0) {
             const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
             void *planes[2] = {zeros.data(), zeros.data()};
-            if (av_audio_fifo_write(m_fifo.get(), planes, count) < count)
+            if (av_audio_fifo_write(sound.fifo.get(), planes, count) < count)
                 return false;
             samples -= count;
         }
         return true;
     }
 
+    // One sound track's part of a segment: the file's same-numbered sound stream, if any.
+    struct SegmentSound
+    {
+        int stream = -1;
+        Codec decoder;
+        std::unique_ptr<SwrContext, SwrDeleter> resampler;
+        qint64 written = 0;
+        bool done = true;
+    };
+
     struct SegmentState
     {
         Source *source = nullptr;
         Codec videoDecoder;
-        Codec audioDecoder;
-        std::unique_ptr<SwrContext, SwrDeleter> resampler;
+        std::vector<SegmentSound> sounds; // one for each sound track
         SwsContext *scaler = nullptr;
         qint64 start = 0;
         qint64 end = 0;
         qint64 offset = 0;
-        qint64 soundWanted = 0;  // samples this segment contributes
-        qint64 soundWritten = 0;
+        qint64 soundWanted = 0;  // samples this segment contributes to each sound track
         bool videoDone = true;
-        bool audioDone = true;
 
+        bool soundDone() const
+        {
+            return std::all_of(sounds.begin(), sounds.end(), [](const SegmentSound &sound) { return sound.done; });
+        }
         ~SegmentState() { sws_freeContext(scaler); }
     };
 
@@ -709,44 +1054,46 @@ private:
         return m_report.at(state.offset + time - state.start) || (m_cancelled = true, false);
     }
 
-    bool takeAudioFrame(SegmentState &state, AVFrame *frame, QString *message)
+    bool takeAudioFrame(SegmentState &state, size_t number, AVFrame *frame, QString *message)
     {
-        if (state.audioDone)
+        SegmentSound &part = state.sounds[number];
+        SoundTrack &sound = m_sounds[number];
+        if (part.done)
             return true;
-        const int capacity = swr_get_out_samples(state.resampler.get(), frame->nb_samples);
+        const int capacity = swr_get_out_samples(part.resampler.get(), frame->nb_samples);
         if (capacity <= 0)
             return true;
         const auto samples = static_cast<size_t>(capacity);
         std::vector<float> left(samples), right(samples);
         uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(left.data()), reinterpret_cast<uint8_t *>(right.data())};
-        const int converted = swr_convert(state.resampler.get(), planes, capacity, const_cast<const uint8_t **>(frame->extended_data),
+        const int converted = swr_convert(part.resampler.get(), planes, capacity, const_cast<const uint8_t **>(frame->extended_data),
                                           frame->nb_samples);
         if (converted <= 0)
             return true;
         // Where these samples fall in the segment; what lies before its start or after its end is dropped.
-        qint64 position = state.soundWritten;
+        qint64 position = part.written;
         if (frame->pts != AV_NOPTS_VALUE) {
-            const AVStream *in = state.source->stream(state.source->audio);
+            const AVStream *in = state.source->stream(part.stream);
             const int64_t start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
             position = av_rescale_q(frame->pts - start, in->time_base, AVRational{1, m_audioRate}) -
                        av_rescale(state.start, m_audioRate, movieScale);
         }
-        const qint64 skip = std::clamp<qint64>(std::max(-position, state.soundWritten - position), 0, converted);
-        const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - state.soundWritten);
+        const qint64 skip = std::clamp<qint64>(std::max(-position, part.written - position), 0, converted);
+        const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - part.written);
         if (keep > 0) {
             void *from[2] = {left.data() + skip, right.data() + skip};
-            if (av_audio_fifo_write(m_fifo.get(), from, int(keep)) < keep) {
+            if (av_audio_fifo_write(sound.fifo.get(), from, int(keep)) < keep) {
                 *message = QStringLiteral("Out of memory.");
                 return false;
             }
-            state.soundWritten += keep;
+            part.written += keep;
         }
-        if (state.soundWritten >= state.soundWanted)
-            state.audioDone = true;
-        if (!drainFifo(false, message))
+        if (part.written >= state.soundWanted)
+            part.done = true;
+        if (!drainFifo(sound, false, message))
             return false;
-        // Without pictures the sound tells how far the write has come.
-        if (!m_video && !m_report.at(state.offset + av_rescale(state.soundWritten, movieScale, m_audioRate))) {
+        // Without pictures the first sound track tells how far the write has come.
+        if (!m_video && number == 0 && !m_report.at(state.offset + av_rescale(part.written, movieScale, m_audioRate))) {
             m_cancelled = true;
             return false;
         }
@@ -754,13 +1101,15 @@ private:
     }
 
     // Sends one packet (or the end, for nullptr) to a decoder and takes what it gives.
-    bool decode(SegmentState &state, AVCodecContext *decoder, const AVPacket *packet, bool video, QString *message)
+    // sound: the sound track the decoder's frames go to, or -1 for the pictures.
+    bool decode(SegmentState &state, AVCodecContext *decoder, const AVPacket *packet, int sound, QString *message)
     {
         if (avcodec_send_packet(decoder, packet) < 0 && packet)
             return true; // a damaged packet: skipped
         Frame frame(av_frame_alloc());
         while (avcodec_receive_frame(decoder, frame.get()) >= 0) {
-            const bool ok = video ? takeVideoFrame(state, frame.get(), message) : takeAudioFrame(state, frame.get(), message);
+            const bool ok = sound < 0 ? takeVideoFrame(state, frame.get(), message)
+                                      : takeAudioFrame(state, size_t(sound), frame.get(), message);
             av_frame_unref(frame.get());
             if (!ok)
                 return false;
@@ -783,49 +1132,68 @@ private:
             state.videoDecoder = openDecoder(source.stream(source.video), m_settings ? 0 : 2);
             state.videoDone = !state.videoDecoder;
         }
-        if (m_audio) {
-            state.soundWanted = av_rescale(offset + segment.duration.value, m_audioRate, movieScale) - av_rescale(offset, m_audioRate, movieScale);
-            if (source.audio >= 0)
-                state.audioDecoder = openDecoder(source.stream(source.audio), 2);
-            if (state.audioDecoder) {
+        state.soundWanted = av_rescale(offset + segment.duration.value, m_audioRate, movieScale) - av_rescale(offset, m_audioRate, movieScale);
+        state.sounds.resize(m_sounds.size());
+        for (size_t number = 0; number < m_sounds.size(); ++number) {
+            SegmentSound &part = state.sounds[number];
+            part.stream = number < source.sounds.size() ? source.sounds[number] : -1;
+            if (part.stream >= 0)
+                part.decoder = openDecoder(source.stream(part.stream), 2);
+            if (part.decoder) {
                 AVChannelLayout layout{};
-                if (state.audioDecoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || state.audioDecoder->ch_layout.nb_channels == 0)
-                    av_channel_layout_default(&layout, std::max(1, state.audioDecoder->ch_layout.nb_channels));
+                if (part.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || part.decoder->ch_layout.nb_channels == 0)
+                    av_channel_layout_default(&layout, std::max(1, part.decoder->ch_layout.nb_channels));
                 else
-                    av_channel_layout_copy(&layout, &state.audioDecoder->ch_layout);
+                    av_channel_layout_copy(&layout, &part.decoder->ch_layout);
                 SwrContext *resampler = nullptr;
-                if (swr_alloc_set_opts2(&resampler, &m_audio->ch_layout, AV_SAMPLE_FMT_FLTP, m_audioRate, &layout,
-                                        state.audioDecoder->sample_fmt, state.audioDecoder->sample_rate, 0, nullptr) >= 0 &&
+                if (swr_alloc_set_opts2(&resampler, &m_sounds[number].encoder->ch_layout, AV_SAMPLE_FMT_FLTP, m_audioRate, &layout,
+                                        part.decoder->sample_fmt, part.decoder->sample_rate, 0, nullptr) >= 0 &&
                     swr_init(resampler) >= 0)
-                    state.resampler.reset(resampler);
+                    part.resampler.reset(resampler);
                 else
                     swr_free(&resampler);
                 av_channel_layout_uninit(&layout);
             }
-            state.audioDone = !state.resampler;
+            part.done = !part.resampler;
         }
+        const auto soundOf = [&](int index) {
+            for (size_t number = 0; number < state.sounds.size(); ++number) {
+                if (state.sounds[number].stream == index)
+                    return int(number);
+            }
+            return -1;
+        };
         source.seekBefore(state.start);
         Packet packet(av_packet_alloc());
-        while (!(state.videoDone && state.audioDone)) {
+        // Subtitles are sparse: the segment ends with its pictures and sound.
+        while (!(state.videoDone && state.soundDone())) {
             source.input.allow(stepLimit);
             if (av_read_frame(source.input.context(), packet.get()) < 0)
                 break;
             bool ok = true;
+            const int sound = soundOf(packet->stream_index);
             if (packet->stream_index == source.video && !state.videoDone)
-                ok = decode(state, state.videoDecoder.get(), packet.get(), true, message);
-            else if (packet->stream_index == source.audio && !state.audioDone)
-                ok = decode(state, state.audioDecoder.get(), packet.get(), false, message);
+                ok = decode(state, state.videoDecoder.get(), packet.get(), -1, message);
+            else if (sound >= 0 && !state.sounds[size_t(sound)].done)
+                ok = decode(state, state.sounds[size_t(sound)].decoder.get(), packet.get(), sound, message);
+            else if (!m_settings)
+                ok = m_subtitles.write(segment.source, source, packet->stream_index, packet.get(), state.start, state.end, offset,
+                                       m_output, message);
             av_packet_unref(packet.get());
             if (!ok)
                 return m_cancelled ? MovieWriter::Result::Cancelled : MovieWriter::Result::Failed;
         }
-        if ((state.videoDecoder && !state.videoDone && !decode(state, state.videoDecoder.get(), nullptr, true, message)) ||
-            (state.audioDecoder && !state.audioDone && !decode(state, state.audioDecoder.get(), nullptr, false, message)))
+        if (state.videoDecoder && !state.videoDone && !decode(state, state.videoDecoder.get(), nullptr, -1, message))
             return m_cancelled ? MovieWriter::Result::Cancelled : MovieWriter::Result::Failed;
-        // Sound stays in step with the pictures: a segment short of sound is filled with silence.
-        if (m_audio && state.soundWritten < state.soundWanted &&
-            (!addSilence(state.soundWanted - state.soundWritten) || !drainFifo(false, message)))
-            return MovieWriter::Result::Failed;
+        for (size_t number = 0; number < state.sounds.size(); ++number) {
+            SegmentSound &part = state.sounds[number];
+            if (part.decoder && !part.done && !decode(state, part.decoder.get(), nullptr, int(number), message))
+                return m_cancelled ? MovieWriter::Result::Cancelled : MovieWriter::Result::Failed;
+            // Sound stays in step with the pictures: a segment short of sound is filled with silence.
+            if (part.written < state.soundWanted &&
+                (!addSilence(m_sounds[number], state.soundWanted - part.written) || !drainFifo(m_sounds[number], false, message)))
+                return MovieWriter::Result::Failed;
+        }
         return MovieWriter::Result::Written;
     }
 
@@ -912,12 +1280,10 @@ private:
     std::unique_ptr<MovieFrameFilter> m_filter;
     Output m_output;
     Codec m_video;
-    Codec m_audio;
+    std::vector<SoundTrack> m_sounds;
+    SubtitleTracks m_subtitles;
     AVStream *m_videoStream = nullptr;
-    AVStream *m_audioStream = nullptr;
-    std::unique_ptr<AVAudioFifo, FifoDeleter> m_fifo;
     int64_t m_lastVideoPts = AV_NOPTS_VALUE;
-    qint64 m_audioSamples = 0;
     bool m_cancelled = false;
 };
 
@@ -964,13 +1330,24 @@ MovieAsset::WriteMethod MovieWriter::method() const
     return MovieAsset::WriteMethod::CopyStreams;
 }
 
+bool MovieWriter::containerTakesPicturesAndSound(const QString &path) const
+{
+    Source first;
+    QString message;
+    const AVOutputFormat *container = av_guess_format(muxerFor(path), nullptr, nullptr);
+    if (!container || !first.open(m_sources.value(m_segments.first().source), &message))
+        return false;
+    const auto taken = [&](int index) { return containerTakes(container, first.stream(index)->codecpar->codec_id); };
+    return std::all_of(first.videos.begin(), first.videos.end(), taken) && std::all_of(first.sounds.begin(), first.sounds.end(), taken);
+}
+
 MovieWriter::Result MovieWriter::write(const QString &path, const MovieAsset::Progress &progress, QString *message) const
 {
     if (m_segments.isEmpty()) {
         *message = QStringLiteral("The movie is empty.");
         return Result::Failed;
     }
-    if (method() == MovieAsset::WriteMethod::CopyStreams)
+    if (method() == MovieAsset::WriteMethod::CopyStreams && containerTakesPicturesAndSound(path))
         return copyStreams(m_sources, m_segments, m_chapters, path, progress, message);
     Reencoder reencoder(m_sources, m_segments, progress);
     reencoder.setChapters(&m_chapters);

@@ -12,8 +12,12 @@ namespace platform {
 // Writes an edit list of segments of local movie files as one self-contained movie. When every
 // segment starts and ends on a key frame of its file (or at the file's end) and all files carry
 // the same codec parameters, the compressed streams are copied as they are; otherwise the video
-// is encoded again as H.264 and the sound as AAC. The first video and the first sound stream of
-// the files are written. Used by MovieAsset; may run on any thread.
+// is encoded again as H.264 and the sound as AAC (so too when the container the path asks for
+// cannot hold the files' pictures or sound as they are). A saved movie keeps every picture,
+// sound and subtitle track of its files with their languages, names and flags, and the first
+// file's tags; subtitles the container cannot hold are turned into its own text subtitles, and
+// a track that cannot be written at all fails the save before anything is written. An export
+// keeps one picture and one sound track. Used by MovieAsset; may run on any thread.
 class MovieWriter
 {
 public:
@@ -31,6 +35,10 @@ public:
                        QString *message) const;
 
 private:
+    // Whether the container the path asks for holds every picture and sound track of the
+    // files as it is.
+    bool containerTakesPicturesAndSound(const QString &path) const;
+
     QStringList m_sources;
     QList<MovieSegment> m_segments;
     QList<MovieChapter> m_chapters;

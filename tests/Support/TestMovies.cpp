@@ -2,7 +2,11 @@
 
 #include "Platform/Movies/MovieAsset.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace tl::test {
@@ -31,6 +35,83 @@ bool makeTestMovie(const QString &path, int width, int height, const QString &ra
     if (!path.endsWith(QLatin1String(".gif")))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     return makeMovie(path, arguments + more);
+}
+
+bool makeMultiTrackMovie(const QString &path)
+{
+    const QString cues = path + QStringLiteral(".srt");
+    QFile file(cues);
+    if (!file.open(QIODevice::WriteOnly) || file.write("1\n00:00:00,500 --> 00:00:02,000\nHallo Welt\n\n") < 0)
+        return false;
+    file.close();
+    const bool matroska = path.endsWith(QLatin1String(".mkv"));
+    const bool made = makeMovie(
+        path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=3"),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=3"),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=660:sample_rate=48000:duration=3"),
+               QStringLiteral("-i"), cues,
+               QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("2"),
+               QStringLiteral("-map"), QStringLiteral("3"),
+               QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+               QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-sc_threshold"), QStringLiteral("0"),
+               QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-c:s"), matroska ? QStringLiteral("subrip") : QStringLiteral("mov_text"),
+               QStringLiteral("-metadata"), QStringLiteral("title=Two Voices"), QStringLiteral("-metadata"), QStringLiteral("artist=Ann Artist"),
+               QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"), QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=fre"),
+               QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=French dub"),
+               QStringLiteral("-metadata:s:a:1"), QStringLiteral("handler_name=French dub"),
+               QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=ger")});
+    QFile::remove(cues);
+    return made;
+}
+
+namespace {
+
+QByteArray outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+QString movieTag(const QString &path, const QString &key)
+{
+    const QJsonObject format = QJsonDocument::fromJson(outputOf(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                                                          QStringLiteral("-show_format"), QStringLiteral("-of"),
+                                                                                          QStringLiteral("json"), path}))
+                                   .object()
+                                   .value(QStringLiteral("format"))
+                                   .toObject();
+    const QJsonObject tags = format.value(QStringLiteral("tags")).toObject();
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value().toString();
+    }
+    return {};
+}
+
+SubtitleCue firstSubtitleCue(const QString &path)
+{
+    const QString subRip = QString::fromUtf8(outputOf(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                                                 QStringLiteral("-nostdin"), QStringLiteral("-i"), path,
+                                                                                 QStringLiteral("-map"), QStringLiteral("0:s:0"),
+                                                                                 QStringLiteral("-f"), QStringLiteral("srt"), QStringLiteral("-")}));
+    static const QRegularExpression cue(QStringLiteral("(\\d+):(\\d+):(\\d+),(\\d+) --> (\\d+):(\\d+):(\\d+),(\\d+)\\r?\\n([^\\r\\n]*)"));
+    const QRegularExpressionMatch match = cue.match(subRip);
+    SubtitleCue result;
+    if (!match.hasMatch())
+        return result;
+    const auto seconds = [&](int first) {
+        return match.captured(first).toInt() * 3600.0 + match.captured(first + 1).toInt() * 60.0 + match.captured(first + 2).toInt() +
+               match.captured(first + 3).toInt() / 1000.0;
+    };
+    result.start = seconds(1);
+    result.end = seconds(5);
+    result.text = match.captured(9);
+    return result;
 }
 
 platform::Size videoSizeOf(const platform::MovieAsset &movie)

@@ -21,6 +21,24 @@ bool makeMovie(const QString &path, const QStringList &arguments);
 bool makeTestMovie(const QString &path, int width, int height, const QString &rate, double seconds,
                    bool withSound = false, const QStringList &more = {});
 
+// A movie of 3 s (160 × 120 at 25 frames a second, a key frame every second) with two sound
+// tracks, English and French (the French one named "French dub"), a German subtitle track
+// whose one cue "Hallo Welt" shows from 0.5 s to 2 s, the title "Two Voices" and the artist
+// "Ann Artist". The subtitles are MPEG-4 timed text, or SubRip in a Matroska file.
+bool makeMultiTrackMovie(const QString &path);
+
+// The container's tag (title, artist ...) as ffprobe reads it, whatever the case of its key;
+// empty when there is none.
+QString movieTag(const QString &path, const QString &key);
+// The first cue of the movie's first subtitle track, as ffmpeg reads it; times in seconds.
+struct SubtitleCue
+{
+    double start = -1;
+    double end = -1;
+    QString text;
+};
+SubtitleCue firstSubtitleCue(const QString &path);
+
 // The picture size of the movie's first video track; 0 by 0 without one.
 platform::Size videoSizeOf(const platform::MovieAsset &movie);
 

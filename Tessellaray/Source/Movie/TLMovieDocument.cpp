@@ -556,8 +556,8 @@ bool TLMovieDocument::saveToURL(const QUrl &url, const QString &type, SaveOperat
 
 void TLMovieDocument::reportUnreadableSave(const QString &path, const platform::Error &reason)
 {
-    qCWarning(lcMovieDocument, "The saved movie “%s” could not be opened: %s", qUtf8Printable(path),
-              qUtf8Printable(reason.localizedDescription()));
+    // The reason names the file itself.
+    qCWarning(lcMovieDocument, "The movie was saved, but it does not read back: %s", qUtf8Printable(reason.localizedDescription()));
     platform::Alert alert;
     alert.messageText = tr("The movie was saved as “%1”, but the saved file could not be opened.")
                             .arg(QFileInfo(path).fileName());

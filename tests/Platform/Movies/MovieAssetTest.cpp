@@ -7,11 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 
 #include "Platform/Values/PropertyList.h"
 
 #include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using platform::MediaTime;
 using platform::MediaTimeRange;
@@ -44,6 +51,67 @@ MediaTime units(qint64 value)
 MediaTimeRange range(qint64 start, qint64 duration)
 {
     return MediaTimeRange{units(start), units(duration)};
+}
+
+// A Matroska file of one German DVD subtitle cue, a small picture from 0.5 s to 2 s: subtitles
+// that are pictures, which no ffmpeg command makes from text.
+bool writePictureSubtitles(const QString &path)
+{
+    const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+    AVCodecContext *codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+    AVFormatContext *format = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (!codec || avformat_alloc_output_context2(&format, nullptr, "matroska", name.constData()) < 0) {
+        avcodec_free_context(&codec);
+        return false;
+    }
+    codec->time_base = AVRational{1, 1000};
+    codec->width = 160;
+    codec->height = 120;
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    bool ok = stream && avcodec_open2(codec, encoder, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+    if (ok) {
+        stream->time_base = AVRational{1, 1000};
+        av_dict_set(&stream->metadata, "language", "ger", 0);
+        ok = avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
+    }
+    if (ok) {
+        std::vector<uint8_t> pixels(16 * 8, 1);
+        uint32_t palette[4] = {0x00000000, 0xffffffff, 0xff000000, 0xff808080};
+        AVSubtitleRect rect{};
+        rect.type = SUBTITLE_BITMAP;
+        rect.x = 8;
+        rect.y = 8;
+        rect.w = 16;
+        rect.h = 8;
+        rect.nb_colors = 4;
+        rect.data[0] = pixels.data();
+        rect.linesize[0] = 16;
+        rect.data[1] = reinterpret_cast<uint8_t *>(palette);
+        AVSubtitleRect *rects[1] = {&rect};
+        AVSubtitle cue{};
+        cue.num_rects = 1;
+        cue.rects = rects;
+        cue.end_display_time = 1500;
+        cue.pts = 500000;
+        std::vector<uint8_t> buffer(65536);
+        const int size = avcodec_encode_subtitle(codec, buffer.data(), int(buffer.size()), &cue);
+        AVPacket *packet = av_packet_alloc();
+        ok = size > 0 && packet && av_new_packet(packet, size) >= 0;
+        if (ok) {
+            std::copy(buffer.begin(), buffer.begin() + size, packet->data);
+            packet->pts = packet->dts = 500;
+            packet->duration = 1500;
+            packet->stream_index = 0;
+            ok = av_interleaved_write_frame(format, packet) >= 0 && av_write_trailer(format) >= 0;
+        }
+        av_packet_free(&packet);
+    }
+    if (format->pb)
+        avio_closep(&format->pb);
+    avformat_free_context(format);
+    avcodec_free_context(&codec);
+    return ok;
 }
 
 
@@ -171,6 +239,43 @@ void MovieAssetTest::refusesWhatIsNoLocalMovie()
     QVERIFY(movie.isNull());
     QCOMPARE(error.domain(), MovieAsset::errorDomain);
     QCOMPARE(error.code(), qint64(MovieAsset::Unreadable));
+}
+
+void MovieAssetTest::saysWhatKeepsAFileFromOpening_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("empty") << QStringLiteral("empty.mov") << QByteArray() << QStringLiteral("The file is empty.");
+    QTest::newRow("text named .mov") << QStringLiteral("notes.mov") << QByteArray("Shopping: milk, bread.\nCall Anna.\n")
+                                     << QStringLiteral("The file holds text, not a movie.");
+    // ffmpeg writes the index at the end: the first third of the file holds none.
+    QTest::newRow("truncated") << QStringLiteral("cut short.mp4") << QByteArray("a third") << QStringLiteral("The movie is cut short: its “mdat” box runs to");
+    QTest::newRow("playlist") << QStringLiteral("list.m3u8") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\ntone.mp4\n")
+                              << QStringLiteral("which is not a movie format that is opened");
+}
+
+void MovieAssetTest::saysWhatKeepsAFileFromOpening()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, found);
+    const QString path = m_folder.filePath(name);
+    if (content == "a third") {
+        QFile movie(m_movie);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        content = movie.read(movie.size() / 3);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    platform::Error error;
+    QVERIFY(MovieAsset::open(path, &error).isNull());
+    const QString message = error.localizedDescription();
+    QVERIFY2(message.startsWith(QStringLiteral("“%1” could not be opened as a movie. ").arg(name)), qPrintable(message));
+    QVERIFY2(message.contains(found), qPrintable(message));
+    QCOMPARE(error.filePath(), path);
 }
 
 void MovieAssetTest::editsCutAndPasteExactly()
@@ -473,4 +578,150 @@ void MovieAssetTest::savingKeepsTheFileChapters()
     platform::Error error;
     QVERIFY2(movie.writeToFile(savedPath, {}, &error), qPrintable(error.localizedDescription()));
     QCOMPARE(chapterTexts(MovieAsset::open(savedPath).chapters()), (QStringList{QStringLiteral("Two@600")}));
+}
+
+void MovieAssetTest::savingKeepsEveryTrackAndTag_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<qint64>("cutStart"); // a second is cut out from here
+    QTest::addColumn<int>("method");
+    const int copied = int(MovieAsset::WriteMethod::CopyStreams);
+    const int encoded = int(MovieAsset::WriteMethod::Reencode);
+    // Cut on key frames the streams are copied; between them encoded again. Timed text goes
+    // into QuickTime and MPEG-4 files as it is and is turned into SubRip for Matroska, and
+    // SubRip the other way.
+    QTest::newRow("MPEG-4 to QuickTime, copied") << "multi.mp4" << "saved.mov" << qint64(600) << copied;
+    QTest::newRow("MPEG-4 to QuickTime, encoded") << "multi.mp4" << "saved.mov" << qint64(300) << encoded;
+    QTest::newRow("MPEG-4 to Matroska, copied") << "multi.mp4" << "saved.mkv" << qint64(600) << copied;
+    QTest::newRow("Matroska to QuickTime, copied") << "multi.mkv" << "saved.mov" << qint64(600) << copied;
+    QTest::newRow("Matroska to MPEG-4, encoded") << "multi.mkv" << "saved.mp4" << qint64(300) << encoded;
+}
+
+void MovieAssetTest::savingKeepsEveryTrackAndTag()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(qint64, cutStart);
+    QFETCH(int, method);
+    const QString sourcePath = m_folder.filePath(source);
+    if (!QFile::exists(sourcePath))
+        QVERIFY(tl::test::makeMultiTrackMovie(sourcePath));
+    MovieAsset movie = MovieAsset::open(sourcePath);
+    QVERIFY(!movie.isNull());
+    QVERIFY(movie.deleteSegment(range(cutStart, 600)));
+    QCOMPARE(int(movie.writeMethod()), method);
+    const QString path = m_folder.filePath(target);
+    QFile::remove(path);
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+
+    const MovieAsset saved = MovieAsset::open(path, &error);
+    QVERIFY2(!saved.isNull(), qPrintable(error.localizedDescription()));
+    QStringList kinds;
+    QList<int> languages;
+    for (const MovieTrack &track : saved.tracks()) {
+        kinds << track.mediaType;
+        languages << track.languageCode;
+    }
+    const QString subtitleKind = target.endsWith(QLatin1String(".mkv")) ? QStringLiteral("sbtl") : QStringLiteral("text");
+    QCOMPARE(kinds, (QStringList{QStringLiteral("vide"), QStringLiteral("soun"), QStringLiteral("soun"), subtitleKind}));
+    // English, French and German.
+    QCOMPARE(languages.mid(1), (QList<int>{0, 1, 2}));
+    QCOMPARE(saved.tracks().value(2).displayName, QStringLiteral("French dub"));
+    QVERIFY(saved.tracks().value(1).enabled);
+    QCOMPARE(tl::test::movieTag(path, QStringLiteral("title")), QStringLiteral("Two Voices"));
+    QCOMPARE(tl::test::movieTag(path, QStringLiteral("artist")), QStringLiteral("Ann Artist"));
+    // The cue from 0.5 s to 2 s shows from 0.5 s to 1 s after the cut, within a frame (the
+    // pictures of a Matroska file start a little after its sound).
+    const tl::test::SubtitleCue cue = tl::test::firstSubtitleCue(path);
+    QCOMPARE(cue.text, QStringLiteral("Hallo Welt"));
+    QVERIFY2(qAbs(cue.start - 0.5) < 0.03 && qAbs(cue.end - 1.0) < 0.03, qPrintable(QStringLiteral("%1 to %2").arg(cue.start).arg(cue.end)));
+}
+
+void MovieAssetTest::savingSaysWhatCannotBeWritten()
+{
+    // Two picture tracks: encoded again, only one could be written.
+    const QString twoPictures = m_folder.filePath(QStringLiteral("two pictures.mp4"));
+    QVERIFY(tl::test::makeMovie(twoPictures, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-f"),
+                                              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"),
+                                              QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25")}));
+    MovieAsset movie = MovieAsset::open(twoPictures);
+    QVERIFY(movie.deleteSegment(range(300, 300)));
+    QCOMPARE(movie.writeMethod(), MovieAsset::WriteMethod::Reencode);
+    const QString path = m_folder.filePath(QStringLiteral("one picture.mov"));
+    platform::Error error;
+    QVERIFY(!movie.writeToFile(path, {}, &error));
+    QCOMPARE(error.code(), qint64(MovieAsset::WriteFailed));
+    QVERIFY2(error.localizedDescription().contains(QStringLiteral("2 video tracks")), qPrintable(error.localizedDescription()));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".one picture.mov*")}, QDir::Hidden | QDir::Files), QStringList());
+    // DVD subtitles are pictures: a QuickTime movie holds none, and they do not turn into
+    // text. Matroska holds them as they are.
+    const QString pictures = m_folder.filePath(QStringLiteral("dvd.mkv"));
+    const QString voices = m_folder.filePath(QStringLiteral("voices.mp4"));
+    const QString dvd = m_folder.filePath(QStringLiteral("voices with dvd subtitles.mkv"));
+    QVERIFY(writePictureSubtitles(pictures));
+    QVERIFY(tl::test::makeMultiTrackMovie(voices));
+    QVERIFY(tl::test::makeMovie(dvd, {QStringLiteral("-i"), voices, QStringLiteral("-i"), pictures, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                      QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1"),
+                                      QStringLiteral("-c"), QStringLiteral("copy")}));
+    for (const qint64 cut : {qint64(600), qint64(300)}) {
+        MovieAsset subtitled = MovieAsset::open(dvd);
+        QVERIFY(subtitled.deleteSegment(range(cut, 600)));
+        const QString quickTime = m_folder.filePath(QStringLiteral("dvd.mov"));
+        QVERIFY(!subtitled.writeToFile(quickTime, {}, &error));
+        QVERIFY2(error.localizedDescription().startsWith(QStringLiteral("The first subtitle track (German, DVD subtitles) cannot be written into a QuickTime movie. Its "
+                                                                         "subtitles are pictures")),
+                 qPrintable(error.localizedDescription()));
+        QVERIFY(!QFile::exists(quickTime));
+        const QString matroska = m_folder.filePath(QStringLiteral("dvd-saved.mkv"));
+        QVERIFY2(subtitled.writeToFile(matroska, {}, &error), qPrintable(error.localizedDescription()));
+        QCOMPARE(MovieAsset::open(matroska).tracks().value(3).languageCode, 2);
+    }
+    QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".dvd.mov*")}, QDir::Hidden | QDir::Files), QStringList());
+
+    // Cut on a key frame, both are copied.
+    MovieAsset onKeyFrame = MovieAsset::open(twoPictures);
+    QVERIFY(onKeyFrame.deleteSegment(range(0, 600)));
+    QCOMPARE(onKeyFrame.writeMethod(), MovieAsset::WriteMethod::CopyStreams);
+    QVERIFY2(onKeyFrame.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+    const QList<MovieTrack> tracks = MovieAsset::open(path).tracks();
+    QCOMPARE(tracks.size(), 2);
+    QCOMPARE(tracks.value(1).naturalSize, (Size{64, 48}));
+}
+
+void MovieAssetTest::savingMovesTheTimecode_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<QString>("timecode");
+    QTest::newRow("copied from a key frame") << qint64(600) << QStringLiteral("01:00:01:00");
+    QTest::newRow("encoded from 15 frames on") << qint64(360) << QStringLiteral("01:00:00:15");
+}
+
+void MovieAssetTest::savingMovesTheTimecode()
+{
+    QFETCH(qint64, start);
+    QFETCH(QString, timecode);
+    const QString path = m_folder.filePath(QStringLiteral("timecode.mov"));
+    if (!QFile::exists(path))
+        QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 2, false,
+                                        {QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+    MovieAsset movie = MovieAsset::open(path);
+    QVERIFY(movie.deleteSegment(range(0, start)));
+    const QString saved = m_folder.filePath(QStringLiteral("timecode-saved.mov"));
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(saved, {}, &error), qPrintable(error.localizedDescription()));
+    QStringList kinds;
+    for (const MovieTrack &track : MovieAsset::open(saved).tracks())
+        kinds << track.mediaType;
+    QCOMPARE(kinds, (QStringList{QStringLiteral("vide"), QStringLiteral("tmcd")}));
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                            QStringLiteral("-show_entries"), QStringLiteral("stream_tags=timecode"), QStringLiteral("-of"),
+                                            QStringLiteral("default=nw=1:nk=1"), saved});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), timecode);
 }

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void frameShownAtATime();
     void refusesWhatIsNoLocalMovie_data();
     void refusesWhatIsNoLocalMovie();
+    void saysWhatKeepsAFileFromOpening_data();
+    void saysWhatKeepsAFileFromOpening();
     void editsCutAndPasteExactly();
     void selectionIsReadTheRightWayRound();
     void descriptionRoundTrips();
@@ -26,6 +28,11 @@ private Q_SLOTS:
     void chaptersFollowEditsAndAreSaved_data();
     void chaptersFollowEditsAndAreSaved();
     void savingKeepsTheFileChapters();
+    void savingKeepsEveryTrackAndTag_data();
+    void savingKeepsEveryTrackAndTag();
+    void savingSaysWhatCannotBeWritten();
+    void savingMovesTheTimecode_data();
+    void savingMovesTheTimecode();
 
 private:
     QTemporaryDir m_folder;

@@ -42,6 +42,19 @@ protected:
     }
 };
 
+// A document that keeps the errors it shows.
+class ErrorShowingDocument : public TLMovieDocument
+{
+public:
+    QStringList shown;
+
+    bool presentError(const platform::Error &error) override
+    {
+        shown.append(error.localizedDescription());
+        return false;
+    }
+};
+
 bool opened(TLMovieDocument &document, const QString &path)
 {
     platform::Error error;
@@ -113,21 +126,35 @@ void TLMovieDocumentTest::refusesWhatIsNoLocalMovie_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("text") << QStringLiteral("notes.mov") << QByteArray("not a movie at all\n");
-    QTest::newRow("empty") << QStringLiteral("empty.mp4") << QByteArray();
+    QTest::addColumn<QString>("found"); // what the error says was found; empty: no error of the document's own
+    QTest::newRow("text") << QStringLiteral("notes.mov") << QByteArray("not a movie at all\n")
+                          << QStringLiteral("“notes.mov” could not be opened as a movie. The file holds text, not a movie.");
+    QTest::newRow("empty") << QStringLiteral("empty.mp4") << QByteArray()
+                           << QStringLiteral("“empty.mp4” could not be opened as a movie. The file is empty.");
+    QTest::newRow("truncated") << QStringLiteral("short.mov") << QByteArray("truncated")
+                               << QStringLiteral("“short.mov” could not be opened as a movie. The movie is cut short");
     // A Windows Media redirector names what to play elsewhere: it is never followed.
     QTest::newRow("redirector") << QStringLiteral("stream.asx")
                                 << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://example.invalid/a.wmv\"/>"
-                                              "</entry></asx>\n");
+                                              "</entry></asx>\n")
+                                << QString();
     QTest::newRow("playlist") << QStringLiteral("list.m3u8")
-                              << QByteArray("#EXTM3U\n#EXTINF:1,\nhttp://example.invalid/a.ts\n");
+                              << QByteArray("#EXTM3U\n#EXTINF:1,\nhttp://example.invalid/a.ts\n") << QString();
 }
 
 void TLMovieDocumentTest::refusesWhatIsNoLocalMovie()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(QString, found);
     const QString path = m_folder.filePath(name);
+    if (content == "truncated") {
+        const QString whole = m_folder.filePath(QStringLiteral("whole.mov"));
+        QVERIFY(tl::test::makeTestMovie(whole, 160, 120, QStringLiteral("25"), 2, true));
+        QFile movie(whole);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        content = movie.read(movie.size() / 2);
+    }
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
@@ -135,6 +162,9 @@ void TLMovieDocumentTest::refusesWhatIsNoLocalMovie()
     TLMovieDocument document;
     platform::Error error;
     QVERIFY(!document.readFromURL(QUrl::fromLocalFile(path), QFileInfo(path).suffix(), &error));
+    // The log shows this text: it names the file and says what is wrong with it.
+    if (!found.isEmpty())
+        QVERIFY2(error.localizedDescription().startsWith(found), qPrintable(error.localizedDescription()));
 }
 
 void TLMovieDocumentTest::gifFilesLoop()
@@ -217,6 +247,64 @@ void TLMovieDocumentTest::saveAsWhoseFileDoesNotReadBackKeepsTheDocument()
     QVERIFY(document.isDocumentEdited());
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts.first().contains(QStringLiteral("copy.mov")), qPrintable(alerts.first()));
+}
+
+void TLMovieDocumentTest::saveKeepsEveryTrackAndTag()
+{
+    // SubRip subtitles, which a QuickTime movie holds only as its own timed text.
+    const QString path = m_folder.filePath(QStringLiteral("voices.mkv"));
+    QVERIFY(tl::test::makeMultiTrackMovie(path));
+    TLMovieDocument document;
+    QVERIFY(opened(document, path));
+    QVERIFY(document.movie()->deleteSegment(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{600, 600, 0}}));
+    document.updateChangeCount(platform::Document::ChangeDone);
+    const QString target = m_folder.filePath(QStringLiteral("voices.mov"));
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    QVERIFY(document.saveDocumentWithOperation(platform::Document::SaveAsOperation));
+    QCOMPARE(document.movie()->path(), target);
+
+    QStringList tracks;
+    for (const platform::MovieTrack &track : document.movie()->tracks())
+        tracks << QStringLiteral("%1 %2 %3").arg(track.mediaType).arg(track.languageCode).arg(track.displayName).trimmed();
+    QCOMPARE(tracks, (QStringList{QStringLiteral("vide -1"), QStringLiteral("soun 0"), QStringLiteral("soun 1 French dub"),
+                                  QStringLiteral("text 2")}));
+    const QVariantMap tags = document.movie()->metadata();
+    QCOMPARE(tags.value(QStringLiteral("\u00A9nam")).toString(), QStringLiteral("Two Voices"));
+    QCOMPARE(tags.value(QStringLiteral("\u00A9ART")).toString(), QStringLiteral("Ann Artist"));
+    // The cue from 0.5 s to 2 s shows from 0.5 s to 1 s after the cut, within a frame (the
+    // pictures of a Matroska file start a little after its sound).
+    const tl::test::SubtitleCue cue = tl::test::firstSubtitleCue(target);
+    QCOMPARE(cue.text, QStringLiteral("Hallo Welt"));
+    QVERIFY2(qAbs(cue.start - 0.5) < 0.03 && qAbs(cue.end - 1.0) < 0.03, qPrintable(QStringLiteral("%1 to %2").arg(cue.start).arg(cue.end)));
+}
+
+void TLMovieDocumentTest::saveThatWouldDropATrackSaysSo()
+{
+    // Two picture tracks, cut between key frames: encoded again, only one could be written.
+    const QString path = m_folder.filePath(QStringLiteral("two pictures.mp4"));
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                       QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"), QStringLiteral("-map"),
+                                       QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                       QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25")}));
+    ErrorShowingDocument document;
+    QVERIFY(opened(document, path));
+    QVERIFY(document.movie()->deleteSegment(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{300, 600, 0}}));
+    document.updateChangeCount(platform::Document::ChangeDone);
+    const QString target = m_folder.filePath(QStringLiteral("one picture.mov"));
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    QVERIFY(!document.saveDocumentWithOperation(platform::Document::SaveAsOperation));
+    QCOMPARE(document.shown.size(), 1);
+    QVERIFY2(document.shown.first().contains(QStringLiteral("2 video tracks")), qPrintable(document.shown.first()));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(document.filePath(), path);
+    QVERIFY(document.isDocumentEdited());
 }
 
 void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void gifFilesLoop();
     void saveWritesTheEditedMovieAtItsLength();
     void saveAsWhoseFileDoesNotReadBackKeepsTheDocument();
+    void saveKeepsEveryTrackAndTag();
+    void saveThatWouldDropATrackSaysSo();
     void menuFollowsTypeEditsAndLength();
 
 private:
