@@ -477,6 +477,8 @@ private:
         // The picture size and turn of the first file with video; whether any file has sound.
         const Source *pictureSource = nullptr;
         bool anySound = false;
+        // Mono sound stays mono: a second channel would only double the sound's encoding and size.
+        bool allMono = true;
         std::vector<std::unique_ptr<Source>> probes;
         std::vector<bool> seen(size_t(m_paths.size()), false);
         for (const MovieSegment &segment : m_segments) {
@@ -489,6 +491,8 @@ private:
             if (!pictureSource && source->video >= 0)
                 pictureSource = source.get();
             anySound = anySound || source->audio >= 0;
+            if (source->audio >= 0 && source->stream(source->audio)->codecpar->ch_layout.nb_channels != 1)
+                allMono = false;
             probes.push_back(std::move(source));
         }
         if (m_settings && m_settings->audioOnly)
@@ -555,14 +559,15 @@ private:
             }
             m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
             m_audio->sample_rate = m_audioRate;
-            av_channel_layout_default(&m_audio->ch_layout, 2);
+            m_channels = allMono ? 1 : 2;
+            av_channel_layout_default(&m_audio->ch_layout, m_channels);
             m_audio->bit_rate = m_settings ? m_settings->audioBitRate : 160000;
             m_audio->time_base = AVRational{1, m_audioRate};
             if (globalHeader)
                 m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             if (!openEncoder(m_audio.get(), encoder, &m_audioStream, message))
                 return false;
-            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, m_audioRate));
+            m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, m_channels, m_audioRate));
         }
         return m_output.begin(message);
     }
@@ -618,7 +623,7 @@ private:
                 *message = QStringLiteral("Out of memory.");
                 return false;
             }
-            av_samples_set_silence(frame->data, 0, frame->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
+            av_samples_set_silence(frame->data, 0, frame->nb_samples, m_channels, AV_SAMPLE_FMT_FLTP);
             av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void **>(frame->data), count);
             frame->pts = m_audioSamples;
             m_audioSamples += frame->nb_samples;
@@ -633,7 +638,7 @@ private:
         std::vector<float> zeros(size_t(std::min<qint64>(samples, m_audioRate)), 0.0f);
         while (samples > 0) {
             const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
-            void *planes[2] = {zeros.data(), zeros.data()};
+            void *planes[2] = {zeros.data(), zeros.data()}; // as many as there are channels
             if (av_audio_fifo_write(m_fifo.get(), planes, count) < count)
                 return false;
             samples -= count;
@@ -716,9 +721,12 @@ private:
         const int capacity = swr_get_out_samples(state.resampler.get(), frame->nb_samples);
         if (capacity <= 0)
             return true;
+        // One buffer for the whole write, grown to the largest frame.
         const auto samples = static_cast<size_t>(capacity);
-        std::vector<float> left(samples), right(samples);
-        uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(left.data()), reinterpret_cast<uint8_t *>(right.data())};
+        if (m_resampled.size() < samples * size_t(m_channels))
+            m_resampled.resize(samples * size_t(m_channels));
+        uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(m_resampled.data()),
+                              reinterpret_cast<uint8_t *>(m_resampled.data() + (m_channels > 1 ? samples : 0))};
         const int converted = swr_convert(state.resampler.get(), planes, capacity, const_cast<const uint8_t **>(frame->extended_data),
                                           frame->nb_samples);
         if (converted <= 0)
@@ -734,7 +742,7 @@ private:
         const qint64 skip = std::clamp<qint64>(std::max(-position, state.soundWritten - position), 0, converted);
         const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - state.soundWritten);
         if (keep > 0) {
-            void *from[2] = {left.data() + skip, right.data() + skip};
+            void *from[2] = {planes[0] + skip * qint64(sizeof(float)), planes[1] + skip * qint64(sizeof(float))};
             if (av_audio_fifo_write(m_fifo.get(), from, int(keep)) < keep) {
                 *message = QStringLiteral("Out of memory.");
                 return false;
@@ -916,6 +924,8 @@ private:
     AVStream *m_videoStream = nullptr;
     AVStream *m_audioStream = nullptr;
     std::unique_ptr<AVAudioFifo, FifoDeleter> m_fifo;
+    int m_channels = 2;
+    std::vector<float> m_resampled;
     int64_t m_lastVideoPts = AV_NOPTS_VALUE;
     qint64 m_audioSamples = 0;
     bool m_cancelled = false;
