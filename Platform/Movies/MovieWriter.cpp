@@ -638,7 +638,7 @@ private:
         std::vector<float> zeros(size_t(std::min<qint64>(samples, m_audioRate)), 0.0f);
         while (samples > 0) {
             const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
-            void *planes[2] = {zeros.data(), zeros.data()}; // as many as there are channels
+            void *planes[2] = {zeros.data(), zeros.data()}; // the fifo reads one a channel
             if (av_audio_fifo_write(m_fifo.get(), planes, count) < count)
                 return false;
             samples -= count;
