@@ -872,6 +872,13 @@ private:
             }
         }
         for (size_t number = 0; number < soundCount; ++number) {
+            // Mono sound stays mono: a second channel would only double the sound's encoding and size.
+            bool mono = true;
+            for (const Source *source : sources) {
+                if (source && source->sounds.size() > number
+                    && source->stream(source->sounds[number])->codecpar->ch_layout.nb_channels != 1)
+                    mono = false;
+            }
             SoundTrack sound;
             const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
             sound.encoder.reset(encoder ? avcodec_alloc_context3(encoder) : nullptr);
@@ -882,7 +889,7 @@ private:
             }
             audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
             audio->sample_rate = m_audioRate;
-            av_channel_layout_default(&audio->ch_layout, 2);
+            av_channel_layout_default(&audio->ch_layout, mono ? 1 : 2);
             audio->bit_rate = m_settings ? m_settings->audioBitRate : 160000;
             audio->time_base = AVRational{1, m_audioRate};
             if (globalHeader)
@@ -891,7 +898,7 @@ private:
                 return false;
             if (!m_settings)
                 copyTrackDescription(describedBy(&Source::sounds, number), sound.stream, m_output.context());
-            sound.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, m_audioRate));
+            sound.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, audio->ch_layout.nb_channels, m_audioRate));
             m_sounds.push_back(std::move(sound));
         }
         if (!m_settings && !m_subtitles.add(sources, m_output.context(), message))
@@ -952,7 +959,7 @@ private:
                 *message = QStringLiteral("Out of memory.");
                 return false;
             }
-            av_samples_set_silence(frame->data, 0, frame->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
+            av_samples_set_silence(frame->data, 0, frame->nb_samples, audio->ch_layout.nb_channels, AV_SAMPLE_FMT_FLTP);
             av_audio_fifo_read(fifo, reinterpret_cast<void **>(frame->data), count);
             frame->pts = sound.samples;
             sound.samples += frame->nb_samples;
@@ -967,7 +974,7 @@ private:
         std::vector<float> zeros(size_t(std::min<qint64>(samples, m_audioRate)), 0.0f);
         while (samples > 0) {
             const int count = int(std::min<qint64>(samples, qint64(zeros.size())));
-            void *planes[2] = {zeros.data(), zeros.data()};
+            void *planes[2] = {zeros.data(), zeros.data()}; // the fifo reads one a channel
             if (av_audio_fifo_write(sound.fifo.get(), planes, count) < count)
                 return false;
             samples -= count;
@@ -1063,9 +1070,13 @@ private:
         const int capacity = swr_get_out_samples(part.resampler.get(), frame->nb_samples);
         if (capacity <= 0)
             return true;
+        // One buffer for the whole write, grown to the largest frame.
         const auto samples = static_cast<size_t>(capacity);
-        std::vector<float> left(samples), right(samples);
-        uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(left.data()), reinterpret_cast<uint8_t *>(right.data())};
+        const int channels = sound.encoder->ch_layout.nb_channels;
+        if (m_resampled.size() < samples * size_t(channels))
+            m_resampled.resize(samples * size_t(channels));
+        uint8_t *planes[2] = {reinterpret_cast<uint8_t *>(m_resampled.data()),
+                              reinterpret_cast<uint8_t *>(m_resampled.data() + (channels > 1 ? samples : 0))};
         const int converted = swr_convert(part.resampler.get(), planes, capacity, const_cast<const uint8_t **>(frame->extended_data),
                                           frame->nb_samples);
         if (converted <= 0)
@@ -1081,7 +1092,7 @@ private:
         const qint64 skip = std::clamp<qint64>(std::max(-position, part.written - position), 0, converted);
         const qint64 keep = std::clamp<qint64>(converted - skip, 0, state.soundWanted - part.written);
         if (keep > 0) {
-            void *from[2] = {left.data() + skip, right.data() + skip};
+            void *from[2] = {planes[0] + skip * qint64(sizeof(float)), planes[1] + skip * qint64(sizeof(float))};
             if (av_audio_fifo_write(sound.fifo.get(), from, int(keep)) < keep) {
                 *message = QStringLiteral("Out of memory.");
                 return false;
@@ -1283,6 +1294,8 @@ private:
     std::vector<SoundTrack> m_sounds;
     SubtitleTracks m_subtitles;
     AVStream *m_videoStream = nullptr;
+    // The resampled sound of one frame, kept for the next.
+    std::vector<float> m_resampled;
     int64_t m_lastVideoPts = AV_NOPTS_VALUE;
     bool m_cancelled = false;
 };

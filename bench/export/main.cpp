@@ -2,9 +2,11 @@
 // preset, through the movie exporter and the movie-export service as a movie window's export
 // uses them, against `ffmpeg -i F -vf scale=-2:720 -c:v libx264 -preset P -b:v R -c:a aac
 // -b:a A -ar S` with the speed preset, data rates and sample rate of our preset, in the same
-// run. It prints both, their ratio and the peak memory of the service and of ffmpeg.
+// run. The two take turns for a number of rounds (3 unless given), the order swapped each round
+// so that a load that rises or falls during the run weighs on both alike. It prints each round,
+// the ratio of the summed times and the peak memory of the service and of ffmpeg.
 //
-//   bench-export <work folder>
+//   bench-export <work folder> [rounds]
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Services/ServiceConnection.h"
@@ -20,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace std::chrono_literals;
@@ -38,9 +42,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-export <work folder>\n");
+        std::fprintf(stderr, "usage: bench-export <work folder> [rounds]\n");
         return 2;
     }
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("."));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
@@ -78,10 +83,20 @@ int main(int argc, char *argv[])
         ended = true;
         written = ok;
     });
+    // The wait sleeps in the event loop, as a movie window's does, and looks at the service's
+    // memory every 50 ms: a loop that polled without sleeping would take a core from the export.
     const auto exportTo = [&](const QString &out, int width, int height) {
         QFile::remove(out);
         ended = false;
         written = false;
+        QEventLoop loop;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            servicePeak = std::max(servicePeak, peakResidentKiB(exporter.connection()->processId()));
+        });
+        const QMetaObject::Connection quit =
+            QObject::connect(&exporter, &TLMovieExporter::exportEnded, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(1200s, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         exporter.queueRequest({{TLReelpress::movieDataKey, movie.description()},
@@ -89,19 +104,18 @@ int main(int argc, char *argv[])
                                {TLReelpress::widthKey, width},
                                {TLReelpress::heightKey, height},
                                {TLReelpress::bitrateKey, bitrate}});
-        while (!ended && clock.elapsed() < 1200000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            servicePeak = std::max(servicePeak, peakResidentKiB(exporter.connection()->processId()));
-        }
-        return clock.nsecsElapsed() / 1e9;
+        sampler.start(50);
+        if (!ended)
+            loop.exec();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        QObject::disconnect(quit);
+        return seconds;
     };
     exportTo(work.filePath(QStringLiteral("warm-up.mp4")), 64, 36);
     servicePeak = 0;
-    const double serviceSeconds =
-        exportTo(work.filePath(QStringLiteral("exported.mp4")), int(size.width), int(size.height));
-    const bool serviceOk = written;
 
-    const ChildRun reference = runChild({"ffmpeg",
+    const auto runReference = [&] {
+        return runChild({"ffmpeg",
                                          "-y",
                                          "-nostdin",
                                          "-v",
@@ -123,18 +137,43 @@ int main(int argc, char *argv[])
                                          "-ar",
                                          QByteArray::number(settings.audioSampleRate),
                                          QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
+    };
 
-    if (!serviceOk || !reference.ok) {
-        std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", serviceOk ? "ok" : "failed",
-                     reference.ok ? "ok" : "failed");
-        return 1;
-    }
     std::printf("a one-minute %dx%d H.264 movie with sound exported at %dx%d, %d kbit/s, x264 preset %s\n",
                 movieWidth, movieHeight, int(size.width), int(size.height), bitrate,
                 qPrintable(settings.videoSpeedPreset));
-    std::printf("export service:   %7.2f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
-    std::printf("ffmpeg:           %7.2f s  peak %7.1f MiB\n", reference.wallSeconds,
-                reference.peakKiB / 1024.0);
-    std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / reference.wallSeconds);
+    std::fflush(stdout);
+    double serviceTotal = 0;
+    double referenceTotal = 0;
+    long referencePeak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        double serviceSeconds = 0;
+        ChildRun reference;
+        const auto runService = [&] {
+            serviceSeconds = exportTo(work.filePath(QStringLiteral("exported.mp4")), int(size.width), int(size.height));
+        };
+        if (round % 2 == 0) {
+            runService();
+            reference = runReference();
+        } else {
+            reference = runReference();
+            runService();
+        }
+        if (!written || !reference.ok) {
+            std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", written ? "ok" : "failed",
+                         reference.ok ? "ok" : "failed");
+            return 1;
+        }
+        serviceTotal += serviceSeconds;
+        referenceTotal += reference.wallSeconds;
+        referencePeak = std::max(referencePeak, reference.peakKiB);
+        std::printf("round %d (%s first): export service %7.2f s, ffmpeg %7.2f s, ratio %.2f\n", round + 1,
+                    round % 2 == 0 ? "service" : "ffmpeg", serviceSeconds, reference.wallSeconds,
+                    serviceSeconds / reference.wallSeconds);
+        std::fflush(stdout);
+    }
+    std::printf("export service:   %7.2f s in all  peak %7.1f MiB\n", serviceTotal, servicePeak / 1024.0);
+    std::printf("ffmpeg:           %7.2f s in all  peak %7.1f MiB\n", referenceTotal, referencePeak / 1024.0);
+    std::printf("ratio (service / ffmpeg): time %.2f\n", serviceTotal / referenceTotal);
     return 0;
 }

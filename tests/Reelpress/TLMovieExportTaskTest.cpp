@@ -186,6 +186,44 @@ void TLMovieExportTaskTest::exportWritesTheRequestedMovie()
     QVERIFY(!filesIn(m_folder.path()).join(QLatin1Char(' ')).contains(QLatin1String(".out-")));
 }
 
+void TLMovieExportTaskTest::soundKeepsItsChannels_data()
+{
+    QTest::addColumn<int>("channels"); // of the source's sound
+    QTest::addColumn<bool>("audioOnly");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("mono") << 1 << false << "AAC, Mono, 44.1 kHz";
+    QTest::newRow("mono, sound only") << 1 << true << "AAC, Mono, 44.1 kHz";
+    QTest::newRow("stereo") << 2 << false << "AAC, Stereo, 44.1 kHz";
+    QTest::newRow("six channels") << 6 << false << "AAC, Stereo, 44.1 kHz";
+}
+
+void TLMovieExportTaskTest::soundKeepsItsChannels()
+{
+    QFETCH(int, channels);
+    QFETCH(bool, audioOnly);
+    QFETCH(QString, summary);
+
+    QByteArray movie = m_movie;
+    if (channels != 1) {
+        const QString source = m_folder.filePath(QStringLiteral("channels-%1.mp4").arg(channels));
+        QVERIFY(tl::test::makeTestMovie(source, 160, 120, QStringLiteral("25"), 1, true,
+                                        {QStringLiteral("-ac"), QString::number(channels)}));
+        movie = MovieAsset::open(source).description();
+    }
+    const QString out = m_folder.filePath(QStringLiteral("sound-%1.%2").arg(QTest::currentDataTag()).arg(audioOnly ? "m4a" : "mp4"));
+    QVariantMap asked = request(movie, out, 96, 72);
+    asked.insert(audioOnlyKey, audioOnly);
+    QCOMPARE(run(asked).final.value(errorKey).toInt(), 0);
+
+    QStringList sound;
+    for (const platform::MovieTrack &track : MovieAsset::open(out).tracks()) {
+        if (track.mediaType == QLatin1String("soun"))
+            sound.append(track.formatSummary);
+    }
+    QCOMPARE(sound, QStringList{summary});
+}
+
 void TLMovieExportTaskTest::turnsAndFlipsMovePixels_data()
 {
     QTest::addColumn<QVariantMap>("transforms");

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void shippedPresets();
     void exportWritesTheRequestedMovie_data();
     void exportWritesTheRequestedMovie();
+    void soundKeepsItsChannels_data();
+    void soundKeepsItsChannels();
     void turnsAndFlipsMovePixels_data();
     void turnsAndFlipsMovePixels();
     void failuresLeaveNothingBehind_data();
