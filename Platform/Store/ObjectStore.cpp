@@ -1218,6 +1218,41 @@ void ObjectStore::decodeValues(const QString &entityName, const QStringList &att
     }
 }
 
+void ObjectStore::markValuesForRewriting(const QStringList &transformerNames)
+{
+    for (const EntityDescription &entity : d->model->entities()) {
+        QStringList names;
+        QList<std::size_t> indexes;
+        for (int index = 0; index < entity.attributes().size(); ++index) {
+            const EntityDescription::Attribute &attribute = entity.attributes().at(index);
+            if (!attribute.transient && transformerNames.contains(attribute.transformerName)) {
+                names.append(attribute.name);
+                indexes.append(std::size_t(index));
+            }
+        }
+        if (indexes.isEmpty())
+            continue;
+        decodeValues(entity.name(), names);
+        for (const StoredObjectPtr &object : std::as_const(d->entities[entity.name()].objects)) {
+            if (object->m_deleted)
+                continue;
+            bool marked = false;
+            for (const std::size_t index : std::as_const(indexes)) {
+                const StoredObject::Slot &slot = object->m_values[index];
+                if (!object->isDecoded(index) || !slot.value.isValid() || object->isChanged(index))
+                    continue;
+                // What the file holds stays what committedValue() answers.
+                if (object->m_committed)
+                    d->committedValues[object.get()].insert(int(index), slot.value);
+                object->setChanged(index, true);
+                marked = true;
+            }
+            if (marked)
+                object->markChanged();
+        }
+    }
+}
+
 QList<StoredObjectPtr> ObjectStore::fetch(const FetchRequest &request, Error *error)
 {
     const EntityDescription *entity = d->model->entity(request.entity);

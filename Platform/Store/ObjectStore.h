@@ -79,6 +79,11 @@ public:
     // memory. Values that are cheap to read (numbers, text and dates kept in the clear) are
     // left to be read when asked for.
     void decodeValues(const QString &entity, const QStringList &attributes);
+    // Reads every value kept through the named transformers, with the transformers as they
+    // are, and marks it changed, so that the next save writes each anew through them, in the
+    // one transaction of that save: how a store moves to another key. Change the transformers
+    // after this call. Not undoable; a value that does not decode is left as the file has it.
+    void markValuesForRewriting(const QStringList &transformerNames);
 
     // Empty, with an error, when the file cannot be read. The request's predicate must be one
     // the caller made or checked (Predicate::fromStoredString for texts read from files).

@@ -191,6 +191,8 @@ public:
 private:
     bool setUpStore();
     void setKey(const QByteArray &key);
+    // Moves the browser to a new key: every value is written again with it at the next save.
+    void replaceKey(const QByteArray &key);
     bool unlockKeyring(const QString &path, platform::Error *error);
     void setHeaderValue(const QString &key, const QVariant &value);
     // Makes room for count new items at the position; answers the first new index.

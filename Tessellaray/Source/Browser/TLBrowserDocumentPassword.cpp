@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 
+#include "Platform/Store/ObjectStore.h"
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
@@ -21,17 +22,27 @@ void TLBrowserDocument::setPasswordRounds(int rounds)
     passwordRounds() = rounds;
 }
 
+void TLBrowserDocument::replaceKey(const QByteArray &key)
+{
+    // Every value is written again with the new key at the next save, in its one transaction:
+    // a copy of the file from before (a backup, the Trash) holds the old key in the clear, and
+    // must open nothing of what the browser holds from now on.
+    m_store->markValuesForRewriting({dataTransformer(), objectTransformer()});
+    setKey(key);
+}
+
 void TLBrowserDocument::encryptWithPassword(const QString &password)
 {
-    if (password.isNull() || m_encrypted || !m_keyring)
+    if (password.isNull() || m_encrypted || !m_keyring || !m_store)
         return;
-    const QByteArray key = m_keyring->value(QStringLiteral("changeKey")).toByteArray();
-    if (key.isEmpty())
+    if (m_keyring->value(QStringLiteral("changeKey")).toByteArray().isEmpty())
         return;
+    const QByteArray key = TLSecurity::randomKey();
     const QByteArray protectedKey = TLData::dataEncryptedWithPassword(key, password, passwordRounds());
     if (protectedKey.isNull())
         return;
     setUndoEnabled(false);
+    replaceKey(key);
     m_keyring->setValue(QStringLiteral("changeKey"), protectedKey);
     m_keyring->setValue(QStringLiteral("passwordHash"), TLSecurity::hashForPassword(password, passwordRounds()));
     setUndoEnabled(true);
@@ -41,16 +52,18 @@ void TLBrowserDocument::encryptWithPassword(const QString &password)
 
 void TLBrowserDocument::unencryptWithPassword(const QString &password)
 {
-    if (password.isNull() || !m_encrypted || !m_keyring)
+    if (password.isNull() || !m_encrypted || !m_keyring || !m_store)
         return;
     const QByteArray protectedKey = m_keyring->value(QStringLiteral("changeKey")).toByteArray();
     const QByteArray hash = m_keyring->value(QStringLiteral("passwordHash")).toByteArray();
     if (protectedKey.isEmpty() || !TLSecurity::verifyPassword(password, hash))
         return;
-    const QByteArray key = TLData::dataDecryptedWithPassword(protectedKey, password);
-    if (key.size() != TLData::keySize)
+    if (TLData::dataDecryptedWithPassword(protectedKey, password).size() != TLData::keySize)
         return;
+    // The key kept in the clear from now on is a new one: the protected key never is.
+    const QByteArray key = TLSecurity::randomKey();
     setUndoEnabled(false);
+    replaceKey(key);
     m_keyring->setValue(QStringLiteral("changeKey"), key);
     m_keyring->setValue(QStringLiteral("passwordHash"), QVariant());
     setUndoEnabled(true);

@@ -322,7 +322,8 @@ QString TLDocumentController::typeForContentsOfURL(const QUrl &url, platform::Er
     if (!url.isLocalFile())
         return QString();
     const QString path = url.toLocalFile();
-    if (TLDocumentTypes::isBrowserDocumentAtURL(url))
+    // Older catalogs are known by their first bytes: they usually had no extension at all.
+    if (TLDocumentTypes::isBrowserDocumentAtURL(url) || TLDocumentTypes::isLegacyBrowserDocumentAtURL(url))
         return TLOpenTypes::browserType;
     if (TLString::isFolderPath(path))
         return TLDocumentTypes::folderType;

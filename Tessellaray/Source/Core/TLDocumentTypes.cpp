@@ -27,7 +27,7 @@ bool TLDocumentTypes::isLegacyBrowserDocumentAtURL(const QUrl &url)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head == "BRSR" || head == "RSRB" || head == "sNAP";
+    return head == "BRSR" || head == "RSRB" || head == "sNAP" || head == "PANs";
 }
 
 QStringList TLDocumentTypes::movieReadableTypes()

@@ -22,8 +22,8 @@ public:
 
     // A browser file by its extension, "brsr" or "sshw" (files here carry no type codes).
     static bool isBrowserDocumentAtURL(const QUrl &url);
-    // A browser file of the older tagged format: its first four bytes are "BRSR" in either
-    // byte order, or "sNAP". False when the file cannot be read.
+    // A browser file of an older format: its first four bytes are "BRSR" (tagged) or "sNAP"
+    // (untagged), in either byte order. False when the file cannot be read.
     static bool isLegacyBrowserDocumentAtURL(const QUrl &url);
     // The movie document's readable types: filename extensions, playlists and the like left out.
     static QStringList movieReadableTypes();

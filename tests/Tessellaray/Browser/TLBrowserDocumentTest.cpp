@@ -5,6 +5,8 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Secrets/MemorySecretStore.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/SqliteStatement.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Window.h"
@@ -13,6 +15,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLEncryptedDataTransformer.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -744,9 +747,91 @@ void TLBrowserDocumentTest::passwordProtection()
     QCOMPARE(document.keyring()->value(QStringLiteral("changeKey")).toByteArray(), sealed);
     document.unencryptWithPassword(password);
     QVERIFY(!document.encrypted());
-    QCOMPARE(document.keyring()->value(QStringLiteral("changeKey")).toByteArray(), key);
+    // A new key in the clear: neither the one protected nor the one before.
+    const QByteArray clear = document.keyring()->value(QStringLiteral("changeKey")).toByteArray();
+    QCOMPARE(clear.size(), 32);
+    QVERIFY(clear != key);
     QVERIFY(!document.keyring()->value(QStringLiteral("passwordHash")).isValid());
     QVERIFY(!document.undoManager()->canUndo() || document.undoManager()->undoActionName() == QStringLiteral("Add Items"));
+}
+
+namespace {
+
+// How many of the file's values (outside its metadata table) the key decrypts.
+int valuesOpenedByKey(const QString &path, const QByteArray &key)
+{
+    const TLEncryptedDataTransformer transformer(key);
+    platform::SqliteDatabase db;
+    if (!db.openReadOnly(path))
+        return -1;
+    QStringList tables;
+    platform::SqliteStatement names =
+        db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'metadata'"));
+    while (names.step())
+        tables.append(names.text(0));
+    int opened = 0;
+    for (const QString &table : std::as_const(tables)) {
+        platform::SqliteStatement rows = db.prepare(QStringLiteral("SELECT * FROM ") + platform::SqliteDatabase::quoted(table));
+        while (rows.step()) {
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                if (rows.columnType(column) == platform::SqliteStatement::ColumnType::Blob
+                    && transformer.reverseTransformedValue(rows.blob(column)).isValid())
+                    ++opened;
+            }
+        }
+    }
+    return opened;
+}
+
+} // namespace
+
+void TLBrowserDocumentTest::protectionTakesANewKey()
+{
+    TLBrowserDocument document;
+    document.insertFileItems(records({"/a", "/b"}), 0);
+    document.items().first()->setValue(QStringLiteral("notes"), QStringLiteral("before"));
+    const QString path = file(QStringLiteral("rekeyed.brsr"));
+    saveAs(document, path);
+    // An unprotected file keeps its key in the clear: whoever has a copy has the key.
+    const QByteArray oldKey = document.keyring()->value(QStringLiteral("changeKey")).toByteArray();
+    QVERIFY(valuesOpenedByKey(path, oldKey) > 0);
+
+    document.encryptWithPassword(password);
+    document.insertFileItems(records({"/c"}), 2);
+    document.itemsSortedByIndex().last()->setValue(QStringLiteral("notes"), QStringLiteral("later"));
+    platform::Error error;
+    QVERIFY(document.saveToURL(document.fileURL(), document.fileType(), platform::Document::SaveOperation, &error));
+    QCOMPARE(valuesOpenedByKey(path, oldKey), 0);
+
+    Typist typist;
+    typist.typed = {password};
+    TLBrowserDocument::setPasswordRequest(typist.request());
+    std::unique_ptr<TLBrowserDocument> reopened = open(path, &error);
+    QVERIFY(reopened);
+    QStringList notes;
+    for (const TLBrowserItemPtr &item : reopened->itemsSortedByIndex())
+        notes.append(item->value(QStringLiteral("notes")).toString());
+    QCOMPARE(notes, (QStringList{QStringLiteral("before"), QString(), QStringLiteral("later")}));
+
+    // Unprotected again: the clear key that the file now holds opens none of the values of the
+    // protected file's copies, and the browser reads as before.
+    const QByteArray protectedFile = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    reopened->unencryptWithPassword(password);
+    QVERIFY(reopened->saveToURL(reopened->fileURL(), reopened->fileType(), platform::Document::SaveOperation, &error));
+    const QByteArray clearKey = reopened->keyring()->value(QStringLiteral("changeKey")).toByteArray();
+    const QString copy = file(QStringLiteral("protected-copy.brsr"));
+    QFile written(copy);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.write(protectedFile) == protectedFile.size());
+    written.close();
+    QCOMPARE(valuesOpenedByKey(copy, clearKey), 0);
+    typist.asked = 0;
+    reopened = open(path, &error);
+    QVERIFY(reopened);
+    QCOMPARE(typist.asked, 0);
+    QCOMPARE(reopened->itemsSortedByIndex().last()->value(QStringLiteral("notes")).toString(), QStringLiteral("later"));
 }
 
 void TLBrowserDocumentTest::passwordAtOpen()

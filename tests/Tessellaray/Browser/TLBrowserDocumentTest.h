@@ -34,6 +34,7 @@ private Q_SLOTS:
     void savePanelChoicesStartTheNextPanel();
     void previewCollage();
     void passwordProtection();
+    void protectionTakesANewKey();
     void passwordAtOpen();
     void pendingKeychainPassword();
     void badFilesGiveTheDocumentErrors_data();

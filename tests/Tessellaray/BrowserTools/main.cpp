@@ -6,6 +6,7 @@
 #include "tests/Tessellaray/BrowserTools/TLBrowserPrintViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowserItemInfoSheetControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLKeywordsPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLOlderCatalogOpeningTest.h"
 #include "tests/Tessellaray/BrowserTools/TLReplaceFilesPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
@@ -17,5 +18,5 @@ int main(int argc, char **argv)
                               TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
                               TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,
                               TLReplaceFilesPanelControllerTest, TLBrowserContactSheetControllerTest,
-                              TLBrowserPrintViewTest>(argc, argv);
+                              TLBrowserPrintViewTest, TLOlderCatalogOpeningTest>(argc, argv);
 }
