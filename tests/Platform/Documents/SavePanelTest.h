@@ -13,4 +13,6 @@ private Q_SLOTS:
     void cancelChoosesNothing();
     void endIsHeardBeforeTheAnswerGoesBack();
     void nameFollowsTheTypeAndTheQuestionNamesTheFileWritten();
+    void aTypeChangeGivesTheNameTheTypesOwnExtension_data();
+    void aTypeChangeGivesTheNameTheTypesOwnExtension();
 };
