@@ -5,7 +5,9 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -13,6 +15,7 @@
 #include "tests/Tessellaray/Image/ProgramMainMenu.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -271,4 +274,29 @@ void TLMovieControllerMenusTest::soundCommandsFollowTheMovie()
     QVERIFY(silent);
     for (platform::MenuItem *item : {mute, louder, quieter})
         QVERIFY2(!silent->validateMenuItem(item), qPrintable(item->actionName()));
+}
+
+void TLMovieControllerMenusTest::showInfoOpensTheInfoPopoverByItsKey()
+{
+    const ProgramMainMenu program;
+    QVERIFY(program.isLoaded());
+    platform::MenuItem *info = program.itemWithAction(QStringLiteral("showInfoPopover:"));
+    QVERIFY(info);
+    QCOMPARE(info->parentMenu()->title(), QStringLiteral("View"));
+    QVERIFY(!info->shortcut().isEmpty());
+    // As the program's start-up does.
+    TLInfoPopover::registerWithCollaborators();
+    const auto unregister = qScopeGuard([] { TLCollaborators::registerInfoPopover({}); });
+    TLMovieController *controller = m_windows->open(QStringLiteral("info.mp4"), 160, 120, 1, false);
+    QVERIFY(controller);
+    controller->window()->show();
+    controller->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(controller->window()));
+    QVERIFY(controller->validateMenuItem(info));
+    QTest::keySequence(controller->window(), info->shortcut());
+    QTRY_VERIFY(controller->infoPopover());
+    // The same command closes it.
+    QTest::keySequence(controller->window(), info->shortcut());
+    QTRY_VERIFY(!controller->infoPopover());
+    controller->window()->hide();
 }

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void movieMenuOffersTheSheetsAndChapters();
     void rateStepsAlongTheLadderByItsKeys();
     void soundCommandsFollowTheMovie();
+    void showInfoOpensTheInfoPopoverByItsKey();
 
 private:
     QTemporaryDir m_folder;
