@@ -10,6 +10,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Image/TLImageToolbarItem.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
@@ -274,7 +275,7 @@ void TLMovieToolbarTest::itemsValidateAsTheirMenuItems()
     }
 }
 
-void TLMovieToolbarTest::itemsFollowACommandThatChangesTheMovie()
+void TLMovieToolbarTest::itemsFollowCommandsAndFullScreen()
 {
     TLMovieDocument untitled;
     untitled.setFileType(QStringLiteral("mov"));
@@ -296,6 +297,19 @@ void TLMovieToolbarTest::itemsFollowACommandThatChangesTheMovie()
     QTRY_VERIFY(enabledItem(empty, TLMovieToolbarItem::sizeGroupIdentifier));
     QVERIFY(enabledItem(empty, TLMovieToolbarItem::transformGroupIdentifier));
     QGuiApplication::clipboard()->clear();
+
+    // Full screen has no window size to change; turning still works.
+    auto *window = qobject_cast<TLDocumentWindow *>(source->window());
+    QVERIFY(window);
+    window->show();
+    window->toggleFullScreen(nullptr);
+    QTRY_VERIFY(window->isInFullScreen());
+    QTRY_VERIFY(!enabledItem(source, TLMovieToolbarItem::sizeGroupIdentifier));
+    QVERIFY(enabledItem(source, TLMovieToolbarItem::transformGroupIdentifier));
+    window->toggleFullScreen(nullptr);
+    QTRY_VERIFY(!window->isInFullScreen());
+    QTRY_VERIFY(enabledItem(source, TLMovieToolbarItem::sizeGroupIdentifier));
+    window->hide();
 }
 
 void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()

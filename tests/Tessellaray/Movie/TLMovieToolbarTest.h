@@ -27,7 +27,7 @@ private Q_SLOTS:
     void optionKeySwapsTheTransformGroup();
     void itemsValidateAsTheirMenuItems_data();
     void itemsValidateAsTheirMenuItems();
-    void itemsFollowACommandThatChangesTheMovie();
+    void itemsFollowCommandsAndFullScreen();
     void tracksItemOpensTheTrackMenu();
     void openWithUsesTheViewerOrBeeps();
     void infoPopoverShowsTheMovieKinds();
