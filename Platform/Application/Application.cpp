@@ -10,6 +10,7 @@
 #include "Platform/Menus/MenuDelegate.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/MainMenuWindow.h"
 #include "Platform/Windows/Window.h"
@@ -221,7 +222,9 @@ bool Application::sendAction(const QString &action, QObject *target, QObject *se
     // A shortcut may arrive for an item that its menu showed disabled: validate it now.
     if (auto *item = qobject_cast<MenuItem *>(sender); item && !responder->validateMenuItem(item))
         return false;
-    return responder->performAction(action, sender);
+    const bool performed = responder->performAction(action, sender);
+    setWindowsNeedUpdate();
+    return performed;
 }
 
 bool Application::validateItem(MenuItem *item) const
@@ -230,6 +233,23 @@ bool Application::validateItem(MenuItem *item) const
         return false;
     Responder *responder = targetForAction(item->actionName(), item->target());
     return responder && responder->validateMenuItem(item);
+}
+
+void Application::updateWindows()
+{
+    m_windowsUpdateQueued = false;
+    for (Window *window : std::as_const(m_windows)) {
+        if (Toolbar *toolbar = window->toolbar(); toolbar && window->isVisible() && !window->isClosed())
+            toolbar->validateVisibleItems();
+    }
+}
+
+void Application::setWindowsNeedUpdate()
+{
+    if (m_windowsUpdateQueued)
+        return;
+    m_windowsUpdateQueued = true;
+    QTimer::singleShot(0, this, &Application::updateWindows);
 }
 
 void Application::terminate(QObject *)
@@ -509,6 +529,17 @@ bool Application::performKeyEquivalent(const QKeyEvent &event)
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
+        setWindowsNeedUpdate();
+        break;
+    default:
+        break;
+    }
     // Key presses that no shortcut took: the menus that build their items when they open
     // answer their key equivalents here, before they have ever been opened.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

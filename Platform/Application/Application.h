@@ -85,6 +85,11 @@ public:
     QList<Responder *> responderChain() const;
     // Enabled when a responder answers the item's action and its validation agrees.
     bool validateItem(MenuItem *item) const;
+    // Brings the toolbars of the windows on show up to date with what their items may do now.
+    // The application asks for it itself, once the events of a click, a key or an activation
+    // have been handled, so items follow the commands those events ran.
+    void updateWindows();
+    void setWindowsNeedUpdate();
 
     // Quit: asks the delegate, and when it agrees runs will-terminate, saves the windows to
     // restore and leaves the event loop with 0.
@@ -152,6 +157,7 @@ private:
     bool m_launched = false;
     bool m_terminated = false;
     bool m_mainMenuUpdateQueued = false;
+    bool m_windowsUpdateQueued = false;
 };
 
 } // namespace platform

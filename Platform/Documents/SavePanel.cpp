@@ -155,6 +155,23 @@ QString SavePanel::pathWithAllowedExtension(const QString &path) const
     return path + QLatin1Char('.') + extension;
 }
 
+QString SavePanel::nameForAllowedTypes(const QString &name) const
+{
+    if (name.isEmpty() || allowsOtherFileTypes || allowedFileTypes.isEmpty())
+        return name;
+    const QString suffix = QFileInfo(name).suffix();
+    const QString type = TypeRegistry::identifierForExtension(suffix);
+    if (!type.isEmpty() && allowedFileTypes.contains(type))
+        return name;
+    const QString extension =
+        preferredExtension.isEmpty() ? TypeRegistry::preferredExtension(allowedFileTypes.first()) : preferredExtension;
+    if (extension.isEmpty())
+        return pathWithAllowedExtension(name);
+    if (!type.isEmpty())
+        return name.left(name.size() - suffix.size()) + extension;
+    return name + QLatin1Char('.') + extension;
+}
+
 void SavePanel::setAllowedFileTypes(const QStringList &types)
 {
     allowedFileTypes = types;
@@ -164,11 +181,11 @@ void SavePanel::setAllowedFileTypes(const QStringList &types)
         if (auto *filter = dynamic_cast<PanelFilter *>(m_dialog->proxyModel()))
             filter->refresh();
         if (!field->text().isEmpty())
-            setName(*m_dialog, field, pathWithAllowedExtension(field->text()));
+            setName(*m_dialog, field, nameForAllowedTypes(field->text()));
         return;
     }
     if (!nameFieldStringValue.isEmpty())
-        nameFieldStringValue = pathWithAllowedExtension(nameFieldStringValue);
+        nameFieldStringValue = nameForAllowedTypes(nameFieldStringValue);
 }
 
 void SavePanel::configureDialog(QFileDialog &dialog) const

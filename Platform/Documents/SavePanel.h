@@ -73,7 +73,9 @@ public:
     // another known type is replaced by the first allowed type's, any other name gets it added.
     QString pathWithAllowedExtension(const QString &path) const;
     // Sets the allowed types, and makes the proposed name (the name typed so far, while the
-    // panel runs) fit them, so the name shown is the file that will be written.
+    // panel runs) fit them, so the name shown is the file that will be written: a name whose
+    // extension is not of one of the types itself gets the preferred extension, also where
+    // its type conforms to one of them (".m4a" once MPEG-4 movies are asked for).
     void setAllowedFileTypes(const QStringList &types);
 
     // For test runners (and the dialog): the answer's files.
@@ -92,6 +94,8 @@ protected:
 
 private:
     int run(Window *window);
+    // The name as setAllowedFileTypes() leaves it.
+    QString nameForAllowedTypes(const QString &name) const;
 
     QPointer<QFileDialog> m_dialog;
 };

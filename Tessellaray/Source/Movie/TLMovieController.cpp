@@ -18,10 +18,12 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsWellView.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -103,6 +105,9 @@ void TLMovieController::addActions()
     add("scanForward:", &TLMovieController::scanForward);
     add("stopScanning:", &TLMovieController::stopScanning);
     add("increaseVolume:", &TLMovieController::increaseVolume);
+    add("increaseRate:", &TLMovieController::increaseRate);
+    add("decreaseRate:", &TLMovieController::decreaseRate);
+    add("showControllerPopUp:", &TLMovieController::showControllerPopUp);
     add("decreaseVolume:", &TLMovieController::decreaseVolume);
     add("goToStart:", &TLMovieController::goToStart);
     add("goToEnd:", &TLMovieController::goToEnd);
@@ -158,7 +163,7 @@ void TLMovieController::loadWindow()
 
 void TLMovieController::buildControls(QWidget *parent)
 {
-    m_controls = new QWidget(parent);
+    m_controls = new TLMovieControlsWellView(parent);
     m_controls->setObjectName(QStringLiteral("controls"));
     m_controls->setFixedHeight(int(TLMovieGeometry::controlsHeight));
     auto *row = new QHBoxLayout(m_controls);
@@ -187,6 +192,7 @@ void TLMovieController::buildControls(QWidget *parent)
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
     m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
     m_chaptersButton->hide();
+    buildVolumeControls();
     row->addWidget(m_scanBackwardButton);
     row->addWidget(m_playButton);
     row->addWidget(m_scanForwardButton);
@@ -194,6 +200,9 @@ void TLMovieController::buildControls(QWidget *parent)
     row->addWidget(m_movieTimeSlider, 1);
     row->addWidget(m_timeRemainingText);
     row->addWidget(m_chaptersButton);
+    row->addWidget(m_volumeButton);
+    row->addWidget(m_volumeSlider);
+    row->addWidget(m_controllerPopUpButton);
 
     bindTimeSlider(m_movieTimeSlider);
 }
@@ -285,6 +294,9 @@ void TLMovieController::syncWithDocument()
         observeMovie(player);
     m_originalPreferredRate = m_preferredRate;
     synchronizeWindowTitleWithDocumentName();
+    // What the toolbar offers depends on the movie: a sound-only one has nothing to turn or size.
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
     // Another movie: its chapters' pictures are made when first asked for.
     m_chapterThumbnails.reset();
     updateChapterList();
@@ -355,6 +367,7 @@ void TLMovieController::refresh(const QStringList &keys)
     }
     if (m_playButton && keys.contains(QStringLiteral("playing")))
         m_playButton->setImage(controlImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    refreshVolumeAndRateControls(keys);
     Q_EMIT valueChanged(keys);
 }
 

@@ -35,6 +35,7 @@
 #include <optional>
 
 class QLabel;
+class QSlider;
 class QTimer;
 class QWidget;
 class TLBorderlessButton;
@@ -43,6 +44,7 @@ class TLMovieDocument;
 class TLMovieChaptersViewController;
 class TLMovieView;
 class TLVideoFrameGrabber;
+class TLVolumeSliderCell;
 class TLTrackMenuDelegate;
 
 namespace platform {
@@ -52,7 +54,7 @@ class ToolbarItem;
 // The window controller of one movie window. The movie and its player belong to the document;
 // the controller hands the player to its TLMovieView and ties the movie to the window: it
 // follows the player's changes, keeps the controls bar (play, scan buttons, time fields, time
-// slider, chapters button) current, sizes the window to the movie, and answers the window's
+// slider, chapters button, volume, the controls pop-up) current, sizes the window to the movie, and answers the window's
 // playback, zoom and transform commands. The movie's state is offered as properties (time and
 // selection as fractions 0 to 1, volume 0 to 3, preferred rate 0.125 to 8, loop, mute, play
 // selection only) that the controls read and write; valueChanged() names the properties that
@@ -64,7 +66,8 @@ class ToolbarItem;
 // TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
 // chapters in TLMovieControllerTracks.cpp; the title and menu validation in
 // TLMovieControllerMenus.cpp; the aspect ratio and full screen in
-// TLMovieControllerFullScreen.cpp.
+// TLMovieControllerFullScreen.cpp; the volume controls, the rate steps and the controls pop-up
+// in TLMovieControllerControls.cpp.
 //
 // Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
 // with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
@@ -106,6 +109,9 @@ public:
     TLBorderlessButton *chaptersButton() const { return m_chaptersButton; }
     QLabel *currentTimeText() const { return m_currentTimeText; }
     QLabel *timeRemainingText() const { return m_timeRemainingText; }
+    TLBorderlessButton *volumeButton() const { return m_volumeButton; }
+    TLVolumeSliderCell *volumeSlider() const { return m_volumeSlider; }
+    TLBorderlessButton *controllerPopUpButton() const { return m_controllerPopUpButton; }
 
     // The document.
     void setDocument(platform::Document *document) override;
@@ -241,6 +247,27 @@ public:
     bool movieControllerVisible() const { return m_movieControllerVisible; }
     void setMovieControllerVisible(bool visible);
     double movieControllerHeight() const;
+
+    // --- Volume controls, rate steps and the controls pop-up (TLMovieControllerControls.cpp) ---
+    // The rate one rung up (direction 1) or down (-1) the rate ladder from the preferred rate;
+    // a rate between rungs goes to the next rung that way, and the ends stay where they are.
+    float steppedPreferredRate(int direction) const;
+    // One rung faster or slower; a playing movie changes speed at once.
+    void increaseRate(QObject *sender);
+    void decreaseRate(QObject *sender);
+    // The picture of the volume button for volumeButtonImage().
+    static TLScalableImage volumeControlImage(const QString &imageName);
+    // A volume slider from 0 to 300 (per cent of the movie's level): it follows the volume,
+    // and moving it unmutes and sets the volume.
+    void bindVolumeSlider(TLVolumeSliderCell *slider);
+    // The menu that showControllerPopUp() opens: the playback rate on a slider of the rate
+    // ladder, loop, play selection only, mute and hiding the controls. Made when first asked.
+    platform::Menu *controllerPopUp();
+    // The rate slider of the pop-up: positions -5 to 5 of the rate ladder.
+    QSlider *rateSlider();
+    // Opens the controls pop-up upward from the top edge of the sender's superview (the controls
+    // bar), overlapping it by 2 points; a sender without one does nothing.
+    void showControllerPopUp(QObject *sender);
 
     // --- Tracks and chapters (TLMovieControllerTracks.cpp) ------------------------------------
     // Track ids are the player's, 0 meaning none. Without a movie all answer 0 or nothing.
@@ -424,6 +451,9 @@ private:
     using Chrome = TLWindowContentArea::Chrome;
 
     void buildControls(QWidget *parent);
+    void buildVolumeControls();
+    // The controls that follow the volume, the sound and the rate show the movie's.
+    void refreshVolumeAndRateControls(const QStringList &keys);
     void makeToolbar(platform::Window *shown);
     platform::Menu *makeContextMenu() const;
     void makeOverlay(const QVariantMap &state);
@@ -477,6 +507,12 @@ private:
     TLBorderlessButton *m_chaptersButton = nullptr;
     QLabel *m_currentTimeText = nullptr;
     QLabel *m_timeRemainingText = nullptr;
+    TLBorderlessButton *m_volumeButton = nullptr;
+    TLVolumeSliderCell *m_volumeSlider = nullptr;
+    TLBorderlessButton *m_controllerPopUpButton = nullptr;
+    std::unique_ptr<platform::Menu> m_controllerPopUp;
+    QPointer<QSlider> m_rateSlider;
+    QPointer<QLabel> m_rateText;
 
     QPointer<platform::MoviePlayer> m_observedMovie;
     QMetaObject::Connection m_rateConnection;

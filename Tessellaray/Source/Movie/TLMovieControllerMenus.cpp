@@ -4,6 +4,7 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -45,9 +46,10 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return false;
     if (isWindowLoaded() && !window()->isOnActiveSpace())
         return false;
+    // The toolbar's groups are validated here too (TLMovieToolbarItem), under their actions.
     static const QSet<QString> zoomActions{QStringLiteral("fillScreen:"), QStringLiteral("makeBigger:"),
                                            QStringLiteral("makeFullSize:"), QStringLiteral("makeSmaller:"),
-                                           QStringLiteral("setZoom:")};
+                                           QStringLiteral("setZoom:"), QStringLiteral("handleSizeGroup:")};
     static const QSet<QString> transformActions{
         QStringLiteral("flipHorizontal:"), QStringLiteral("flipVertical:"),       QStringLiteral("removeTransformations:"),
         QStringLiteral("rotateLeft:"),     QStringLiteral("rotateRight:"),        QStringLiteral("handleTransformationGroup:")};
@@ -65,8 +67,18 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return hasVideo();
     if (action == QLatin1String("goToNextChapter:") || action == QLatin1String("goToPreviousChapter:"))
         return chapterCount() > 0;
-    if (action == QLatin1String("openNewView:"))
+    if (action == QLatin1String("openNewView:") || action == TLAction::handleNavigationGroup)
         return shown && !shown->fileURL().isEmpty();
+    if (action == QLatin1String("increaseVolume:") || action == QLatin1String("decreaseVolume:"))
+        return hasAudio();
+    if (action == QLatin1String("toggleMute:")) {
+        item->setState(stateFor(muted()));
+        return hasAudio();
+    }
+    if (action == QLatin1String("increaseRate:"))
+        return hasDuration() && steppedPreferredRate(1) != m_preferredRate;
+    if (action == QLatin1String("decreaseRate:"))
+        return hasDuration() && steppedPreferredRate(-1) != m_preferredRate;
     if (action == QLatin1String("openWithApplication:")) {
         const auto index = quint32(item->tag());
         TLCollaborators &others = TLCollaborators::shared();

@@ -188,6 +188,7 @@ void TLMovieController::setPreferredRate(float rate)
     if (player->rate() != 0)
         player->setRate(double(m_preferredRate));
     synchronizeWindowTitleWithDocumentName();
+    refresh({QStringLiteral("preferredRate")});
 }
 
 QString TLMovieController::volumeButtonImage() const

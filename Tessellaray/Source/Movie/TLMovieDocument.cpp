@@ -299,10 +299,11 @@ QVariantMap TLMovieDocument::exportRequest(const QString &outPath, int preset, c
 void TLMovieDocument::exportDocument()
 {
     platform::SavePanel panel;
+    // The accessory picks the preset, which gives the name its extension.
+    panel.nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
     TLMovieExportAccessoryViewController accessory(this, &panel);
     // The preset decides the type, so the extension always shows.
     panel.extensionHidden = false;
-    panel.nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
     const QUrl lastFolder = TLBookmark::resolvedBookmarkWithUI(TLPreferences::objectForKey(LastMovieDirectory).toByteArray(), false);
     if (lastFolder.isLocalFile())
         panel.directory = lastFolder.toLocalFile();

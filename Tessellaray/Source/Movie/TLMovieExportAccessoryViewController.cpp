@@ -82,10 +82,16 @@ void TLMovieExportAccessoryViewController::updateFileExtension()
 {
     if (!m_panel)
         return;
-    if (m_selectedOption >= TLMovieExportPresets::Up480 && m_selectedOption <= TLMovieExportPresets::AudioOnly) {
-        const QString extension = QString::fromLatin1(TLMovieExportPresets::fileExtension(m_selectedOption));
-        m_panel->setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(extension)});
+    QString extension = QString::fromLatin1(TLMovieExportPresets::fileExtension(m_selectedOption));
+    // The current size of a movie with pictures is a movie, whatever was chosen before: a
+    // sound file's extension would hide its pictures from players.
+    const platform::MovieAsset *movie = m_document->movie();
+    if (m_selectedOption == TLMovieExportPresets::CurrentSize && movie && movie->hasVideo())
+        extension = QStringLiteral("mp4");
+    if (!extension.isEmpty()) {
+        // The name is refitted to the new types at once, with the extension it is to get.
         m_panel->preferredExtension = extension;
+        m_panel->setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(extension)});
     }
 }
 

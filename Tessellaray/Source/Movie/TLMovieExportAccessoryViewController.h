@@ -33,7 +33,8 @@ public:
     int selectedOption() const { return m_selectedOption; }
     // Does nothing when the pop-up offers no such preset.
     void setSelectedOption(int option);
-    // The panel's file type: "mp4" for the sized presets, "m4a" for sound only.
+    // The panel's file type, and the extension of the name in it: "mp4" for the sized presets
+    // and for the current size of a movie with pictures, "m4a" for sound only.
     void updateFileExtension();
     // The movie's own size picks the largest preset that does not enlarge it; a movie without
     // video offers sound only.

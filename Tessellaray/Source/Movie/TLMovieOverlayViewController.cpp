@@ -93,7 +93,11 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     row->setSpacing(4);
     TLMovieController *target = m_controller;
     const auto button = [this, target](const char *name, QStyle::StandardPixmap pixmap) {
-        return TLMovieController::makeControlButton(m_view, QString::fromLatin1(name), pixmap, target);
+        TLBorderlessButton *made = TLMovieController::makeControlButton(m_view, QString::fromLatin1(name), pixmap, target);
+        // The plate is dark whatever the window around it: every button draws its light
+        // pictures, as on a heads-up panel.
+        made->cell().setBackgroundStyle(TLBorderlessButtonCell::BackgroundStyle::Dark);
+        return made;
     };
     m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
     m_scanForwardButton = button("scanForwardButton", QStyle::SP_MediaSeekForward);
@@ -123,8 +127,6 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     m_volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
     m_volumeSlider->setControlSize(TLVolumeSliderCell::ControlSize::Small);
     m_volumeSlider->setFixedWidth(60);
-    m_volumeSlider->setRange(0, 300);
-    m_volumeSlider->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_scanBackwardButton);
     row->addWidget(m_scanForwardButton);
     row->addWidget(m_currentTimeText);
@@ -135,13 +137,7 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     row->addWidget(m_volumeSlider);
     if (m_controller) {
         m_controller->bindTimeSlider(m_timeSlider);
-        QPointer<TLMovieController> controller = m_controller;
-        connect(m_volumeSlider, &QSlider::valueChanged, this, [controller](int value) {
-            if (controller && std::lround(controller->volume() * 100) != value) {
-                controller->setMuted(false);
-                controller->setVolume(float(value) / 100.0f);
-            }
-        });
+        m_controller->bindVolumeSlider(m_volumeSlider);
     }
     refresh({QStringLiteral("currentTimePercent"), QStringLiteral("selectionStartPercent"),
              QStringLiteral("selectionEndPercent"), QStringLiteral("hasDuration"), QStringLiteral("volume"),
@@ -160,13 +156,12 @@ void TLMovieOverlayViewController::refresh(const QStringList &keys)
         m_timeSlider->setSelectionEnd(m_controller->selectionEndPercent());
     if (keys.contains(QStringLiteral("hasDuration")))
         m_timeSlider->setEnabled(m_controller->hasDuration());
-    if (keys.contains(QStringLiteral("volume")))
+    if (keys.contains(QStringLiteral("volume"))) {
+        const QSignalBlocker quiet(m_volumeSlider);
         m_volumeSlider->setValue(int(std::lround(m_controller->volume() * 100)));
-    if (keys.contains(QStringLiteral("volumeButtonImage"))) {
-        const bool silent = m_controller->volumeButtonImage() == QLatin1String("VolumeMutedTemplate");
-        m_volumeButton->setImage(TLMovieController::controlImage(silent ? QStyle::SP_MediaVolumeMuted
-                                                                        : QStyle::SP_MediaVolume));
     }
+    if (keys.contains(QStringLiteral("volumeButtonImage")))
+        m_volumeButton->setImage(TLMovieController::volumeControlImage(m_controller->volumeButtonImage()));
 }
 
 // MARK: Showing and hiding

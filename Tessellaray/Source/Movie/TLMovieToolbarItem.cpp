@@ -2,9 +2,7 @@
 
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Toolbars/Toolbar.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 
 const QString TLMovieToolbarItem::toolbarIdentifier = QStringLiteral("com.tessellaray.Tessellaray.movieToolbarV2");
 const QString TLMovieToolbarItem::sizeGroupIdentifier =
@@ -22,25 +20,23 @@ const QString TLMovieToolbarItem::showInfoIdentifier =
 void TLMovieToolbarItem::validate()
 {
     const platform::Toolbar *owner = toolbar();
-    const auto *controller = qobject_cast<const TLMovieController *>(owner ? owner->delegate() : nullptr);
+    auto *controller = qobject_cast<TLMovieController *>(owner ? owner->delegate() : nullptr);
     const QString identifier = itemIdentifier();
-    const TLMovieDocument *shown = controller ? controller->movieDocument() : nullptr;
     bool enabled = false;
-    if (identifier == sizeGroupIdentifier)
-        enabled = controller && controller->hasVideo() && !(controller->isWindowLoaded() && controller->fullscreen());
-    else if (identifier == transformGroupIdentifier)
-        enabled = controller && controller->hasVideo();
-    else if (identifier == navigationGroupIdentifier)
-        enabled = shown && !shown->fileURL().isEmpty();
-    else if (identifier == createContactSheetIdentifier)
-        enabled = controller && controller->hasVideo() && shown && shown->savable();
-    else if (identifier == tracksIdentifier)
+    if (identifier == tracksIdentifier) {
+        // Its menu's items are enabled for a movie with a length; the item goes with them.
         enabled = controller && controller->hasDuration();
-    else if (identifier == showInfoIdentifier)
-        // The info popover comes with the metadata views; until they are there it cannot show.
-        enabled = TLCollaborators::shared().canShowInfoPopover();
-    else
+    } else if (identifier == sizeGroupIdentifier || identifier == transformGroupIdentifier ||
+               identifier == navigationGroupIdentifier || identifier == createContactSheetIdentifier ||
+               identifier == showInfoIdentifier) {
+        // The item sends a command of the window; it is enabled exactly when a menu item
+        // sending that command would be, so the toolbar and the menus never disagree.
+        platform::MenuItem command(label(), actionName());
+        command.setTarget(controller);
+        enabled = controller && controller->validateMenuItem(&command);
+    } else {
         return;
+    }
     setEnabled(enabled);
     if (QWidget *shownView = view())
         shownView->setEnabled(enabled);

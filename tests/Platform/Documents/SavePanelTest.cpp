@@ -214,4 +214,28 @@ void SavePanelTest::typedFolderIsKept()
     });
     QCOMPARE(panel.runModal(), int(SavePanel::OK));
     QCOMPARE(panel.path(), expected);
+
+void SavePanelTest::aTypeChangeGivesTheNameTheTypesOwnExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("fitted");
+    // MPEG-4 audio is MPEG-4 too, but a movie asked for is named as one.
+    QTest::newRow("sound to movie") << "clip.m4a" << "mp4" << "clip.mp4";
+    QTest::newRow("movie to sound") << "clip.mp4" << "m4a" << "clip.m4a";
+    QTest::newRow("already the type") << "clip.mp4" << "mp4" << "clip.mp4";
+    QTest::newRow("no extension") << "clip" << "m4a" << "clip.m4a";
+    QTest::newRow("a dot in the name") << "clip.v2" << "mp4" << "clip.v2.mp4";
+}
+
+void SavePanelTest::aTypeChangeGivesTheNameTheTypesOwnExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QFETCH(QString, fitted);
+    SavePanel panel;
+    panel.nameFieldStringValue = name;
+    panel.preferredExtension = extension;
+    panel.setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(extension)});
+    QCOMPARE(panel.nameFieldStringValue, fitted);
 }

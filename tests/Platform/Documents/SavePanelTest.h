@@ -15,4 +15,6 @@ private Q_SLOTS:
     void nameFollowsTheTypeAndTheQuestionNamesTheFileWritten();
     void typedFolderIsKept_data();
     void typedFolderIsKept();
+    void aTypeChangeGivesTheNameTheTypesOwnExtension_data();
+    void aTypeChangeGivesTheNameTheTypesOwnExtension();
 };

@@ -392,6 +392,11 @@ void TLApplicationTest::menuValidation_data()
     QTest::newRow("lightbox shown") << TLAction::toggleLightbox << 1 << false << true << true << QStringLiteral("Hide Lightbox");
     QTest::newRow("snapshot unavailable") << TLAction::takeSnapshot << 1 << false << false << false << QString();
     QTest::newRow("command nobody answers yet") << QStringLiteral("printDocument:") << 1 << false << false << false << QString();
+    // A new movie to paste into comes from the File menu; the View menu's Show Info needs a
+    // window that shows one.
+    QTest::newRow("new movie") << TLAction::newMovieDocument << 0 << false << false << true << QStringLiteral("New Movie");
+    QTest::newRow("show info, a window that shows none") << TLAction::showInfoPopover << 1 << false << false << false
+                                                   << QStringLiteral("Show Info");
 }
 
 void TLApplicationTest::menuValidation()
@@ -417,6 +422,9 @@ void TLApplicationTest::menuValidation()
     QCOMPARE(item->isEnabled(), enabled);
     if (!title.isEmpty())
         QCOMPARE(item->title(), title);
+    // As the menu closes, its items are enabled again for their shortcuts.
+    for (MenuItem *shown : item->parentMenu()->items())
+        shown->setEnabled(true);
     closeDocuments(windows);
 }
 

@@ -5,7 +5,9 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -13,6 +15,7 @@
 #include "tests/Tessellaray/Image/ProgramMainMenu.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -182,4 +185,118 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
     QVERIFY(controller);
     QVERIFY(!enabled(QStringLiteral("createContactSheet:")));
     QVERIFY(!enabled(QStringLiteral("createAnimatedGIF:")));
+}
+
+void TLMovieControllerMenusTest::rateStepsAlongTheLadderByItsKeys()
+{
+    const ProgramMainMenu program;
+    QVERIFY(program.isLoaded());
+    platform::MenuItem *faster = program.itemWithAction(QStringLiteral("increaseRate:"));
+    platform::MenuItem *slower = program.itemWithAction(QStringLiteral("decreaseRate:"));
+    QVERIFY(faster && slower);
+    QCOMPARE(faster->parentMenu(), program.itemWithAction(QStringLiteral("goToNextChapter:"))->parentMenu());
+    TLMovieController *controller = m_windows->open(QStringLiteral("rate.mp4"), 160, 120, 2, false);
+    QVERIFY(controller);
+    controller->setPreferredRate(1.0f);
+    controller->window()->show();
+    controller->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(controller->window()));
+    const auto press = [&](platform::MenuItem *item) {
+        const QKeySequence keys = item->shortcut();
+        QVERIFY(!keys.isEmpty());
+        QTest::keySequence(controller->window(), keys);
+    };
+
+    press(faster);
+    QCOMPARE(controller->preferredRate(), 1.25f);
+    press(faster);
+    QCOMPARE(controller->preferredRate(), 1.5f);
+    QVERIFY(controller->window()->title().contains(QStringLiteral("[1\u00bdx]")));
+    press(slower);
+    press(slower);
+    press(slower);
+    QCOMPARE(controller->preferredRate(), 0.875f);
+    // The ends of the ladder: past them the keys change nothing and the items are disabled.
+    for (int step = 0; step < 12; ++step)
+        press(faster);
+    QCOMPARE(controller->preferredRate(), 8.0f);
+    QVERIFY(!controller->validateMenuItem(faster));
+    QVERIFY(controller->validateMenuItem(slower));
+    for (int step = 0; step < 12; ++step)
+        press(slower);
+    QCOMPARE(controller->preferredRate(), 0.125f);
+    QVERIFY(!controller->validateMenuItem(slower));
+    // A rate between the rungs goes to the next rung either way.
+    controller->setPreferredRate(1.1f);
+    press(faster);
+    QCOMPARE(controller->preferredRate(), 1.25f);
+    controller->setPreferredRate(1.1f);
+    press(slower);
+    QCOMPARE(controller->preferredRate(), 1.0f);
+    controller->window()->hide();
+}
+
+void TLMovieControllerMenusTest::soundCommandsFollowTheMovie()
+{
+    const ProgramMainMenu program;
+    QVERIFY(program.isLoaded());
+    platform::MenuItem *mute = program.itemWithAction(QStringLiteral("toggleMute:"));
+    platform::MenuItem *louder = program.itemWithAction(QStringLiteral("increaseVolume:"));
+    platform::MenuItem *quieter = program.itemWithAction(QStringLiteral("decreaseVolume:"));
+    QVERIFY(mute && louder && quieter);
+    TLMovieController *controller = m_windows->open(QStringLiteral("sound.mp4"), 160, 120, 2, true);
+    QVERIFY(controller);
+    controller->setVolume(1.0f);
+    controller->setMuted(false);
+    controller->window()->show();
+    controller->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(controller->window()));
+
+    QVERIFY(!mute->shortcut().isEmpty());
+    QTest::keySequence(controller->window(), mute->shortcut());
+    QVERIFY(controller->muted());
+    QVERIFY(controller->validateMenuItem(mute));
+    QCOMPARE(mute->state(), platform::MenuItem::State::On);
+    QTest::keySequence(controller->window(), mute->shortcut());
+    QVERIFY(!controller->muted());
+    QVERIFY(controller->validateMenuItem(mute));
+    QCOMPARE(mute->state(), platform::MenuItem::State::Off);
+    louder->parentMenu()->update();
+    louder->trigger();
+    QCOMPARE(controller->volume(), 1.25f);
+    quieter->trigger();
+    quieter->trigger();
+    QCOMPARE(controller->volume(), 0.75f);
+    controller->window()->hide();
+
+    // A movie without sound has nothing to make louder or to mute.
+    TLMovieController *silent = m_windows->open(QStringLiteral("silent.mp4"), 160, 120, 2, false);
+    QVERIFY(silent);
+    for (platform::MenuItem *item : {mute, louder, quieter})
+        QVERIFY2(!silent->validateMenuItem(item), qPrintable(item->actionName()));
+}
+
+void TLMovieControllerMenusTest::showInfoOpensTheInfoPopoverByItsKey()
+{
+    const ProgramMainMenu program;
+    QVERIFY(program.isLoaded());
+    platform::MenuItem *info = program.itemWithAction(QStringLiteral("showInfoPopover:"));
+    QVERIFY(info);
+    QCOMPARE(info->parentMenu()->title(), QStringLiteral("View"));
+    QVERIFY(!info->shortcut().isEmpty());
+    // As the program's start-up does.
+    TLInfoPopover::registerWithCollaborators();
+    const auto unregister = qScopeGuard([] { TLCollaborators::registerInfoPopover({}); });
+    TLMovieController *controller = m_windows->open(QStringLiteral("info.mp4"), 160, 120, 1, false);
+    QVERIFY(controller);
+    controller->window()->show();
+    controller->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(controller->window()));
+    QVERIFY(controller->validateMenuItem(info));
+    QTest::keySequence(controller->window(), info->shortcut());
+    QTRY_VERIFY(controller->infoPopover());
+    // The same command closes it.
+    QTest::keySequence(controller->window(), info->shortcut());
+    QTRY_VERIFY(!controller->infoPopover());
+    controller->window()->hide();
 }

@@ -9,7 +9,8 @@ namespace tl::test {
 class MovieWindows;
 }
 
-// The movie window's context menu, the program's Movie menu and the mark in the Window menu.
+// The movie window's context menu, the program's Movie menu (its sheets, chapters, rate and sound
+// commands) and the mark in the Window menu.
 class TLMovieControllerMenusTest : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ private Q_SLOTS:
     void contextMenuOffersWhatTheMovieHas();
     void windowMenuMarksAPlayingMovie();
     void movieMenuOffersTheSheetsAndChapters();
+    void rateStepsAlongTheLadderByItsKeys();
+    void soundCommandsFollowTheMovie();
+    void showInfoOpensTheInfoPopoverByItsKey();
 
 private:
     QTemporaryDir m_folder;

@@ -18,12 +18,14 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -825,4 +827,90 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     QVERIFY(!untitledWindow->validateMenuItem(&item));
     untitledWindow->openNewView(nullptr);
     QCOMPARE(documents->documents().size(), before + 1);
+}
+
+void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("bar.mp4"), 160, 120, 2, true);
+    QVERIFY(controller);
+    controller->window()->show();
+    TLVolumeSliderCell *slider = controller->volumeSlider();
+    TLBorderlessButton *button = controller->volumeButton();
+    QVERIFY(slider && button);
+    QCOMPARE(slider->parentWidget(), controller->controls());
+    QCOMPARE(button->parentWidget(), controller->controls());
+    controller->setMuted(false);
+    controller->setVolume(1.0f);
+    QTRY_COMPARE(slider->value(), 100);
+    QVERIFY(slider->isEnabled() && button->isEnabled());
+
+    const auto shows = [button](const char *image) {
+        return button->image().bitmapForScale(1) ==
+               TLMovieController::volumeControlImage(QLatin1String(image)).bitmapForScale(1);
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(controller->muted());
+    QTRY_VERIFY(shows("VolumeMutedTemplate"));
+    // Moving the slider unmutes and sets the volume, up to three times the movie's level.
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QVERIFY(!controller->muted());
+    QVERIFY(std::fabs(controller->volume() - float(100 + slider->pageStep()) / 100.0f) < 0.001f);
+    QTRY_VERIFY(shows("Volume2Template"));
+    slider->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(std::fabs(controller->volume() - 3.0f) < 0.001f);
+    // The volume changed elsewhere moves the slider.
+    controller->decreaseVolume(nullptr);
+    QTRY_COMPARE(slider->value(), 275);
+    controller->window()->hide();
+
+    // Without sound there is nothing to set.
+    TLMovieController *silent = openWindow(QStringLiteral("silent bar.mp4"), 160, 120, 2, false);
+    QVERIFY(silent);
+    QVERIFY(!silent->volumeSlider()->isEnabled());
+    QVERIFY(!silent->volumeButton()->isEnabled());
+}
+
+void TLMovieControllerTest::controlsPopUpSetsTheRate()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("pop-up.mp4"), 320, 240, 2, false);
+    QVERIFY(controller);
+    controller->setPreferredRate(1.0f);
+    controller->window()->show();
+    TLBorderlessButton *more = controller->controllerPopUpButton();
+    QVERIFY(more);
+    QCOMPARE(more->parentWidget(), controller->controls());
+    QTest::mouseClick(more, Qt::LeftButton);
+    platform::Menu *popUp = controller->controllerPopUp();
+    QTRY_VERIFY(popUp->isVisible());
+    // Upward from the top edge of the bar, overlapping it by 2 points, at its left edge.
+    const QPoint barTopLeft = controller->controls()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(popUp->geometry().left(), barTopLeft.x());
+    QCOMPARE(popUp->geometry().bottom() + 1, barTopLeft.y() + 2);
+
+    QSlider *rate = controller->rateSlider();
+    QVERIFY(rate && rate->isVisible());
+    QCOMPARE(rate->value(), 0);
+    for (int step = 0; step < 3; ++step)
+        rate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(controller->preferredRate(), 2.0f);
+    QVERIFY(controller->window()->title().endsWith(QStringLiteral("[2x]")));
+    QCOMPARE(popUp->findChild<QLabel *>(QStringLiteral("rateText"))->text(), QStringLiteral("2\u00d7"));
+    rate->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(controller->preferredRate(), 0.125f);
+    // A rate set elsewhere shows on the slider.
+    controller->setPreferredRate(0.25f);
+    QCOMPARE(rate->value(), -4);
+
+    // The menu's commands go to this window.
+    const QList<platform::MenuItem *> items = popUp->items();
+    const auto loop = std::find_if(items.begin(), items.end(), [](const platform::MenuItem *item) {
+        return item->actionName() == QLatin1String("toggleLoop:");
+    });
+    QVERIFY(loop != items.end());
+    const bool looped = controller->loop();
+    (*loop)->trigger();
+    QCOMPARE(controller->loop(), !looped);
+    popUp->hide();
+    controller->setPreferredRate(1.0f);
+    controller->window()->hide();
 }

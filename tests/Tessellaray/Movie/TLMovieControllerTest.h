@@ -38,6 +38,8 @@ private Q_SLOTS:
     void addedChaptersAreSavedWithTheMovie();
     void toolbarChangesKeepThePictureShape();
     void newViewOpensTheFileWithThisState();
+    void controlsBarSetsTheVolumeAndMutes();
+    void controlsPopUpSetsTheRate();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.

@@ -15,8 +15,10 @@
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -141,6 +143,37 @@ void TLMovieExporterTest::theExportPanelOffersThePresetsThatFit()
         accessory.setSelectedOption(3);
         QCOMPARE(accessory.selectedOption(), selected);
     }
+}
+
+void TLMovieExporterTest::theNameTakesTheExtensionOfThePreset()
+{
+    auto *document = new TLMovieDocument;
+    m_documents.append(document);
+    platform::Error error;
+    QVERIFY(document->initWithContentsOfURL(QUrl::fromLocalFile(m_movie), QStringLiteral("mp4"), &error));
+    document->makeWindowControllers();
+    // What the name field shows as the panel opens and after each choice of a preset.
+    QStringList names;
+    platform::SavePanel::setTestRunner([&names](platform::SavePanel &panel) {
+        names << panel.nameFieldStringValue;
+        auto *presets = panel.accessoryView ? panel.accessoryView->findChild<QComboBox *>(QStringLiteral("optionsPopUp"))
+                                            : nullptr;
+        if (!presets)
+            return int(platform::SavePanel::Cancel);
+        for (int preset : {int(TLMovieExportPresets::AudioOnly), int(TLMovieExportPresets::Up480),
+                           int(TLMovieExportPresets::AudioOnly), int(TLMovieExportPresets::CurrentSize)}) {
+            const int index = presets->findData(preset);
+            presets->setCurrentIndex(index);
+            Q_EMIT presets->activated(index);
+            names << panel.nameFieldStringValue;
+        }
+        return int(platform::SavePanel::Cancel);
+    });
+    const auto noRunner = qScopeGuard([] { platform::SavePanel::setTestRunner({}); });
+    document->exportDocument();
+    // The current size of a movie with pictures is a movie again.
+    QCOMPARE(names, (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("clip.m4a"), QStringLiteral("clip.mp4"),
+                                 QStringLiteral("clip.m4a"), QStringLiteral("clip.mp4")}));
 }
 
 void TLMovieExporterTest::eachPresetGivesAPlayableMovie_data()

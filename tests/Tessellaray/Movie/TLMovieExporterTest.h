@@ -17,6 +17,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void theExportPanelOffersThePresetsThatFit_data();
     void theExportPanelOffersThePresetsThatFit();
+    void theNameTakesTheExtensionOfThePreset();
     void eachPresetGivesAPlayableMovie_data();
     void eachPresetGivesAPlayableMovie();
     void aKilledServiceFailsTheExportAndTheNextSucceeds();

@@ -15,6 +15,7 @@
 #include "tests/Tessellaray/Movie/MovieWindows.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -115,6 +116,33 @@ void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
     QCOMPARE(shown->frame().size.height, height);
     QCOMPARE(controller->view()->size(), picture);
     shown->hide();
+}
+
+void TLMovieOverlayViewControllerTest::buttonsDrawLightOnTheDarkPlate()
+{
+    TLMovieController *controller = windowWithoutBar(QStringLiteral("light.mp4"));
+    QVERIFY(controller);
+    TLMovieOverlayViewController *overlay = controller->overlayController();
+    QVERIFY(overlay);
+    for (TLBorderlessButton *button : {overlay->scanBackwardButton(), overlay->scanForwardButton(),
+                                       overlay->chaptersButton(), overlay->volumeButton()}) {
+        // The button alone, on nothing: the mean lightness of what it draws.
+        QImage drawn(button->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        double lightness = 0;
+        double weight = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                lightness += pixel.lightnessF() * pixel.alphaF();
+                weight += pixel.alphaF();
+            }
+        }
+        QVERIFY2(weight > 0, qPrintable(button->objectName()));
+        QVERIFY2(lightness / weight > 0.6, qPrintable(QStringLiteral("%1: %2").arg(button->objectName()).arg(lightness / weight)));
+    }
+    controller->window()->hide();
 }
 
 void TLMovieOverlayViewControllerTest::controlsFadeOutAfterTheirDelayAndComeBackWhenTheMouseMoves()

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void hidingTheBarBringsTheFloatingControls();
+    void buttonsDrawLightOnTheDarkPlate();
     void controlsFadeOutAfterTheirDelayAndComeBackWhenTheMouseMoves();
     void theMouseOnTheControlsKeepsThemUp();
     void flashesRestartTheDelay();

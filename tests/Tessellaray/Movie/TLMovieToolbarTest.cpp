@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MoviePlayer.h"
@@ -9,6 +10,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Image/TLImageToolbarItem.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
@@ -16,11 +18,14 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "tests/Support/TestMovies.h"
 #include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -207,43 +212,104 @@ void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
     segmentsAre("RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2);
 }
 
-void TLMovieToolbarTest::itemsFollowWhatTheMovieHas()
+void TLMovieToolbarTest::itemsValidateAsTheirMenuItems_data()
 {
-    const QString size = TLMovieToolbarItem::sizeGroupIdentifier;
-    const QString transform = TLMovieToolbarItem::transformGroupIdentifier;
-    const QString navigation = TLMovieToolbarItem::navigationGroupIdentifier;
-    const QString contactSheet = TLMovieToolbarItem::createContactSheetIdentifier;
-    const QString tracks = TLMovieToolbarItem::tracksIdentifier;
-
-    TLMovieController *picture = m_windows->open(QStringLiteral("items.mp4"), 320, 240, 1, false);
-    QVERIFY(picture);
-    picture->toolbar()->validateVisibleItems();
-    for (const QString &identifier : {size, transform, navigation, contactSheet, tracks})
-        QVERIFY2(enabledItem(picture, identifier), qPrintable(identifier));
-
+    QTest::addColumn<QString>("movie");
+    QTest::addColumn<bool>("picture"); // size, transform and contact sheet
+    QTest::addColumn<bool>("file");    // navigation
+    QTest::addColumn<bool>("length");  // tracks
+    QTest::newRow("picture") << "picture" << true << true << true;
     // Sound alone: nothing to size, turn or put on a contact sheet.
-    const QString soundPath = m_folder.filePath(QStringLiteral("sound.m4a"));
-    QVERIFY(tl::test::makeMovie(soundPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("sine=frequency=440:duration=1")}));
-    TLMovieController *sound = m_windows->openFile(soundPath);
-    QVERIFY(sound);
-    sound->toolbar()->validateVisibleItems();
-    QVERIFY(!enabledItem(sound, size));
-    QVERIFY(!enabledItem(sound, transform));
-    QVERIFY(!enabledItem(sound, contactSheet));
-    QVERIFY(enabledItem(sound, tracks));
-    QVERIFY(enabledItem(sound, navigation));
+    QTest::newRow("sound only") << "sound" << false << true << true;
+    // A movie without a file has no folder to step through, and nothing in it.
+    QTest::newRow("untitled") << "untitled" << false << false << false;
+}
 
-    // A movie without a file has no folder to step through.
+void TLMovieToolbarTest::itemsValidateAsTheirMenuItems()
+{
+    QFETCH(QString, movie);
+    QFETCH(bool, picture);
+    QFETCH(bool, file);
+    QFETCH(bool, length);
+
+    TLMovieController *controller = nullptr;
+    TLMovieDocument untitled;
+    const auto closeUntitled = qScopeGuard([&untitled] {
+        if (!untitled.windowControllers().isEmpty())
+            untitled.close();
+    });
+    if (movie == QLatin1String("picture")) {
+        controller = m_windows->open(QStringLiteral("items.mp4"), 320, 240, 1, false);
+    } else if (movie == QLatin1String("sound")) {
+        const QString soundPath = m_folder.filePath(QStringLiteral("sound.m4a"));
+        QVERIFY(QFile::exists(soundPath) ||
+                tl::test::makeMovie(soundPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("sine=frequency=440:duration=1")}));
+        controller = m_windows->openFile(soundPath);
+    } else {
+        untitled.setFileType(QStringLiteral("mov"));
+        untitled.makeWindowControllers();
+        controller = qobject_cast<TLMovieController *>(untitled.windowControllers().value(0));
+    }
+    QVERIFY(controller);
+
+    // Opening the movie is what validates the toolbar: nothing here asks it to.
+    const QList<std::pair<QString, bool>> expected{{TLMovieToolbarItem::sizeGroupIdentifier, picture},
+                                                   {TLMovieToolbarItem::transformGroupIdentifier, picture},
+                                                   {TLMovieToolbarItem::createContactSheetIdentifier, picture},
+                                                   {TLMovieToolbarItem::navigationGroupIdentifier, file},
+                                                   {TLMovieToolbarItem::tracksIdentifier, length}};
+    for (const auto &[identifier, enabled] : expected)
+        QVERIFY2(enabledItem(controller, identifier) == enabled, qPrintable(identifier));
+
+    // The menus' commands of the same groups agree, the toolbar's menu form among them.
+    for (const char *action : {"makeBigger:", "rotateLeft:", "createContactSheet:"}) {
+        platform::MenuItem command(QString(), QString::fromLatin1(action));
+        QVERIFY2(controller->validateMenuItem(&command) == picture, action);
+    }
+    for (const QString &group : {TLMovieToolbarItem::sizeGroupIdentifier, TLMovieToolbarItem::transformGroupIdentifier}) {
+        const platform::MenuItem *form = itemOf(controller, group)->menuFormRepresentation();
+        QVERIFY(form && form->submenu());
+        for (platform::MenuItem *segment : form->submenu()->items())
+            QVERIFY2(controller->validateMenuItem(segment) == picture, qPrintable(segment->title()));
+    }
+}
+
+void TLMovieToolbarTest::itemsFollowCommandsAndFullScreen()
+{
     TLMovieDocument untitled;
     untitled.setFileType(QStringLiteral("mov"));
     untitled.makeWindowControllers();
+    const auto closeUntitled = qScopeGuard([&untitled] { untitled.close(); });
     auto *empty = qobject_cast<TLMovieController *>(untitled.windowControllers().value(0));
     QVERIFY(empty);
-    empty->toolbar()->validateVisibleItems();
-    for (const QString &identifier : {size, transform, navigation, contactSheet, tracks})
-        QVERIFY2(!enabledItem(empty, identifier), qPrintable(identifier));
-    untitled.close();
+    empty->window()->show();
+    QVERIFY(!enabledItem(empty, TLMovieToolbarItem::sizeGroupIdentifier));
+
+    TLMovieController *source = m_windows->open(QStringLiteral("pasted.mp4"), 320, 240, 2, false);
+    QVERIFY(source);
+    source->movie()->setSelection({platform::MediaTime{0, 600, 0}, platform::MediaTime{600, 600, 0}});
+    QVERIFY(source->view()->performAction(QStringLiteral("copy:"), nullptr));
+    // Pasted as a menu command reaches the window: the movie now has a picture, and the
+    // toolbar follows once the command has run.
+    QVERIFY(platform::Application::shared()->sendAction(QStringLiteral("paste:"), empty->view(), nullptr));
+    QVERIFY(empty->hasVideo());
+    QTRY_VERIFY(enabledItem(empty, TLMovieToolbarItem::sizeGroupIdentifier));
+    QVERIFY(enabledItem(empty, TLMovieToolbarItem::transformGroupIdentifier));
+    QGuiApplication::clipboard()->clear();
+
+    // Full screen has no window size to change; turning still works.
+    auto *window = qobject_cast<TLDocumentWindow *>(source->window());
+    QVERIFY(window);
+    window->show();
+    window->toggleFullScreen(nullptr);
+    QTRY_VERIFY(window->isInFullScreen());
+    QTRY_VERIFY(!enabledItem(source, TLMovieToolbarItem::sizeGroupIdentifier));
+    QVERIFY(enabledItem(source, TLMovieToolbarItem::transformGroupIdentifier));
+    window->toggleFullScreen(nullptr);
+    QTRY_VERIFY(!window->isInFullScreen());
+    QTRY_VERIFY(enabledItem(source, TLMovieToolbarItem::sizeGroupIdentifier));
+    window->hide();
 }
 
 void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()

@@ -25,7 +25,9 @@ private Q_SLOTS:
     void groupsSendTheCommandOfTheirTag();
     void optionKeyAsksForAZoomOrFillsTheScreen();
     void optionKeySwapsTheTransformGroup();
-    void itemsFollowWhatTheMovieHas();
+    void itemsValidateAsTheirMenuItems_data();
+    void itemsValidateAsTheirMenuItems();
+    void itemsFollowCommandsAndFullScreen();
     void tracksItemOpensTheTrackMenu();
     void openWithUsesTheViewerOrBeeps();
     void infoPopoverShowsTheMovieKinds();

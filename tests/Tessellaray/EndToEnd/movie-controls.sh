@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A new user changes how a movie plays from the keyboard, through the menus' shortcuts: twice
+# faster and once slower (the window's title shows the rate), mutes it, and makes a new movie
+# to paste into from the File menu. At quit the movie window's kept state holds the rate and
+# the mute.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" movie-controls.sh <program>
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
+
+name=tune.mp4
+ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=10" -f lavfi \
+  -i "sine=frequency=440:duration=10" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
+
+"$program" "$home/$name" 2>"$home/program.log" &
+pid=$!
+step "the movie opens"
+wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
+window=$(find_window "^${name//./\\.}")
+sleep 1
+
+step "Faster twice, Slower once: the title shows the rate"
+press "$window" ctrl+bracketright
+wait_for 10 window_shows "^${name//./\\.} \[1¼x\]" || fail "Faster did not reach 1¼"
+press "$window" ctrl+bracketright
+wait_for 10 window_shows "^${name//./\\.} \[1½x\]" || fail "Faster did not reach 1½"
+press "$window" ctrl+bracketleft
+wait_for 10 window_shows "^${name//./\\.} \[1¼x\]" || fail "Slower did not go back to 1¼"
+
+step "Mute"
+press "$window" ctrl+alt+m
+sleep 0.5
+
+step "New Movie"
+press "$window" ctrl+alt+n
+wait_for 20 window_shows "^Untitled" || fail "New Movie made no untitled window"
+untitled=$(find_window "^Untitled")
+
+step "quit"
+press "$untitled" ctrl+q
+timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not quit"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+
+python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" <<'PY'
+import plistlib, sys
+
+def states(value):
+    # Window states travel as serialized property lists inside the window records.
+    if isinstance(value, dict):
+        if "rate" in value:
+            yield value
+        for item in value.values():
+            yield from states(item)
+    elif isinstance(value, list):
+        for item in value:
+            yield from states(item)
+    elif isinstance(value, bytes):
+        try:
+            yield from states(plistlib.loads(value))
+        except Exception:
+            pass
+
+with open(sys.argv[1], "rb") as handle:
+    found = list(states(plistlib.load(handle)))
+if not found:
+    sys.exit("no movie window state with a rate was kept at quit")
+state = found[0]
+if abs(float(state["rate"]) - 1.25) > 1e-6:
+    sys.exit(f"the rate kept is {state['rate']}, not 1.25")
+if state.get("mute") is not True:
+    sys.exit("the mute was not kept")
+print(f"rate {state['rate']}, muted")
+PY
+echo "movie controls: ok"
