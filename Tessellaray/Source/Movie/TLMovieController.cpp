@@ -273,8 +273,10 @@ void TLMovieController::syncWithDocument()
         // Again, now that the player holds the movie: the view shows a movie with a length.
         m_view->setMovie(player);
     }
-    if (player)
+    if (player) {
         m_defaultAudioTrack = player->currentAudioTrack();
+        m_defaultSubtitle = player->currentSubtitleTrack();
+    }
     m_view->setTransform(m_transform);
     const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;
     m_contentSize = natural ? platform::Size{natural->width(), natural->height()} : platform::Size();
