@@ -241,10 +241,10 @@ void TLMovieView::updateMovieLayer()
     const QRect frame =
         QRectF(m_movieFrame.minX(), height() - m_movieFrame.maxY(), m_movieFrame.size.width, m_movieFrame.size.height)
             .toAlignedRect();
-    // A frame of nothing (the player handed over before its movie is loaded, a movie without
-    // pictures) hides the layer at the size it has: an OpenGL layer made empty drops its
-    // framebuffer, and the one it makes when it grows again never reaches the window, which
-    // then stays black for good.
+    // A frame of nothing (the player handed over before its movie is loaded, as after Save As
+    // and Revert, or a movie without pictures) hides the layer at the size it has. An OpenGL
+    // layer sized to nothing and back to the size it had makes itself a new framebuffer, but
+    // its window goes on drawing the old one's texture: the picture would stay black for good.
     if (!frame.isEmpty())
         m_movieLayer->setGeometry(frame);
     m_movieLayer->setVisible(m_movieHasPictures && !frame.isEmpty());
