@@ -722,6 +722,8 @@ QList<PlayerTrack> tracksOfKind(mpv_handle *mpv, const char *kind)
         track.language = nodeString(value("lang"));
         const mpv_node selected = value("selected");
         track.selected = selected.format == MPV_FORMAT_FLAG && selected.u.flag;
+        const mpv_node isDefault = value("default");
+        track.isDefault = isDefault.format == MPV_FORMAT_FLAG && isDefault.u.flag;
         tracks.append(track);
     });
     return tracks;

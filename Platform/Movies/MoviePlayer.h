@@ -23,6 +23,8 @@ struct PlayerTrack
     QString title;
     QString language;    // ISO 639 code as the file names it, else empty
     bool selected = false;
+    // The file marks the track to be played or shown by default, as a player chooses by itself.
+    bool isDefault = false;
 
     friend bool operator==(const PlayerTrack &, const PlayerTrack &) = default;
 };

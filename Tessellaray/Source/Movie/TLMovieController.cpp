@@ -275,7 +275,15 @@ void TLMovieController::syncWithDocument()
     }
     if (player) {
         m_defaultAudioTrack = player->currentAudioTrack();
-        m_defaultSubtitle = player->currentSubtitleTrack();
+        // From the file's marks, not from what plays: the player keeps a choice of subtitles
+        // from one movie to the next, also when this window's file is reverted or saved anew.
+        m_defaultSubtitle = 0;
+        for (const platform::PlayerTrack &track : player->subtitleTracks()) {
+            if (track.isDefault) {
+                m_defaultSubtitle = track.id;
+                break;
+            }
+        }
     }
     m_view->setTransform(m_transform);
     const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;

@@ -253,7 +253,8 @@ public:
     // 0, or an id that no subtitle track has, switches subtitles off.
     void setCurrentSubtitle(int id);
     int defaultAudioTrack() const { return m_defaultAudioTrack; }
-    // The subtitle track the movie showed by itself when it was opened; 0 for none.
+    // The subtitle track the movie's file shows by itself (the first one it marks as its
+    // default); 0 for none.
     int defaultSubtitle() const { return m_defaultSubtitle; }
     // The movie's chapters by start time, a start given twice kept once.
     QList<platform::MovieChapter> movieChapters() const;

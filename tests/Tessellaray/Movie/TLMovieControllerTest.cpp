@@ -664,6 +664,15 @@ void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
 
     first->setCurrentSubtitle(0);
     QTRY_COMPARE(first->currentSubtitle(), 0);
+    // The file read again (Revert to Saved) plays on without subtitles, and its own choice is
+    // still what the state is measured against.
+    auto *document = qobject_cast<TLMovieDocument *>(first->document());
+    QVERIFY(document);
+    platform::Error error;
+    QVERIFY2(document->revertToContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mkv"), &error),
+             qPrintable(error.localizedDescription()));
+    QTRY_COMPARE(first->currentSubtitle(), 0);
+    QCOMPARE(first->defaultSubtitle(), shown);
     const std::optional<QVariantMap> stored =
         TLWindowState::windowStateFromSerializedData(TLWindowState::serializedDataFromWindowState(first->windowState()));
     QVERIFY(stored);
