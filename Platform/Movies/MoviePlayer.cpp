@@ -35,7 +35,6 @@ enum Property : uint64_t {
     Volume,
     Mute,
     LoopFile,
-    Chapter,
     EndReached,
     TrackList,
     DisplayWidth,
@@ -53,6 +52,16 @@ Error makeError(MoviePlayer::ErrorCode code, const QString &message, const QStri
 QString seconds(double value)
 {
     return QString::number(value, 'f', 6);
+}
+
+// Chapters as the player's times are: at the movie's scale.
+QList<MovieChapter> atMovieScale(QList<MovieChapter> chapters)
+{
+    for (MovieChapter &chapter : chapters) {
+        chapter.start = chapter.start.convertedToScale(MovieAsset::timeScale);
+        chapter.duration = chapter.duration.convertedToScale(MovieAsset::timeScale);
+    }
+    return chapters;
 }
 
 // An edit list in mpv's EDL form: each file name carries its length in bytes, so no character
@@ -80,15 +89,6 @@ qint64 nodeInteger(const mpv_node &node)
         return node.u.int64;
     if (node.format == MPV_FORMAT_DOUBLE)
         return qint64(node.u.double_);
-    return 0;
-}
-
-double nodeDouble(const mpv_node &node)
-{
-    if (node.format == MPV_FORMAT_DOUBLE)
-        return node.u.double_;
-    if (node.format == MPV_FORMAT_INT64)
-        return double(node.u.int64);
     return 0;
 }
 
@@ -255,6 +255,9 @@ public:
     MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
     bool selectionOnly = false;
     bool loops = false;
+    // The movie's own chapters: mpv's list of an edit list has one chapter per segment, named
+    // after its file, so the chapters are never taken from mpv.
+    QList<MovieChapter> chapters;
     int chapter = -1;
 
     double durationSeconds() const { return duration.seconds(); }
@@ -371,7 +374,6 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
     mpv_observe_property(d->mpv, Volume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(d->mpv, Mute, "mute", MPV_FORMAT_FLAG);
     mpv_observe_property(d->mpv, LoopFile, "loop-file", MPV_FORMAT_STRING);
-    mpv_observe_property(d->mpv, Chapter, "chapter", MPV_FORMAT_INT64);
     mpv_observe_property(d->mpv, EndReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(d->mpv, TrackList, "track-list", MPV_FORMAT_NONE);
     // mpv calls these from its own threads: they only queue work for the main thread.
@@ -457,7 +459,8 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     d->position = 0;
     d->seekTarget.reset();
     d->selection = movie.selection();
-    d->chapter = int(d->integer("chapter", -1));
+    d->chapters = atMovieScale(movie.chapters());
+    d->chapter = chapterAt(0);
     d->rate = 0;
     for (const MovieTrack &track : movie.tracks()) {
         if (!track.isVisual())
@@ -483,6 +486,8 @@ void MoviePlayer::close()
     const bool wasOpen = d->open;
     d->open = false;
     d->movie = MovieAsset();
+    d->chapters.clear();
+    d->chapter = -1;
     d->duration = MediaTime{0, MovieAsset::timeScale, 0};
     d->position = 0;
     d->seekTarget.reset();
@@ -592,6 +597,7 @@ void MoviePlayer::setCurrentTime(const MediaTime &time)
         return;
     d->seek(time.seconds());
     Q_EMIT timeChanged();
+    noteChapter();
 }
 
 void MoviePlayer::goToBeginning()
@@ -627,6 +633,7 @@ void MoviePlayer::step(int frames)
     const double to = frames > 0 ? std::floor(now + 1e-6) + frames : std::ceil(now - 1e-6) + frames;
     d->seek(std::clamp(to * frame, 0.0, std::max(0.0, d->durationSeconds() - frame)));
     Q_EMIT timeChanged();
+    noteChapter();
 }
 
 double MoviePlayer::volume() const
@@ -715,6 +722,8 @@ QList<PlayerTrack> tracksOfKind(mpv_handle *mpv, const char *kind)
         track.language = nodeString(value("lang"));
         const mpv_node selected = value("selected");
         track.selected = selected.format == MPV_FORMAT_FLAG && selected.u.flag;
+        const mpv_node isDefault = value("default");
+        track.isDefault = isDefault.format == MPV_FORMAT_FLAG && isDefault.u.flag;
         tracks.append(track);
     });
     return tracks;
@@ -763,43 +772,39 @@ void MoviePlayer::setCurrentSubtitleTrack(int id)
 
 QList<MovieChapter> MoviePlayer::chapters() const
 {
-    QList<MovieChapter> chapters;
-    if (!d->open)
-        return chapters;
-    // mpv knows the chapters of the files it reads, not those given to the movie.
-    if (d->movie.hasOwnChapters())
-        return d->movie.chapters();
-    forEachEntry(d->mpv, "chapter-list", [&](const auto &value) {
-        MovieChapter chapter;
-        chapter.title = nodeString(value("title"));
-        chapter.start = MediaTime::fromSeconds(nodeDouble(value("time")), MovieAsset::timeScale);
-        chapters.append(chapter);
-    });
-    for (qsizetype i = 0; i < chapters.size(); ++i) {
-        const MediaTime end = i + 1 < chapters.size() ? chapters[i + 1].start : d->duration;
-        chapters[i].duration = end - chapters[i].start;
-    }
-    return chapters;
+    return d->open ? d->chapters : QList<MovieChapter>();
 }
 
 int MoviePlayer::currentChapter() const
 {
-    if (!d->open)
-        return -1;
-    if (!d->movie.hasOwnChapters())
-        return int(d->integer("chapter", -1));
-    const MediaTime now = currentTime();
+    return d->open ? chapterAt(currentTime().convertedToScale(MovieAsset::timeScale).value) : -1;
+}
+
+int MoviePlayer::chapterAt(qint64 time) const
+{
     int index = -1;
-    const QList<MovieChapter> list = d->movie.chapters();
-    for (qsizetype i = 0; i < list.size() && MediaTime::compare(list[i].start, now) <= 0; ++i)
-        index = int(i);
+    for (qsizetype i = 0; i < d->chapters.size(); ++i) {
+        if (d->chapters[i].start.value <= time)
+            index = int(i);
+    }
     return index;
+}
+
+void MoviePlayer::noteChapter()
+{
+    const int now = currentChapter();
+    if (now == d->chapter)
+        return;
+    d->chapter = now;
+    Q_EMIT chapterChanged();
 }
 
 bool MoviePlayer::setChapters(const QList<MovieChapter> &chapters, Error *error)
 {
     if (d->movie.isNull() || !d->movie.setChapters(chapters, error))
         return false;
+    d->chapters = atMovieScale(d->movie.chapters());
+    d->chapter = currentChapter();
     Q_EMIT chapterChanged();
     return true;
 }
@@ -811,6 +816,7 @@ void MoviePlayer::setCurrentChapter(int index)
         return;
     d->seek(all[index].start.seconds());
     Q_EMIT timeChanged();
+    noteChapter();
 }
 
 mpv_handle *MoviePlayer::handle() const
@@ -862,6 +868,7 @@ void MoviePlayer::handleEvents()
             d->seekTarget.reset();
             d->position = d->number("time-pos", d->position);
             Q_EMIT timeChanged();
+            noteChapter();
             continue;
         }
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE || !d->open)
@@ -880,8 +887,10 @@ void MoviePlayer::handleEvents()
                     d->setFlag("pause", true);
                     d->seek(end);
                 }
-                if (!d->seekTarget)
+                if (!d->seekTarget) {
                     Q_EMIT timeChanged();
+                    noteChapter();
+                }
             }
             break;
         case Pause:
@@ -900,12 +909,6 @@ void MoviePlayer::handleEvents()
             break;
         case LoopFile:
             Q_EMIT loopChanged();
-            break;
-        case Chapter:
-            if (property->format == MPV_FORMAT_INT64 && int(*static_cast<const int64_t *>(property->data)) != d->chapter) {
-                d->chapter = int(*static_cast<const int64_t *>(property->data));
-                Q_EMIT chapterChanged();
-            }
             break;
         case EndReached:
             if (property->format == MPV_FORMAT_FLAG && *static_cast<const int *>(property->data))

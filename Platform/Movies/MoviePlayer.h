@@ -23,6 +23,8 @@ struct PlayerTrack
     QString title;
     QString language;    // ISO 639 code as the file names it, else empty
     bool selected = false;
+    // The file marks the track to be played or shown by default, as a player chooses by itself.
+    bool isDefault = false;
 
     friend bool operator==(const PlayerTrack &, const PlayerTrack &) = default;
 };
@@ -114,8 +116,10 @@ public:
     int currentSubtitleTrack() const;
     void setCurrentSubtitleTrack(int id);
 
+    // The movie's chapters (MovieAsset::chapters()): an edited movie's follow its edits, and a
+    // movie without chapters has none.
     QList<MovieChapter> chapters() const;
-    // -1 before the first chapter and without chapters.
+    // -1 before the first chapter and without chapters; chapterChanged() follows its changes.
     int currentChapter() const;
     void setCurrentChapter(int index);
     // Gives the movie being played a chapter list of its own (MovieAsset::setChapters());
@@ -148,6 +152,10 @@ private:
     void videoOutputReady();
     void step(int frames);
     void handleEvents();
+    // The last chapter that starts at or before the time (at the movie's scale), -1 for none.
+    int chapterAt(qint64 time) const;
+    // chapterChanged() when the current chapter is another one than last noted.
+    void noteChapter();
 
     std::unique_ptr<MoviePlayerPrivate> d;
 };

@@ -282,8 +282,18 @@ void TLMovieController::syncWithDocument()
         // Again, now that the player holds the movie: the view shows a movie with a length.
         m_view->setMovie(player);
     }
-    if (player)
+    if (player) {
         m_defaultAudioTrack = player->currentAudioTrack();
+        // From the file's marks, not from what plays: the player keeps a choice of subtitles
+        // from one movie to the next, also when this window's file is reverted or saved anew.
+        m_defaultSubtitle = 0;
+        for (const platform::PlayerTrack &track : player->subtitleTracks()) {
+            if (track.isDefault) {
+                m_defaultSubtitle = track.id;
+                break;
+            }
+        }
+    }
     m_view->setTransform(m_transform);
     const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;
     m_contentSize = natural ? platform::Size{natural->width(), natural->height()} : platform::Size();

@@ -280,6 +280,9 @@ public:
     // 0, or an id that no subtitle track has, switches subtitles off.
     void setCurrentSubtitle(int id);
     int defaultAudioTrack() const { return m_defaultAudioTrack; }
+    // The subtitle track the movie's file shows by itself (the first one it marks as its
+    // default); 0 for none.
+    int defaultSubtitle() const { return m_defaultSubtitle; }
     // The movie's chapters by start time, a start given twice kept once.
     QList<platform::MovieChapter> movieChapters() const;
     qint64 chapterCount() const;
@@ -528,6 +531,7 @@ private:
     float m_preferredRate = 1.0f;
     float m_originalPreferredRate = 1.0f;
     int m_defaultAudioTrack = 0;
+    int m_defaultSubtitle = 0;
     int m_movieAspectRatioType = 0;
     bool m_movieControllerVisible = true;
     bool m_resizePrefersWidth = true;

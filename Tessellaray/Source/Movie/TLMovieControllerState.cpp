@@ -128,7 +128,10 @@ QVariantMap TLMovieController::windowState() const
         state.insert(TLWindowStateRateKey, double(m_preferredRate));
     if (const int audio = currentAudioTrack(); audio != m_defaultAudioTrack)
         state.insert(TLWindowStateAudioTrackKey, qint64(audio));
-    if (const int subtitle = currentSubtitle(); subtitle != 0)
+    // Without the key the movie shows the subtitles it shows by itself, as states written
+    // before always read: subtitles switched off over a track the movie shows by itself are
+    // written as 0.
+    if (const int subtitle = currentSubtitle(); subtitle != m_defaultSubtitle)
         state.insert(TLWindowStateSubtitleTrackKey, qint64(subtitle));
     return state;
 }

@@ -181,10 +181,9 @@ void TLMovieView::setMovie(MoviePlayer *movie)
     const Size size = movieSize(movie);
     const Rect r = ScaleRectUp(Rect(platform::Point{}, size), bounds, true);
     m_contentSize = r.size;
+    m_movieHasPictures = movie && movie->isOpen() && movie->movie().hasDuration();
     setMovieFrame(r);
     setTransform(TLTransform());
-    if (m_movieLayer)
-        m_movieLayer->setVisible(movie && movie->isOpen() && movie->movie().hasDuration());
 }
 
 void TLMovieView::makeMovieLayer()
@@ -232,8 +231,23 @@ Rect TLMovieView::movieFrame() const
 void TLMovieView::setMovieFrame(Rect frame)
 {
     m_movieFrame = frame;
-    if (m_movieLayer)
-        m_movieLayer->setGeometry(QRectF(frame.minX(), height() - frame.maxY(), frame.size.width, frame.size.height).toAlignedRect());
+    updateMovieLayer();
+}
+
+void TLMovieView::updateMovieLayer()
+{
+    if (!m_movieLayer)
+        return;
+    const QRect frame =
+        QRectF(m_movieFrame.minX(), height() - m_movieFrame.maxY(), m_movieFrame.size.width, m_movieFrame.size.height)
+            .toAlignedRect();
+    // A frame of nothing (the player handed over before its movie is loaded, as after Save As
+    // and Revert, or a movie without pictures) hides the layer at the size it has. An OpenGL
+    // layer sized to nothing and back to the size it had makes itself a new framebuffer, but
+    // its window goes on drawing the old one's texture: the picture would stay black for good.
+    if (!frame.isEmpty())
+        m_movieLayer->setGeometry(frame);
+    m_movieLayer->setVisible(m_movieHasPictures && !frame.isEmpty());
 }
 
 void TLMovieView::setTransform(const TLTransform &transform)

@@ -155,6 +155,8 @@ protected:
 
 private:
     void makeMovieLayer();
+    // Places the movie layer in the movie frame and shows it while there are pictures to show.
+    void updateMovieLayer();
     // Editing.
     void addEditActions();
     void copy();
@@ -192,4 +194,6 @@ private:
     bool m_suspendAnimations = false;
     bool m_suspendLayout = false;
     bool m_layoutPending = false;
+    // The movie has a length to show (an open movie, not emptied by an edit).
+    bool m_movieHasPictures = false;
 };

@@ -219,9 +219,8 @@ bool TLMovieView::untrimFromSegmentInRange(const MediaTimeRange &range, const Mo
 void TLMovieView::performedEdit()
 {
     const TLMovieDocument *shown = movieDocument();
-    const bool hasDuration = shown && shown->movie() && shown->movie()->hasDuration();
-    if (m_movieLayer)
-        m_movieLayer->setVisible(hasDuration);
+    m_movieHasPictures = shown && shown->movie() && shown->movie()->hasDuration();
+    updateMovieLayer();
     platform::NotificationCenter::defaultCenter()->post(TLMovieWasEdited, this);
 }
 

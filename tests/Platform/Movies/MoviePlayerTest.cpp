@@ -260,6 +260,50 @@ void MoviePlayerTest::choosesTracksAndChapters()
     QVERIFY2(reached.value >= 599 && reached.value < 600 + 600 / 25, qPrintable(reached.text()));
 }
 
+void MoviePlayerTest::anEditedMovieKeepsItsOwnChapters()
+{
+    const QString chaptersFile = m_folder.filePath(QStringLiteral("edited-chapters.txt"));
+    QFile chapters(chaptersFile);
+    QVERIFY(chapters.open(QIODevice::WriteOnly));
+    chapters.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Opening\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Middle\n");
+    chapters.close();
+    const QString path = m_folder.filePath(QStringLiteral("edited-chapters.mp4"));
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("testsrc=size=96x64:rate=25:duration=2"), QStringLiteral("-i"),
+                                       chaptersFile, QStringLiteral("-map_chapters"), QStringLiteral("1"),
+                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
+
+    // 0.2 s to 0.6 s cut: "Middle" comes 0.4 s earlier, and the edit list's two pieces are no
+    // chapters of their own.
+    MovieAsset movie = MovieAsset::open(path);
+    QVERIFY(movie.deleteSegment(MediaTimeRange{units(120), units(240)}));
+    MoviePlayer player(MoviePlayer::Output::None);
+    QVERIFY(player.open(movie));
+    const QList<platform::MovieChapter> list = player.chapters();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].title, QStringLiteral("Opening"));
+    QCOMPARE(list[0].start, units(0));
+    QCOMPARE(list[1].title, QStringLiteral("Middle"));
+    QCOMPARE(list[1].start, units(360));
+    QCOMPARE(player.currentChapter(), 0);
+    QSignalSpy changed(&player, &MoviePlayer::chapterChanged);
+    player.setCurrentTime(units(400));
+    QCOMPARE(player.currentChapter(), 1);
+    QCOMPARE(changed.size(), 1);
+    player.setCurrentTime(units(420));
+    QCOMPARE(changed.size(), 1);
+
+    // Without chapters of its own, an edited movie has none.
+    MovieAsset plain = MovieAsset::open(m_movie);
+    QVERIFY(plain.deleteSegment(MediaTimeRange{units(240), units(480)}));
+    QVERIFY(player.open(plain));
+    QVERIFY(player.chapters().isEmpty());
+    QCOMPARE(player.currentChapter(), -1);
+    player.setCurrentChapter(1);
+    QCOMPARE(player.currentTime(), units(0));
+}
+
 void MoviePlayerTest::opensOnlyLocalMovies_data()
 {
     QTest::addColumn<QString>("name");

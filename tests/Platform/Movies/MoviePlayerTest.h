@@ -18,6 +18,7 @@ private Q_SLOTS:
     void volumeMuteAndLoopSignal();
     void playsAnEditList();
     void choosesTracksAndChapters();
+    void anEditedMovieKeepsItsOwnChapters();
     void opensOnlyLocalMovies_data();
     void opensOnlyLocalMovies();
 

@@ -18,6 +18,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 #include "tests/Support/TestMovies.h"
 
@@ -602,6 +603,98 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     controller->validateMenuItem(chapters.items().last());
     QCOMPARE(chapters.items().last()->state(), platform::MenuItem::State::On);
     controller->window()->hide();
+}
+
+void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
+{
+    const QString path = tracksMovie();
+    QVERIFY(!path.isEmpty());
+    TLMovieController *controller = openWindowForFile(path);
+    QVERIFY(controller);
+    // From 0.5 s to 1.5 s: the chapter at 1 s goes with it, the one at 2.5 s moves to 1.5 s.
+    QVERIFY(controller->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{600, 600, 0}}));
+    const QList<platform::MovieChapter> list = controller->movieChapters();
+    QStringList titles;
+    for (const platform::MovieChapter &chapter : list)
+        titles.append(chapter.title);
+    QCOMPARE(titles, (QStringList{QStringLiteral("One"), QStringLiteral("Three")}));
+    QCOMPARE(list[1].start.convertedToScale(600).value, qint64(900));
+    QCOMPARE(list[1].duration.convertedToScale(600).value, qint64(900));
+
+    // The Movie menu's chapters, as a person opens it.
+    platform::Menu chapters;
+    TLChapterMenuDelegate chapterDelegate;
+    controller->window()->show();
+    chapterDelegate.menuNeedsUpdate(&chapters);
+    QCOMPARE(titlesOf(chapters), (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Three")}));
+    controller->movie()->setCurrentTime(MediaTime{1000, 600, 0});
+    QCOMPARE(controller->currentChapter(), qint64(1));
+    controller->window()->hide();
+
+    // A movie without chapters has none after a cut either, whatever its pieces are.
+    TLMovieController *plain = openWindow(QStringLiteral("cut-plain.mp4"), 160, 120, 3, false);
+    QVERIFY(plain);
+    QVERIFY(plain->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
+    QCOMPARE(plain->movie()->movie().segments().size(), 2);
+    QCOMPARE(plain->chapterCount(), qint64(0));
+    QVERIFY(plain->chapters().isEmpty());
+    QCOMPARE(plain->movie()->currentChapter(), -1);
+}
+
+void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
+{
+    // A movie that shows its subtitle track by itself.
+    const QString subtitlesFile = m_folder.filePath(QStringLiteral("shown.srt"));
+    QFile subtitles(subtitlesFile);
+    QVERIFY(subtitles.open(QIODevice::WriteOnly));
+    subtitles.write("1\n00:00:00,200 --> 00:00:01,800\nShown\n");
+    subtitles.close();
+    const QString path = m_folder.filePath(QStringLiteral("shown-subtitles.mkv"));
+    QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-i"),
+                                       subtitlesFile, QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"),
+                                       QStringLiteral("1"), QStringLiteral("-disposition:s:0"), QStringLiteral("default"),
+                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
+    TLMovieController *first = openWindowForFile(path);
+    QVERIFY(first);
+    const int shown = first->subtitles().value(0).id;
+    QVERIFY(shown != 0);
+    QTRY_COMPARE(first->currentSubtitle(), shown);
+    QCOMPARE(first->defaultSubtitle(), shown);
+    // What the movie shows by itself is not written.
+    QVERIFY(!first->windowState().contains(TLWindowStateSubtitleTrackKey));
+
+    first->setCurrentSubtitle(0);
+    QTRY_COMPARE(first->currentSubtitle(), 0);
+    // The file read again (Revert to Saved) plays on without subtitles, and its own choice is
+    // still what the state is measured against.
+    auto *document = qobject_cast<TLMovieDocument *>(first->document());
+    QVERIFY(document);
+    platform::Error error;
+    QVERIFY2(document->revertToContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mkv"), &error),
+             qPrintable(error.localizedDescription()));
+    QTRY_COMPARE(first->currentSubtitle(), 0);
+    QCOMPARE(first->defaultSubtitle(), shown);
+    const std::optional<QVariantMap> stored =
+        TLWindowState::windowStateFromSerializedData(TLWindowState::serializedDataFromWindowState(first->windowState()));
+    QVERIFY(stored);
+    QVERIFY(stored->contains(TLWindowStateSubtitleTrackKey));
+    QCOMPARE(stored->value(TLWindowStateSubtitleTrackKey).toInt(), 0);
+
+    TLMovieController *second = openWindowForFile(path);
+    QVERIFY(second);
+    QTRY_COMPARE(second->currentSubtitle(), shown);
+    second->applyWindowState(*stored);
+    QTRY_COMPARE(second->currentSubtitle(), 0);
+
+    // A state written before, without the key, still leaves the movie's own subtitles on.
+    QVariantMap older = *stored;
+    older.remove(TLWindowStateSubtitleTrackKey);
+    TLMovieController *third = openWindowForFile(path);
+    QVERIFY(third);
+    third->applyWindowState(older);
+    QTest::qWait(100);
+    QCOMPARE(third->currentSubtitle(), shown);
 }
 
 void TLMovieControllerTest::titleShowsRateAndZoom()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void tracksFallBackToWhatTheMovieHas();
     void chaptersStepInOrderAndWrap();
     void trackAndChapterMenusListTheMovie();
+    void chaptersFollowTheMovieThroughACut();
+    void subtitlesSwitchedOffStayOff();
     void titleShowsRateAndZoom();
     void aspectRatioReshapesThePicture();
     void fullScreenKeepsWhatTheWindowWas();
