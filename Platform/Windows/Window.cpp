@@ -253,6 +253,8 @@ void Window::closeEvent(QCloseEvent *event)
         performClose(this);
         return;
     }
+    // A window closed on its way out of full screen is out of it before it goes.
+    finishLeavingFullScreen();
     m_closed = true;
     Q_EMIT windowWillClose();
     NotificationCenter::defaultCenter()->post(WindowWillCloseNotification, this);

@@ -83,10 +83,13 @@ void TLMovieController::windowWillEnterFullScreen()
 {
     if (!isWindowLoaded())
         return;
-    m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
+    const SavedFullScreenState saved{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
     m_fullScreenBarAdjustment = 0;
     setTakingWindowsFullScreen(true);
+    // Hidden before the state is kept: a window not yet in full screen gives up the bar's height.
+    m_savedStateForFullScreen.reset();
     setMovieControllerVisible(false);
+    m_savedStateForFullScreen = saved;
     if (m_overlayController)
         m_overlayController->obscure();
 }

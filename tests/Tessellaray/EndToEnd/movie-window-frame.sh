@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Movie windows under a real window manager (openbox, started here), which frames windows with
 # a title bar and borders, gives them back late after full screen and draws no window alpha:
-# a movie zoomed to 200 % goes full screen and back and must have its frame and zoom again; a
-# movie larger than the screen must open with its whole frame on the screen; the bezel a rating
-# shows must leave the screen by itself.
+# a movie zoomed to 200 % goes full screen and back, by the program's key and by the window
+# manager's own command, and must have its frame and zoom again; a movie larger than the screen
+# must open with its whole frame on the screen; the bezel a rating shows must leave the screen
+# by itself.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" movie-window-frame.sh <program>
 set -euo pipefail
 program=$1
@@ -70,6 +71,19 @@ back() { [ "$(frame_of "$window")" = "$before" ] && title_is "small.mp4 (200%)";
 # Anything that moves the window after the window manager gave it back comes within a second.
 wait_for 20 back && sleep 1.5 && back ||
   fail "left full screen at $(frame_of "$window") titled \"$(title "$window")\", not at $before titled \"small.mp4 (200%)\""
+
+step "the window manager's own full screen and back"
+# The program hears of it only once the window manager has changed the window.
+if command -v wmctrl >/dev/null 2>&1; then
+  wmctrl -i -r "$window" -b add,fullscreen
+  wait_for 20 fills_screen || fail "the window manager did not take the window full screen ($(frame_of "$window"))"
+  sleep 1
+  wmctrl -i -r "$window" -b remove,fullscreen
+  wait_for 20 back && sleep 1.5 && back ||
+    fail "came back from the window manager's full screen at $(frame_of "$window") titled \"$(title "$window")\", not at $before"
+else
+  echo "wmctrl is not installed: the window manager's own full screen is left out"
+fi
 
 step "a rating's bezel leaves the screen"
 # The program's windows the window manager does not frame: the bezel, and menus while open.
