@@ -2,9 +2,9 @@
 # Movie windows under a real window manager (openbox, started here), which frames windows with
 # a title bar and borders, gives them back late after full screen and draws no window alpha:
 # a movie zoomed to 200 % goes full screen and back, by the program's key and by the window
-# manager's own command, and must have its frame and zoom again; a movie larger than the screen
-# must open with its whole frame on the screen; the bezel a rating shows must leave the screen
-# by itself.
+# manager's own command, and must have its frame and zoom again; a movie and a picture larger
+# than the screen must open with their whole frame on the screen; the bezel a rating shows must
+# leave the screen by itself.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" movie-window-frame.sh <program>
 set -euo pipefail
 program=$1
@@ -40,6 +40,7 @@ ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=10" -c:v l
   -pix_fmt yuv420p small.mp4
 ffmpeg -y -v error -f lavfi -i "testsrc=size=1920x1440:rate=25:duration=2" -c:v libx264 -preset ultrafast \
   -pix_fmt yuv420p large.mp4
+ffmpeg -y -v error -f lavfi -i "testsrc=size=3000x2400" -frames:v 1 large.jpg
 
 step "open a movie and zoom it to 200 %"
 "$program" "$home/small.mp4" 2>"$home/program.log" &
@@ -104,18 +105,20 @@ wait_for 5 bezel_shown || fail "no bezel showed the rating"
 echo "bezel window: $(unframed)"
 wait_for 5 no_unframed || fail "the bezel is still on the screen: $(for id in $(unframed); do xwininfo -id "$id" | grep -E 'Width|Height|Map'; done)"
 
-step "a movie larger than the screen opens with its whole frame on the screen"
-"$program" "$home/large.mp4" 2>>"$home/program.log" &
-wait_for 60 window_shows '^large\.mp4' || fail "no window for the large movie appeared"
-large=$(find_window '^large\.mp4')
-window=$large
-wait_for 10 frame_settles || true
-read -r x y width height < <(frame_of "$large")
-echo "large movie's frame: $x $y $width $height on a $screen_width x $screen_height screen"
-[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] ||
-  fail "the large movie's frame $x $y $width $height leaves the $screen_width x $screen_height screen"
+step "a movie and a picture larger than the screen open with their whole frame on the screen"
+for name in large.mp4 large.jpg; do
+  "$program" "$home/$name" 2>>"$home/program.log" &
+  wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
+  window=$(find_window "^${name//./\\.}")
+  wait_for 10 frame_settles || true
+  read -r x y width height < <(frame_of "$window")
+  echo "$name's frame: $x $y $width $height on a $screen_width x $screen_height screen"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] &&
+    [ $((y + height)) -le "$screen_height" ] ||
+    fail "the frame of $name, $x $y $width $height, leaves the $screen_width x $screen_height screen"
+done
 
-xdotool key --window "$large" ctrl+q 2>/dev/null || true
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
 timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not quit"
 status=0
 wait "$pid" || status=$?
