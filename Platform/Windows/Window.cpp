@@ -345,19 +345,8 @@ void Window::enterFullScreen()
 
 void Window::exitFullScreen(std::function<void()> left)
 {
-    const std::optional<QRect> restored = std::exchange(m_geometryBeforeFullScreen, std::nullopt);
-    leaveFullScreen(restored, std::move(left));
-}
-
-void Window::waitForFullScreenExit(std::function<void()> left)
-{
-    m_geometryBeforeFullScreen.reset();
-    leaveFullScreen(std::nullopt, std::move(left));
-}
-
-void Window::leaveFullScreen(std::optional<QRect> restored, std::function<void()> left)
-{
     finishLeavingFullScreen();
+    const std::optional<QRect> restored = std::exchange(m_geometryBeforeFullScreen, std::nullopt);
     const QRect held = geometry();
     const QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
     m_fullScreenLeft = [this, restored, left = std::move(left)] {

@@ -113,13 +113,12 @@ public:
 
     // Full screen that comes back to the window's frame. Entering keeps the frame. The window
     // manager gives a window back its place late, after the window's state has changed: leaving
-    // waits until it lets go of the window (at most fullScreenExitMilliseconds), puts the kept
-    // frame back when there is one and then calls `left`. Resizes meanwhile are no live resize.
+    // (also a full screen the window manager has ended by itself) waits until it lets go of the
+    // window (at most fullScreenExitMilliseconds), puts the kept frame back when there is one
+    // and then calls `left`. Resizes meanwhile are no live resize.
     static constexpr int fullScreenExitMilliseconds = 3000;
     void enterFullScreen();
     void exitFullScreen(std::function<void()> left);
-    // For a full screen the window manager ended by itself: waits as above, without a frame.
-    void waitForFullScreenExit(std::function<void()> left);
     bool isLeavingFullScreen() const { return bool(m_fullScreenLeft); }
     // Ends a wait under way at once.
     void finishLeavingFullScreen();
@@ -158,7 +157,6 @@ private:
     void setFullScreenBarsHidden(bool hidden);
     void endLiveResize();
     void applyContentAspectRatio();
-    void leaveFullScreen(std::optional<QRect> restored, std::function<void()> left);
 
     QPointer<QObject> m_controller;
     WindowDelegate *m_delegate = nullptr;

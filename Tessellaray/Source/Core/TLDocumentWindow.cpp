@@ -191,7 +191,7 @@ void TLDocumentWindow::changeEvent(QEvent *event)
                     observer->windowDidEnterFullScreen();
                 } else {
                     observer->windowWillExitFullScreen();
-                    waitForFullScreenExit([this] {
+                    exitFullScreen([this] {
                         if (TLFullScreenObserving *told = fullScreenObserver())
                             told->windowDidExitFullScreen();
                     });
