@@ -5,21 +5,27 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/Toolbar.h"
+#include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/WindowDelegate.h"
 #include "Platform/Windows/WindowNotifications.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -37,6 +43,7 @@ Window::Window(QWidget *parent) : QMainWindow(parent, Qt::Window)
     m_liveResizeQuiet.setSingleShot(true);
     m_liveResizeQuiet.setInterval(liveResizeQuietMilliseconds);
     connect(&m_liveResizeQuiet, &QTimer::timeout, this, &Window::endLiveResize);
+    m_fullScreenExitWatch.setInterval(20);
 }
 
 Window::~Window()
@@ -48,19 +55,19 @@ Window::~Window()
 Rect Window::frame() const
 {
     // pos() is the frame's top-left also for a hidden window that was moved, where Qt's
-    // frameGeometry() still offsets it by the decorations until the window shows again.
-    return Screen::fromQtGlobal(QRect(pos(), frameGeometry().size()));
+    // frameGeometry() still offsets it by the decorations until the window shows again. A
+    // window not framed yet is measured with the frame the window manager will give it.
+    return Screen::fromQtGlobal(QRect(pos(), size().grownBy(FrameExtents::ofWindow(this))));
 }
 
 Rect Window::contentRectForFrameRect(const Rect &frameRect) const
 {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
     // Decorations: left and right borders, the bottom border, and the title bar on top.
-    const double left = inner.left() - outer.left();
-    const double right = outer.right() - inner.right();
-    const double top = inner.top() - outer.top();
-    const double bottom = outer.bottom() - inner.bottom();
+    const QMargins decorations = FrameExtents::ofWindow(this);
+    const double left = decorations.left();
+    const double right = decorations.right();
+    const double top = decorations.top();
+    const double bottom = decorations.bottom();
     return Rect(frameRect.minX() + left, frameRect.minY() + bottom, frameRect.size.width - left - right,
                 frameRect.size.height - top - bottom);
 }
@@ -246,6 +253,8 @@ void Window::closeEvent(QCloseEvent *event)
         performClose(this);
         return;
     }
+    // A window closed on its way out of full screen is out of it before it goes.
+    finishLeavingFullScreen();
     m_closed = true;
     Q_EMIT windowWillClose();
     NotificationCenter::defaultCenter()->post(WindowWillCloseNotification, this);
@@ -326,11 +335,58 @@ void Window::trackPointerForFullScreenBars(QPoint pointer)
         setFullScreenBarsHidden(true);
 }
 
+void Window::enterFullScreen()
+{
+    finishLeavingFullScreen();
+    if (!isFullScreen())
+        m_geometryBeforeFullScreen = QRect(pos(), size());
+    showFullScreen();
+}
+
+void Window::exitFullScreen(std::function<void()> left)
+{
+    finishLeavingFullScreen();
+    const std::optional<QRect> restored = std::exchange(m_geometryBeforeFullScreen, std::nullopt);
+    const QRect held = geometry();
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    m_fullScreenLeft = [this, restored, left = std::move(left)] {
+        if (restored && !isFullScreen()) {
+            move(restored->topLeft());
+            resize(restored->size());
+        }
+        if (left)
+            left();
+    };
+    if (isFullScreen())
+        showNormal();
+    // Only a window the window manager holds at the screen's size is given back later.
+    if (!screen || held != screen->geometry() || geometry() != held) {
+        finishLeavingFullScreen();
+        return;
+    }
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    m_fullScreenExitWatch.disconnect();
+    connect(&m_fullScreenExitWatch, &QTimer::timeout, this, [this, held, started] {
+        if (geometry() != held || started->elapsed() >= fullScreenExitMilliseconds)
+            finishLeavingFullScreen();
+    });
+    m_fullScreenExitWatch.start();
+}
+
+void Window::finishLeavingFullScreen()
+{
+    m_fullScreenExitWatch.stop();
+    if (std::function<void()> left = std::exchange(m_fullScreenLeft, nullptr))
+        left();
+}
+
 void Window::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // Only the window system's resizes are the person's; full screen and maximising are none.
-    if (!event->spontaneous() || isFullScreen() || isMaximized() || !isVisible())
+    // Only the window system's resizes are the person's; full screen and maximising are none,
+    // nor is the window manager giving a window back its place after full screen.
+    if (!event->spontaneous() || isFullScreen() || isMaximized() || !isVisible() || isLeavingFullScreen())
         return;
     if (!m_inLiveResize) {
         m_inLiveResize = true;

@@ -111,6 +111,18 @@ public:
     // the window is in full screen a timer hands it the pointer's place.
     void trackPointerForFullScreenBars(QPoint pointer);
 
+    // Full screen that comes back to the window's frame. Entering keeps the frame. The window
+    // manager gives a window back its place late, after the window's state has changed: leaving
+    // (also a full screen the window manager has ended by itself) waits until it lets go of the
+    // window (at most fullScreenExitMilliseconds), puts the kept frame back when there is one
+    // and then calls `left`. Resizes meanwhile are no live resize.
+    static constexpr int fullScreenExitMilliseconds = 3000;
+    void enterFullScreen();
+    void exitFullScreen(std::function<void()> left);
+    bool isLeavingFullScreen() const { return bool(m_fullScreenLeft); }
+    // Ends a wait under way at once.
+    void finishLeavingFullScreen();
+
     // Live resize. The window manager resizes windows by their frame without telling the
     // program when the drag begins or ends, and the program sees no button press meanwhile: a
     // resize that the window system makes starts a live resize unless one is under way, and
@@ -166,6 +178,11 @@ private:
     bool m_inLiveResize = false;
     QTimer m_liveResizeQuiet;
     Size m_contentAspectRatio;
+    // The place of the frame's top-left corner and the content's size, in Qt's coordinates:
+    // both as the window manager took them, whatever its decorations measure on the way back.
+    std::optional<QRect> m_geometryBeforeFullScreen;
+    std::function<void()> m_fullScreenLeft;
+    QTimer m_fullScreenExitWatch;
 };
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #include "Platform/Windows/WindowAnimator.h"
 
+#include "Platform/Windows/X11Connection.h"
+
 #include <QPropertyAnimation>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace platform {
 
@@ -23,9 +27,41 @@ QPropertyAnimation *runningAnimation(const QWidget *window)
     return nullptr;
 }
 
+std::optional<bool> &fakeShowsAlpha()
+{
+    static std::optional<bool> shows;
+    return shows;
+}
+
+bool compositingManagerRuns(xcb_connection_t *connection)
+{
+    const xcb_atom_t selection = X11Connection::atom("_NET_WM_CM_S" + QByteArray::number(X11Connection::screenNumber()));
+    if (selection == XCB_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
 } // namespace
 
-void WindowAnimator::animateAlphaValue(QWidget *window, double alpha)
+bool WindowAnimator::windowSystemShowsAlpha()
+{
+    if (fakeShowsAlpha())
+        return *fakeShowsAlpha();
+    // Other window systems compose every window.
+    xcb_connection_t *x11 = X11Connection::connection();
+    return !x11 || compositingManagerRuns(x11);
+}
+
+void WindowAnimator::setFakeWindowSystemShowsAlpha(std::optional<bool> shows)
+{
+    fakeShowsAlpha() = shows;
+}
+
+void WindowAnimator::animateAlphaValue(QWidget *window, double alpha, std::function<void()> finished)
 {
     if (!window)
         return;
@@ -35,6 +71,9 @@ void WindowAnimator::animateAlphaValue(QWidget *window, double alpha)
     animation->setDuration(DefaultDurationMs);
     animation->setStartValue(window->windowOpacity());
     animation->setEndValue(alpha);
+    // QAbstractAnimation::finished comes only when the fade reaches its end, not when stopped.
+    if (finished)
+        QObject::connect(animation, &QAbstractAnimation::finished, window, std::move(finished));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

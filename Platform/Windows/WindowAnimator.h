@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -14,7 +17,8 @@ public:
     static constexpr int DefaultDurationMs = 250;
 
     // Starts a fade from the current alpha to the given one, replacing a fade still running.
-    static void animateAlphaValue(QWidget *window, double alpha);
+    // `finished` runs once the fade reaches its end; a fade stopped or replaced never runs it.
+    static void animateAlphaValue(QWidget *window, double alpha, std::function<void()> finished = {});
     // The target of the running fade, or the current alpha without one.
     static double targetAlphaValue(const QWidget *window);
     static bool isAnimating(const QWidget *window);
@@ -22,6 +26,13 @@ public:
     static void finishAnimation(QWidget *window);
     // Stops a running fade where it is.
     static void stopAnimation(QWidget *window);
+
+    // Whether the window system draws windows with their alpha. On X11 only a compositing
+    // manager does (it owns the screen's _NET_WM_CM_S selection); without one a window at
+    // alpha 0 still covers what lies behind it. Asked anew each time: compositors come and go.
+    static bool windowSystemShowsAlpha();
+    // Replaces the window system's answer until cleared (nullopt); for tests.
+    static void setFakeWindowSystemShowsAlpha(std::optional<bool> shows);
 };
 
 } // namespace platform

@@ -40,7 +40,8 @@ public:
     // Centres the bezel in the window (without one: in the visible frame of the menu-bar
     // screen) and fades it out a second later. A null image does nothing.
     void showWithImage(const QImage &image, platform::Size margins, platform::Window *window);
-    // The pending fade's action: fades the bezel out; it stays in place, transparent.
+    // The pending fade's action: fades the bezel out and then takes it off the screen; where
+    // the window system does not draw alpha it goes at once.
     void fade();
     // Removes the bezel at once.
     void hide();

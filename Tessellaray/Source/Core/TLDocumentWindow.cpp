@@ -98,26 +98,30 @@ Rect TLDocumentWindow::constrainFrameRect(const Rect &proposed, const std::optio
 
 void TLDocumentWindow::toggleFullScreen(QObject *)
 {
+    // A window still on its way out of full screen is out of it first.
+    finishLeavingFullScreen();
     platform::NotificationCenter::defaultCenter()->post(TLWindowWillToggleFullScreen, this);
     const bool entering = !isFullScreen();
     TLFullScreenObserving *observer = fullScreenObserver();
     if (observer)
         entering ? observer->windowWillEnterFullScreen() : observer->windowWillExitFullScreen();
-    if (entering)
-        takePresentationOptions(observer);
-    m_togglingFullScreen = true;
-    if (entering)
-        showFullScreen();
-    else
-        showNormal();
-    m_togglingFullScreen = false;
-    // The window may have gone away meanwhile: ask again.
-    if ((observer = fullScreenObserver())) {
-        if (isFullScreen() != entering)
-            entering ? observer->windowDidFailToEnterFullScreen() : observer->windowDidFailToExitFullScreen();
-        else
-            entering ? observer->windowDidEnterFullScreen() : observer->windowDidExitFullScreen();
+    if (!entering) {
+        m_togglingFullScreen = true;
+        // The observer hears of the way out once the window has its frame back, which the
+        // window manager gives late. The window may have gone away meanwhile: ask again then.
+        exitFullScreen([this] {
+            if (TLFullScreenObserving *told = fullScreenObserver())
+                isFullScreen() ? told->windowDidFailToExitFullScreen() : told->windowDidExitFullScreen();
+        });
+        m_togglingFullScreen = false;
+        return;
     }
+    takePresentationOptions(observer);
+    m_togglingFullScreen = true;
+    enterFullScreen();
+    m_togglingFullScreen = false;
+    if ((observer = fullScreenObserver()))
+        isFullScreen() ? observer->windowDidEnterFullScreen() : observer->windowDidFailToEnterFullScreen();
 }
 
 void TLDocumentWindow::takePresentationOptions(TLFullScreenObserving *observer)
@@ -187,7 +191,10 @@ void TLDocumentWindow::changeEvent(QEvent *event)
                     observer->windowDidEnterFullScreen();
                 } else {
                     observer->windowWillExitFullScreen();
-                    observer->windowDidExitFullScreen();
+                    exitFullScreen([this] {
+                        if (TLFullScreenObserving *told = fullScreenObserver())
+                            told->windowDidExitFullScreen();
+                    });
                 }
             }
         }

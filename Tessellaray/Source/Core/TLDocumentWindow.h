@@ -53,7 +53,8 @@ public:
     // Posts TLWindowWillToggleFullScreen, then enters or leaves full screen. The delegate, or
     // else the window controller, is told as TLFullScreenObserving says, and gives the
     // presentation options; so it is when the window manager changes the window's full screen,
-    // though only once it has changed.
+    // though only once it has changed. Leaving, the window comes back to the frame it had
+    // before, and "did exit" comes once it has (platform::Window::exitFullScreen).
     void toggleFullScreen(QObject *sender);
     // Escape: leaves full screen.
     virtual void cancelOperation(QObject *sender);

@@ -59,8 +59,9 @@ void TLMovieController::setMovieAspectRatio(QObject *sender)
 void TLMovieController::toolbarBoundsChanged(bool windowFrameChanged)
 {
     // When the toolbar moved the window's edges itself the picture kept its room. In full screen
-    // the toolbar only folds away over the picture.
-    if (windowFrameChanged || !isWindowLoaded() || fullscreen())
+    // the toolbar only folds away over the picture; on the way out the window still has the
+    // screen's size until its own frame comes back.
+    if (windowFrameChanged || !isWindowLoaded() || fullscreen() || window()->isLeavingFullScreen())
         return;
     // The content area took or gave the toolbar's height: the width follows the picture's shape.
     platform::Rect content = contentRect();
@@ -82,10 +83,13 @@ void TLMovieController::windowWillEnterFullScreen()
 {
     if (!isWindowLoaded())
         return;
-    m_savedStateForFullScreen = SavedFullScreenState{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
+    const SavedFullScreenState saved{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
     m_fullScreenBarAdjustment = 0;
     setTakingWindowsFullScreen(true);
+    // Hidden before the state is kept: a window not yet in full screen gives up the bar's height.
+    m_savedStateForFullScreen.reset();
     setMovieControllerVisible(false);
+    m_savedStateForFullScreen = saved;
     if (m_overlayController)
         m_overlayController->obscure();
 }

@@ -64,8 +64,10 @@ void TLMovieController::setMovieControllerVisible(bool visible)
     const bool shownWindow = isWindowLoaded() && window()->isVisible();
     if (visible && shownWindow)
         dropOverlay();
-    // The picture keeps its size: the window grows or shrinks at the bottom by the bar.
-    if (isWindowLoaded() && !fullscreen()) {
+    // The picture keeps its size: the window grows or shrinks at the bottom by the bar. On the
+    // way out of full screen the window manager may have ended it already, yet still holds the
+    // window at the screen's size.
+    if (isWindowLoaded() && !fullscreen() && !m_savedStateForFullScreen) {
         const Size picture = hasVideo() && m_view ? Size{double(m_view->width()), double(m_view->height())}
                                                   : Size{TLMovieGeometry::minimumWidth, 44};
         setWindowFrame(windowFrameForContentSize(picture));

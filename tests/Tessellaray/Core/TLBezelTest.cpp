@@ -39,6 +39,7 @@ void TLBezelTest::init()
 
 void TLBezelTest::cleanup()
 {
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(std::nullopt);
     TLBezel::hideShared();
     Screen::clearFakeScreens();
 }
@@ -130,25 +131,51 @@ void TLBezelTest::secondShowReplacesFirstAndRestartsTimer()
     QCOMPARE(bezel.frame().size.width, 104.0);
 }
 
-void TLBezelTest::fadeLeavesTransparentBezelInPlace()
+void TLBezelTest::fadeEndsOffScreen()
 {
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(true);
     TLBezel bezel(12);
     bezel.showWithImage(imageOfSize(64, 64), nullptr);
-    const Rect shownFrame = bezel.frame();
     QPointer<QTimer> timer = bezel.timer();
     // The timer's own firing, without waiting a second for it.
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
     QVERIFY(!bezel.timer());
     QVERIFY(platform::WindowAnimator::isAnimating(bezel.window()));
     QCOMPARE(bezel.window()->windowOpacity(), 1.0);
+    QVERIFY(bezel.window()->isVisible());
     platform::WindowAnimator::finishAnimation(bezel.window());
     QCOMPARE(bezel.window()->windowOpacity(), 0.0);
+    QVERIFY(!bezel.window()->isVisible());
+
+    // A fade cut short by the next display leaves the new bezel up when its time would have run.
+    bezel.showWithImage(imageOfSize(64, 64), nullptr);
+    bezel.fade();
+    bezel.showWithImage(imageOfSize(200, 160), nullptr);
+    QTest::qWait(platform::WindowAnimator::DefaultDurationMs + 100);
     QVERIFY(bezel.window()->isVisible());
-    QCOMPARE(bezel.frame(), shownFrame);
+    QCOMPARE(bezel.window()->windowOpacity(), 1.0);
 
     bezel.hide();
     QVERIFY(!bezel.window()->isVisible());
     QVERIFY(bezel.imageView()->pixmap().isNull());
+}
+
+void TLBezelTest::fadeWithoutAlphaHidesAtOnce()
+{
+    // Without a compositing manager a transparent window still hides what is behind it.
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(false);
+    TLBezel bezel(12);
+    bezel.showWithString(QStringLiteral("Closing"), nullptr);
+    QVERIFY(bezel.window()->isVisible());
+    bezel.fade();
+    QVERIFY(!bezel.timer());
+    QVERIFY(!platform::WindowAnimator::isAnimating(bezel.window()));
+    QVERIFY(!bezel.window()->isVisible());
+
+    // It comes back whole at the next display.
+    bezel.showWithString(QStringLiteral("Middle"), nullptr);
+    QVERIFY(bezel.window()->isVisible());
+    QCOMPARE(bezel.window()->windowOpacity(), 1.0);
 }
 
 void TLBezelTest::neverTakesFocusOrClicks()

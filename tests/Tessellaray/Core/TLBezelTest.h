@@ -14,7 +14,8 @@ private Q_SLOTS:
     void textBezelIsLightTextWithMargins();
     void centresInMenuBarScreenWithoutWindow();
     void secondShowReplacesFirstAndRestartsTimer();
-    void fadeLeavesTransparentBezelInPlace();
+    void fadeEndsOffScreen();
+    void fadeWithoutAlphaHidesAtOnce();
     void neverTakesFocusOrClicks();
     void openBezelFollowsPointUntilHidden();
 };

@@ -114,7 +114,10 @@ void TLImageControllerFullScreenTest::enteringFitsTheScreenAndLeavingRestoresThe
     QVERIFY(toolBar->isVisible() && menuBar->isVisible());
     QTRY_VERIFY(menuBar->height() > 0);
     QCOMPARE(controller->currentZoom(), 0.5f);
-    QCOMPARE(controller->savedFSZoom(), 0.0f);
+    // The controller hears that the window is out once the window has its frame back.
+    QTRY_COMPARE(controller->savedFSZoom(), 0.0f);
+    QCOMPARE(shown.window()->frame(), before);
+    QCOMPARE(controller->currentZoom(), 0.5f);
     QCOMPARE(controller->savedFSWindowTopLeft(), Point());
     QCOMPARE(controller->savedFSWindowContentSize(), Size());
     window->validateMenuItem(&command);

@@ -754,10 +754,15 @@ void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
     QCOMPARE(controller->savedStateForFullScreen()->position, (platform::Point{before.minX(), before.maxY()}));
     QVERIFY(!controller->movieControllerVisible());
     controller->windowDidEnterFullScreen();
+    // Told late, when the window manager has ended full screen by itself and may still hold the
+    // window at the screen's size: the bar's height waits for the frame it gives back.
+    const platform::Rect held = controller->window()->frame();
     controller->windowWillExitFullScreen();
     QVERIFY(controller->movieControllerVisible());
+    QCOMPARE(controller->window()->frame(), held);
     controller->windowDidExitFullScreen();
     QVERIFY(!controller->savedStateForFullScreen());
+    QCOMPARE(controller->window()->frame(), before);
 
     // A bar hidden before stays hidden; a failed entry leaves the window as it was.
     controller->setMovieControllerVisible(false);

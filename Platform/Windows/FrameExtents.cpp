@@ -1,0 +1,124 @@
+#include "Platform/Windows/FrameExtents.h"
+
+#include "Platform/Windows/X11Connection.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// A window manager answers the request at once; one that takes longer gives no estimate.
+constexpr int answerMilliseconds = 250;
+
+std::optional<QMargins> &fakeOfNewWindow()
+{
+    static std::optional<QMargins> margins;
+    return margins;
+}
+
+bool windowManagerEstimatesFrames(xcb_connection_t *x11, xcb_window_t root, xcb_atom_t request)
+{
+    const xcb_atom_t supported = X11Connection::atom("_NET_SUPPORTED");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        x11, xcb_get_property(x11, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    std::free(reply);
+    return found;
+}
+
+std::optional<std::array<quint32, 4>> frameExtentsProperty(xcb_connection_t *x11, xcb_window_t window,
+                                                           xcb_atom_t extents)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(x11, xcb_get_property(x11, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<std::array<quint32, 4>> values;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        values.emplace();
+        std::copy_n(static_cast<const quint32 *>(xcb_get_property_value(reply)), 4, values->begin());
+    }
+    std::free(reply);
+    return values;
+}
+
+// Asks for the frame of a window that is never shown, made for the question only.
+QMargins askWindowManager()
+{
+    xcb_connection_t *x11 = X11Connection::connection();
+    const xcb_window_t root = X11Connection::rootWindow();
+    if (!x11 || root == XCB_NONE)
+        return {};
+    const xcb_atom_t request = X11Connection::atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = X11Connection::atom("_NET_FRAME_EXTENTS");
+    if (request == XCB_NONE || extents == XCB_NONE || !windowManagerEstimatesFrames(x11, root, request))
+        return {};
+    const xcb_window_t probe = xcb_generate_id(x11);
+    xcb_create_window(x11, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(x11, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x11);
+    std::optional<std::array<quint32, 4>> values;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(values = frameExtentsProperty(x11, probe, extents)) && waited.elapsed() < answerMilliseconds)
+        QThread::msleep(5);
+    xcb_destroy_window(x11, probe);
+    xcb_flush(x11);
+    if (!values)
+        return {};
+    // Left, right, top, bottom in device pixels.
+    const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const auto points = [scale](quint32 pixels) { return int(std::lround(pixels / scale)); };
+    return QMargins(points((*values)[0]), points((*values)[2]), points((*values)[1]), points((*values)[3]));
+}
+
+} // namespace
+
+QMargins FrameExtents::ofWindow(const QWidget *window)
+{
+    if (!window || !window->isWindow() || window->isFullScreen()
+        || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins measured(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom());
+    if (!measured.isNull() || window->windowType() != Qt::Window)
+        return measured;
+    return ofNewWindow();
+}
+
+QMargins FrameExtents::ofNewWindow()
+{
+    if (fakeOfNewWindow())
+        return *fakeOfNewWindow();
+    // Asked once: every ordinary window gets the same frame, and the answer takes a round trip.
+    static const QMargins estimate = askWindowManager();
+    return estimate;
+}
+
+void FrameExtents::setFakeOfNewWindow(std::optional<QMargins> margins)
+{
+    fakeOfNewWindow() = margins;
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// What the window manager draws around a top-level window: its title bar and borders. Qt
+// measures them only once the window manager has framed a shown window; until then a window
+// would be sized and placed as if it had none, and its frame would run off the screen. Before
+// that the window manager's own estimate for a new window stands in, asked of it once
+// (_NET_REQUEST_FRAME_EXTENTS). Main thread only.
+class FrameExtents
+{
+public:
+    FrameExtents() = delete;
+
+    // The window's decorations: none for a window without them or in full screen; Qt's
+    // measure once it has one; else, for an ordinary window, those of a new window.
+    static QMargins ofWindow(const QWidget *window);
+    // The window manager's estimate for a new ordinary window; none without a window manager
+    // that gives one.
+    static QMargins ofNewWindow();
+    // Replaces the window manager's estimate until cleared (nullopt); for tests.
+    static void setFakeOfNewWindow(std::optional<QMargins> margins);
+};
+
+} // namespace platform

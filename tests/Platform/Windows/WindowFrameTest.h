@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class WindowFrameTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void windowNotFramedYetCountsTheFrameToCome();
+    void windowsWithoutDecorationsCountNone();
+    void leavingFullScreenComesBackToTheFrame();
+};

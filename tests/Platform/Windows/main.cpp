@@ -1,0 +1,8 @@
+#include "Platform/Application/Application.h"
+#include "tests/Platform/Windows/WindowFrameTest.h"
+#include "tests/Support/TestMain.h"
+
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<platform::Application, WindowFrameTest>(argc, argv);
+}
