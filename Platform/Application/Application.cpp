@@ -70,11 +70,12 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // Log out and shut down: the session manager asks every program before the session ends.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         const bool mayAsk = manager.allowsInteraction();
-        const bool ends = sessionShouldEnd(mayAsk);
-        if (mayAsk)
-            manager.release();
-        if (!ends)
+        // A cancel goes out with the end of the interaction, which Qt sends itself then; a
+        // release first would end the interaction without it.
+        if (!sessionShouldEnd(mayAsk))
             manager.cancel();
+        else if (mayAsk)
+            manager.release();
     });
 }
 

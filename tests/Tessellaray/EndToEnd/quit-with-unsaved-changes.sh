@@ -5,11 +5,15 @@
 # saved from the question (its save panel). Then a contact sheet of the movie, an untitled
 # picture, is made beside a cut: Ctrl+Q asks once about both documents; Cancel keeps both,
 # Review Changes asks about each, front window first: the picture is saved through its panel,
-# the movie's changes are given up, and the program quits. Every quit keeps the windows for the
-# next launch and ends without a queue left to the process's end.
-# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" quit-with-unsaved-changes.sh <program>
+# the movie's changes are given up, and the program quits. Last, a log-out through a session
+# manager asks the same: Cancel cancels the log-out, Don't Save lets the session end the program.
+# Every quit keeps the windows for the next launch and ends without a queue left to the
+# process's end.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" quit-with-unsaved-changes.sh <program> \
+#           <e2e-session-manager>
 set -euo pipefail
 program=$1
+session_manager=$2
 here=$(dirname "$0")
 source "$here/fresh-home.sh"
 source "$here/session-steps.sh"
@@ -62,8 +66,10 @@ front() {
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
 }
+# Through the command before the program, when one is given (the session manager); its input is
+# the script's own.
 launch() {
-  "$program" "$home/$movie" 2>>"$home/program.log" &
+  "$@" "$program" "$home/$movie" <&0 2>>"$home/program.log" &
   pid=$!
   wait_for 60 window_shows "^${movie//./\\.}\$" || fail "no window for $movie appeared"
   sleep 1
@@ -186,5 +192,28 @@ with open(sys.argv[1], "rb") as handle:
     head = handle.read(8)
 sys.exit(not (head.startswith(b"\xff\xd8") or head.startswith(b"\x89PNG")))
 PY
+[ "$(duration "$home/$movie")" = "$original" ] || fail "the movie file changed without a save"
+
+step "a log-out asks too: Cancel cancels the log-out"
+# The session manager starts the program and reads its commands from a pipe.
+mkfifo "$home/session"
+exec 3<>"$home/session"
+launch "$session_manager" <&3 >"$home/session.log"
+wait_for 20 grep -q '^registered$' "$home/session.log" || fail "the program did not join the session"
+cut_movie
+echo logout >&3
+wait_for 10 question_shows || fail "the log-out did not ask about the unsaved changes"
+answer_cancel
+wait_for 10 grep -q '^cancelled$' "$home/session.log" || fail "Cancel did not cancel the log-out"
+sleep 1
+running || fail "the program ended with the cancelled log-out"
+window_shows "^${movie//./\\.}\\*\$" || fail "the cut was lost when the log-out was cancelled"
+
+step "Don't Save lets the session end the program"
+echo logout >&3
+wait_for 10 question_shows || fail "the second log-out did not ask"
+answer_third
+wait_for 10 grep -q '^ended$' "$home/session.log" || fail "the log-out did not go on after Don't Save"
+quit_ends 1
 [ "$(duration "$home/$movie")" = "$original" ] || fail "the movie file changed without a save"
 echo "quit with unsaved changes: ok"
