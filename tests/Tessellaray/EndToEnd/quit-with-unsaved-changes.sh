@@ -141,6 +141,11 @@ ask_to_quit "^${movie//./\\.}"
 answer_third
 quit_ends 1
 [ "$(duration "$home/$movie")" = "$original" ] || fail "the movie file changed without a save"
+# The quit still records the open movie among the recent items.
+python3 - "$XDG_DATA_HOME/tessellaray/Recent Items.sqlite" <<'PY' || fail "the movie was not recorded as a recent item"
+import sqlite3, sys
+sys.exit(sqlite3.connect(sys.argv[1]).execute("select count(*) from RecentItem").fetchone()[0] < 1)
+PY
 
 step "Save from the question writes the cut through the save panel"
 launch

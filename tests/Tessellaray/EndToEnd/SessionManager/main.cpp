@@ -13,6 +13,7 @@
 #include <X11/SM/SMlib.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 namespace {
 
+pid_t g_child = 0;
 SmsConn g_client = nullptr;
 IceConn g_clientIce = nullptr;
 bool g_cancelled = false;
@@ -117,6 +119,14 @@ Status newClient(SmsConn, SmPointer, unsigned long *mask, SmsCallbacks *callback
     return 1;
 }
 
+// A test that ends the session manager ends its program with it.
+void endChild(int signal)
+{
+    if (g_child > 0)
+        kill(g_child, signal);
+    _exit(128 + signal);
+}
+
 // A connection that breaks is dealt with where it is read; ICE's default would exit.
 void ignoreIOError(IceConn) {}
 
@@ -157,6 +167,9 @@ int main(int argc, char **argv)
         execvp(argv[1], argv + 1);
         _exit(127);
     }
+    g_child = child;
+    signal(SIGTERM, endChild);
+    signal(SIGINT, endChild);
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
