@@ -29,6 +29,9 @@ qsizetype windowPosition(const Document *document, const QList<Window *> &window
 {
     qsizetype position = windows.size();
     for (WindowController *controller : document->windowControllers()) {
+        // Asking a controller for a window it has not made yet would make one.
+        if (!controller->isWindowLoaded())
+            continue;
         const qsizetype index = windows.indexOf(controller->window());
         if (index >= 0 && index < position)
             position = index;
@@ -125,8 +128,12 @@ bool DocumentController::reviewUnsavedDocuments()
         if (!document || document->isClosed() || !document->isDocumentEdited())
             continue;
         // The question is about what the user sees in front.
-        if (Window *window = document->windowForSheet())
-            window->makeKeyAndOrderFront();
+        for (WindowController *controller : document->windowControllers()) {
+            if (controller->isWindowLoaded() && controller->window()) {
+                controller->window()->makeKeyAndOrderFront();
+                break;
+            }
+        }
         if (!document->canCloseDocument())
             return false;
     }
