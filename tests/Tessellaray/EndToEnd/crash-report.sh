@@ -13,7 +13,7 @@ fail() { echo "$1" >&2; exit 1; }
 
 "$program" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellaray$' | head -n 1) || true
+window=$(wait_for_window '^Tessellaray$') || true
 [ -n "$window" ] || fail "the main-menu window did not appear"
 
 kill -SEGV "$pid"
@@ -22,7 +22,7 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 255 ] || fail "the crashed program exited with $status, not 255"
 
-reporter_window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellaray Crash Reporter$' | head -n 1) || true
+reporter_window=$(wait_for_window '^Tessellaray Crash Reporter$') || true
 [ -n "$reporter_window" ] || fail "the crash reporter did not show its window"
 pid=$(xdotool getwindowpid "$reporter_window")
 

@@ -10,3 +10,19 @@ export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACH
        XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+
+# The first visible window whose title matches the pattern, waited for up to $2 seconds (60
+# unless given). Polled rather than left to `xdotool search --sync`, which dies of an X error
+# when a window it looks at is destroyed under it, as short-lived helper windows are.
+wait_for_window() {
+  local pattern=$1 end=$((SECONDS + ${2:-60})) found=
+  while [ "$SECONDS" -lt "$end" ]; do
+    found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}

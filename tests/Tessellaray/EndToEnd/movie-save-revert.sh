@@ -69,7 +69,7 @@ cut_a_stretch() {
 step "open a movie"
 "$program" "$home/clip.mp4" 2>"$home/program.log" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^clip\.mp4' | head -n 1) || true
+window=$(wait_for_window '^clip\.mp4') || true
 [ -n "$window" ] || fail "no window for the movie appeared"
 picture_stays "when the movie opens"
 

@@ -43,7 +43,7 @@ step "open a picture"
 "$check" make "$home/harbour.jpg" 1
 "$program" "$home/harbour.jpg" 2>"$home/program.log" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^harbour\.jpg' | head -n 1) || true
+window=$(wait_for_window '^harbour\.jpg') || true
 [ -n "$window" ] || fail "no window for the picture appeared"
 # Larger than the screen, the picture opens reduced to fit: its zoom shows in the title.
 wait_for 30 title_matches "$window" '\([0-9]+%\)$' || fail "the title shows no zoom: $(title "$window")"

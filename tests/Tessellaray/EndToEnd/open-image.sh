@@ -14,7 +14,7 @@ for orientation in 1 6; do
   "$check" make "$home/$name" "$orientation"
   "$program" "$home/$name" 2>"$home/program.log" &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${name//./\\.}" | head -n 1) || true
+  window=$(wait_for_window "^${name//./\\.}") || true
   if [ -z "$window" ]; then
     echo "no window for $name appeared" >&2
     cat "$home/program.log" >&2

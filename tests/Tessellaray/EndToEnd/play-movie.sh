@@ -14,7 +14,7 @@ ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=20" -f lav
 
 "$program" "$home/$name" 2>"$home/program.log" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${name//./\\.}" | head -n 1) || true
+window=$(wait_for_window "^${name//./\\.}") || true
 if [ -z "$window" ]; then
   echo "no window for $name appeared" >&2
   cat "$home/program.log" >&2

@@ -9,7 +9,7 @@ source "$(dirname "$0")/fresh-home.sh"
 
 "$program" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellaray$' | head -n 1) || true
+window=$(wait_for_window '^Tessellaray$') || true
 # Let the window settle (its menu bar is added as it is shown), then look it up again.
 sleep 1
 window=$(xdotool search --onlyvisible --name '^Tessellaray$' | tail -n 1) || true

@@ -25,7 +25,7 @@ trap 'kill "$manager" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>
 
 "$program" "$home/$name" 2>"$home/program.log" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${name//./\\.}" | head -n 1) || true
+window=$(wait_for_window "^${name//./\\.}") || true
 if [ -z "$window" ]; then
   echo "no window for $name appeared" >&2
   cat "$home/program.log" >&2
@@ -52,7 +52,7 @@ sleep 0.5
 xdotool key Return
 saved=$home/saved.mov
 # Once written, the window shows the saved movie under its name.
-timeout 60 xdotool search --sync --onlyvisible --name "^saved\.mov" >/dev/null || true
+wait_for_window "^saved\.mov" >/dev/null || true
 sleep 1
 xdotool key --window "$window" ctrl+q 2>/dev/null || true
 timeout 60 tail --pid="$pid" -f /dev/null || { echo "the program did not quit" >&2; exit 1; }

@@ -30,7 +30,7 @@ PY
 
 "$program" --slideshow "${files[@]}" 2>"$home/program.log" &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Slideshow$" | head -n 1) || true
+window=$(wait_for_window "^Slideshow$") || true
 if [ -z "$window" ]; then
   echo "no slideshow window appeared" >&2
   cat "$home/program.log" >&2
