@@ -4,6 +4,7 @@
 #include "Platform/Application/ModalSession.h"
 #include "Platform/Actions/ModifierFlags.h"
 #include "Platform/Documents/Document.h"
+#include "Platform/Documents/DocumentController.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Menus/Menu.h"
@@ -21,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcPlatformApplication, "tl.platform.application")
@@ -65,6 +68,16 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
         }
     });
     addActionHandler(QStringLiteral("terminate:"), [this](QObject *sender) { terminate(sender); });
+    // Log out and shut down: the session manager asks every program before the session ends.
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        // A cancel goes out with the end of the interaction, which Qt sends itself then; a
+        // release first would end the interaction without it.
+        if (!sessionShouldEnd(mayAsk))
+            manager.cancel();
+        else if (mayAsk)
+            manager.release();
+    });
 }
 
 Application::~Application()
@@ -254,9 +267,34 @@ void Application::setWindowsNeedUpdate()
 
 void Application::terminate(QObject *)
 {
-    if (m_terminated)
+    if (m_terminated || !askToTerminate())
         return;
+    terminateNow();
+}
+
+bool Application::askToTerminate()
+{
+    // A second Quit while the first one's questions are open would ask them all again.
+    if (m_terminated || m_askingToTerminate)
+        return false;
+    const QScopedValueRollback asking(m_askingToTerminate, true);
     if (m_delegate && m_delegate->applicationShouldTerminate() != ApplicationDelegate::TerminateNow)
+        return false;
+    DocumentController *documents = DocumentController::shared();
+    return !documents || documents->reviewUnsavedDocuments();
+}
+
+bool Application::sessionShouldEnd(bool mayAsk)
+{
+    // Without leave to ask, nothing can be saved: the session ends whatever is open.
+    if (m_terminated || !mayAsk)
+        return true;
+    return askToTerminate();
+}
+
+void Application::terminateNow()
+{
+    if (m_terminated)
         return;
     m_terminated = true;
     if (m_delegate)
@@ -525,6 +563,19 @@ bool Application::performKeyEquivalent(const QKeyEvent &event)
             return sendAction(action, target, menu);
     }
     return false;
+}
+
+bool Application::event(QEvent *event)
+{
+    // The session manager ends the program after the questions of its session end (or
+    // without them, when it gave no leave to ask). Qt would close the windows one by one,
+    // asking about each document again; the program quits as Quit does instead.
+    if (event->type() == QEvent::Quit) {
+        terminateNow();
+        event->accept();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)

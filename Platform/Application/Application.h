@@ -91,10 +91,19 @@ public:
     void updateWindows();
     void setWindowsNeedUpdate();
 
-    // Quit: asks the delegate, and when it agrees runs will-terminate, saves the windows to
-    // restore and leaves the event loop with 0.
+    // Quit: asks (askToTerminate()), and when the answer is to quit runs will-terminate, saves
+    // the windows to restore and leaves the event loop with 0.
     void terminate(QObject *sender);
     bool isTerminating() const { return m_terminated; }
+    // The questions before quitting, in order: the delegate's should-terminate, then the
+    // review of the documents with unsaved changes (DocumentController::reviewUnsavedDocuments).
+    // True when the program may quit; nothing is asked while an earlier asking still runs.
+    bool askToTerminate();
+    // The desktop session is about to end (log out, shut down): the same questions when the
+    // session manager lets the program ask (mayAsk). False when the user chose to stay; the
+    // session manager is then asked to cancel. A session that ends goes on with a quit event,
+    // which runs the quit steps without asking again.
+    bool sessionShouldEnd(bool mayAsk);
 
     // An application-modal session: runs until stopModalWithCode(); answers that code. The
     // window is ordered out as the session ends, and blocks no window from then on.
@@ -140,9 +149,12 @@ public:
     void windowDidClose(Window *window);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // will-terminate, the windows to restore, and out of the event loop.
+    void terminateNow();
     void noteMainWindowChange(Window *previousMain);
     bool performKeyEquivalent(const QKeyEvent &event);
 
@@ -156,6 +168,7 @@ private:
     int m_trackingDepth = 0;
     bool m_launched = false;
     bool m_terminated = false;
+    bool m_askingToTerminate = false;
     bool m_mainMenuUpdateQueued = false;
     bool m_windowsUpdateQueued = false;
 };

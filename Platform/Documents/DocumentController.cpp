@@ -1,13 +1,18 @@
 #include "Platform/Documents/DocumentController.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/OpenPanel.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Alert.h"
+#include "Platform/Windows/Window.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -17,6 +22,21 @@ QPointer<DocumentController> &sharedController()
 {
     static QPointer<DocumentController> controller;
     return controller;
+}
+
+// Where the document's front window stands among the application's windows, front first.
+qsizetype windowPosition(const Document *document, const QList<Window *> &windows)
+{
+    qsizetype position = windows.size();
+    for (WindowController *controller : document->windowControllers()) {
+        // Asking a controller for a window it has not made yet would make one.
+        if (!controller->isWindowLoaded())
+            continue;
+        const qsizetype index = windows.indexOf(controller->window());
+        if (index >= 0 && index < position)
+            position = index;
+    }
+    return position;
 }
 
 QString comparablePath(const QString &path)
@@ -61,6 +81,63 @@ void DocumentController::removeDocument(Document *document)
 {
     if (m_documents.removeAll(document) > 0)
         Q_EMIT documentsChanged();
+}
+
+QList<Document *> DocumentController::editedDocuments() const
+{
+    QList<Document *> edited;
+    for (Document *document : documents()) {
+        if (document->isDocumentEdited())
+            edited.append(document);
+    }
+    const Application *application = Application::shared();
+    const QList<Window *> windows = application ? application->windows() : QList<Window *>();
+    std::stable_sort(edited.begin(), edited.end(), [&windows](const Document *left, const Document *right) {
+        return windowPosition(left, windows) < windowPosition(right, windows);
+    });
+    return edited;
+}
+
+bool DocumentController::reviewUnsavedDocuments()
+{
+    // Watched, since a save may close a document while the questions run.
+    QList<QPointer<Document>> edited;
+    for (Document *document : editedDocuments())
+        edited.append(document);
+    if (edited.isEmpty())
+        return true;
+    if (edited.size() > 1) {
+        Alert alert;
+        alert.messageText = tr("You have %1 documents with unsaved changes. Do you want to review these changes "
+                               "before quitting?")
+                                .arg(edited.size());
+        alert.informativeText = tr("If you don't review your documents, all your changes will be lost.");
+        alert.addButton(tr("Review Changes…"));
+        alert.addButton(tr("Cancel"));
+        alert.addButton(tr("Discard Changes"));
+        switch (alert.runModal() - Alert::FirstButtonReturn) {
+        case 0:
+            break;
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    }
+    for (const QPointer<Document> &document : std::as_const(edited)) {
+        if (!document || document->isClosed() || !document->isDocumentEdited())
+            continue;
+        // The question is about what the user sees in front.
+        for (WindowController *controller : document->windowControllers()) {
+            if (controller->isWindowLoaded() && controller->window()) {
+                controller->window()->makeKeyAndOrderFront();
+                break;
+            }
+        }
+        if (!document->canCloseDocument())
+            return false;
+    }
+    return true;
 }
 
 Document *DocumentController::documentForURL(const QUrl &url) const

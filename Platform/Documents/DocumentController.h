@@ -79,6 +79,16 @@ public:
     // Which files the Open panel offers; the default offers every file of the allowed types.
     virtual bool panelShouldEnablePath(const QString &path) const;
 
+    // Before the program quits or the session ends: asks about every document with unsaved
+    // changes, front window first. One such document is asked about as closing it would be
+    // (Save, Cancel, Don't Save); several first bring one question whether to review them at
+    // all. True when quitting may go on: each document saved or its changes given up (the
+    // documents stay open either way). False when the user cancelled or a save failed.
+    virtual bool reviewUnsavedDocuments();
+    // The open documents with unsaved changes, in the order of their front windows (those
+    // without a window last).
+    QList<Document *> editedDocuments() const;
+
     // Shows the error in an alert; answers whether the problem was dealt with (never, here).
     virtual bool presentError(const Error &error);
     // The alert presentError() shows; nothing for a null error.

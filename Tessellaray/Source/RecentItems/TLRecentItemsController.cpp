@@ -184,8 +184,8 @@ TLRecentItemsController::~TLRecentItemsController()
         application->removeIdleTaskWithSelector("autosave", this);
     if (TLApplication *application = TLApplication::sharedApplication())
         application->removeIdleTaskWithSelector("updateItemStatus", this);
-    m_queue->cancelAllOperations();
-    m_queue->waitUntilAllOperationsAreFinished();
+    // The status checks end before the store goes (at quit they ended already).
+    m_queue.reset();
     // Objects outlive neither their store nor the key.
     m_store.reset();
 }

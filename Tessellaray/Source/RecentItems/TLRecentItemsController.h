@@ -160,6 +160,7 @@ public:
     // are checked in the background. Nothing is asked or applied while a modal window is up.
     Q_INVOKABLE void updateItemStatus();
     void itemStatusOperationDidEnd(const QVariantMap &userInfo);
+    // Until will-terminate, which ends it.
     platform::OperationQueue &queue() { return *m_queue; }
     // Shows the Recent Items panel; returns when it closes.
     void runRecentItemsPanel(QObject *sender);

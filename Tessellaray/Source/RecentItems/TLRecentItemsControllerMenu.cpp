@@ -99,7 +99,7 @@ void TLRecentItemsController::installInMainMenu()
 
 void TLRecentItemsController::updateItemStatus()
 {
-    if (modalWindowShown())
+    if (!m_queue || modalWindowShown())
         return;
     const QList<RecentItemPtr> list = items();
     QVariantList requests;

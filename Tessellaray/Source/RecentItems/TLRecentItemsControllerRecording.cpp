@@ -205,6 +205,9 @@ void TLRecentItemsController::applicationWillTerminate()
         addDocument(ordered.at(position));
     m_enabled = false;
     save();
+    // The status checks end here, on the main thread: the controller itself goes only with the
+    // application object, after the program has let go of its main thread.
+    m_queue.reset();
 }
 
 void TLRecentItemsController::registerWithCollaborators()

@@ -1,4 +1,10 @@
+#include "Platform/Application/Application.h"
+#include "tests/Platform/Application/ApplicationTerminationTest.h"
 #include "tests/Platform/Application/SingleInstanceTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(SingleInstanceTest)
+// Under the platform's application: quitting goes through it.
+int main(int argc, char **argv)
+{
+    return tl::test::runTests<platform::Application, SingleInstanceTest, ApplicationTerminationTest>(argc, argv);
+}

@@ -1,12 +1,16 @@
 #include "tests/Platform/Documents/DocumentControllerTest.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Documents/DocumentController.h"
 #include "Platform/Documents/OpenPanel.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Alert.h"
+#include "Platform/Windows/Window.h"
 #include "tests/Platform/Documents/TestDocuments.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 using platform::DocumentController;
@@ -155,4 +159,119 @@ void DocumentControllerTest::openCommandOpensChosenFilesAndReportsFailures()
     QCOMPARE(m_controller->documents().first()->filePath(), good);
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().contains(QStringLiteral("bad.png")));
+}
+
+void DocumentControllerTest::reviewBeforeQuittingAsksAboutEditedDocuments_data()
+{
+    // Two documents: "a" has a file, "b" is untitled (its save asks for a file). answers are
+    // the buttons chosen, one per question asked: of one document Save 0, Cancel 1, Don't Save
+    // 2; of the review of several Review Changes 0, Cancel 1, Discard Changes 2.
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("panelChoosesFile");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<QString>("saved"); // the documents saved, by name
+    QTest::newRow("nothing edited") << "" << QList<int>{} << true << false << true << "";
+    QTest::newRow("one, saved") << "a" << QList<int>{0} << true << false << true << "a";
+    QTest::newRow("one, cancelled") << "a" << QList<int>{1} << true << false << false << "";
+    QTest::newRow("one, not saved") << "a" << QList<int>{2} << true << false << true << "";
+    QTest::newRow("one, its save fails") << "a" << QList<int>{0, 0} << true << true << false << "";
+    QTest::newRow("untitled, saved through the panel") << "b" << QList<int>{0} << true << false << true << "b";
+    QTest::newRow("untitled, panel cancelled") << "b" << QList<int>{0} << false << false << false << "";
+    QTest::newRow("two, cancelled") << "ab" << QList<int>{1} << true << false << false << "";
+    QTest::newRow("two, discarded") << "ab" << QList<int>{2} << true << false << true << "";
+    QTest::newRow("two, reviewed and saved") << "ab" << QList<int>{0, 0, 0} << true << false << true << "ab";
+    QTest::newRow("two, one not saved, then cancelled")
+        << "ab" << QList<int>{0, 2, 1} << true << false << false << "";
+    QTest::newRow("two, one saved, then cancelled") << "ab" << QList<int>{0, 0, 1} << true << false << false << "a";
+}
+
+void DocumentControllerTest::reviewBeforeQuittingAsksAboutEditedDocuments()
+{
+    QFETCH(QString, edited);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, panelChoosesFile);
+    QFETCH(bool, writeFails);
+    QFETCH(bool, quits);
+    QFETCH(QString, saved);
+    const QString pathA = writeTestFile(m_folder->path(), QStringLiteral("a.txt"), "a1");
+    const QString pathB = m_folder->filePath(QStringLiteral("b.txt"));
+    TextDocument *a = writeFails ? new FailingTextDocument : new TextDocument;
+    Error error;
+    QVERIFY(a->initWithContentsOfURL(QUrl::fromLocalFile(pathA), QStringLiteral("public.plain-text"), &error));
+    auto *b = new TextDocument;
+    b->setFileType(QStringLiteral("public.plain-text"));
+    b->setDisplayName(QStringLiteral("b"));
+    m_controller->addDocument(a);
+    m_controller->addDocument(b);
+    if (edited.contains(u'a')) {
+        a->text = QStringLiteral("a2");
+        a->updateChangeCount(platform::Document::ChangeDone);
+    }
+    if (edited.contains(u'b')) {
+        b->text = QStringLiteral("b2");
+        b->updateChangeCount(platform::Document::ChangeDone);
+    }
+
+    QStringList questions;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        questions << alert.messageText;
+        return platform::Alert::FirstButtonReturn + (answers.isEmpty() ? 1 : answers.takeFirst());
+    });
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        if (!panelChoosesFile)
+            return int(platform::SavePanel::Cancel);
+        panel.choose({pathB});
+        return int(platform::SavePanel::OK);
+    });
+    QCOMPARE(m_controller->reviewUnsavedDocuments(), quits);
+    QVERIFY2(answers.isEmpty(), "fewer questions than expected");
+    if (edited.size() > 1)
+        QVERIFY(questions.value(0).contains(QStringLiteral("You have 2 documents with unsaved changes")));
+    // Saved documents are written and clean; the others keep their changes and stay open.
+    QCOMPARE(!a->isDocumentEdited(), saved.contains(u'a') || !edited.contains(u'a'));
+    QCOMPARE(!b->isDocumentEdited(), saved.contains(u'b') || !edited.contains(u'b'));
+    QFile fileA(pathA);
+    QVERIFY(fileA.open(QIODevice::ReadOnly));
+    QCOMPARE(fileA.readAll(), saved.contains(u'a') ? QByteArray("a2") : QByteArray("a1"));
+    QCOMPARE(QFile::exists(pathB), saved.contains(u'b'));
+    QCOMPARE(m_controller->documentCount(), 2);
+}
+
+void DocumentControllerTest::reviewAsksFrontWindowFirst()
+{
+    // The documents own their controllers, which own the windows.
+    QList<QPointer<platform::Window>> windows;
+    QList<platform::Document *> documents;
+    for (const QString &name : {QStringLiteral("back"), QStringLiteral("front")}) {
+        auto *document = new TextDocument;
+        document->setDisplayName(name);
+        auto *window = new platform::Window;
+        document->addWindowController(new platform::WindowController(window));
+        document->updateChangeCount(platform::Document::ChangeDone);
+        m_controller->addDocument(document);
+        documents << document;
+        windows << window;
+    }
+    // Shown back to front: the last one shown is in front.
+    windows.at(0)->makeKeyAndOrderFront();
+    windows.at(1)->makeKeyAndOrderFront();
+    QCOMPARE(m_controller->editedDocuments(), (QList<platform::Document *>{documents.at(1), documents.at(0)}));
+
+    QStringList asked;
+    QList<platform::Window *> keyWhenAsked;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        asked << alert.messageText;
+        keyWhenAsked << platform::Application::shared()->keyWindow();
+        // Review, then Don't Save for each.
+        return platform::Alert::FirstButtonReturn + (asked.size() == 1 ? 0 : 2);
+    });
+    QVERIFY(m_controller->reviewUnsavedDocuments());
+    QCOMPARE(asked.size(), 3);
+    QVERIFY(asked.at(1).contains(QStringLiteral("“front”")));
+    QVERIFY(asked.at(2).contains(QStringLiteral("“back”")));
+    // Each question is asked with its document's window in front.
+    QCOMPARE(keyWhenAsked.at(1), windows.at(1).data());
+    QCOMPARE(keyWhenAsked.at(2), windows.at(0).data());
 }

@@ -18,6 +18,9 @@ private Q_SLOTS:
     void typesGoToTheirClasses();
     void openingAnOpenFileBringsItsDocument();
     void openCommandOpensChosenFilesAndReportsFailures();
+    void reviewBeforeQuittingAsksAboutEditedDocuments_data();
+    void reviewBeforeQuittingAsksAboutEditedDocuments();
+    void reviewAsksFrontWindowFirst();
 
 private:
     QTemporaryDir *m_folder = nullptr;

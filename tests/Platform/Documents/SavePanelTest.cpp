@@ -214,6 +214,7 @@ void SavePanelTest::typedFolderIsKept()
     });
     QCOMPARE(panel.runModal(), int(SavePanel::OK));
     QCOMPARE(panel.path(), expected);
+}
 
 void SavePanelTest::aTypeChangeGivesTheNameTheTypesOwnExtension_data()
 {

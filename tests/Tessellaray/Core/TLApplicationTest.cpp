@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
 #include "Platform/Desktop/LauncherBadge.h"
+#include "Platform/Documents/Document.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Values/PropertyList.h"
@@ -497,6 +498,44 @@ void TLApplicationTest::quitQuestionWithActiveTasks()
     QCOMPARE(scope.collaborators.calls.contains(QStringLiteral("showTasksPanel")), activeTasks);
     if (activeTasks)
         QCOMPARE(buttons, (QStringList{QStringLiteral("Don't Quit"), QStringLiteral("Quit")}));
+}
+
+void TLApplicationTest::quitReviewsEditedDocumentsAfterTheTasks_data()
+{
+    // The tasks question's buttons: Don't Quit 0, Quit 1; the document's: Save 0, Cancel 1,
+    // Don't Save 2.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("don't quit: no review") << QList<int>{0} << 1 << false;
+    QTest::newRow("quit, review cancelled") << QList<int>{1, 1} << 2 << false;
+    QTest::newRow("quit, changes given up") << QList<int>{1, 2} << 2 << true;
+}
+
+void TLApplicationTest::quitReviewsEditedDocumentsAfterTheTasks()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, quits);
+    CollaboratorsScope scope;
+    scope.collaborators.activeTasks = true;
+    auto *documents = TLDocumentController::sharedDocumentController();
+    platform::Document edited;
+    edited.setDisplayName(QStringLiteral("Cut"));
+    documents->platform::DocumentController::addDocument(&edited);
+    edited.updateChangeCount(platform::Document::ChangeDone);
+    QStringList asked;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        asked << alert.messageText;
+        return platform::Alert::FirstButtonReturn + (answers.isEmpty() ? 1 : answers.takeFirst());
+    });
+    QCOMPARE(TLApplication::sharedApplication()->askToTerminate(), quits);
+    platform::Alert::setTestResponder(nullptr);
+    documents->platform::DocumentController::removeDocument(&edited);
+    QCOMPARE(asked.size(), questions);
+    QCOMPARE(asked.first(), QStringLiteral("Are you sure you want to quit?"));
+    if (questions > 1)
+        QVERIFY(asked.at(1).contains(QStringLiteral("“Cut”")));
 }
 
 void TLApplicationTest::willTerminateRemembersOpenPanels()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void commandsOfMissingSubsystemsAreDisabled();
     void quitQuestionWithActiveTasks_data();
     void quitQuestionWithActiveTasks();
+    void quitReviewsEditedDocumentsAfterTheTasks_data();
+    void quitReviewsEditedDocumentsAfterTheTasks();
     void willTerminateRemembersOpenPanels();
     void launchRunsItsStepsInOrder();
 };

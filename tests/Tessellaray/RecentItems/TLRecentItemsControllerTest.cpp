@@ -548,6 +548,8 @@ void TLRecentItemsControllerTest::quitRecordsBackMostDocuments()
         TLRecentItemsController controller;
         controller.applicationWillTerminate();
         QVERIFY(!controller.enabled());
+        // The status checks ended with the quit: the idle task that starts them does nothing.
+        controller.updateItemStatus();
     }
     for (RecentTestDocument *document : std::as_const(open)) {
         documents->platform::DocumentController::removeDocument(document);
