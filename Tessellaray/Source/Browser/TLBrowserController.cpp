@@ -280,6 +280,12 @@ void TLBrowserController::observe()
         applyCurrentTheme();
         reloadItems(std::nullopt);
     });
+    // Quitting closes no window: the catalog keeps its window's state as a close would.
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, platform::ApplicationWillTerminateNotification, nullptr, [this](const platform::Notification &) {
+            if (!m_closed && TLPreferences::boolForKey(QStringLiteral("SaveBrowserState")))
+                saveState();
+        });
 }
 
 void TLBrowserController::stopObserving()

@@ -34,6 +34,9 @@ struct State
     bool hidden = false;
     bool suspended = false;
     bool cursorHidden = false;
+    // The windows the hiding took off the screen, which the next showing puts back: a window
+    // at alpha 0 still covers what lies behind it unless a compositing manager draws the alpha.
+    QList<QPointer<platform::Window>> takenOff;
 };
 
 State &state()
@@ -131,6 +134,7 @@ void TLAutohidingWindowController::remove(WindowController *controller)
     s.monitor = 0;
     s.hidden = false;
     s.suspended = false;
+    s.takenOff.clear();
     showCursor();
 }
 
@@ -202,8 +206,22 @@ void TLAutohidingWindowController::setHidden(bool hidden)
     if (s.suspended || hidden == s.hidden)
         return;
     if (hidden) {
-        for (platform::Window *window : windows())
-            WindowAnimator::animateAlphaValue(window, 0.0);
+        const bool showsAlpha = WindowAnimator::windowSystemShowsAlpha();
+        for (platform::Window *window : windows()) {
+            if (!window->isVisible())
+                continue;
+            s.takenOff.append(window);
+            if (!showsAlpha) {
+                WindowAnimator::stopAnimation(window);
+                window->setWindowOpacity(0.0);
+                window->hide();
+                continue;
+            }
+            WindowAnimator::animateAlphaValue(window, 0.0, [window = QPointer<platform::Window>(window)] {
+                if (window && state().hidden)
+                    window->hide();
+            });
+        }
         if (!s.controllers.isEmpty() && QGuiApplication::applicationState() == Qt::ApplicationActive
             && !s.cursorHidden) {
             s.cursorHidden = true;
@@ -211,8 +229,12 @@ void TLAutohidingWindowController::setHidden(bool hidden)
         }
         invalidateTimer();
     } else {
-        for (platform::Window *window : windows())
+        const QList<QPointer<platform::Window>> takenOff = std::exchange(s.takenOff, {});
+        for (platform::Window *window : windows()) {
+            if (!window->isVisible() && takenOff.contains(window))
+                window->show();
             WindowAnimator::animateAlphaValue(window, 1.0);
+        }
         resetTimer();
     }
     s.hidden = hidden;

@@ -296,6 +296,8 @@ private:
 
     bool m_finishedPrep = false;
     bool m_paused = false;
+    // A show played once came to its end: resuming starts it over.
+    bool m_reachedEnd = false;
     bool m_sleepAfter = false;
     bool m_isEnding = false;
     bool m_active = true;

@@ -280,6 +280,7 @@ void TLSlideshow::nextItem(QObject *)
         isLastItem()) {
         beep();
         setPaused(true);
+        m_reachedEnd = true;
         return;
     }
     if (!m_next)
@@ -388,7 +389,12 @@ void TLSlideshow::setPaused(bool paused)
     }
     resetTimer();
     announce("currentTimerDelay");
-    if (!paused && (m_index == -1 || isLastItem())) {
+    // Paused anywhere else, even on the last item, the show goes on with the item shown (a
+    // movie there plays): it starts over only when nothing is shown or it came to its end.
+    const bool startOver = !paused && (m_index == -1 || (m_reachedEnd && isLastItem()));
+    if (!paused)
+        m_reachedEnd = false;
+    if (startOver) {
         if (!m_next)
             setNext(documentAtIndex(0));
         if (m_next)

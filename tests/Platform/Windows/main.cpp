@@ -1,8 +1,9 @@
 #include "Platform/Application/Application.h"
+#include "tests/Platform/Windows/SheetPlacementTest.h"
 #include "tests/Platform/Windows/WindowFrameTest.h"
 #include "tests/Support/TestMain.h"
 
 int main(int argc, char **argv)
 {
-    return tl::test::runTests<platform::Application, WindowFrameTest>(argc, argv);
+    return tl::test::runTests<platform::Application, WindowFrameTest, SheetPlacementTest>(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 
+#include "Platform/Application/Application.h"
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
@@ -432,4 +433,16 @@ void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
     QCOMPARE(second->thumbSize(), 256);
     QCOMPARE(second->searchField()->text(), QStringLiteral("a."));
     QCOMPARE(second->arrangedItems().size(), 1);
+
+    // Quitting closes no window: the state is kept all the same.
+    second->setThumbSize(192);
+    platform::NotificationCenter::defaultCenter()->post(platform::ApplicationWillTerminateNotification,
+                                                        platform::Application::shared());
+    const std::optional<QVariantMap> atQuit = TLBrowserWindowState::readFromFile(path);
+    QVERIFY(atQuit);
+    second->applyWindowState(*atQuit);
+    QCOMPARE(second->thumbSize(), 192);
+    second->setThumbSize(64);
+    second->applyWindowState(*TLBrowserWindowState::readFromFile(path));
+    QCOMPARE(second->thumbSize(), 192);
 }

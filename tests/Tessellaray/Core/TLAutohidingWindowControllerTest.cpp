@@ -56,10 +56,13 @@ void TLAutohidingWindowControllerTest::init()
     platform::Clock::setSource([] { return now; });
     platform::Screen::setFakeScreens({platform::Screen(Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 960))});
     moveMouseTo({1500, 900});
+    // The fades themselves, as with a compositing manager; the test without one says so.
+    WindowAnimator::setFakeWindowSystemShowsAlpha(true);
 }
 
 void TLAutohidingWindowControllerTest::cleanup()
 {
+    WindowAnimator::setFakeWindowSystemShowsAlpha(std::nullopt);
     platform::Clock::setSource(nullptr);
     platform::Screen::clearFakeScreens();
     // A check still pending stays; the next add moves it to two seconds from then.
@@ -84,6 +87,35 @@ void TLAutohidingWindowControllerTest::hidesAtFirstCheckWithMouseAway()
     QCOMPARE(controls.panel->windowOpacity(), 0.0);
     // Hidden, the set waits for the mouse, not for the clock.
     QVERIFY(!Autohiding::hasTimer());
+}
+
+void TLAutohidingWindowControllerTest::hiddenWindowsLeaveTheScreen_data()
+{
+    QTest::addColumn<bool>("showsAlpha");
+    QTest::newRow("with a compositing manager: after the fade") << true;
+    QTest::newRow("without one: at once") << false;
+}
+
+void TLAutohidingWindowControllerTest::hiddenWindowsLeaveTheScreen()
+{
+    // A window at alpha 0 still covers the pictures below unless a compositing manager draws
+    // the alpha: hidden controls leave the screen, and the mouse brings them back.
+    QFETCH(bool, showsAlpha);
+    WindowAnimator::setFakeWindowSystemShowsAlpha(showsAlpha);
+    Controls controls(Rect(100, 100, 300, 80));
+    Autohiding::add(controls.controller.get());
+    runToNextCheck();
+    QVERIFY(Autohiding::hidden());
+    if (showsAlpha) {
+        QVERIFY(controls.panel->isVisible());
+        WindowAnimator::finishAnimation(controls.panel);
+    }
+    QVERIFY(!controls.panel->isVisible());
+
+    now += 5;
+    Autohiding::mouseMoved();
+    QVERIFY(controls.panel->isVisible());
+    QCOMPARE(WindowAnimator::targetAlphaValue(controls.panel), 1.0);
 }
 
 void TLAutohidingWindowControllerTest::mouseNearWindowKeepsItShown_data()

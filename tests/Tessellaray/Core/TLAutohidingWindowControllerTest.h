@@ -10,6 +10,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void hidesAtFirstCheckWithMouseAway();
+    void hiddenWindowsLeaveTheScreen_data();
+    void hiddenWindowsLeaveTheScreen();
     void mouseNearWindowKeepsItShown_data();
     void mouseNearWindowKeepsItShown();
     void openMenuPostponesHiding();

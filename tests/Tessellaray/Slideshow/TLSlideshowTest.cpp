@@ -196,6 +196,14 @@ void TLSlideshowTest::resumingAtTheLastItemStartsOver()
     show->setPaused(false);
     QCOMPARE(shown(show), QStringLiteral("a.png"));
     QCOMPARE(show->index(), 0);
+
+    // Paused by the person on the last item, the show goes on with it.
+    show->nextItem();
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    show->setPaused(true);
+    show->setPaused(false);
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    QCOMPARE(show->index(), 1);
 }
 
 void TLSlideshowTest::movieResumesWhereItStopped()
