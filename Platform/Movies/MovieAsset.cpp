@@ -424,17 +424,32 @@ QVariantMap MovieAsset::metadata() const
     QVariantMap result;
     if (!d || !d->format())
         return result;
-    const AVDictionaryEntry *entry = nullptr;
-    while ((entry = av_dict_get(d->format()->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
-        const QByteArray key(entry->key);
-        if (std::any_of(std::begin(ignoredTags), std::end(ignoredTags), [&](const char *ignored) { return key == ignored; }))
-            continue;
-        QString name = QString::fromUtf8(key);
-        for (const auto &[generic, userData] : tagKeys) {
-            if (key == generic)
-                name = QString::fromUtf8(userData);
+    // Tag names are compared in any case: Matroska and Vorbis comments write them in capitals.
+    const auto take = [&result](const AVDictionary *tags) {
+        const AVDictionaryEntry *entry = nullptr;
+        while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+            const QByteArray key = QByteArray(entry->key).toLower();
+            if (std::any_of(std::begin(ignoredTags), std::end(ignoredTags), [&](const char *ignored) { return key == ignored; }))
+                continue;
+            QString name = QString::fromUtf8(entry->key);
+            for (const auto &[generic, userData] : tagKeys) {
+                if (key == generic)
+                    name = QString::fromUtf8(userData);
+            }
+            if (!result.contains(name))
+                result.insert(name, QString::fromUtf8(entry->value));
         }
-        result.insert(name, QString::fromUtf8(entry->value));
+    };
+    const AVFormatContext *format = d->format();
+    take(format->metadata);
+    // An Ogg file keeps the file's tags in the comments of its stream.
+    if (format->iformat && qstrcmp(format->iformat->name, "ogg") == 0) {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+                take(format->streams[i]->metadata);
+                break;
+            }
+        }
     }
     return result;
 }

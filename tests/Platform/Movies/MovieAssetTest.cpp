@@ -141,6 +141,18 @@ void MovieAssetTest::probesTracksDurationAndTags()
     QCOMPARE(movie.posterTime(), (MediaTime{0, 600, 0}));
     QCOMPARE(movie.metadata().value(QStringLiteral("\u00A9nam")).toString(), QStringLiteral("Waves"));
     QVERIFY(!movie.metadata().contains(QStringLiteral("major_brand")));
+
+    // Ogg keeps the file's tags in its stream's comments, Matroska writes their names in capitals.
+    for (const QString &name : {QStringLiteral("tagged.ogg"), QStringLiteral("tagged.mka")}) {
+        const QString path = m_folder.filePath(name);
+        QVERIFY(tl::test::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-metadata"),
+                                           QStringLiteral("title=Tide"), QStringLiteral("-metadata"),
+                                           QStringLiteral("artist=Harbour Band")}));
+        const QVariantMap tags = MovieAsset::open(path).metadata();
+        QCOMPARE(tags.value(QStringLiteral("\u00A9nam")).toString(), QStringLiteral("Tide"));
+        QCOMPARE(tags.value(QStringLiteral("\u00A9ART")).toString(), QStringLiteral("Harbour Band"));
+    }
 }
 
 void MovieAssetTest::displayMatrixTurnsSizeAndFrames()
