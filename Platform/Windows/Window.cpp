@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -248,9 +249,12 @@ void Window::close()
 void Window::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
-        // The window manager's close button: ask first, as Close does.
+        // The window manager's close button: ask first, as Close does. After this event, not
+        // inside it: Qt ignores a close asked for while it delivers one, so the window would
+        // leave the screen without closing (its controller never told, a shared panel never
+        // shown again).
         event->ignore();
-        performClose(this);
+        QTimer::singleShot(0, this, [this] { performClose(this); });
         return;
     }
     // A window closed on its way out of full screen is out of it before it goes.
