@@ -1,0 +1,299 @@
+#include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
+
+#include "Platform/Actions/Responder.h"
+#include "Platform/Application/Application.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
+#include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Toolbars/Toolbar.h"
+#include "Platform/Toolbars/ToolbarItem.h"
+#include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserToolbarItem.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBorderlessButton.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Image/TLImageController.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "tests/Support/TestMovies.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using platform::Menu;
+using platform::MenuItem;
+using platform::Responder;
+
+namespace {
+
+// Commands that are answered but reached without a menu, toolbar or button: keys the
+// windows handle themselves, drags, the remote control and spoken commands.
+const QSet<QString> &reachedOtherwise()
+{
+    static const QSet<QString> actions = {
+        // Keys: Escape, and the Window menu's number shortcuts.
+        QStringLiteral("cancelOperation:"),
+        QStringLiteral("makeKeyAndOrderFront:"),
+        // The remote control's menu button.
+        QStringLiteral("remoteButtonMenuDown:"),
+        // Controls that call their controller's method directly: the picture toolbar's Adjust
+        // segment, the movie's scan buttons and volume slider, the browser's sort order button
+        // and Clear button, the log panel's Clear button.
+        QStringLiteral("showAdjustmentPanel:"),
+        QStringLiteral("skipBackward:"),
+        QStringLiteral("skipForward:"),
+        QStringLiteral("stopScanning:"),
+        QStringLiteral("volumeSliderClicked:"),
+        QStringLiteral("toggleSortOrder:"),
+        QStringLiteral("clearSearchResults:"),
+        QStringLiteral("clear:"),
+        // The documents' Save To, which Export… runs.
+        QStringLiteral("saveDocumentTo:"),
+        // Items that menus list only when there is something to list: keywords, destination
+        // folders, viewers, chapters and pages.
+        QStringLiteral("applyKeywordToSelection:"),
+        QStringLiteral("moveFileToFolder:"),
+        QStringLiteral("openWithApplication:"),
+        QStringLiteral("setChapter:"),
+        QStringLiteral("setPage:"),
+        // Handlers of separate Flip and Rotate toolbar groups, which the picture toolbar does not
+        // offer: its transform group rotates and flips.
+        QStringLiteral("handleFlipGroup:"),
+        QStringLiteral("handleRotateGroup:"),
+    };
+    return actions;
+}
+
+// One thing that sends a command: where it is, and its target (none: the responder chain).
+struct Sender
+{
+    QString action;
+    QObject *target = nullptr;
+    QString where;
+};
+
+void addMenu(Menu *menu, const QString &where, QList<Sender> &senders)
+{
+    // Opening the menu: its delegate fills it (recent items, windows, viewers ...).
+    menu->update();
+    for (MenuItem *item : menu->items()) {
+        const QString place = where + QStringLiteral(" > ") + item->title();
+        if (!item->actionName().isEmpty())
+            senders.append({item->actionName(), item->target(), place});
+        if (item->submenu())
+            addMenu(item->submenu(), place, senders);
+    }
+}
+
+// What a window sends: its menus (context and segment menus), toolbar items and buttons.
+void addWindow(platform::Window *window, QList<Sender> &senders)
+{
+    const QString name = window->objectName();
+    for (Menu *menu : window->findChildren<Menu *>())
+        addMenu(menu, name + QStringLiteral(" menu"), senders);
+    if (platform::Toolbar *toolbar = window->toolbar()) {
+        for (platform::ToolbarItem *item : toolbar->items()) {
+            if (!item->actionName().isEmpty())
+                senders.append({item->actionName(), item->target(), name + QStringLiteral(" toolbar ") + item->label()});
+            if (item->view()) {
+                for (Menu *menu : item->view()->findChildren<Menu *>())
+                    addMenu(menu, name + QStringLiteral(" toolbar ") + item->label(), senders);
+            }
+        }
+    }
+    // Picture and movie windows make their context menus when asked.
+    platform::WindowController *controller = window->windowController();
+    Menu *contextMenu = nullptr;
+    if (const auto *image = qobject_cast<const TLImageController *>(controller))
+        contextMenu = image->menu();
+    else if (const auto *movie = qobject_cast<const TLMovieController *>(controller))
+        contextMenu = movie->menu();
+    if (contextMenu) {
+        addMenu(contextMenu, name + QStringLiteral(" context menu"), senders);
+        delete contextMenu;
+    }
+    for (TLBorderlessButton *button : window->findChildren<TLBorderlessButton *>()) {
+        if (!button->action().isEmpty())
+            senders.append({button->action(), button->target(), name + QStringLiteral(" button ") + button->objectName()});
+    }
+}
+
+// Who answers commands of the responder chain while the window is in front: its views, its
+// controller, the window and the document.
+void addResponders(platform::Window *window, QList<Responder *> &responders)
+{
+    for (QObject *child : window->findChildren<QObject *>()) {
+        if (auto *responder = dynamic_cast<Responder *>(child))
+            responders.append(responder);
+    }
+    responders.append(window);
+    if (platform::WindowController *controller = window->windowController()) {
+        responders.append(controller);
+        if (controller->document())
+            responders.append(controller->document());
+    }
+}
+
+struct Program
+{
+    QList<Sender> senders;
+    QList<Responder *> responders;
+};
+
+// The main menu and every document window open now, with the application.
+Program program()
+{
+    Program found;
+    auto *application = TLApplication::sharedApplication();
+    addMenu(application->mainMenu(), QStringLiteral("main menu"), found.senders);
+    if (Menu *hidden = application->hiddenCommandsMenu())
+        addMenu(hidden, QStringLiteral("hidden commands"), found.senders);
+    found.responders.append(application);
+    for (platform::Window *window : application->windows()) {
+        addWindow(window, found.senders);
+        addResponders(window, found.responders);
+    }
+    return found;
+}
+
+QString className(const Responder *responder)
+{
+    const auto *object = dynamic_cast<const QObject *>(responder);
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("a responder");
+}
+
+QString picturePath(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(path);
+    return path;
+}
+
+TLBrowserController *frontBrowser()
+{
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents()) {
+        for (platform::WindowController *controller : document->windowControllers()) {
+            if (auto *browser = qobject_cast<TLBrowserController *>(controller))
+                return browser;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TLCommandReachabilityTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    // As a person opens them: a picture, a movie and a browser of the picture.
+    const QString movie = m_folder.filePath(QStringLiteral("movie.mp4"));
+    QVERIFY(tl::test::makeTestMovie(movie, 160, 120, QStringLiteral("25"), 1));
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    const QString picture = picturePath(m_folder);
+    documents->openFiles({picture, movie});
+    QVERIFY(TLBrowserDocument::browserDocumentWithFiles({picture}, QString(), true));
+    QTRY_COMPARE(documents->documents().size(), 3);
+    QVERIFY(frontBrowser());
+}
+
+void TLCommandReachabilityTest::cleanupTestCase()
+{
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
+        document->close();
+}
+
+void TLCommandReachabilityTest::everySentCommandIsAnswered()
+{
+    const Program found = program();
+    QStringList unanswered;
+    for (const Sender &sender : found.senders) {
+        bool answered = false;
+        if (sender.target) {
+            const auto *responder = dynamic_cast<const Responder *>(sender.target);
+            answered = responder && responder->respondsToAction(sender.action);
+        } else {
+            answered = std::any_of(found.responders.cbegin(), found.responders.cend(),
+                                   [&](const Responder *responder) { return responder->respondsToAction(sender.action); });
+        }
+        if (!answered)
+            unanswered.append(sender.action + QStringLiteral(" from ") + sender.where);
+    }
+    unanswered.removeDuplicates();
+    for (const QString &line : std::as_const(unanswered))
+        qWarning("nobody answers %s", qPrintable(line));
+    QVERIFY2(unanswered.isEmpty(), "sent commands that nobody answers (listed above)");
+}
+
+void TLCommandReachabilityTest::everyAnsweredCommandIsSent()
+{
+    const Program found = program();
+    QSet<QString> sent;
+    for (const Sender &sender : found.senders)
+        sent.insert(sender.action);
+    QStringList unreached;
+    for (const Responder *responder : found.responders) {
+        for (const QString &action : responder->actionNames()) {
+            if (!sent.contains(action) && !reachedOtherwise().contains(action))
+                unreached.append(action + QStringLiteral(" of ") + className(responder));
+        }
+    }
+    unreached.removeDuplicates();
+    unreached.sort();
+    for (const QString &line : std::as_const(unreached))
+        qWarning("nothing sends %s", qPrintable(line));
+    QVERIFY2(unreached.isEmpty(), "answered commands that nothing sends (listed above)");
+}
+
+void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("label") << TLBrowserToolbarItem::tagGroupIdentifier << 0 << "setFileLabel:";
+    QTest::newRow("rating") << TLBrowserToolbarItem::tagGroupIdentifier << 1 << "setFileRating:";
+    QTest::newRow("keywords") << TLBrowserToolbarItem::tagGroupIdentifier << 2 << "showKeywordsPanel:";
+    QTest::newRow("open with") << TLBrowserToolbarItem::fileGroupIdentifier << 0 << "editOpenWithApplications:";
+    QTest::newRow("move to") << TLBrowserToolbarItem::fileGroupIdentifier << 1 << "showDestinationFoldersPanel:";
+}
+
+void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, segment);
+    QFETCH(QString, action);
+    TLBrowserController *browser = frontBrowser();
+    QVERIFY(browser);
+    platform::SegmentedControl *control = nullptr;
+    for (platform::ToolbarItem *item : browser->toolbar()->items()) {
+        if (item->itemIdentifier() == identifier)
+            control = qobject_cast<platform::SegmentedControl *>(item->view());
+    }
+    QVERIFY(control);
+    // The groups act on the selection.
+    browser->selectAll(nullptr);
+    platform::Application::shared()->updateWindows();
+    QToolButton *button = control->buttonForSegment(segment);
+    QVERIFY(button->isEnabled());
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *item : menu->actions()) {
+                if (const auto *command = qobject_cast<const MenuItem *>(item))
+                    shown.append(command->actionName());
+            }
+            menu->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(shown.contains(action), qPrintable(shown.join(", ")));
+}
