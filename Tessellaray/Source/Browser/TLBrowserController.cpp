@@ -855,6 +855,7 @@ QMenu *TLBrowserController::menu()
             }
         }
         removeTopLevel(TLBrowserAction::setSelectionNotes);
+        removeTopLevel(TLBrowserAction::relinkSelection);
         removeTopLevel(TLBrowserAction::moveFileToTrash);
     }
     TLMenu::removeExtraSeparators(copy);
