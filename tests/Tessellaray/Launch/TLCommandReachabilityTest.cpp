@@ -16,11 +16,14 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QSet>
@@ -252,6 +255,29 @@ void TLCommandReachabilityTest::everyAnsweredCommandIsSent()
     for (const QString &line : std::as_const(unreached))
         qWarning("nothing sends %s", qPrintable(line));
     QVERIFY2(unreached.isEmpty(), "answered commands that nothing sends (listed above)");
+}
+
+void TLCommandReachabilityTest::pageSetupKeepsWhatIsAccepted()
+{
+    // File > Page Setup… of a picture window: the dialog's choice is kept for the next print.
+    platform::Document *picture = nullptr;
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents()) {
+        if (document->fileURL().toLocalFile().endsWith(QStringLiteral(".png")))
+            picture = document;
+    }
+    QVERIFY(picture);
+    TLPreferences::restoreDefaultValueForKey(ImagePrintInfoData);
+    QVERIFY(TLPreferences::objectForKey(ImagePrintInfoData).toByteArray().isEmpty());
+    bool accepted = false;
+    QTimer::singleShot(0, [&accepted] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            accepted = true;
+            dialog->accept();
+        }
+    });
+    QVERIFY(picture->performAction(QStringLiteral("runPageLayout:"), nullptr));
+    QVERIFY(accepted);
+    QVERIFY(!TLPreferences::objectForKey(ImagePrintInfoData).toByteArray().isEmpty());
 }
 
 void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus_data()

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everySentCommandIsAnswered();
     void everyAnsweredCommandIsSent();
+    void pageSetupKeepsWhatIsAccepted();
     void browserToolbarSegmentsOpenTheirMenus_data();
     void browserToolbarSegmentsOpenTheirMenus();
 
