@@ -19,7 +19,9 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
+#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QApplication>
@@ -280,34 +282,47 @@ void TLCommandReachabilityTest::pageSetupKeepsWhatIsAccepted()
     QVERIFY(!TLPreferences::objectForKey(ImagePrintInfoData).toByteArray().isEmpty());
 }
 
-void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus_data()
+void TLCommandReachabilityTest::toolbarSegmentsOpenTheirMenus_data()
 {
+    QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<int>("segment");
-    QTest::addColumn<QString>("action");
-    QTest::newRow("label") << TLBrowserToolbarItem::tagGroupIdentifier << 0 << "setFileLabel:";
-    QTest::newRow("rating") << TLBrowserToolbarItem::tagGroupIdentifier << 1 << "setFileRating:";
-    QTest::newRow("keywords") << TLBrowserToolbarItem::tagGroupIdentifier << 2 << "showKeywordsPanel:";
-    QTest::newRow("open with") << TLBrowserToolbarItem::fileGroupIdentifier << 0 << "editOpenWithApplications:";
-    QTest::newRow("move to") << TLBrowserToolbarItem::fileGroupIdentifier << 1 << "showDestinationFoldersPanel:";
+    QTest::addColumn<QString>("action"); // one of the menu's commands; empty: any
+    const QString tags = TLBrowserToolbarItem::tagGroupIdentifier;
+    const QString files = TLBrowserToolbarItem::fileGroupIdentifier;
+    QTest::newRow("label") << "TLBrowserController" << tags << 0 << "setFileLabel:";
+    QTest::newRow("rating") << "TLBrowserController" << tags << 1 << "setFileRating:";
+    QTest::newRow("keywords") << "TLBrowserController" << tags << 2 << "showKeywordsPanel:";
+    QTest::newRow("open with") << "TLBrowserController" << files << 0 << "editOpenWithApplications:";
+    QTest::newRow("move to") << "TLBrowserController" << files << 1 << "showDestinationFoldersPanel:";
+    QTest::newRow("select") << "TLImageController" << TLImageToolbarItem::selectIdentifier << 0 << "selectFixedRatio:";
+    QTest::newRow("tracks") << "TLMovieController" << TLMovieToolbarItem::tracksIdentifier << 0 << "";
 }
 
-void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus()
+void TLCommandReachabilityTest::toolbarSegmentsOpenTheirMenus()
 {
+    QFETCH(QString, window);
     QFETCH(QString, identifier);
     QFETCH(int, segment);
     QFETCH(QString, action);
-    TLBrowserController *browser = frontBrowser();
-    QVERIFY(browser);
+    platform::WindowController *controller = nullptr;
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents()) {
+        for (platform::WindowController *candidate : document->windowControllers()) {
+            if (QString::fromLatin1(candidate->metaObject()->className()) == window)
+                controller = candidate;
+        }
+    }
+    QVERIFY(controller);
+    // The browser's groups act on the selection.
+    if (auto *browser = qobject_cast<TLBrowserController *>(controller))
+        browser->selectAll(nullptr);
+    platform::Application::shared()->updateWindows();
     platform::SegmentedControl *control = nullptr;
-    for (platform::ToolbarItem *item : browser->toolbar()->items()) {
+    for (platform::ToolbarItem *item : controller->window()->toolbar()->items()) {
         if (item->itemIdentifier() == identifier)
             control = qobject_cast<platform::SegmentedControl *>(item->view());
     }
     QVERIFY(control);
-    // The groups act on the selection.
-    browser->selectAll(nullptr);
-    platform::Application::shared()->updateWindows();
     QToolButton *button = control->buttonForSegment(segment);
     QVERIFY(button->isEnabled());
     QStringList shown;
@@ -321,5 +336,6 @@ void TLCommandReachabilityTest::browserToolbarSegmentsOpenTheirMenus()
         }
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY2(shown.contains(action), qPrintable(shown.join(", ")));
+    QVERIFY2(!shown.isEmpty(), "no menu opened");
+    QVERIFY2(action.isEmpty() || shown.contains(action), qPrintable(shown.join(", ")));
 }

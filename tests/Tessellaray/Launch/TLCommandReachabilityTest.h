@@ -16,8 +16,8 @@ private Q_SLOTS:
     void everySentCommandIsAnswered();
     void everyAnsweredCommandIsSent();
     void pageSetupKeepsWhatIsAccepted();
-    void browserToolbarSegmentsOpenTheirMenus_data();
-    void browserToolbarSegmentsOpenTheirMenus();
+    void toolbarSegmentsOpenTheirMenus_data();
+    void toolbarSegmentsOpenTheirMenus();
 
 private:
     QTemporaryDir m_folder;
