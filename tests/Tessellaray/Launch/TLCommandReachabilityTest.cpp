@@ -23,6 +23,9 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
+#include "Platform/Windows/FakeFullScreenDriver.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,11 +47,22 @@ namespace {
 const QSet<QString> &reachedOtherwise()
 {
     static const QSet<QString> actions = {
-        // Keys: Escape, and the Window menu's number shortcuts.
+        // Keys: Escape (in a show too), and the Window menu's number shortcuts.
         QStringLiteral("cancelOperation:"),
+        QStringLiteral("cancel:"),
         QStringLiteral("makeKeyAndOrderFront:"),
-        // The remote control's menu button.
+        // The remote control's buttons.
         QStringLiteral("remoteButtonMenuDown:"),
+        QStringLiteral("remoteButtonLeftDown:"),
+        QStringLiteral("remoteButtonRightDown:"),
+        QStringLiteral("remoteButtonPlusDown:"),
+        QStringLiteral("remoteButtonMinusDown:"),
+        QStringLiteral("remoteButtonPlayDown:"),
+        // A double click on a show pauses or plays it; its sorting menu's Shuffled choice is
+        // its Shuffle.
+        QStringLiteral("pauseSlideshow:"),
+        QStringLiteral("playSlideshow:"),
+        QStringLiteral("shuffle:"),
         // Controls that call their controller's method directly: the picture toolbar's Adjust
         // segment, the movie's scan buttons and volume slider, the browser's sort order button
         // and Clear button, the log panel's Clear button.
@@ -175,6 +189,48 @@ QString className(const Responder *responder)
     return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("a responder");
 }
 
+// The sent commands that no responder answers, each logged.
+QStringList unanswered(const Program &found)
+{
+    QStringList lines;
+    for (const Sender &sender : found.senders) {
+        bool answered = false;
+        if (sender.target) {
+            const auto *responder = dynamic_cast<const Responder *>(sender.target);
+            answered = responder && responder->respondsToAction(sender.action);
+        } else {
+            answered = std::any_of(found.responders.cbegin(), found.responders.cend(),
+                                   [&](const Responder *responder) { return responder->respondsToAction(sender.action); });
+        }
+        if (!answered)
+            lines.append(sender.action + QStringLiteral(" from ") + sender.where);
+    }
+    lines.removeDuplicates();
+    for (const QString &line : std::as_const(lines))
+        qWarning("nobody answers %s", qPrintable(line));
+    return lines;
+}
+
+// The answered commands that nothing sends, each logged.
+QStringList unreached(const Program &found)
+{
+    QSet<QString> sent;
+    for (const Sender &sender : found.senders)
+        sent.insert(sender.action);
+    QStringList lines;
+    for (const Responder *responder : found.responders) {
+        for (const QString &action : responder->actionNames()) {
+            if (!sent.contains(action) && !reachedOtherwise().contains(action))
+                lines.append(action + QStringLiteral(" of ") + className(responder));
+        }
+    }
+    lines.removeDuplicates();
+    lines.sort();
+    for (const QString &line : std::as_const(lines))
+        qWarning("nothing sends %s", qPrintable(line));
+    return lines;
+}
+
 QString picturePath(const QTemporaryDir &folder)
 {
     const QString path = folder.filePath(QStringLiteral("picture.png"));
@@ -219,44 +275,27 @@ void TLCommandReachabilityTest::cleanupTestCase()
 
 void TLCommandReachabilityTest::everySentCommandIsAnswered()
 {
-    const Program found = program();
-    QStringList unanswered;
-    for (const Sender &sender : found.senders) {
-        bool answered = false;
-        if (sender.target) {
-            const auto *responder = dynamic_cast<const Responder *>(sender.target);
-            answered = responder && responder->respondsToAction(sender.action);
-        } else {
-            answered = std::any_of(found.responders.cbegin(), found.responders.cend(),
-                                   [&](const Responder *responder) { return responder->respondsToAction(sender.action); });
-        }
-        if (!answered)
-            unanswered.append(sender.action + QStringLiteral(" from ") + sender.where);
-    }
-    unanswered.removeDuplicates();
-    for (const QString &line : std::as_const(unanswered))
-        qWarning("nobody answers %s", qPrintable(line));
-    QVERIFY2(unanswered.isEmpty(), "sent commands that nobody answers (listed above)");
+    QVERIFY2(unanswered(program()).isEmpty(), "sent commands that nobody answers (listed above)");
 }
 
 void TLCommandReachabilityTest::everyAnsweredCommandIsSent()
 {
+    QVERIFY2(unreached(program()).isEmpty(), "answered commands that nothing sends (listed above)");
+}
+
+void TLCommandReachabilityTest::slideshowCommandsAreReachable()
+{
+    // A show of the folder with the picture, as Start Slideshow… runs it.
+    platform::FakeFullScreenDriver driver;
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({m_folder.path()}, std::nullopt, slideshowfixtures::quickOptions()));
+    QVERIFY(slideshowfixtures::running());
     const Program found = program();
-    QSet<QString> sent;
-    for (const Sender &sender : found.senders)
-        sent.insert(sender.action);
-    QStringList unreached;
-    for (const Responder *responder : found.responders) {
-        for (const QString &action : responder->actionNames()) {
-            if (!sent.contains(action) && !reachedOtherwise().contains(action))
-                unreached.append(action + QStringLiteral(" of ") + className(responder));
-        }
-    }
-    unreached.removeDuplicates();
-    unreached.sort();
-    for (const QString &line : std::as_const(unreached))
-        qWarning("nothing sends %s", qPrintable(line));
-    QVERIFY2(unreached.isEmpty(), "answered commands that nothing sends (listed above)");
+    const QStringList sentButUnanswered = unanswered(found);
+    const QStringList answeredButUnsent = unreached(found);
+    TLSlideshow::slideshow()->endSlideshow();
+    QTRY_VERIFY(!TLSlideshow::slideshow());
+    QVERIFY2(sentButUnanswered.isEmpty(), "sent commands that nobody answers (listed above)");
+    QVERIFY2(answeredButUnsent.isEmpty(), "answered commands that nothing sends (listed above)");
 }
 
 void TLCommandReachabilityTest::pageSetupKeepsWhatIsAccepted()

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everySentCommandIsAnswered();
     void everyAnsweredCommandIsSent();
+    void slideshowCommandsAreReachable();
     void pageSetupKeepsWhatIsAccepted();
     void toolbarSegmentsOpenTheirMenus_data();
     void toolbarSegmentsOpenTheirMenus();
