@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ public:
     virtual ~Responder();
 
     bool respondsToAction(const QString &action) const { return m_actions.contains(action); }
+    // Every action this responder answers now, in no particular order.
+    QStringList actionNames() const { return m_actions.keys(); }
     // Runs the action's handler; false when this responder does not answer the action.
     bool performAction(const QString &action, QObject *sender);
 

@@ -11,12 +11,14 @@
 #include "Platform/Menus/MenuDelegate.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Windows/Window.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/MainMenuWindow.h"
 #include "Platform/Windows/Window.h"
 #include "Platform/Windows/WindowNotifications.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -58,6 +60,15 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // goes through the delegate.
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
+    // Bring All to Front: the windows keep their order among themselves.
+    addActionHandler(QStringLiteral("arrangeInFront:"), [this](QObject *) {
+        QList<Window *> ordered = orderedWindows();
+        std::reverse(ordered.begin(), ordered.end());
+        for (Window *window : std::as_const(ordered)) {
+            if (!window->isMiniaturized())
+                window->raise();
+        }
+    });
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (!m_delegate || !m_launched)
             return;

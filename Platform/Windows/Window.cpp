@@ -34,6 +34,12 @@ Window::Window(QWidget *parent) : QMainWindow(parent, Qt::Window)
 {
     addActionHandler(QStringLiteral("performClose:"), [this](QObject *sender) { performClose(sender); });
     addActionHandler(QStringLiteral("performMiniaturize:"), [this](QObject *) { miniaturize(); });
+    addActionHandler(QStringLiteral("performZoom:"), [this](QObject *) {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+    });
     addActionHandler(QStringLiteral("makeKeyAndOrderFront:"), [this](QObject *) { makeKeyAndOrderFront(); });
     if (auto *app = Application::shared())
         app->windowWasCreated(this);

@@ -1,31 +1,11 @@
 #include "Platform/Application/SingleInstance.h"
-#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
-#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
-#include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
-#include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
-#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
-#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
-#include "Tessellaray/Source/Image/TLImageDocument.h"
-#include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
-#include "Tessellaray/Source/Image/TLPageMenuDelegate.h"
-#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
-#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
-#include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
-#include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Launch/TLProgramParts.h"
 #include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
-#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
-#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
-#include "Tessellaray/Source/Slideshow/TLLightbox.h"
-#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTimer>
 
 using platform::SingleInstance;
@@ -38,27 +18,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
-    registerImageDocumentClass();
-    registerMovieDocumentClass();
-    registerBrowserDocumentClass();
-    // Folders opened or browsed go to the browse-folders panel, files to new browsers.
-    TLBrowserToolsCollaborators browserTools;
-    TLCollaborators::setShared(&browserTools);
-    const auto uninstallBrowserTools = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
-    registerImageAdjustmentPanel();
-    registerKeywordsPanel();
-    registerFindPanel();
-    registerKeyboardShortcutsPanel();
-    registerPreferencesPanel();
-    TLFolderPopover::registerWithCollaborators();
-    TLInfoPopover::registerWithCollaborators();
-    TLSlideshow::registerWithCollaborators();
-    TLLightbox::registerWithCollaborators();
-    TLPageMenuDelegate::installInMainMenu();
-    TLTrackMenuDelegate::installInMainMenu();
-    TLChapterMenuDelegate::installInMainMenu();
-    TLExternalViewerMenuDelegate::installInMainMenu();
-    TLDestinationFoldersMenuDelegate::installInMainMenu();
+    const TLProgramParts parts;
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
     // files, made absolute here because the running instance works in another folder.
@@ -88,9 +48,7 @@ int main(int argc, char **argv)
     // Copies of movies that a killed or crashed run left in the temporary folder.
     TLTemporaryMovieFolder::removeLeftovers();
     // The recent items open, and ask for their password, while the program starts.
-    TLRecentItemsController::registerWithCollaborators();
-    TLRecentItemsController::sharedInstance()->setUpItemList();
-    TLRecentItemsController::sharedInstance()->installInMainMenu();
+    TLProgramParts::setUpRecentItems();
 
     // Files to open replace the document windows of the last run; a browse or slideshow
     // request restores no window at all.

@@ -102,6 +102,13 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
     addOrganisingActions();
+    // Find… goes to the toolbar's search field.
+    addActionHandler(QStringLiteral("performFindPanelAction:"), [this](QObject *) {
+        if (!m_searchField)
+            return;
+        m_searchField->setFocus();
+        m_searchField->selectAll();
+    });
 }
 
 TLBrowserController::~TLBrowserController()
@@ -233,11 +240,13 @@ void TLBrowserController::loadWindow()
     installDragAndDrop();
     shown->setCentralWidget(content);
 
+    setWindow(shown);
+    // The toolbar's segments take copies of the context menu's submenus as their items are
+    // added, so the context menu comes first.
+    makeContextMenu();
     makeToolbar(shown);
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
-    setWindow(shown);
-    makeContextMenu();
     setUpWindow();
 }
 
@@ -785,8 +794,10 @@ void TLBrowserController::makeContextMenu()
         return inner;
     };
     add(menu, tr("Open"), TLBrowserAction::openSelection);
+    add(menu, tr("Show Info"), TLAction::showInfoPopover);
     add(menu, tr("Show in File Manager"), TLBrowserAction::revealFileInFinder);
     add(menu, tr("Display Items in Folder"), TLBrowserAction::displaySiblings);
+    add(menu, tr("Relink Selection..."), TLBrowserAction::relinkSelection);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *labels = submenu(tr("Label"));
     for (int label = 0; label <= 7; ++label)
@@ -850,6 +861,7 @@ QMenu *TLBrowserController::menu()
             }
         }
         removeTopLevel(TLBrowserAction::setSelectionNotes);
+        removeTopLevel(TLBrowserAction::relinkSelection);
         removeTopLevel(TLBrowserAction::moveFileToTrash);
     }
     TLMenu::removeExtraSeparators(copy);

@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 
+#include "Platform/Windows/Window.h"
 #include "Platform/Desktop/FileManager.h"
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Documents/WindowController.h"
@@ -24,6 +25,7 @@
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPrintOperation.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -199,6 +201,9 @@ TLBrowserDocument::TLBrowserDocument(QObject *parent)
     setFileType(TLOpenTypes::browserType);
     addActionHandler(QStringLiteral("printDocument:"),
                      [this](QObject *) { TLCollaborators::shared().printBrowserDocument(this); });
+    addActionHandler(QStringLiteral("runPageLayout:"), [this](QObject *) {
+        TLPrintOperation::runPageLayoutForPreference(BrowserPrintInfoData, windowForSheet());
+    });
     if (!setUpStore())
         return;
     setUndoEnabled(false);

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,10 +27,21 @@ namespace {
 
 const QString shortcutsKey = QStringLiteral("Shortcuts");
 
-TLKeyboardShortcuts::OpenRecentShortcut &openRecentAccess()
+// The recent items hold the shortcut once they fill the Open Recent menu of the main menu, as
+// they do at launch; before that there is no such command.
+TLKeyboardShortcuts::OpenRecentShortcut openRecentAccess()
 {
-    static TLKeyboardShortcuts::OpenRecentShortcut access;
-    return access;
+    const QPointer<TLRecentItemsController> recent = TLRecentItemsController::sharedInstance();
+    if (!recent->menu())
+        return {};
+    return {[recent] { return recent ? recent->shortcut() : QString(); },
+            [recent] { return recent ? recent->shortcutModifier() : quint32(0); },
+            [recent](const QString &key, quint32 modifiers) {
+                if (!recent)
+                    return;
+                recent->setShortcut(key);
+                recent->setShortcutModifier(modifiers);
+            }};
 }
 
 QVariantMap openRecentRecord(const TLKeyboardShortcuts::OpenRecentShortcut &access)
@@ -54,12 +66,7 @@ bool differsWorthWriting(const QVariantMap &current, const QVariantMap &defaults
 
 } // namespace
 
-void TLKeyboardShortcuts::setOpenRecentShortcut(OpenRecentShortcut access)
-{
-    openRecentAccess() = std::move(access);
-}
-
-const TLKeyboardShortcuts::OpenRecentShortcut &TLKeyboardShortcuts::openRecentShortcut()
+TLKeyboardShortcuts::OpenRecentShortcut TLKeyboardShortcuts::openRecentShortcut()
 {
     return openRecentAccess();
 }

@@ -36,9 +36,8 @@ public:
         std::function<void(const QString &key, quint32 modifiers)> set;
         bool isValid() const { return key && modifiers && set; }
     };
-    // Until the recent items register theirs, there is no such command.
-    static void setOpenRecentShortcut(OpenRecentShortcut access);
-    static const OpenRecentShortcut &openRecentShortcut();
+    // Invalid until the recent items have put their menu into the main menu.
+    static OpenRecentShortcut openRecentShortcut();
 
     // The program's shortcuts, over the application's main menu, in the file in the
     // application's data folder.

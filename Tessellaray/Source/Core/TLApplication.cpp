@@ -36,6 +36,7 @@
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "Tessellaray/Source/Core/TLHelpBook.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
@@ -143,6 +144,7 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
         {TLAction::showKeyboardShortcutsPanel, [this](QObject *sender) { showKeyboardShortcutsPanel(sender); }},
         // The log panel shows itself for new problems; this brings back one the person closed.
         {TLAction::showLogPanel, [](QObject *sender) { TLLogPanelController::sharedInstance()->showWindow(sender); }},
+        {QStringLiteral("showHelp:"), [](QObject *) { TLHelpBook::openAnchor(QString()); }},
         {TLAction::showPreferencesPanel, [this](QObject *sender) { showPreferencesPanel(sender); }},
         {TLAction::takeSnapshot, [this](QObject *sender) { takeSnapshot(sender); }},
         {TLAction::toggleImageAdjustmentPanel, [this](QObject *sender) { toggleImageAdjustmentPanel(sender); }},

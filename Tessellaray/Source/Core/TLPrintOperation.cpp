@@ -8,6 +8,7 @@
 
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -149,6 +150,17 @@ void TLPrintOperation::setPrintInfoForPreference(const QVariantMap &info, const 
     if (!compressed.isEmpty())
         TLPreferences::setObject(compressed, key);
     setSharedPrintInfo(info);
+}
+
+bool TLPrintOperation::runPageLayoutForPreference(const QString &key, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrintInfo(printInfoFromPreference(key), &printer);
+    QPageSetupDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setPrintInfoForPreference(printInfoOfPrinter(printer), key);
+    return true;
 }
 
 void TLPrintOperation::addPrintSettings(const QVariantMap &settings)

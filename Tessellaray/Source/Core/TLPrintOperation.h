@@ -54,6 +54,9 @@ public:
     static QVariantMap printInfoFromPreference(const QString &key);
     // Keeps it there and makes it the shared one.
     static void setPrintInfoForPreference(const QVariantMap &info, const QString &key);
+    // Page Setup: the page set-up dialog over the print information kept under the preference,
+    // which keeps what the person accepts. False when the dialog was cancelled.
+    static bool runPageLayoutForPreference(const QString &key, QWidget *parent);
 
     // Per-print settings ("outputFileName", "copies"), applied to the printer.
     void addPrintSettings(const QVariantMap &settings);

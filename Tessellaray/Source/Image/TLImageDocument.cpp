@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 
+#include "Platform/Windows/Window.h"
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Documents/WindowController.h"
@@ -22,6 +23,7 @@
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
+#include "Tessellaray/Source/Core/TLPrintOperation.h"
 #include "Tessellaray/Source/Image/TLImagePrintOperation.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -74,6 +76,9 @@ TLImageDocument::TLImageDocument(QObject *parent) : TLMediaDocument(parent)
     // Export is Save To under its menu name.
     addActionHandler(exportAction, [this](QObject *sender) { saveDocumentTo(sender); });
     addActionHandler(printAction, [this](QObject *sender) { printDocument(sender); });
+    addActionHandler(QStringLiteral("runPageLayout:"), [this](QObject *) {
+        TLPrintOperation::runPageLayoutForPreference(ImagePrintInfoData, windowForSheet());
+    });
 }
 
 TLImageDocument::~TLImageDocument()

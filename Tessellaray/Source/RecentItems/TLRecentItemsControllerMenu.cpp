@@ -93,6 +93,12 @@ void TLRecentItemsController::installInMainMenu()
     menu->removeItemAtIndex(0);
     m_menu = menu;
     menu->setDelegate(this);
+    // Show All is answered here, not by any window: without a target its item would find no
+    // responder and stay disabled.
+    for (platform::MenuItem *item : menu->items()) {
+        if (item->actionName() == runRecentItemsPanelAction)
+            item->setTarget(this);
+    }
     setMaximumRecentMenuItems(TLPreferences::intForKey(NumberOfRecentMenuItems));
     updateItemStatus();
 }

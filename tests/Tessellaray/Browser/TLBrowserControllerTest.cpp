@@ -293,7 +293,8 @@ void TLBrowserControllerTest::contextMenuFollowsSelection()
     TLBrowserController *controller =
         controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
     const QStringList none = titles(static_cast<platform::Menu *>(controller->menu()));
-    QCOMPARE(none, QStringList{QStringLiteral("Open")});
+    // The browser's own info stays offered.
+    QCOMPARE(none, (QStringList{QStringLiteral("Open"), QStringLiteral("Show Info")}));
 
     select(controller, {0, 1});
     const QStringList two = titles(static_cast<platform::Menu *>(controller->menu()));
@@ -306,6 +307,7 @@ void TLBrowserControllerTest::contextMenuFollowsSelection()
     const QStringList one = titles(static_cast<platform::Menu *>(controller->menu()));
     QVERIFY(one.contains(QStringLiteral("Show in File Manager")));
     QVERIFY(one.contains(QStringLiteral("Move to Trash")));
+    QVERIFY(one.contains(QStringLiteral("Relink Selection...")));
     QVERIFY(!one.startsWith(QStringLiteral("-")) && !one.endsWith(QStringLiteral("-")));
 }
 

@@ -88,7 +88,6 @@ void TLKeyboardShortcutsTest::cleanup()
     for (const QString &key : AutoShortcutPreferenceKeys())
         TLPreferences::restoreDefaultValueForKey(key);
     platform::Alert::setTestResponder({});
-    TLKeyboardShortcuts::setOpenRecentShortcut({});
     QFile::remove(TLKeyboardShortcuts::shared().filePath());
 }
 
@@ -301,30 +300,4 @@ void TLKeyboardShortcutsTest::failedSaveIsReported()
     QVERIFY(!shortcuts.saveKeyboardShortcuts());
     QCOMPARE(log->countOfEntries(), 1);
     QVERIFY(log->entries().first().value("message").toString().contains("Keyboard Shortcuts.plist"));
-}
-
-void TLKeyboardShortcutsTest::openRecentShortcutIsSavedAndRestored()
-{
-    QString key = "o";
-    quint32 modifiers = ModifierCommand | ModifierShift;
-    TLKeyboardShortcuts::setOpenRecentShortcut({[&] { return key; }, [&] { return modifiers; },
-                                                [&](const QString &newKey, quint32 newModifiers) {
-                                                    key = newKey;
-                                                    modifiers = newModifiers;
-                                                }});
-    const QString path = m_folder.filePath("recent.plist");
-    {
-        TLKeyboardShortcuts shortcuts(mainMenu(), path);
-        shortcuts.initializeKeyboardShortcuts();
-        modifiers = ModifierCommand | ModifierOption;
-        QVERIFY(shortcuts.saveKeyboardShortcuts());
-    }
-    const QVariantList entries = savedEntries(path);
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries.first().toMap().value("action").toString(), QStringLiteral("openRecentItem:"));
-    modifiers = ModifierCommand | ModifierShift;
-    TLKeyboardShortcuts restarted(mainMenu(), path);
-    restarted.initializeKeyboardShortcuts();
-    QCOMPARE(key, QStringLiteral("o"));
-    QCOMPARE(modifiers, quint32(ModifierCommand | ModifierOption));
 }

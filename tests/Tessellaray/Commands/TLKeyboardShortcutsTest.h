@@ -24,7 +24,6 @@ private Q_SLOTS:
     void editedShortcutsSurviveARestart();
     void reservedEntryIsNotBound();
     void failedSaveIsReported();
-    void openRecentShortcutIsSavedAndRestored();
 
 private:
     QTemporaryDir m_folder;

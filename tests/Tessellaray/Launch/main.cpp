@@ -1,0 +1,22 @@
+#include "tests/Support/TestMain.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Launch/TLProgramParts.h"
+#include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
+#include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
+
+#include <QTest>
+
+// The program's own start-up, in the order main() runs it, before any test.
+int main(int argc, char **argv)
+{
+    tl::test::isolateEnvironment();
+    tl::test::failOnBrokenPreconditions();
+    TLApplication app(argc, argv);
+    const TLProgramParts parts;
+    TLProgramParts::setUpRecentItems();
+    app.finishLaunching();
+    int failures = 0;
+    tl::test::runOne<TLCommandReachabilityTest>(argc, argv, failures);
+    tl::test::runOne<TLOpenRecentCommandsTest>(argc, argv, failures);
+    return failures == 0 ? 0 : 1;
+}
