@@ -33,6 +33,9 @@
 #include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLDrawnImage.h"
+#include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -800,8 +803,11 @@ void TLBrowserController::makeContextMenu()
     add(menu, tr("Relink Selection..."), TLBrowserAction::relinkSelection);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *labels = submenu(tr("Label"));
-    for (int label = 0; label <= 7; ++label)
-        add(labels, label == 0 ? tr("None") : QString::number(label), TLAction::setFileLabel, label);
+    add(labels, tr("None"), TLAction::setFileLabel, 0);
+    // By name and colour, in the order of every label menu.
+    for (const int label : TLLabelMenuDelegate::labelsInMenuOrder())
+        add(labels, TLLabel::nameForLabel(label), TLAction::setFileLabel, label)
+            ->setIcon(TLDrawnImage::iconWithImage(TLLabel::smallImageForLabel(label)));
     platform::Menu *ratings = submenu(tr("Rating"));
     for (int rating = 0; rating <= 5; ++rating)
         add(ratings, rating == 0 ? tr("None") : QString(rating, QChar(0x2605)), TLAction::setFileRating, rating);

@@ -8,20 +8,22 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 
-namespace {
-constexpr int menuOrder[] = {6, 7, 5, 2, 4, 3, 1};
+const QList<int> &TLLabelMenuDelegate::labelsInMenuOrder()
+{
+    static const QList<int> order{6, 7, 5, 2, 4, 3, 1};
+    return order;
 }
 
 int TLLabelMenuDelegate::numberOfItemsInMenu(platform::Menu *) const
 {
-    return 7;
+    return int(labelsInMenuOrder().size());
 }
 
 bool TLLabelMenuDelegate::updateItem(platform::Menu *menu, platform::MenuItem *item, int index)
 {
-    if (!item || index < 0 || index > 6)
+    if (!item || index < 0 || index >= labelsInMenuOrder().size())
         return true;
-    const int label = menuOrder[index];
+    const int label = labelsInMenuOrder().at(index);
     item->setTitle(TLLabel::nameForLabel(label));
     item->setIcon(TLDrawnImage::iconWithImage(usesStandardFontSize(menu) ? TLLabel::imageForLabel(label)
                                                                          : TLLabel::smallImageForLabel(label)));

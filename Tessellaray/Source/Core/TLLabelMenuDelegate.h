@@ -11,6 +11,9 @@ class TLLabelMenuDelegate : public TLItemsMenuDelegate
 public:
     using TLItemsMenuDelegate::TLItemsMenuDelegate;
 
+    // The labels in the order every label menu lists them.
+    static const QList<int> &labelsInMenuOrder();
+
     int numberOfItemsInMenu(platform::Menu *menu) const override;
     bool updateItem(platform::Menu *menu, platform::MenuItem *item, int index) override;
 };

@@ -19,6 +19,8 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
+#include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
@@ -299,6 +301,14 @@ void TLBrowserControllerTest::contextMenuFollowsSelection()
     select(controller, {0, 1});
     const QStringList two = titles(static_cast<platform::Menu *>(controller->menu()));
     QVERIFY(two.contains(QStringLiteral("Label")));
+    // The labels by name, as every label menu shows them, not by number.
+    QStringList labelNames{QStringLiteral("None")};
+    for (const int label : TLLabelMenuDelegate::labelsInMenuOrder())
+        labelNames.append(TLLabel::nameForLabel(label));
+    const auto *contextMenu = static_cast<platform::Menu *>(controller->menu());
+    const platform::MenuItem *labelItem = contextMenu->itemAtIndex(int(two.indexOf(QStringLiteral("Label"))));
+    QVERIFY(labelItem && labelItem->submenu());
+    QCOMPARE(titles(labelItem->submenu()), labelNames);
     QVERIFY(two.contains(QStringLiteral("Rating")));
     QVERIFY(!two.contains(QStringLiteral("Show in File Manager")));
     QVERIFY(!two.contains(QStringLiteral("Display Items in Folder")));
