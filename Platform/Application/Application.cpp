@@ -334,7 +334,7 @@ int Application::runModalForWindow(Window *window)
         const QRect over = overFront ? front->geometry()
                            : window->QWidget::screen() ? window->QWidget::screen()->availableGeometry()
                                                 : QRect();
-        const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+        const QSize size = window->sizeToShow();
         if (over.isValid())
             window->move(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
     }

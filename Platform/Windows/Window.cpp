@@ -499,7 +499,7 @@ void Window::beginSheet(Window *sheet, std::function<void(int)> completion)
     sheet->setExcludedFromWindowsMenu(true);
     // A sheet comes down from the top of its window's content, centred across it: left to the
     // window manager, it would land where that one puts new windows (a corner of the screen).
-    const QSize size = sheet->testAttribute(Qt::WA_Resized) ? sheet->size() : sheet->sizeHint();
+    const QSize size = sheet->sizeToShow();
     const QRect content = geometry();
     sheet->move(content.x() + (content.width() - size.width()) / 2, content.y());
     sheet->show();

@@ -78,6 +78,9 @@ public:
     // Desktop spaces are not tracked on Linux: every window is on the current one.
     bool isOnActiveSpace() const { return true; }
 
+    // The size the window shows at: its own once one was set, else what its layout asks for.
+    QSize sizeToShow() const { return testAttribute(Qt::WA_Resized) ? size() : sizeHint(); }
+
     void makeKeyAndOrderFront();
     void orderOut();
     // Sets how the window blocks the others, also while it is shown. Qt registers a window's

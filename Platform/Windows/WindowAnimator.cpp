@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/X11Connection.h"
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -59,6 +60,22 @@ bool WindowAnimator::windowSystemShowsAlpha()
 void WindowAnimator::setFakeWindowSystemShowsAlpha(std::optional<bool> shows)
 {
     fakeShowsAlpha() = shows;
+}
+
+void WindowAnimator::fadeOutAndHide(QWidget *window, std::function<bool()> stillWanted)
+{
+    if (!window)
+        return;
+    if (!windowSystemShowsAlpha()) {
+        stopAnimation(window);
+        window->setWindowOpacity(0.0);
+        window->hide();
+        return;
+    }
+    animateAlphaValue(window, 0.0, [window = QPointer<QWidget>(window), stillWanted = std::move(stillWanted)] {
+        if (window && (!stillWanted || stillWanted()))
+            window->hide();
+    });
 }
 
 void WindowAnimator::animateAlphaValue(QWidget *window, double alpha, std::function<void()> finished)

@@ -27,6 +27,11 @@ public:
     // Stops a running fade where it is.
     static void stopAnimation(QWidget *window);
 
+    // Fades the window out and takes it off the screen: when the fade ends (and `stillWanted`,
+    // when given, still agrees), or at once where the window system does not draw alpha, since
+    // a window at alpha 0 would still cover what lies behind it.
+    static void fadeOutAndHide(QWidget *window, std::function<bool()> stillWanted = {});
+
     // Whether the window system draws windows with their alpha. On X11 only a compositing
     // manager does (it owns the screen's _NET_WM_CM_S selection); without one a window at
     // alpha 0 still covers what lies behind it. Asked anew each time: compositors come and go.

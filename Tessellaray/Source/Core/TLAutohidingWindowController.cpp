@@ -206,21 +206,11 @@ void TLAutohidingWindowController::setHidden(bool hidden)
     if (s.suspended || hidden == s.hidden)
         return;
     if (hidden) {
-        const bool showsAlpha = WindowAnimator::windowSystemShowsAlpha();
         for (platform::Window *window : windows()) {
             if (!window->isVisible())
                 continue;
             s.takenOff.append(window);
-            if (!showsAlpha) {
-                WindowAnimator::stopAnimation(window);
-                window->setWindowOpacity(0.0);
-                window->hide();
-                continue;
-            }
-            WindowAnimator::animateAlphaValue(window, 0.0, [window = QPointer<platform::Window>(window)] {
-                if (window && state().hidden)
-                    window->hide();
-            });
+            WindowAnimator::fadeOutAndHide(window, [] { return state().hidden; });
         }
         if (!s.controllers.isEmpty() && QGuiApplication::applicationState() == Qt::ApplicationActive
             && !s.cursorHidden) {

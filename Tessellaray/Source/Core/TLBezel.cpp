@@ -160,17 +160,7 @@ void TLBezel::showWithImage(const QImage &image, Size margins, platform::Window 
 void TLBezel::fade()
 {
     invalidateTimer();
-    // A window at alpha 0 still covers what lies behind it unless a compositing manager draws
-    // the alpha: the bezel leaves the screen when the fade ends, and at once where none runs.
-    if (!platform::WindowAnimator::windowSystemShowsAlpha()) {
-        platform::WindowAnimator::stopAnimation(m_window);
-        m_window->hide();
-        return;
-    }
-    platform::WindowAnimator::animateAlphaValue(m_window, 0.0, [window = m_window] {
-        if (window)
-            window->hide();
-    });
+    platform::WindowAnimator::fadeOutAndHide(m_window);
 }
 
 void TLBezel::hide()
