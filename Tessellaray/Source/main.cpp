@@ -1,7 +1,7 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
-#include "Tessellaray/Source/Launch/TLProgramParts.h"
+#include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
 #include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
 
 #include <QCommandLineParser>
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
-    const TLProgramParts parts;
+    const TLLaunchRegistrations parts;
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
     // files, made absolute here because the running instance works in another folder.
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     // Copies of movies that a killed or crashed run left in the temporary folder.
     TLTemporaryMovieFolder::removeLeftovers();
     // The recent items open, and ask for their password, while the program starts.
-    TLProgramParts::setUpRecentItems();
+    TLLaunchRegistrations::setUpRecentItems();
 
     // Files to open replace the document windows of the last run; a browse or slideshow
     // request restores no window at all.

@@ -1,6 +1,6 @@
 #include "tests/Support/TestMain.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Launch/TLProgramParts.h"
+#include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
 #include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
 #include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
 
@@ -12,8 +12,8 @@ int main(int argc, char **argv)
     tl::test::isolateEnvironment();
     tl::test::failOnBrokenPreconditions();
     TLApplication app(argc, argv);
-    const TLProgramParts parts;
-    TLProgramParts::setUpRecentItems();
+    const TLLaunchRegistrations parts;
+    TLLaunchRegistrations::setUpRecentItems();
     app.finishLaunching();
     int failures = 0;
     tl::test::runOne<TLCommandReachabilityTest>(argc, argv, failures);

@@ -2,17 +2,17 @@
 
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 
-// The parts of the program that register themselves at launch: the document classes, the
-// browser tools as the core's collaborators, the shared panels and popovers, the slideshow and
-// the lightbox, and the delegates of the main menu's menus. One instance lives while the
+// What registers itself at launch: the document classes, the browser tools as the core's
+// collaborators, the shared panels and popovers, the slideshow and the lightbox, and the
+// delegates of the main menu's menus. One instance lives while the
 // program runs, after the application object and before its launch.
-class TLProgramParts
+class TLLaunchRegistrations
 {
 public:
-    TLProgramParts();
-    ~TLProgramParts();
-    TLProgramParts(const TLProgramParts &) = delete;
-    TLProgramParts &operator=(const TLProgramParts &) = delete;
+    TLLaunchRegistrations();
+    ~TLLaunchRegistrations();
+    TLLaunchRegistrations(const TLLaunchRegistrations &) = delete;
+    TLLaunchRegistrations &operator=(const TLLaunchRegistrations &) = delete;
 
     // Opens the recent items (asking for their password) and gives them the Open Recent menu,
     // with its Show All item and the Open Most Recent Item shortcut. Apart from the rest,

@@ -1,4 +1,4 @@
-#include "Tessellaray/Source/Launch/TLProgramParts.h"
+#include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
 
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
@@ -20,7 +20,7 @@
 #include "Tessellaray/Source/Slideshow/TLLightbox.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
-TLProgramParts::TLProgramParts()
+TLLaunchRegistrations::TLLaunchRegistrations()
 {
     registerImageDocumentClass();
     registerMovieDocumentClass();
@@ -43,12 +43,12 @@ TLProgramParts::TLProgramParts()
     TLDestinationFoldersMenuDelegate::installInMainMenu();
 }
 
-TLProgramParts::~TLProgramParts()
+TLLaunchRegistrations::~TLLaunchRegistrations()
 {
     TLCollaborators::setShared(nullptr);
 }
 
-void TLProgramParts::setUpRecentItems()
+void TLLaunchRegistrations::setUpRecentItems()
 {
     TLRecentItemsController::registerWithCollaborators();
     TLRecentItemsController::sharedInstance()->setUpItemList();
