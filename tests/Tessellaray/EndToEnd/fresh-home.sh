@@ -26,3 +26,17 @@ wait_for_window() {
   done
   return 1
 }
+
+# Starts the program on a file and waits for the window named after the file: sets $pid and
+# $window, or fails the script with the program's log.
+open_in_program() {
+  local name=${2##*/}
+  "$1" "$2" 2>"$home/program.log" &
+  pid=$!
+  window=$(wait_for_window "^${name//./\\.}") || true
+  if [ -z "$window" ]; then
+    echo "no window for $name appeared" >&2
+    cat "$home/program.log" >&2
+    exit 1
+  fi
+}

@@ -45,27 +45,14 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status"
 
-python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" <<'PY'
-import plistlib, sys
+python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" <<'PY'
+import sys
 
-def states(value):
-    # Window states travel as serialized property lists inside the window records.
-    if isinstance(value, dict):
-        if "rate" in value:
-            yield value
-        for item in value.values():
-            yield from states(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from states(item)
-    elif isinstance(value, bytes):
-        try:
-            yield from states(plistlib.loads(value))
-        except Exception:
-            pass
+sys.dont_write_bytecode = True  # nothing written into the source folder
+sys.path.insert(0, sys.argv[2])
+from window_states import kept_states
 
-with open(sys.argv[1], "rb") as handle:
-    found = list(states(plistlib.load(handle)))
+found = kept_states(sys.argv[1], "rate")
 if not found:
     sys.exit("no movie window state with a rate was kept at quit")
 state = found[0]

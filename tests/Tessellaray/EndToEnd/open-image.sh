@@ -12,14 +12,7 @@ source "$(dirname "$0")/fresh-home.sh"
 for orientation in 1 6; do
   name="harbour-$orientation.jpg"
   "$check" make "$home/$name" "$orientation"
-  "$program" "$home/$name" 2>"$home/program.log" &
-  pid=$!
-  window=$(wait_for_window "^${name//./\\.}") || true
-  if [ -z "$window" ]; then
-    echo "no window for $name appeared" >&2
-    cat "$home/program.log" >&2
-    exit 1
-  fi
+  open_in_program "$program" "$home/$name"
   # The window is shown before its picture is drawn: give it the time to paint.
   status=1
   for _ in $(seq 1 20); do

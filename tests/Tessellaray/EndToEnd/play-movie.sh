@@ -12,14 +12,7 @@ name=clip.mp4
 ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=20" -f lavfi \
   -i "sine=frequency=440:duration=20" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
 
-"$program" "$home/$name" 2>"$home/program.log" &
-pid=$!
-window=$(wait_for_window "^${name//./\\.}") || true
-if [ -z "$window" ]; then
-  echo "no window for $name appeared" >&2
-  cat "$home/program.log" >&2
-  exit 1
-fi
+open_in_program "$program" "$home/$name"
 sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 press() { xdotool key --window "$window" --delay 150 "$@"; }
@@ -47,27 +40,14 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" <<'PY'
-import plistlib, sys
+python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" <<'PY'
+import sys
 
-def states(value):
-    # Window states travel as serialized property lists inside the window records.
-    if isinstance(value, dict):
-        if "time" in value or "volu" in value:
-            yield value
-        for item in value.values():
-            yield from states(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from states(item)
-    elif isinstance(value, bytes):
-        try:
-            yield from states(plistlib.loads(value))
-        except Exception:
-            pass
+sys.dont_write_bytecode = True  # nothing written into the source folder
+sys.path.insert(0, sys.argv[2])
+from window_states import kept_states
 
-with open(sys.argv[1], "rb") as handle:
-    found = list(states(plistlib.load(handle)))
+found = kept_states(sys.argv[1], "time", "volu")
 if not found:
     sys.exit("no movie window state was kept at quit")
 state = found[0]

@@ -23,14 +23,7 @@ openbox >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$home"' EXIT
 
-"$program" "$home/$name" 2>"$home/program.log" &
-pid=$!
-window=$(wait_for_window "^${name//./\\.}") || true
-if [ -z "$window" ]; then
-  echo "no window for $name appeared" >&2
-  cat "$home/program.log" >&2
-  exit 1
-fi
+open_in_program "$program" "$home/$name"
 sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 press() { xdotool key --window "$window" --delay 150 "$@"; }
