@@ -88,6 +88,16 @@ QUrl TLBookmark::resolvedBookmarkRelativeToBasePath(const QByteArray &bookmark, 
     return QUrl::fromLocalFile(moved);
 }
 
+QString TLBookmark::resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                 const QString &originalBasePath, bool withUI)
+{
+    if (!bookmark.isEmpty()) {
+        const QUrl url = resolvedBookmarkRelativeToBasePath(bookmark, basePath, originalBasePath, withUI);
+        return url.isEmpty() ? QString() : url.toLocalFile();
+    }
+    return !storedPath.isEmpty() && QFileInfo::exists(storedPath) ? storedPath : QString();
+}
+
 QUrl TLBookmark::resolvedBookmarkWithUI(const QByteArray &bookmark, bool withUI)
 {
     return resolvedBookmarkRelativeToBasePath(bookmark, QString(), QString(), withUI);

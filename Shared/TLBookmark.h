@@ -34,6 +34,10 @@ public:
                                                    const QString &originalBasePath, bool withUI,
                                                    bool *stale = nullptr);
     static QUrl resolvedBookmarkWithUI(const QByteArray &bookmark, bool withUI);
+    // The path of a stored item's file as found now: through its bookmark (relative to the
+    // base paths as above) or, without one, its stored path if that still exists; else null.
+    static QString resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
+                                const QString &originalBasePath, bool withUI);
     static QString resolvedOrStoredBookmarkPath(const QByteArray &bookmark);
     // A fresh bookmark of the found file when the bookmark is stale; else null.
     static QByteArray updatedBookmark(const QByteArray &bookmark);

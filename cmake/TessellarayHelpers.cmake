@@ -63,6 +63,15 @@ function(tl_add_library name)
 endfunction()
 
 # tl_add_program(NAME SOURCES ... LINK ...)
+# A set of headers that two sides share, such as a companion's request and reply keys: the
+# targets that include them link it, so that the layers check sees the edge.
+function(tl_add_interface name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;INTERFACE_LINK" ${ARGN})
+  add_library(${name} INTERFACE ${ARG_HEADERS})
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_INTERFACE_LINK})
+endfunction()
+
 function(tl_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

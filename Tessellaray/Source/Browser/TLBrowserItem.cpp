@@ -283,17 +283,7 @@ QString TLBrowserItem::resolvedPathWithUI(bool withUI) const
 QString TLBrowserItem::resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                                       bool withUI) const
 {
-    return resolvedPath(bookmark(), storedPath(), basePath, originalBasePath, withUI);
-}
-
-QString TLBrowserItem::resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
-                                    const QString &originalBasePath, bool withUI)
-{
-    if (!bookmark.isEmpty()) {
-        const QUrl url = TLBookmark::resolvedBookmarkRelativeToBasePath(bookmark, basePath, originalBasePath, withUI);
-        return url.isEmpty() ? QString() : url.toLocalFile();
-    }
-    return !storedPath.isEmpty() && QFileInfo::exists(storedPath) ? storedPath : QString();
+    return TLBookmark::resolvedPath(bookmark(), storedPath(), basePath, originalBasePath, withUI);
 }
 
 QHash<quint32, std::shared_ptr<TLBrowserItem>> TLBrowserItem::itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items)

@@ -119,9 +119,6 @@ public:
     QString resolvedPathWithUI(bool withUI) const;
     QString resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                            bool withUI) const;
-    // The same for a bookmark or, without one, a stored path; any thread.
-    static QString resolvedPath(const QByteArray &bookmark, const QString &storedPath, const QString &basePath,
-                                const QString &originalBasePath, bool withUI);
 
     // Drawing as one cell of a rendered page (contact sheets, printing), in y-up coordinates;
     // TLBrowserItemDrawing.cpp. The parts of a cell that layoutRect() places; any other kind

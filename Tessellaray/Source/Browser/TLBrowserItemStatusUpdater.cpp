@@ -7,7 +7,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserItemsHost.h"
-#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 
 #include <QSet>
 #include <QUrl>

@@ -8,7 +8,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"

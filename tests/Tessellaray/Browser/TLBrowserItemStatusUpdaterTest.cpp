@@ -6,7 +6,7 @@
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserItemStatusUpdater.h"
-#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 #include "tests/Tessellaray/Browser/FakeBrowserWindow.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
-#include "Tessellaray/Source/Browser/TLRelinkItemsSheetController.h"
+#include "Tessellaray/Source/Core/TLRelinkItemsSheetController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 

@@ -15,10 +15,8 @@
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
-#include "tests/Tessellaray/Browser/TLRelinkItemsOperationTest.h"
 #include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
-#include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 #include "tests/Tessellaray/Browser/TLLegacyBrowserImporterTest.h"
 
@@ -27,8 +25,8 @@ int main(int argc, char **argv)
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
-                              TLItemStatusOperationTest, TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
+                              TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
                               TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
-                              TLDuplicateFinderTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest>(argc, argv);
+                              TLDuplicateFinderTest, TLRelinkItemsSheetControllerTest>(argc, argv);
 }

@@ -28,6 +28,8 @@
 #include "tests/Tessellaray/Core/TLBezelTest.h"
 #include "tests/Tessellaray/Core/TLTasksPanelControllerTest.h"
 #include "tests/Tessellaray/Core/TLFileInfoTest.h"
+#include "tests/Tessellaray/Core/TLItemStatusOperationTest.h"
+#include "tests/Tessellaray/Core/TLRelinkItemsOperationTest.h"
 #include "tests/Tessellaray/Core/TLFileIteratorTest.h"
 #include "tests/Tessellaray/Core/TLLabelTest.h"
 #include "tests/Tessellaray/Core/TLProgressPanelControllerTest.h"
@@ -61,7 +63,7 @@ int main(int argc, char **argv)
                               TLSecurityTest, TLEncryptedDataTransformerTest, TLEncryptedObjectTransformerTest,
                               TLSerializerTest, TLTransformTest, TLWindowStateTest,
                               TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest,
-                              TLPasswordPanelControllerTest, TLFileInfoTest, TLFileIteratorTest, TLLabelTest,
+                              TLPasswordPanelControllerTest, TLFileInfoTest, TLItemStatusOperationTest, TLRelinkItemsOperationTest, TLFileIteratorTest, TLLabelTest,
                               TLProgressPanelControllerTest, TLToolPanelTest, TLToolbarTest,
                               TLLogPanelControllerTest, TLBezierPathTest, TLAttributedStringTest,
                               TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,

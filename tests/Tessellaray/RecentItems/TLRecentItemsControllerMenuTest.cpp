@@ -5,7 +5,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Shared/TLBookmark.h"
-#include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"

@@ -1,16 +1,17 @@
-#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
-#include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcItemStatus, "tl.core.itemstatus")
 
 const QString TLItemStatusOperation::resultsKey = QStringLiteral("results");
 
@@ -45,7 +46,7 @@ QVariantMap TLItemStatusOperation::statusOfItem(const QVariantMap &item) const
     QVariantMap result = item;
     const QByteArray bookmark = item.value(bookmarkKey).toByteArray();
     // Without user interaction: nothing is asked, nothing is mounted.
-    const QString path = TLBrowserItem::resolvedPath(bookmark, item.value(storedPathKey).toString(),
+    const QString path = TLBookmark::resolvedPath(bookmark, item.value(storedPathKey).toString(),
                                                      m_basePath, m_originalBasePath, false);
     const bool found = !path.isEmpty();
     result.insert(availableKey, found);
@@ -85,6 +86,6 @@ void TLItemStatusOperation::main()
                 platform::NotificationCenter::defaultCenter()->post(name, nullptr, {{resultsKey, results}});
             });
     } catch (const std::exception &exception) {
-        qCWarning(lcBrowser, "%s: %s", "std::exception", exception.what());
+        qCWarning(lcItemStatus, "%s: %s", "std::exception", exception.what());
     }
 }

@@ -1,11 +1,11 @@
-#include "tests/Tessellaray/Browser/TLItemStatusOperationTest.h"
+#include "tests/Tessellaray/Core/TLItemStatusOperationTest.h"
 
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/OperationQueue.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
-#include "Tessellaray/Source/Browser/TLItemStatusOperation.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "tests/Tessellaray/Browser/TLRelinkItemsOperationTest.h"
+#include "tests/Tessellaray/Core/TLRelinkItemsOperationTest.h"
 
 #include "Platform/Operations/OperationQueue.h"
 #include "Shared/TLBookmark.h"
-#include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
+#include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Tessellaray/Source/Browser/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 
 #include <QApplication>
 #include <QDialog>

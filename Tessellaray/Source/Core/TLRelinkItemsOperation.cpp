@@ -1,16 +1,17 @@
-#include "Tessellaray/Source/Browser/TLRelinkItemsOperation.h"
+#include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
 
 #include "Shared/TLBookmark.h"
 #include "Platform/Operations/OperationQueue.h"
-#include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QThread>
-
 #include <QUrl>
 
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcRelinkItems, "tl.core.relinkitems")
 
 const QString TLRelinkItemsOperation::urlKey = QStringLiteral("url");
 const QString TLRelinkItemsOperation::bookmarkKey = QStringLiteral("bookmark");
@@ -90,6 +91,6 @@ void TLRelinkItemsOperation::main()
             ++m_completed;
         }
     } catch (const std::exception &exception) {
-        qCWarning(lcBrowser, "%s: %s", "TLRelinkItemsOperation", exception.what());
+        qCWarning(lcRelinkItems, "%s: %s", "TLRelinkItemsOperation", exception.what());
     }
 }

@@ -1,4 +1,4 @@
-#include "Tessellaray/Source/Browser/TLRelinkItemsSheetController.h"
+#include "Tessellaray/Source/Core/TLRelinkItemsSheetController.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Volumes/MountWatcher.h"
