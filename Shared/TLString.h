@@ -116,8 +116,7 @@ public:
     // "Computer/usr/share", or "server ▸ share/x" on a network volume.
     static QString displayPathWithHost(const QString &path, const QString &host);
     static QString displayPath(const QString &path);
-    // Every "/" becomes a single right-pointing angle quotation mark between en spaces
-    // ("Computer › usr › share").
+    // Every "/" becomes "›" between en spaces ("Computer › usr › share").
     static QString displayStringForDisplayPath(const QString &displayPath);
     static QString displayStringForPathWithHost(const QString &path, const QString &host);
     static QString displayStringForPath(const QString &path);
