@@ -728,7 +728,7 @@ QString TLString::displayPathWithHost(const QString &path, const QString &host)
         result.prepend(systemVolumeName());
     const QString server = exists ? hostNameForPath(path) : host;
     if (!server.isEmpty())
-        result = server + QStringLiteral("\u2002\u301C\u2002") + result;
+        result = server + QStringLiteral("\u2002\u25B8\u2002") + result;
     return result;
 }
 
@@ -739,8 +739,9 @@ QString TLString::displayPath(const QString &path)
 
 QString TLString::displayStringForDisplayPath(const QString &displayPath)
 {
+    // A separator that the desktop's usual fonts draw: a character they lack shows as a box.
     QString result = displayPath;
-    return result.replace(QLatin1Char('/'), QStringLiteral("\u2002\u3009"));
+    return result.replace(QLatin1Char('/'), QStringLiteral("\u2002\u203A\u2002"));
 }
 
 QString TLString::displayStringForPathWithHost(const QString &path, const QString &host)

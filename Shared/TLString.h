@@ -113,10 +113,10 @@ public:
     static quint64 sizeOfFileAtPath(const QString &path);
     static QString localizedNameForTrash();
     // One line for people: "alice/Pictures/x.jpg", "Disk/Photos/x.jpg",
-    // "Computer/usr/share", or "server 〜 share/x" on a network volume.
+    // "Computer/usr/share", or "server ▸ share/x" on a network volume.
     static QString displayPathWithHost(const QString &path, const QString &host);
     static QString displayPath(const QString &path);
-    // Every "/" becomes an en space and a right angle bracket.
+    // Every "/" becomes "›" between en spaces ("Computer › usr › share").
     static QString displayStringForDisplayPath(const QString &displayPath);
     static QString displayStringForPathWithHost(const QString &path, const QString &host);
     static QString displayStringForPath(const QString &path);

@@ -4,6 +4,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cmath>
@@ -163,6 +164,29 @@ QString trimmedText(const std::string &text)
     return value.trimmed();
 }
 
+// IPTC's coded character set (1:90) for UTF-8: ESC % G.
+const std::string iptcUtf8Marker = "\x1B%G";
+const char *const iptcCharsetKey = "Iptc.Envelope.CharacterSet";
+
+bool iptcSaysUtf8(const Exiv2::IptcData &data)
+{
+    const auto entry = data.findKey(Exiv2::IptcKey(iptcCharsetKey));
+    return entry != data.end() && entry->toString() == iptcUtf8Marker;
+}
+
+// IPTC text is UTF-8 when the block says so. Without that, writers use Latin-1 (the IPTC
+// default, and what exiftool writes), and a few write UTF-8 all the same: bytes that form
+// valid UTF-8 are read as UTF-8, any others as Latin-1.
+QString iptcText(const std::string &bytes, bool utf8)
+{
+    const QByteArrayView text(bytes.c_str()); // stops at the first NUL, as IPTC text does
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(text);
+    if (decoder.hasError() && !utf8)
+        return QString::fromLatin1(text).trimmed();
+    return decoded.trimmed();
+}
+
 // A value as our dictionaries hold it; invalid when it has no such form.
 QVariant plainValue(const Exiv2::Value &value, bool alwaysList)
 {
@@ -273,6 +297,7 @@ QVariantMap dictionaries(Exiv2::Image &image)
                 gps.insert(name, value);
         }
     }
+    const bool iptcUtf8 = iptcSaysUtf8(image.iptcData());
     for (const Exiv2::Iptcdatum &datum : image.iptcData()) {
         if (datum.groupName() != "Application2")
             continue;
@@ -280,7 +305,7 @@ QVariantMap dictionaries(Exiv2::Image &image)
         for (const IptcField &field : iptcFields) {
             if (tag != field.exiv2Name)
                 continue;
-            QString text = trimmedText(datum.value().toString());
+            QString text = iptcText(datum.value().toString(), iptcUtf8);
             if (datum.typeId() == Exiv2::date || datum.typeId() == Exiv2::time)
                 text.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
             const QString name = QLatin1String(field.ourName);
@@ -451,9 +476,12 @@ void fillResolution(Exiv2::ExifData &data, const QVariantMap &properties)
     const double vertical = dpi(ImageProperties::dpiHeight);
     if (horizontal <= 0 || vertical <= 0)
         return;
-    addExif(data, "Exif.Image.XResolution", rationalText(horizontal));
-    addExif(data, "Exif.Image.YResolution", rationalText(vertical));
-    addExif(data, "Exif.Image.ResolutionUnit", QStringLiteral("2")); // inches
+    // In the unit the encoder wrote, so that the block and the file's own fields agree.
+    const bool perCentimetre = ImageProperties::resolutionPerCentimetre(properties);
+    const double perUnit = perCentimetre ? 2.54 : 1.0;
+    addExif(data, "Exif.Image.XResolution", rationalText(horizontal / perUnit));
+    addExif(data, "Exif.Image.YResolution", rationalText(vertical / perUnit));
+    addExif(data, "Exif.Image.ResolutionUnit", perCentimetre ? QStringLiteral("3") : QStringLiteral("2"));
 }
 
 void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
@@ -480,6 +508,12 @@ void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
             if (!field.repeatable)
                 break;
         }
+    }
+    // Our texts are UTF-8; without saying so, readers would take them for Latin-1.
+    if (!data.empty()) {
+        auto marker = Exiv2::Value::create(Exiv2::string);
+        if (marker->read(iptcUtf8Marker) == 0)
+            data.add(Exiv2::IptcKey(iptcCharsetKey), marker.get());
     }
 }
 

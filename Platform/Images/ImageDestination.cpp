@@ -88,6 +88,10 @@ QByteArray ImageDestination::encodeWithVips(const Bitmap &bitmap, QString *messa
     bool ok = apply(image, [&](VipsImage *in, VipsImage **out) {
         return vips_copy(in, out, "xres", pixelsPerMillimetreX, "yres", pixelsPerMillimetreY, nullptr);
     });
+    const bool perCentimetre = ImageProperties::resolutionPerCentimetre(m_properties);
+    // The unit the picture came with, for JPEG's JFIF header (TIFF's is given below).
+    if (ok)
+        vips_image_set_string(image.get(), VIPS_META_RESOLUTION_UNIT, perCentimetre ? "cm" : "in");
     const bool keepsCMYK = m_type == TypeRegistry::jpegType || m_type == TypeRegistry::tiffType;
     if (ok && bitmap.model() == ColorSpace::Model::CMYK && !keepsCMYK) {
         ok = apply(image, [](VipsImage *in, VipsImage **out) {
@@ -116,7 +120,9 @@ QByteArray ImageDestination::encodeWithVips(const Bitmap &bitmap, QString *messa
         const VipsForeignTiffCompression compression = m_compression == TiffLZW
             ? VIPS_FOREIGN_TIFF_COMPRESSION_LZW
             : m_compression == TiffPackBits ? VIPS_FOREIGN_TIFF_COMPRESSION_PACKBITS : VIPS_FOREIGN_TIFF_COMPRESSION_NONE;
-        result = vips_tiffsave_buffer(image.get(), &buffer, &length, "compression", compression, nullptr);
+        const VipsForeignTiffResunit unit = perCentimetre ? VIPS_FOREIGN_TIFF_RESUNIT_CM : VIPS_FOREIGN_TIFF_RESUNIT_INCH;
+        result = vips_tiffsave_buffer(image.get(), &buffer, &length, "compression", compression, "resunit", unit,
+                                      nullptr);
     } else if (m_type == TypeRegistry::gifType) {
         result = vips_gifsave_buffer(image.get(), &buffer, &length, nullptr);
     } else if (m_type == TypeRegistry::jpeg2000Type) {

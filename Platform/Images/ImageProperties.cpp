@@ -29,4 +29,13 @@ const QString ImageProperties::colorModelGray = QStringLiteral("Gray");
 const QString ImageProperties::colorModelCMYK = QStringLiteral("CMYK");
 const QString ImageProperties::colorModelLab = QStringLiteral("Lab");
 
+bool ImageProperties::resolutionPerCentimetre(const QVariantMap &properties)
+{
+    const QVariantMap tiff = properties.value(tiffDictionary).toMap();
+    const QString unitKey = QStringLiteral("ResolutionUnit");
+    if (tiff.contains(unitKey))
+        return tiff.value(unitKey).toLongLong() == 3;
+    return properties.value(jfifDictionary).toMap().value(jfifDensityUnit).toLongLong() == 2;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 namespace platform {
 
@@ -76,6 +77,12 @@ public:
     static const QString colorModelGray; // "Gray"
     static const QString colorModelCMYK; // "CMYK"
     static const QString colorModelLab;  // "Lab"
+
+    // Whether the picture came with its resolution per centimetre (a "{TIFF}" ResolutionUnit
+    // of 3, else a "{JFIF}" DensityUnit of 2); otherwise it is per inch, as most pictures
+    // state it. Writers keep that unit: 300 per inch stored per centimetre is a fraction that
+    // reads back as 299.9994.
+    static bool resolutionPerCentimetre(const QVariantMap &properties);
 };
 
 } // namespace platform

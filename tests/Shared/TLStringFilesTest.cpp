@@ -174,18 +174,18 @@ void TLStringFilesTest::displayPaths()
     const QString user = QFileInfo(home).fileName();
     QCOMPARE(TLString::displayPath(picture), user + QStringLiteral("/Pictures/x.jpg"));
     QCOMPARE(TLString::displayStringForPath(picture),
-             user + QStringLiteral("\u2002\u3009Pictures\u2002\u3009x.jpg"));
+             user + QStringLiteral("\u2002\u203A\u2002Pictures\u2002\u203A\u2002x.jpg"));
     // A system path is shown on the system volume; a missing one with the host given.
     QVERIFY(TLString::displayPath(QStringLiteral("/usr")).endsWith(QStringLiteral("/usr")));
     QVERIFY(!TLString::displayPath(QStringLiteral("/usr")).startsWith(QLatin1Char('/')));
     QCOMPARE(TLString::displayPathWithHost(QStringLiteral("/media/alice/Disk/Photos/x.jpg"), QStringLiteral("nas")),
-             QStringLiteral("nas\u2002\u301C\u2002Disk/Photos/x.jpg"));
+             QStringLiteral("nas\u2002\u25B8\u2002Disk/Photos/x.jpg"));
     // An existing local file ignores the host it is given.
     QVERIFY(!TLString::displayPathWithHost(picture, QStringLiteral("nas")).contains(QLatin1String("nas")));
     QCOMPARE(TLString::displayPathWithHost(QStringLiteral("/media/u/Disk/.Trash-1000/files/x"), QStringLiteral("nas")),
              TLString::localizedNameForTrash());
     QCOMPARE(TLString::displayStringForDisplayPath(QStringLiteral("Disk/Folder/file")),
-             QStringLiteral("Disk\u2002\u3009Folder\u2002\u3009file"));
+             QStringLiteral("Disk\u2002\u203A\u2002Folder\u2002\u203A\u2002file"));
 }
 
 void TLStringFilesTest::volumesOfLocalPaths()

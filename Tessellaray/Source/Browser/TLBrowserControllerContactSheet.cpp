@@ -98,7 +98,8 @@ platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, con
     float height = float(rows) * cell + 16.0f;
     if (options.value(TLContactSheetShowBrowserInfoKey).toBool())
         height += float(contactSheetHeaderFonts().height1) + 8.0f;
-    return {width, height};
+    // A page is a picture of whole pixels; the header's line height has a fraction.
+    return {std::round(width), std::round(height)};
 }
 
 QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet &indexes, int pageNumber,

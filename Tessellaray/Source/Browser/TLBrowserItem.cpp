@@ -154,6 +154,12 @@ float TLBrowserItem::height() const
     return float(platform::sizeFromString(dimensions()).height);
 }
 
+bool TLBrowserItem::sideways() const
+{
+    // The thumbnail, once made, has the turn it shows; until then the window state has it.
+    return m_thumbnail ? m_thumbnail->sideways() : TLWindowState::transformForWindowState(windowState()).sideways();
+}
+
 double TLBrowserItem::overallDimensions() const
 {
     const platform::Size size = platform::sizeFromString(dimensions());
@@ -204,7 +210,10 @@ QStringList TLBrowserItem::arrangedKeywords() const
 
 QString TLBrowserItem::infoString() const
 {
-    return TLFileItemTexts::detailParts(modificationDate(), fileSize(), double(width()), double(height()))
+    // The pixel size as the thumbnail shows the picture.
+    const bool turned = sideways();
+    return TLFileItemTexts::detailParts(modificationDate(), fileSize(), double(turned ? height() : width()),
+                                        double(turned ? width() : height()))
         .join(TLFileItemTexts::separator());
 }
 

@@ -93,6 +93,7 @@ public:
     TLScalableImage icon() const;
     float width() const;
     float height() const;
+    bool sideways() const override;
     double overallDimensions() const;
     bool isPortrait();
     // Null when neither make nor model is known.

@@ -30,7 +30,9 @@ QStringList TLFileItemTexts::detailParts(const QDateTime &modificationDate, quin
     const QString date = TLDate::descriptionWithShortFormatDateOnly(modificationDate);
     if (!date.isEmpty())
         parts.append(date);
-    parts.append(platform::ByteCountFormatter::stringFromByteCount(fileSize));
+    // A folder has no byte count of its own: nothing rather than "Zero KB".
+    if (fileSize > 0)
+        parts.append(platform::ByteCountFormatter::stringFromByteCount(fileSize));
     if (width != 0 && height != 0)
         parts.append(QStringLiteral("%1 \u00D7 %2").arg(width).arg(height));
     return parts;

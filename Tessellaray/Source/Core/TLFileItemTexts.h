@@ -17,8 +17,8 @@ public:
     // The volume of the stored path, else the bookmark's; on a server, after the host and a
     // triangle ("studio ▸ Pictures").
     static QString volumeName(const QString &storedPath, const QByteArray &bookmark, const QString &host);
-    // The modification date (when it has a text), the byte count and the pixel size (only when
-    // neither side is 0), to be joined with separator().
+    // The modification date (when it has a text), the byte count (only when not 0) and the
+    // pixel size (only when neither side is 0), to be joined with separator().
     static QStringList detailParts(const QDateTime &modificationDate, quint64 fileSize, double width, double height);
     static QString separator(); // " • "
     // The name, then where the file is (the display folder, else the folder of the display

@@ -18,11 +18,17 @@ TLBrowserItemMetadataProvider::TLBrowserItemMetadataProvider(const TLBrowserItem
     const QString modified = TLFileMetadataProvider::dateText(item.modificationDate());
     m_date = modified.isNull() ? created : modified;
     m_dates = TLFileMetadataProvider::datesText(item.creationDate(), item.modificationDate());
-    m_dimensions = TLFileMetadataProvider::naturalSizeText(platform::sizeFromString(item.dimensions()));
+    // The size as the item shows the picture; nothing for an item without one (a folder, a
+    // file that is no picture), nor a size for one without bytes.
+    const platform::Size stored = platform::sizeFromString(item.dimensions());
+    if (stored.width > 0 && stored.height > 0)
+        m_dimensions = TLFileMetadataProvider::naturalSizeText(
+            item.sideways() ? platform::Size{stored.height, stored.width} : stored);
     m_path = TLString::displayStringForPath(item.parentPathForDisplay());
     if (m_path.isEmpty())
         m_path = item.parentFolder();
-    m_size = platform::ByteCountFormatter::stringFromByteCount(item.fileSize());
+    if (item.fileSize() > 0)
+        m_size = platform::ByteCountFormatter::stringFromByteCount(item.fileSize());
     m_title = QFileInfo(item.name()).completeBaseName();
     m_type = TLFileMetadataProvider::typeText(item.type());
     m_visualCharacteristics =

@@ -22,6 +22,9 @@ public:
     virtual QDateTime modificationDate() const = 0;
     // The picture's size as stored, in the size-string form ("{640, 480}"); empty when unknown.
     virtual QString dimensions() const = 0;
+    // Whether the item shows its picture turned a quarter (an Exif orientation of 5 to 8, or
+    // the user's turn), so that it reads height by width.
+    virtual bool sideways() const = 0;
     // The folder as the item shows it; empty when unknown.
     virtual QString parentPathForDisplay() const = 0;
     // The name of the folder that holds the file.

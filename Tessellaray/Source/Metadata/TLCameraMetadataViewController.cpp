@@ -26,7 +26,7 @@ void showImage(QLabel *label, const TLScalableImage &image)
 TLCameraMetadataViewController::TLCameraMetadataViewController(QWidget *parent)
     : TLMetadataViewController(parent), m_camera(addField(QString(), 2)), m_lens(addField(tr("Lens"), 2)),
       m_date(addField(tr("Date"))), m_exposure(addField(tr("Exposure"))),
-      m_focalLength(addField(tr("Focal Length"))), m_iso(addField(tr("ISO"))),
+      m_focalLength(addField(tr("Focal Length"))),
       m_exposureBias(addField(tr("Exposure Bias"))),
       m_exposureProgramField(new TLMetadataBadge(TLMetadataBadge::Style::Outlined, this)),
       m_exposureProgramDescription(new TLMetadataTextField(this)),
@@ -62,11 +62,11 @@ void TLCameraMetadataViewController::updateFromProvider()
     m_camera->setValue(text(&TLCameraMetadataProvider::camera));
     m_lens->setValue(text(&TLCameraMetadataProvider::lens));
     m_date->setValue(text(&TLCameraMetadataProvider::date));
-    // "1/250 s at f/2.8"
+    // "1/250s  f/2.8  ISO 400": the speed rating names itself, so it has no caption of its own.
     const QStringList exposure = [&] {
         QStringList parts;
-        for (const QString &part :
-             {text(&TLCameraMetadataProvider::shutterSpeed), text(&TLCameraMetadataProvider::aperture)}) {
+        for (const QString &part : {text(&TLCameraMetadataProvider::shutterSpeed), text(&TLCameraMetadataProvider::aperture),
+                                    text(&TLCameraMetadataProvider::isoRating)}) {
             if (!part.isEmpty())
                 parts.append(part);
         }
@@ -74,7 +74,6 @@ void TLCameraMetadataViewController::updateFromProvider()
     }();
     m_exposure->setValue(exposure.isEmpty() ? QString() : exposure.join(QStringLiteral("  ")));
     m_focalLength->setValue(text(&TLCameraMetadataProvider::focalLength));
-    m_iso->setValue(text(&TLCameraMetadataProvider::isoRating));
     m_exposureBias->setValue(text(&TLCameraMetadataProvider::exposureBias));
     m_exposureProgramField->setValue(text(&TLCameraMetadataProvider::exposureProgram));
     m_exposureProgramDescription->setValue(text(&TLCameraMetadataProvider::exposureProgramDescription));

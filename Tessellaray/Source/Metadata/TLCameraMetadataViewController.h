@@ -26,7 +26,6 @@ private:
     TLMetadataTextField *m_date;
     TLMetadataTextField *m_exposure;
     TLMetadataTextField *m_focalLength;
-    TLMetadataTextField *m_iso;
     TLMetadataTextField *m_exposureBias;
     TLMetadataBadge *m_exposureProgramField;
     TLMetadataTextField *m_exposureProgramDescription;

@@ -1,31 +1,8 @@
 #include "Tessellaray/Source/Metadata/TLMetadataTextField.h"
 
 #include <QFontMetrics>
-#include <QGlyphRun>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <utility>
-
-namespace {
-
-// Separators of display paths and host names that many fonts lack, each with a look-alike
-// that nearly every font has.
-constexpr std::pair<char16_t, char16_t> substitutes[] = {{u'\u3009', u'\u203A'}, {u'\u301C', u'~'}};
-
-// Whether the character draws in the font or in one the text engine falls back to: a glyph
-// of index 0 is the missing-glyph box.
-bool canDraw(QChar character, const QFont &font)
-{
-    QTextLayout layout(QString(character), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    return !runs.isEmpty() && std::ranges::none_of(runs, [](const QGlyphRun &run) { return run.glyphIndexes().contains(0); });
-}
-
-} // namespace
 
 TLMetadataTextField::TLMetadataTextField(QWidget *parent) : QLabel(parent)
 {
@@ -44,19 +21,9 @@ void TLMetadataTextField::setMaximumNumberOfLines(int lines)
     updateGeometry();
 }
 
-QString TLMetadataTextField::drawableText(const QString &text, const QFont &font)
-{
-    QString result = text;
-    for (const auto &[wanted, substitute] : substitutes) {
-        if (result.contains(QChar(wanted)) && !canDraw(QChar(wanted), font))
-            result.replace(QChar(wanted), QChar(substitute));
-    }
-    return result;
-}
-
 void TLMetadataTextField::setValue(const QString &text)
 {
-    setText(text.isNull() ? text : drawableText(text, font()));
+    setText(text);
     setVisible(!text.isNull());
     if (m_caption)
         m_caption->setVisible(!text.isNull());

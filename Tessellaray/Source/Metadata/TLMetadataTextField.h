@@ -18,11 +18,8 @@ public:
     // The caption beside the text, shown and hidden with it.
     void setCaption(QLabel *caption) { m_caption = caption; }
     QLabel *caption() const { return m_caption; }
-    // Shows the text; a null text hides the field. Path separators that no font at hand
-    // draws show as look-alikes.
+    // Shows the text; a null text hides the field.
     void setValue(const QString &text);
-    // The text with such separators replaced where the font and its fallbacks lack them.
-    static QString drawableText(const QString &text, const QFont &font);
     bool isSelectable() const;
     void setSelectable(bool selectable);
 

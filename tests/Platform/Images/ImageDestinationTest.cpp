@@ -47,7 +47,7 @@ QVariantMap sampleMetadata()
                      {"DateStamp", "2020:01:02"}}},
         {ImageProperties::iptcDictionary,
          QVariantMap{{"Keywords", QVariantList{"sand", "sky"}},
-                     {"ObjectName", "Dunes"},
+                     {"ObjectName", "D\u00FCnen"},
                      {"Byline", QVariantList{"A. Walker"}},
                      {"Caption/Abstract", "Late light"},
                      {"DateCreated", "20200102"}}},
@@ -178,8 +178,12 @@ void ImageDestinationTest::metadata()
 {
     QFETCH(QString, type);
     const QVariantMap written = sampleMetadata();
-    const QVariantMap read = ImageSource::fromData(encoded(quadrants(16, 16), type, written)).properties(0);
-    compareMaps(read, written, type);
+    const QByteArray data = encoded(quadrants(16, 16), type, written);
+    compareMaps(ImageSource::fromData(data).properties(0), written, type);
+    // The IPTC block says its text is UTF-8 (coded character set 1:90 = ESC % G), so readers
+    // that take Latin-1 by default read it right too. PNG and JPEG 2000 keep the block encoded.
+    if (type == jpeg || type == tiff)
+        QVERIFY(data.contains(QByteArray("\x1C\x01\x5A\x00\x03\x1B%G", 8)));
 }
 
 void ImageDestinationTest::resolutionSurvives_data()

@@ -45,6 +45,33 @@ void compareCorners(const QImage &actual, const QImage &expected)
     }
 }
 
+// One IPTC dataset: tag marker, record, number, 16-bit length, bytes.
+QByteArray iptcDataset(quint8 record, quint8 number, const QByteArray &bytes)
+{
+    QByteArray dataset;
+    dataset.append(char(0x1C)).append(char(record)).append(char(number));
+    dataset.append(char(bytes.size() >> 8)).append(char(bytes.size() & 0xFF));
+    return dataset + bytes;
+}
+
+// A JPEG whose IPTC block (in a Photoshop segment, as other programs write it) holds the
+// datasets given, byte for byte.
+QByteArray jpegWithIptc(const QByteArray &datasets)
+{
+    QByteArray resource("8BIM\x04\x04\0\0", 8); // resource 0x0404, empty name padded to even
+    const quint32 size = quint32(datasets.size());
+    resource.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    resource.append(datasets);
+    if (datasets.size() % 2)
+        resource.append('\0');
+    const QByteArray payload = QByteArray("Photoshop 3.0\0", 14) + resource;
+    QByteArray segment("\xFF\xED", 2);
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+    segment.append(payload);
+    QByteArray jpeg = encoded(quadrants(8, 8), QStringLiteral("public.jpeg"));
+    return jpeg.insert(2, segment); // after the start-of-image marker
+}
+
 int grey(const QImage &image)
 {
     return qGray(image.pixel(image.width() / 2, image.height() / 2));
@@ -249,4 +276,25 @@ void ImageSourceTest::files()
         QCOMPARE(error.domain(), platform::ImageError::domain);
         QCOMPARE(error.code(), qint64(platform::ImageError::Unreadable));
     }
+}
+
+void ImageSourceTest::iptcTextEncodings_data()
+{
+    QTest::addColumn<QByteArray>("datasets");
+    const QByteArray latin1("Jos\xE9 M\xFCller");
+    const QByteArray utf8("Jos\xC3\xA9 M\xC3\xBCller");
+    const QByteArray saysUtf8 = iptcDataset(1, 90, QByteArray("\x1B%G"));
+    // Without the coded character set, Latin-1 is the default (exiftool writes it), but
+    // text that is valid UTF-8 is read as UTF-8.
+    QTest::newRow("Latin-1, no character set") << iptcDataset(2, 5, latin1);
+    QTest::newRow("UTF-8, no character set") << iptcDataset(2, 5, utf8);
+    QTest::newRow("UTF-8, said so") << saysUtf8 + iptcDataset(2, 5, utf8);
+}
+
+void ImageSourceTest::iptcTextEncodings()
+{
+    QFETCH(QByteArray, datasets);
+    const QVariantMap iptc =
+        ImageSource::fromData(jpegWithIptc(datasets)).properties(0).value(ImageProperties::iptcDictionary).toMap();
+    QCOMPARE(iptc.value(QStringLiteral("ObjectName")).toString(), QStringLiteral("Jos\u00E9 M\u00FCller"));
 }

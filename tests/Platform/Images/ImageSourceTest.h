@@ -17,4 +17,6 @@ private Q_SLOTS:
     void thumbnailSizes_data();
     void thumbnailSizes();
     void files();
+    void iptcTextEncodings_data();
+    void iptcTextEncodings();
 };

@@ -92,10 +92,13 @@ void TLBrowserContactSheetTest::pagesAndSizes()
     if (onPage > 0)
         QCOMPARE(int(indexes.firstIndex()), page * 12);
     QCOMPARE(pageSize(controller, page, sheet), size);
-    // The header band makes every page taller by its line and 8 more.
+    // The header band makes every page taller by its line and 8 more, in whole pixels as
+    // the page picture has them (the line's height has a fraction).
     sheet.insert(QStringLiteral("showBrowserInfo"), true);
     const double band = TLBrowserController::contactSheetHeaderFonts().height1 + 8;
-    QCOMPARE(controller->contactSheetSizeWithItemCount(onPage, sheet).height, float(size.height()) + float(band));
+    const platform::Size withHeader = controller->contactSheetSizeWithItemCount(onPage, sheet);
+    QCOMPARE(withHeader.height, std::round(size.height() + band));
+    QCOMPARE(withHeader.width, double(size.width()));
 }
 
 void TLBrowserContactSheetTest::firstPageDrawsHeaderAndCells()

@@ -5,6 +5,7 @@
 #include "Shared/TLDate.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLBrowserMetadataSource.h"
 
@@ -114,8 +115,19 @@ void TLBrowserItemTest::infoAndToolTip()
     const QString size = platform::ByteCountFormatter::stringFromByteCount(1234567);
     QCOMPARE(item->infoString(), TLDate::descriptionWithShortFormatDateOnly(date) + QStringLiteral(" \u2022 ") + size +
                                      QStringLiteral(" \u2022 1920 \u00D7 1080"));
+    // A picture stored with an Exif orientation of 5 to 8 shows turned, and so does its size.
+    for (const int orientation : {5, 6, 7, 8}) {
+        item->setValue(QStringLiteral("windowState"), TLWindowState::windowStateByApplyingEmbeddedOrientation(orientation, {}));
+        item->syncThumbnailWithWindowState(true);
+        QVERIFY(item->infoString().endsWith(QStringLiteral(" \u2022 1080 \u00D7 1920")));
+    }
+    item->setValue(QStringLiteral("windowState"), QVariant());
+    item->syncThumbnailWithWindowState(true);
     item->setValue(QStringLiteral("dimensions"), QStringLiteral("{0, 1080}"));
     QCOMPARE(item->infoString(), TLDate::descriptionWithShortFormatDateOnly(date) + QStringLiteral(" \u2022 ") + size);
+    // No bytes (a folder): no "Zero KB".
+    item->setValue(QStringLiteral("fileSize"), quint64(0));
+    QCOMPARE(item->infoString(), TLDate::descriptionWithShortFormatDateOnly(date));
 
     // Nothing to show where, and no date.
     item->setValue(QStringLiteral("archiveDate"), QVariant());

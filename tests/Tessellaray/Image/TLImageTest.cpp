@@ -391,6 +391,39 @@ void TLImageTest::tiffCompressionIsOneOfThree()
              written);
 }
 
+void TLImageTest::tiffSaveKeepsTheResolutionAndItsUnit_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariantMap>("metadata");
+    QTest::addColumn<int>("unit");
+    const QVariantMap perInch{{ImageProperties::dpiWidth, 300.0}, {ImageProperties::dpiHeight, 300.0}};
+    QVariantMap perCentimetre = perInch;
+    perCentimetre.insert(ImageProperties::tiffDictionary, QVariantMap{{QStringLiteral("ResolutionUnit"), 3}});
+    // TIFF resolution units: 2 per inch, 3 per centimetre.
+    QTest::newRow("JPEG per inch") << TypeRegistry::jpegType << perInch << 2;
+    QTest::newRow("TIFF per inch") << TypeRegistry::tiffType << perInch << 2;
+    QTest::newRow("TIFF per centimetre") << TypeRegistry::tiffType << perCentimetre << 3;
+}
+
+void TLImageTest::tiffSaveKeepsTheResolutionAndItsUnit()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariantMap, metadata);
+    QFETCH(int, unit);
+    const std::shared_ptr<TLImage> picture = TLImage::imageWithData(encoded(quadrants(40, 30), type, metadata), false);
+    QVERIFY(picture);
+    // Save As with the picture's metadata, as the image window saves.
+    const QVariantMap saved =
+        propertiesOf(picture->dataWithType(TypeRegistry::tiffType, picture->naturalSize(), {}, 1, 1.0f, false, true, QString()));
+    QCOMPARE(saved.value(ImageProperties::tiffDictionary).toMap().value(QStringLiteral("ResolutionUnit")).toInt(), unit);
+    // Per inch the number is kept exactly; per centimetre, to the fraction the file keeps.
+    const double dpi = saved.value(ImageProperties::dpiWidth).toDouble();
+    if (unit == 2)
+        QCOMPARE(dpi, 300.0);
+    else
+        QVERIFY2(std::abs(dpi - 300) < 0.01, qPrintable(QString::number(dpi)));
+}
+
 void TLImageTest::thumbnailsComeAtTheAskedSize()
 {
     const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300, true), TypeRegistry::pngType), false);

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void encodingCarriesMetadataWithoutOrientation();
     void tiffCompressionIsOneOfThree_data();
     void tiffCompressionIsOneOfThree();
+    void tiffSaveKeepsTheResolutionAndItsUnit_data();
+    void tiffSaveKeepsTheResolutionAndItsUnit();
     void thumbnailsComeAtTheAskedSize();
     void damagedFilesGiveNoImage_data();
     void damagedFilesGiveNoImage();

@@ -56,6 +56,7 @@ struct FakeBrowserItem : TLBrowserItemMetadataSource
     QDateTime created;
     QDateTime modified;
     QString size;
+    bool turned = false;
     QString parentPath;
     QString parent;
     quint64 bytes = 0;
@@ -69,6 +70,7 @@ struct FakeBrowserItem : TLBrowserItemMetadataSource
     QDateTime creationDate() const override { return created; }
     QDateTime modificationDate() const override { return modified; }
     QString dimensions() const override { return size; }
+    bool sideways() const override { return turned; }
     QString parentPathForDisplay() const override { return parentPath; }
     QString parentFolder() const override { return parent; }
     quint64 fileSize() const override { return bytes; }

@@ -255,11 +255,17 @@ void TLMetadataProvidersTest::browserItem()
                                QStringLiteral("16 × 12"), QStringLiteral("8-bit RGB")};
     QCOMPARE(fields, expected);
 
-    // Without stored dimensions, path or dates.
+    // Turned a quarter (Exif orientation 5 to 8, or by the user), the size reads as shown.
+    FakeBrowserItem turned = pictureItem();
+    turned.turned = true;
+    QCOMPARE(TLBrowserItemMetadataProvider(turned).dimensions(), QStringLiteral("12 × 16"));
+
+    // Without stored dimensions, bytes, path or dates: no size texts rather than zeros.
     FakeBrowserItem bare = movieItem();
     bare.parent = QStringLiteral("Clips");
     const TLBrowserItemMetadataProvider movie(bare);
-    QCOMPARE(movie.dimensions(), QStringLiteral("0 × 0"));
+    QVERIFY(movie.dimensions().isNull());
+    QVERIFY(movie.size().isNull());
     QCOMPARE(movie.path(), QStringLiteral("Clips"));
     QCOMPARE(movie.type(), QStringLiteral("MPEG"));
     QVERIFY(movie.date().isNull());

@@ -26,11 +26,10 @@
 #include "tests/Tessellaray/Metadata/MetadataFixtures.h"
 #include "tests/Support/TestMovies.h"
 
-#include <QGlyphRun>
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 
 #include <memory>
 
@@ -348,24 +347,50 @@ void TLMetadataViewControllerTest::aMovieOfSeveralTracksShowsEachTrackAndEachLab
     QVERIFY2(shown.filter(QStringLiteral("Software: Lavf")).size() == 1, qPrintable(shown.join(u'|')));
 }
 
+void TLMetadataViewControllerTest::noValueRepeatsItsCaption()
+{
+    // Values that are formatted with their own label ("ISO 200", "Software: Firmware 1.1.1")
+    // show without a caption that says it again.
+    const TLMetadataProviders picture = pictureWindowProviders();
+    for (const QString &kind : {QStringLiteral("File"), QStringLiteral("Camera"), QStringLiteral("Location"), QStringLiteral("Textual")}) {
+        const std::unique_ptr<QWidget> host = viewFor(picture.value(kind));
+        QVERIFY2(host, qPrintable(kind));
+        QStringList values;
+        for (const TLMetadataTextField *field : host->findChildren<TLMetadataTextField *>()) {
+            if (field->isHidden())
+                continue;
+            values.append(field->text());
+            const QLabel *caption = field->caption();
+            if (caption && !caption->isHidden())
+                QVERIFY2(!field->text().startsWith(caption->text(), Qt::CaseInsensitive),
+                         qPrintable(kind + QStringLiteral(": ") + caption->text() + QStringLiteral("  ") + field->text()));
+        }
+        if (kind == QLatin1String("Camera"))
+            QVERIFY2(values.join(u'|').contains(QStringLiteral("ISO 200")), qPrintable(values.join(u'|')));
+        if (kind == QLatin1String("Textual"))
+            QVERIFY2(values.contains(QStringLiteral("Software: Firmware 1.1.1")), qPrintable(values.join(u'|')));
+    }
+}
+
 void TLMetadataViewControllerTest::pathSeparatorsDrawInTheFontsAtHand()
 {
     // A place shown as the popover shows it: folders between separators, on a server's share.
-    const QString place = TLString::displayStringForDisplayPath(QStringLiteral("server\u2002\u301C\u2002share/Pictures/2024"));
+    const QString place = TLString::displayStringForPathWithHost(QStringLiteral("/media/u/Share/Pictures/2024"),
+                                                                 QStringLiteral("server"));
     TLMetadataTextField field;
     field.setValue(place);
-    QTextLayout layout(field.text(), field.font());
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QStringList missing;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        if (run.glyphIndexes().contains(0))
-            missing.append(run.rawFont().familyName());
+    // Every character is the application font's own: one it lacks would draw as a box
+    // wherever no fallback font has it either.
+    const QFontMetrics metrics(field.font());
+    QString missing;
+    for (const uint character : field.text().toUcs4()) {
+        if (!metrics.inFontUcs4(character))
+            missing += QString::number(character, 16) + u' ';
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(field.text() + QStringLiteral(" lacks glyphs in ") + missing.join(u',')));
+    QVERIFY2(missing.isEmpty(), qPrintable(field.text() + QStringLiteral(" has characters the font lacks: ") + missing));
     // Every folder is still there, in order, apart.
-    QCOMPARE(field.text().count(QStringLiteral("\u2002")), 4);
-    QVERIFY(field.text().contains(QStringLiteral("Pictures")));
-    QVERIFY(field.text().indexOf(QStringLiteral("share")) < field.text().indexOf(QStringLiteral("2024")));
+    const QStringList words = field.text().split(u'\u2002', Qt::SkipEmptyParts);
+    QCOMPARE(words, (QStringList{QStringLiteral("server"), QStringLiteral("\u25B8"), QStringLiteral("Share"),
+                                 QStringLiteral("\u203A"), QStringLiteral("Pictures"), QStringLiteral("\u203A"),
+                                 QStringLiteral("2024")}));
 }

@@ -17,5 +17,6 @@ private Q_SLOTS:
     void badgesFollowTheAppearance();
     void fileMenusSendTheirActionsToTheTarget();
     void aMovieOfSeveralTracksShowsEachTrackAndEachLabelOnce();
+    void noValueRepeatsItsCaption();
     void pathSeparatorsDrawInTheFontsAtHand();
 };
