@@ -4,9 +4,6 @@
 
 #include <xcb/xcb.h>
 
-// Xlib's display, as <X11/Xlib.h> names it.
-struct _XDisplay;
-
 namespace platform {
 
 // The program's connection to the X server, when it runs on one: what the window system says
@@ -19,9 +16,6 @@ public:
 
     // Qt's connection; nullptr under any other window system.
     static xcb_connection_t *connection();
-    // The same connection as Xlib's display, for the extensions that have only an Xlib
-    // library; nullptr under any other window system.
-    static _XDisplay *display();
     // The screen the program's windows are on: the number after the display name's dot, else 0.
     static int screenNumber();
     // That screen's root window; XCB_NONE without a connection.
