@@ -42,8 +42,16 @@ QString formattedDate(const QDateTime &date)
 
 } // namespace
 
+bool TLBrowserPreviewCard::isPreviewData(const QByteArray &data)
+{
+    // Start of image, then the first marker.
+    return data.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
+}
+
 QImage TLBrowserPreviewCard::previewImage(const QByteArray &jpeg)
 {
+    if (!isPreviewData(jpeg))
+        return QImage();
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);

@@ -36,7 +36,11 @@ public:
     // "499 bytes", "1 KB", "1.0 MB", "2.50 GB"; with ", 3 items" when the count is not 0.
     static QString sizeText(qint64 byteCount, int itemCount);
 
-    // The preview picture decoded from its stored JPEG, or a null image when it does not
-    // decode or is larger than any preview is made.
+    // Whether the stored bytes can be a preview: a JPEG stream, by its first marker. Anything
+    // else is not handed to the decoder, which would complain about it.
+    static bool isPreviewData(const QByteArray &data);
+
+    // The preview picture decoded from its stored JPEG, or a null image when there is none,
+    // it does not decode or it is larger than any preview is made.
     static QImage previewImage(const QByteArray &jpeg);
 };

@@ -68,12 +68,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tessellaray-thumbnailer: %s\n", qUtf8Printable(error));
     if (!summary)
         return 1;
+    // Catalogs without a preview (empty ones, protected ones) are common: no thumbnail, and
+    // nothing to say about it.
+    const QByteArray stored = summary->value(TLBrowserFileSummary::previewKey).toByteArray();
+    if (!TLBrowserPreviewCard::isPreviewData(stored))
+        return 1;
 
     QImage image;
     if (preview) {
         image = TLBrowserPreviewCard::render(TLBrowserPreviewCard::factsFor(input, *summary));
     } else {
-        image = TLBrowserPreviewCard::previewImage(summary->value(TLBrowserFileSummary::previewKey).toByteArray());
+        image = TLBrowserPreviewCard::previewImage(stored);
         // Fitted into the size asked for, never enlarged.
         if (!image.isNull() && (image.width() > size || image.height() > size))
             image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Commands/TLOpenTypesSheetController.h"
 #include "Tessellaray/Source/Core/TLDrawnImage.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLNumberValue.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 
 #include <QCheckBox>
@@ -11,11 +12,16 @@
 #include <QFormLayout>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString SortingKey = QStringLiteral("sorting");
 const QString NestedKey = QStringLiteral("openNestedFolders");
 const QString FilteredTypesKey = QStringLiteral("filteredTypes");
+const QString RatingKey = QStringLiteral("minimumRating");
+
+constexpr int NameAscending = 1;
 
 constexpr qint64 CustomTypes = 7;
 
@@ -110,7 +116,10 @@ void TLBrowseFoldersViewController::setOptionsWithPersistentOptions(const QVaria
     m_options = options;
     m_openTypes = TLOpenTypes::openTypesWithDictionary(options);
     TLLabel::setLabels(m_openTypes.labels(), m_labelControl);
-    m_ratingPopUp->setCurrentIndex(std::max(0, indexOfData(m_ratingPopUp, m_openTypes.minimumRating())));
+    // A rating the pop-up does not list would filter unseen: it becomes the nearest listed one.
+    const qint64 rating = std::clamp<qint64>(TLNumberValue::integerValue(options.value(RatingKey)), 0, 5);
+    m_openTypes.setMinimumRating(qint8(rating));
+    m_ratingPopUp->setCurrentIndex(std::max(0, indexOfData(m_ratingPopUp, rating)));
     m_nestedFoldersButton->setChecked(options.value(NestedKey).toBool());
     setSorting(options.contains(SortingKey) ? options.value(SortingKey).toInt() : 1);
     syncOpenTypesPopup();
@@ -137,9 +146,14 @@ int TLBrowseFoldersViewController::sorting() const
 
 void TLBrowseFoldersViewController::setSorting(int sorting)
 {
+    // A code the pop-up does not list walks by name (0 and codes above 7 do), so it shows and
+    // is kept as "Name, Ascending".
+    int index = indexOfData(m_sortingPopUp, sorting);
+    if (index < 0) {
+        sorting = NameAscending;
+        index = indexOfData(m_sortingPopUp, sorting);
+    }
     m_options.insert(SortingKey, sorting);
-    // A code the pop-up does not list (0 and codes above 7 walk by name) stays as it is.
-    const int index = indexOfData(m_sortingPopUp, sorting);
     const bool syncing = std::exchange(m_syncing, true);
     m_sortingPopUp->setCurrentIndex(index);
     m_syncing = syncing;

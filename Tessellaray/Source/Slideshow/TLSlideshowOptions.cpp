@@ -51,14 +51,27 @@ void keepInRange(QVariantMap &values, const QVariantMap &factory, const QString 
         values.remove(key);
 }
 
+// A value outside the range becomes its nearer end; a missing one stays missing.
+void clampToRange(QVariantMap &values, const QString &key, double minimum, double maximum)
+{
+    const auto found = values.constFind(key);
+    if (found == values.constEnd())
+        return;
+    const double value = TLNumberValue::doubleValue(*found);
+    if (value >= minimum && value <= maximum)
+        return;
+    // A NaN goes to the lower end.
+    values.insert(key, value > maximum ? maximum : minimum);
+}
+
 } // namespace
 
 TLSlideshowOptions::TLSlideshowOptions(QVariantMap values) : m_values(std::move(values))
 {
     const QVariantMap factory = factoryOptions();
-    keepInRange(m_values, factory, timeBetweenItemsKey, 0, 60);
-    keepInRange(m_values, factory, transitionTypeKey, -1, 6);
-    keepInRange(m_values, factory, playTimeKey, 0, 42900);
+    keepInRange(m_values, factory, timeBetweenItemsKey, 0, maximumTimeBetweenItems);
+    keepInRange(m_values, factory, transitionTypeKey, randomTransition, transitionTypeCount);
+    keepInRange(m_values, factory, playTimeKey, 0, maximumPlayTime);
 
     m_openTypes = TLOpenTypes::openTypesWithDictionary(m_values);
     if (m_openTypes.types() == imagesAndMovies)
@@ -106,6 +119,29 @@ void TLSlideshowOptions::removeValue(const QString &key)
 QVariantMap TLSlideshowOptions::factoryOptions()
 {
     return TLApplication::factoryDefaults().value(SlideshowOptions).toMap();
+}
+
+QVariantMap TLSlideshowOptions::panelOptions(QVariantMap stored)
+{
+    const QVariantMap factory = factoryOptions();
+    clampToRange(stored, timeBetweenItemsKey, 0, maximumTimeBetweenItems);
+    if (stored.contains(timeBetweenItemsKey))
+        stored.insert(timeBetweenItemsKey, TLNumberValue::intValue(stored.value(timeBetweenItemsKey)));
+    clampToRange(stored, playTimeKey, 0, maximumPlayTime);
+    keepInRange(stored, factory, playModeKey, playForTime, playOnce);
+    keepInRange(stored, factory, transitionTypeKey, randomTransition, transitionTypeCount);
+    if (stored.contains(typesKey)) {
+        if (TLNumberValue::integerValue(stored.value(typesKey)) == imagesAndMovies)
+            stored.insert(typesKey, imagesAndVideo);
+        keepInRange(stored, factory, typesKey, 0, 7);
+    }
+    const qint64 soundtracks = stored.value(soundtrackBookmarksKey).toList().size();
+    if (stored.contains(soundtrackFileIndexKey)) {
+        const qint64 index = TLNumberValue::integerValue(stored.value(soundtrackFileIndexKey));
+        if (index < -1 || index >= soundtracks)
+            stored.insert(soundtrackFileIndexKey, -1);
+    }
+    return stored;
 }
 
 QVariantMap TLSlideshowOptions::defaultOptions()

@@ -39,6 +39,9 @@ public:
     static constexpr int shuffled = 7;
     static constexpr int randomTransition = -1;
     static constexpr int transitionTypeCount = 6;
+    // The longest wait between items and the longest play time (11 h 55 min) a show takes.
+    static constexpr int maximumTimeBetweenItems = 60;
+    static constexpr int maximumPlayTime = 42900;
     // The menu title of an animated transition type (1 to transitionTypeCount), named after
     // what the viewer sees; both the Start Slideshow panel and the controls offer them.
     static QString transitionTitle(int type);
@@ -76,6 +79,14 @@ public:
     // the source's own order), soundtrack and history are merged into the stored preference.
     // Nothing is written while the preference has no value at all.
     void writeBack(bool oneShot);
+
+    // The stored options as the Start Slideshow panel offers them, so that the panel shows
+    // what a show started from it applies: the time between items and the play time clamped
+    // to their ranges, a play mode, transition or type set that the panel does not offer
+    // replaced by the factory's (images and movies become images and video, as the show makes
+    // them), and a soundtrack index beyond the soundtrack files replaced by none. Missing keys
+    // stay missing.
+    static QVariantMap panelOptions(QVariantMap stored);
 
     // The factory value of "SlideshowOptions".
     static QVariantMap factoryOptions();

@@ -348,7 +348,9 @@ QToolButton *TLStartSlideshowPanelController::historyPopUp() const
 
 void TLStartSlideshowPanelController::loadOptions()
 {
-    m_options = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    // Values the controls cannot show would be applied unseen, so they are brought into the
+    // panel's ranges first.
+    m_options = TLSlideshowOptions::panelOptions(TLPreferences::objectForKey(SlideshowOptions).toMap());
     m_filtersView->setOptionsWithPersistentOptions(m_options);
     const QSignalBlocker quiet(m_timeBetweenItems.data());
     m_timeBetweenItems->setValue(m_options.value(TLSlideshowOptions::timeBetweenItemsKey).toInt());
@@ -675,7 +677,9 @@ void TLStartSlideshowPanelController::setPlayMode(QObject *sender)
     choice.sleep = m_sleepAfter;
     if (!runner(choice))
         return;
-    m_options.insert(TLSlideshowOptions::playTimeKey, double(choice.minutes * 60 + choice.hours * 3600));
+    // The timer offers up to 11:59; a show plays at most maximumPlayTime.
+    m_options.insert(TLSlideshowOptions::playTimeKey,
+                     double(std::min(choice.minutes * 60 + choice.hours * 3600, TLSlideshowOptions::maximumPlayTime)));
     m_options.insert(TLSlideshowOptions::playModeKey, TLSlideshowOptions::playForTime);
     m_sleepAfter = choice.sleep;
 }

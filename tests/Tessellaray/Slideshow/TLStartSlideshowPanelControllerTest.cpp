@@ -304,6 +304,76 @@ void TLStartSlideshowPanelControllerTest::cancelStoresNothing()
     QVERIFY(!TLSlideshow::slideshow());
 }
 
+void TLStartSlideshowPanelControllerTest::showsAndAppliesStoredValuesWithinItsRanges()
+{
+    // The factory order (0, which walks by name) and values beyond every control's range.
+    QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    QCOMPARE(stored.value(Options::sortingKey).toInt(), 0);
+    stored.insert(Options::minimumRatingKey, 77);
+    stored.insert(Options::timeBetweenItemsKey, 600);
+    stored.insert(Options::playTimeKey, 1e12);
+    stored.insert(Options::playModeKey, 9);
+    stored.insert(Options::transitionTypeKey, 99);
+    stored.insert(Options::typesKey, 1);
+    stored.insert(Options::soundtrackFileIndexKey, 4);
+    TLPreferences::setObject(stored, SlideshowOptions);
+
+    platform::FakeFullScreenDriver driver;
+    runPanel({folder(QStringLiteral("Beach"))}, [&](Panel *panel) {
+        TLBrowseFoldersViewController *filters = panel->filtersView();
+        QCOMPARE(filters->sortingPopUp()->currentData().toInt(), 1);
+        QCOMPARE(filters->sortingPopUp()->currentText(), QStringLiteral("Name, Ascending"));
+        QCOMPARE(filters->ratingPopUp()->currentData().toInt(), 5);
+        QCOMPARE(filters->typesPopUp()->currentData().toInt(), 6);
+        QCOMPARE(panel->timeBetweenItemsField()->value(), 60);
+        platform::Menu *menu = panel->actionMenu();
+        menu->update();
+        QCOMPARE(itemOf(menu, QStringLiteral("setPlayMode:"), -1)->title(), QStringLiteral("Play For 11:55\u2026"));
+        QVERIFY(itemOf(menu, QStringLiteral("setPlayMode:"), 0)->isChecked());
+        QVERIFY(itemOf(menu, QStringLiteral("setTransitionType:"), 1)->isChecked());
+        QVERIFY(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), -1)->isChecked());
+        panel->ok();
+    });
+
+    // Started with what was shown: a minimum of five stars, which these pictures lack.
+    QVERIFY(!TLSlideshow::slideshow());
+    const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    QCOMPARE(saved.value(Options::sortingKey).toInt(), 1);
+    QCOMPARE(saved.value(Options::minimumRatingKey).toInt(), 5);
+    QCOMPARE(saved.value(Options::typesKey).toInt(), 6);
+    QCOMPARE(saved.value(Options::timeBetweenItemsKey).toInt(), 60);
+    QCOMPARE(saved.value(Options::playTimeKey).toDouble(), 42900.0);
+    QCOMPARE(saved.value(Options::playModeKey).toInt(), 0);
+    QCOMPARE(saved.value(Options::transitionTypeKey).toInt(), 1);
+    QCOMPARE(saved.value(Options::soundtrackFileIndexKey).toInt(), -1);
+
+    // Values below the ranges go to their lower ends, and the show runs with them.
+    stored.insert(Options::minimumRatingKey, -3);
+    stored.insert(Options::timeBetweenItemsKey, -5);
+    TLPreferences::setObject(stored, SlideshowOptions);
+    // The timer offers up to 11:59, longer than a show plays.
+    Panel::setTimerPanelRunner([](Panel::TimerChoice &choice) {
+        choice = {11, 59, false};
+        return true;
+    });
+    runPanel({folder(QStringLiteral("Beach"))}, [&](Panel *panel) {
+        QCOMPARE(panel->filtersView()->ratingPopUp()->currentData().toInt(), 0);
+        QCOMPARE(panel->timeBetweenItemsField()->value(), 0);
+        QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), -1));
+        panel->actionMenu()->update();
+        QCOMPARE(itemOf(panel->actionMenu(), QStringLiteral("setPlayMode:"), -1)->title(),
+                 QStringLiteral("Play For 11:55\u2026"));
+        panel->ok();
+    });
+    TLSlideshow *show = TLSlideshow::slideshow();
+    QVERIFY(show);
+    QCOMPARE(int(show->options().openTypes().minimumRating()), 0);
+    QCOMPARE(show->options().intValue(Options::timeBetweenItemsKey), 0);
+    QCOMPARE(show->options().intValue(Options::playModeKey), -1);
+    QCOMPARE(show->options().doubleValue(Options::playTimeKey), 42900.0);
+    QCOMPARE(show->items().size(), 2);
+}
+
 void TLStartSlideshowPanelControllerTest::keysPressTheButtons_data()
 {
     QTest::addColumn<int>("key");

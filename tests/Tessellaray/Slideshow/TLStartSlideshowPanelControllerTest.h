@@ -14,6 +14,7 @@ private Q_SLOTS:
     void startsTheShowWithTheOptionsBuilt();
     void showWithNothingToShowIsLogged();
     void cancelStoresNothing();
+    void showsAndAppliesStoredValuesWithinItsRanges();
     void keysPressTheButtons_data();
     void keysPressTheButtons();
     void historyKeepsTenNewestFirst();

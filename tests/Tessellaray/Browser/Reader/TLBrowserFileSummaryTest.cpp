@@ -398,15 +398,32 @@ void TLBrowserFileSummaryTest::thumbnailer()
     QCOMPARE(run(QStringLiteral(TL_THUMBNAILER), {QStringLiteral("-s"), QStringLiteral("2048"), catalog, large}).exitCode, 0);
     QCOMPARE(QImage(large, "PNG").size(), stored.size());
 
-    // No preview, no output: protected catalogs, older files, files that are no catalog.
+    // No preview, no output: catalogs without thumbnails, protected catalogs, older files,
+    // files that are no catalog. Only a file that is no catalog is worth a word.
     const QString none = file(QStringLiteral("none.png"));
+    const QString bare = file(QStringLiteral("bare.brsr"));
+    {
+        TLBrowserDocument document;
+        document.insertFileItems({{{QStringLiteral("path"), QStringLiteral("/photos/one.jpg")}}}, 0);
+        platform::Error error;
+        QVERIFY(document.saveToURL(QUrl::fromLocalFile(bare), TLBrowserDocument::writableTypes().first(),
+                                   platform::Document::SaveAsOperation, &error));
+    }
     const QString older = file(QStringLiteral("older.brsr"));
     QVERIFY(writeFile(older, OlderFileWriter(false, "BRSR", 0x0300).bytes()));
     const QString random = file(QStringLiteral("random.brsr"));
     QVERIFY(writeFile(random, "not a catalog at all"));
-    for (const QString &input : {writeCatalog(QStringLiteral("protected.brsr"), true), older, random}) {
-        QCOMPARE(run(QStringLiteral(TL_THUMBNAILER), {QStringLiteral("-s"), QStringLiteral("128"), input, none}).exitCode, 1);
-        QVERIFY(!QFile::exists(none));
+    const std::pair<QString, bool> inputs[] = {
+        {bare, true}, {writeCatalog(QStringLiteral("protected.brsr"), true), true}, {older, true}, {random, false}};
+    for (const auto &[input, quiet] : inputs) {
+        for (const QStringList &mode : {QStringList{QStringLiteral("-s"), QStringLiteral("128")},
+                                        QStringList{QStringLiteral("--preview")}}) {
+            const Run result = run(QStringLiteral(TL_THUMBNAILER), mode + QStringList{input, none});
+            QCOMPARE(result.exitCode, 1);
+            QVERIFY(!QFile::exists(none));
+            if (quiet)
+                QVERIFY2(result.err.isEmpty(), result.err.constData());
+        }
     }
     QCOMPARE(run(QStringLiteral(TL_THUMBNAILER), {QStringLiteral("-s"), QStringLiteral("0"), catalog, none}).exitCode, 2);
 
