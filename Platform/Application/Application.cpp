@@ -52,6 +52,23 @@ void collectDelegatedMenus(Menu *menu, QList<Menu *> &result)
         collectDelegatedMenus(item->submenu(), result);
 }
 
+// An item of the main menu that is not visible holds commands with no place in the menu bar,
+// reached by their keys alone (the full-screen key, window cycling). Qt matches no shortcut
+// reached only through a hidden menu, so each window that shows the main menu carries those
+// commands itself.
+void attachHiddenCommands(Menu *mainMenu, Window *window)
+{
+    const QList<QAction *> carried = window->actions();
+    for (MenuItem *holder : mainMenu->items()) {
+        if (holder->isVisible() || !holder->submenu())
+            continue;
+        for (MenuItem *item : holder->submenu()->items()) {
+            if (!item->isSeparator() && !item->submenu() && !carried.contains(item))
+                window->addAction(item);
+        }
+    }
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
@@ -140,11 +157,12 @@ void Application::attachMainMenu(Window *window)
         return;
     if (window->windowFlags().testFlag(Qt::Sheet))
         return;
+    attachHiddenCommands(m_mainMenu, window);
     QMenuBar *bar = window->menuBar();
     if (!bar->actions().isEmpty())
         return;
     for (MenuItem *item : m_mainMenu->items()) {
-        if (item->submenu())
+        if (item->submenu() && item->isVisible())
             bar->addAction(item);
     }
 }

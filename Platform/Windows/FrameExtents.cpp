@@ -54,8 +54,9 @@ std::optional<std::array<quint32, 4>> frameExtentsProperty(xcb_connection_t *x11
     return values;
 }
 
-// Asks for the frame of a window that is never shown, made for the question only.
-QMargins askWindowManager()
+// Asks for the frame of a window of that type (an _NET_WM_WINDOW_TYPE atom's name) that is
+// never shown, made for the question only.
+QMargins askWindowManager(const char *windowType)
 {
     xcb_connection_t *x11 = X11Connection::connection();
     const xcb_window_t root = X11Connection::rootWindow();
@@ -68,6 +69,10 @@ QMargins askWindowManager()
     const xcb_window_t probe = xcb_generate_id(x11);
     xcb_create_window(x11, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t typeProperty = X11Connection::atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t type = X11Connection::atom(windowType);
+    if (typeProperty != XCB_NONE && type != XCB_NONE)
+        xcb_change_property(x11, XCB_PROP_MODE_REPLACE, probe, typeProperty, XCB_ATOM_ATOM, 32, 1, &type);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -102,9 +107,23 @@ QMargins FrameExtents::ofWindow(const QWidget *window)
     const QRect inner = window->geometry();
     const QMargins measured(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                             outer.bottom() - inner.bottom());
-    if (!measured.isNull() || window->windowType() != Qt::Window)
+    if (!measured.isNull())
         return measured;
-    return ofNewWindow();
+    switch (window->windowType()) {
+    case Qt::Window:
+        return ofNewWindow();
+    case Qt::Tool: {
+        // Panels are framed too, by the rules for utility windows. Without the estimate, a panel
+        // given its kept frame before it is framed would take the decorations for content and
+        // grow by them at every launch.
+        if (fakeOfNewWindow())
+            return *fakeOfNewWindow();
+        static const QMargins estimate = askWindowManager("_NET_WM_WINDOW_TYPE_UTILITY");
+        return estimate;
+    }
+    default:
+        return measured;
+    }
 }
 
 QMargins FrameExtents::ofNewWindow()
@@ -112,7 +131,7 @@ QMargins FrameExtents::ofNewWindow()
     if (fakeOfNewWindow())
         return *fakeOfNewWindow();
     // Asked once: every ordinary window gets the same frame, and the answer takes a round trip.
-    static const QMargins estimate = askWindowManager();
+    static const QMargins estimate = askWindowManager("_NET_WM_WINDOW_TYPE_NORMAL");
     return estimate;
 }
 

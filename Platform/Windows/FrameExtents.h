@@ -19,7 +19,8 @@ public:
     FrameExtents() = delete;
 
     // The window's decorations: none for a window without them or in full screen; Qt's
-    // measure once it has one; else, for an ordinary window, those of a new window.
+    // measure once it has one; else, for an ordinary window, those of a new window, and for a
+    // panel (a tool window) those of a new one of its kind.
     static QMargins ofWindow(const QWidget *window);
     // The window manager's estimate for a new ordinary window; none without a window manager
     // that gives one.

@@ -74,3 +74,15 @@ void TLKeywordsMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     if (platform::MenuItem *first = menu->itemAtIndex(0))
         first->setTarget(this);
 }
+
+void TLKeywordsMenuDelegate::installInMainMenu()
+{
+    platform::Menu *menu = nullptr;
+    if (TLMenu::indexOfItemWithAction(TLBrowserAction::showKeywordsPanel, menu) != 0 || !menu || menu->delegate())
+        return;
+    auto *delegate = new TLKeywordsMenuDelegate(menu);
+    menu->setDelegate(delegate);
+    delegate->menuNeedsUpdate(menu);
+    connect(TLKeywordList::shared(), &TLKeywordList::keywordsChanged, delegate,
+            [delegate, menu] { delegate->menuNeedsUpdate(menu); });
+}

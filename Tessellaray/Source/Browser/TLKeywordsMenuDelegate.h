@@ -32,6 +32,9 @@ public:
     void setTarget(QObject *target) { m_target = target; }
 
     void menuNeedsUpdate(platform::Menu *menu) override;
+    // Fills the main menu's Keywords menu (the one whose first item shows the panel) now and
+    // whenever the keywords change, so that their number keys work before it is opened.
+    static void installInMainMenu();
     void showKeywordsPanel(QObject *sender);
 
     // The keyword a keyword item stands for: its data, else its title.

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
+#include "Tessellaray/Source/Commands/TLAutoShortcutPreferences.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 #include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
@@ -26,6 +27,8 @@ TLBrowserToolsCollaborators::~TLBrowserToolsCollaborators()
 void TLBrowserToolsCollaborators::initializeKeyboardShortcuts()
 {
     TLKeyboardShortcuts::shared().initializeKeyboardShortcuts();
+    // From now on, whether or not the Keyboard Shortcuts panel is ever opened.
+    TLAutoShortcutPreferences::startObserving();
 }
 
 void TLBrowserToolsCollaborators::setSpeechRecognitionEnabled(bool enabled)

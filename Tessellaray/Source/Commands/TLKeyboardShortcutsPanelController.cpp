@@ -4,14 +4,13 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Panel.h"
+#include "Tessellaray/Source/Commands/TLAutoShortcutPreferences.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 #include "Tessellaray/Source/Commands/TLMenuShortcuts.h"
 #include "Tessellaray/Source/Commands/TLSetKeyboardShortcutPanelController.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
-#include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 
@@ -31,7 +30,6 @@ constexpr int ActionRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
 
 const QString keyboardShortcutsChanged = QStringLiteral("TLKeyboardShortcutsChanged");
-const QString autoKeyboardShortcutsChanged = QStringLiteral("TLAutoKeyboardShortcutsChanged");
 
 Menu *mainMenu()
 {
@@ -105,15 +103,17 @@ TLKeyboardShortcutsPanelController::TLKeyboardShortcutsPanelController()
     connect(panel, &platform::Window::windowWillClose, this,
             &TLKeyboardShortcutsPanelController::windowWillClose);
 
-    for (const QString &key : AutoShortcutPreferenceKeys())
-        platform::UserDefaults::standard().addObserver(
-            this, key, [this, key](const QVariant &) { autoShortcutPreferenceChanged(key); });
+    // A choice of automatic shortcuts may have taken fixed commands' shortcuts.
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, TLAutoShortcutPreferences::ChangedNotification, nullptr,
+        [this](const platform::Notification &) { reloadShortcuts(); });
     reloadShortcuts();
 }
 
 TLKeyboardShortcutsPanelController::~TLKeyboardShortcutsPanelController()
 {
-    platform::UserDefaults::standard().removeObserver(this);
+    if (platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter())
+        center->removeObserver(this);
 }
 
 void TLKeyboardShortcutsPanelController::showWindow()
@@ -289,27 +289,6 @@ void TLKeyboardShortcutsPanelController::applyShortcut(const QString &action, in
         m_changed = true;
     }
     reloadShortcuts();
-}
-
-void TLKeyboardShortcutsPanelController::autoShortcutPreferenceChanged(const QString &key)
-{
-    if (!key.startsWith(QLatin1String("AutoShortcuts")))
-        return;
-    const qint32 value = TLPreferences::intForKey(key);
-    if (value != 0) {
-        // No two menus share one modifier choice.
-        for (const QString &other : AutoShortcutPreferenceKeys()) {
-            if (other != key && TLPreferences::intForKey(other) == value)
-                TLPreferences::setInt(0, other);
-        }
-        if (ConfirmAutoShortcutConflicts(AutoShortcutModifiers(value))) {
-            m_changed = true;
-            TLKeyboardShortcuts::shared().saveKeyboardShortcuts();
-            reloadShortcuts();
-        }
-    }
-    ClearUnusedAutoShortcuts();
-    post(autoKeyboardShortcutsChanged);
 }
 
 void registerKeyboardShortcutsPanel()

@@ -10,8 +10,6 @@
 
 #include <QTreeWidget>
 
-
-
 namespace platform {
 class Menu;
 }
@@ -21,8 +19,8 @@ class Menu;
 // set-shortcut panel; the new shortcut goes into the menus at once (taken from any command
 // that held it), and the table is written when the panel closes after a change.
 //
-// The panel's controller also keeps the automatic number shortcuts clear of each other and of
-// the fixed ones when one of the eight automatic-shortcut preferences changes.
+// The tree follows the changes a new choice of automatic number shortcuts makes
+// (TLAutoShortcutPreferences).
 //
 // Tree nodes: groups {"title", "children"}; commands {"action", "tag", "title", "shortcut":
 // [key, modifiers]}. One instance for the process; its frame is kept under
@@ -35,7 +33,7 @@ public:
     static inline const QString FrameName = QStringLiteral("KeyboardShortcutsPanel");
 
     static TLKeyboardShortcutsPanelController *sharedInstance();
-    // Whether the shared panel exists (the preference reactions run only while it does).
+    // Whether the shared panel exists.
     static bool exists();
     static void hide();
     ~TLKeyboardShortcutsPanelController() override;
@@ -59,9 +57,6 @@ public:
     QTreeWidget *outlineView() const { return m_outlineView; }
     // Rebuilds the tree from the menus.
     void reloadShortcuts();
-
-    // The reaction to a change of an automatic-shortcut preference.
-    void autoShortcutPreferenceChanged(const QString &key);
 
 protected:
     TLKeyboardShortcutsPanelController();

@@ -37,12 +37,14 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "Tessellaray/Source/Core/TLHelpBook.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLValueTransformers.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Core/TLWindowMenuDelegate.h"
@@ -355,8 +357,8 @@ void TLApplication::loadMainMenu()
     platform::MenuBuilder builder;
     Menu *mainMenu = builder.build(description.value(QStringLiteral("MainMenu")).toMap());
     m_hiddenCommandsMenu = builder.build(description.value(QStringLiteral("HiddenCommands")).toMap());
-    // Shortcuts of the hidden commands work through any window's menu bar, without showing it.
-    m_hiddenCommandsMenu->menuAction()->setVisible(false);
+    // Kept in the main menu, out of sight, so that the shortcut table and its editor see the
+    // hidden commands; every window that shows the main menu carries their keys.
     auto *hiddenItem = new MenuItem(QString(), QString(), mainMenu);
     hiddenItem->setSubmenu(m_hiddenCommandsMenu);
     hiddenItem->setVisible(false);
@@ -364,6 +366,16 @@ void TLApplication::loadMainMenu()
     if (Menu *windowMenu = builder.menuNamed(QStringLiteral("Window")))
         TLWindowMenuDelegate::sharedInstance()->setMenu(windowMenu);
     setMainMenu(mainMenu);
+    // The Label and Rating menus act on the main window's file. Their items are made now, so
+    // that their number keys work before the menus are first opened.
+    const auto fill = [](Menu *menu, TLItemsMenuDelegate *delegate) {
+        menu->setDelegate(delegate);
+        delegate->menuNeedsUpdate(menu);
+    };
+    if (Menu *labels = builder.menuNamed(QStringLiteral("Label")))
+        fill(labels, new TLLabelMenuDelegate(labels));
+    if (Menu *ratings = builder.menuNamed(QStringLiteral("Rating")))
+        fill(ratings, new TLRatingMenuDelegate(ratings));
 }
 
 Menu *TLApplication::hiddenCommandsMenu() const

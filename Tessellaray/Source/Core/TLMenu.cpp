@@ -94,9 +94,16 @@ MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &key, quint32 modifiers)
 {
     if (key.isEmpty())
         return nullptr;
+    // Compared as the keys a person presses: "P" with Ctrl and "p" with Ctrl+Shift are one
+    // shortcut. A key Qt cannot name is compared as it is written.
+    const QKeySequence wanted = platform::keySequenceForKeyEquivalent(key, ShortcutModifierFlags(modifiers));
     return commandItem(menu, [&](const MenuItem *item) {
-        return item->keyEquivalent() == key
-               && ShortcutModifierFlags(item->keyEquivalentModifierMask()) == ShortcutModifierFlags(modifiers);
+        if (item->keyEquivalent().isEmpty())
+            return false;
+        const quint32 itemModifiers = ShortcutModifierFlags(item->keyEquivalentModifierMask());
+        if (!wanted.isEmpty())
+            return platform::keySequenceForKeyEquivalent(item->keyEquivalent(), itemModifiers) == wanted;
+        return item->keyEquivalent() == key && itemModifiers == ShortcutModifierFlags(modifiers);
     });
 }
 
@@ -199,22 +206,74 @@ const QStringList &AutoShortcutPreferenceKeys()
     return keys;
 }
 
+namespace {
+
+// What SetAutoShortcut was given for an item, so that a changed preference reaches items
+// built before it changed.
+const char *const autoShortcutPreferenceProperty = "TLAutoShortcutPreference";
+const char *const autoShortcutPositionProperty = "TLAutoShortcutPosition";
+
+bool isAutomatic(const MenuItem *item)
+{
+    return item->property(autoShortcutPreferenceProperty).isValid();
+}
+
+// A command whose shortcut is its own (not an automatic one) holds the keys.
+bool heldByFixedCommand(Menu *mainMenu, const QString &key, quint32 mask)
+{
+    const QKeySequence keys = platform::keySequenceForKeyEquivalent(key, mask);
+    return commandItem(mainMenu, [&](const MenuItem *item) {
+               return !isAutomatic(item) && !item->keyEquivalent().isEmpty()
+                      && platform::keySequenceForKeyEquivalent(item->keyEquivalent(),
+                                                               ShortcutModifierFlags(item->keyEquivalentModifierMask()))
+                             == keys;
+           })
+           != nullptr;
+}
+
+void reapplyAutoShortcuts(Menu *menu)
+{
+    if (!menu)
+        return;
+    for (MenuItem *item : menu->items()) {
+        if (Menu *submenu = item->submenu())
+            reapplyAutoShortcuts(submenu);
+        else if (isAutomatic(item))
+            SetAutoShortcut(menu, item, item->property(autoShortcutPreferenceProperty).toString(),
+                            item->property(autoShortcutPositionProperty).toLongLong());
+    }
+}
+
+} // namespace
+
 void SetAutoShortcut(Menu *menu, MenuItem *item, const QString &preferenceKey, qint64 position)
 {
     if (!item)
         return;
+    item->setProperty(autoShortcutPreferenceProperty, preferenceKey);
+    item->setProperty(autoShortcutPositionProperty, position);
     auto *app = platform::Application::shared();
     Menu *mainMenu = app ? app->mainMenu() : nullptr;
     Menu *super = menu ? menu->supermenu() : nullptr;
     const bool inMainMenu = mainMenu && super && (super == mainMenu || super->supermenu() == mainMenu);
     const qint64 value = TLPreferences::intForKey(preferenceKey);
-    if (position >= 1 && position <= 9 && value != 0 && inMainMenu) {
-        item->setKeyEquivalentModifierMask(AutoShortcutModifiers(value));
-        item->setKeyEquivalent(QString::number(position));
+    const QString key = QString::number(position);
+    const quint32 mask = AutoShortcutModifiers(value);
+    // Two items with one shortcut both go dead in Qt: a digit a command keeps for itself (the
+    // person declined to give it up) stays that command's.
+    if (position >= 1 && position <= 9 && value != 0 && inMainMenu && !heldByFixedCommand(mainMenu, key, mask)) {
+        item->setKeyEquivalentModifierMask(mask);
+        item->setKeyEquivalent(key);
     } else {
         item->setKeyEquivalentModifierMask(0);
         item->setKeyEquivalent(QString());
     }
+}
+
+void ReapplyAutoShortcuts()
+{
+    auto *app = platform::Application::shared();
+    reapplyAutoShortcuts(app ? app->mainMenu() : nullptr);
 }
 
 platform::MenuItem *TLMenu::itemHoldingAction(platform::Menu *menu, const QString &action)

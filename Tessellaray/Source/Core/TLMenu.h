@@ -33,7 +33,8 @@ public:
     // The item of the menu whose submenu (at any depth) holds an item with the action; null
     // when the action is not in a submenu of the menu.
     static platform::MenuItem *itemHoldingAction(platform::Menu *menu, const QString &action);
-    // Compared on the key exactly and on the shortcut modifiers of the mask.
+    // Compared as the key combinations they become (an upper-case letter is the letter with
+    // Shift), on the shortcut modifiers of the mask.
     static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &key, quint32 modifiers);
 
     // A menu of copies of the items, submenus included, so that the copy shares no item with
@@ -58,5 +59,10 @@ quint32 AutoShortcutModifiers(qint64 value);
 const QStringList &AutoShortcutPreferenceKeys();
 // Gives an item of a menu being built its automatic shortcut ("1" to "9" at positions 1 to 9,
 // with the modifiers the preference chooses) when the menu hangs directly below the main menu
-// or one level deeper; otherwise, and when the preference is 0, clears its shortcut.
+// or one level deeper and no command of the main menu keeps that shortcut as its own;
+// otherwise, and when the preference is 0, clears its shortcut. The item remembers the
+// preference and its position for ReapplyAutoShortcuts().
 void SetAutoShortcut(platform::Menu *menu, platform::MenuItem *item, const QString &preferenceKey, qint64 position);
+// Gives the automatic items of the main menu the shortcuts of the preferences as they are now,
+// without waiting for their menus to be built again.
+void ReapplyAutoShortcuts();

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
 
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
@@ -41,6 +42,7 @@ TLLaunchRegistrations::TLLaunchRegistrations()
     TLChapterMenuDelegate::installInMainMenu();
     TLExternalViewerMenuDelegate::installInMainMenu();
     TLDestinationFoldersMenuDelegate::installInMainMenu();
+    TLKeywordsMenuDelegate::installInMainMenu();
 }
 
 TLLaunchRegistrations::~TLLaunchRegistrations()

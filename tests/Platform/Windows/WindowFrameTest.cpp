@@ -2,9 +2,12 @@
 
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/FrameExtents.h"
+#include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
 
 #include <QTest>
+
+#include <memory>
 
 using platform::FrameExtents;
 using platform::Rect;
@@ -23,11 +26,21 @@ void WindowFrameTest::cleanup()
     Screen::clearFakeScreens();
 }
 
+void WindowFrameTest::windowNotFramedYetCountsTheFrameToCome_data()
+{
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("window") << false;
+    // A panel given its kept frame before it shows, as at every launch.
+    QTest::newRow("panel") << true;
+}
+
 void WindowFrameTest::windowNotFramedYetCountsTheFrameToCome()
 {
+    QFETCH(bool, panel);
     Screen::setFakeScreens({Screen(Rect(0, 0, 1000, 800), Rect(0, 0, 1000, 780))});
     FrameExtents::setFakeOfNewWindow(decorations);
-    platform::Window window;
+    std::unique_ptr<platform::Window> made(panel ? new platform::Panel : new platform::Window);
+    platform::Window &window = *made;
     QCOMPARE(FrameExtents::ofWindow(&window), decorations);
     // A frame that fills the screen leaves the content what the decorations do not take.
     window.setFrame(Rect(0, 0, 1000, 780), false);
@@ -42,9 +55,9 @@ void WindowFrameTest::windowsWithoutDecorationsCountNone()
     FrameExtents::setFakeOfNewWindow(decorations);
     QWidget frameless(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QCOMPARE(FrameExtents::ofWindow(&frameless), QMargins());
-    // Popups and tool windows are framed otherwise, if at all: nothing is guessed for them.
-    QWidget tool(nullptr, Qt::Tool);
-    QCOMPARE(FrameExtents::ofWindow(&tool), QMargins());
+    // Popups are not framed: nothing is guessed for them.
+    QWidget popup(nullptr, Qt::Popup);
+    QCOMPARE(FrameExtents::ofWindow(&popup), QMargins());
     QWidget child(&frameless);
     QCOMPARE(FrameExtents::ofWindow(&child), QMargins());
     platform::Window window;

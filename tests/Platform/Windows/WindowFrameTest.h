@@ -8,6 +8,7 @@ class WindowFrameTest : public QObject
 
 private Q_SLOTS:
     void cleanup();
+    void windowNotFramedYetCountsTheFrameToCome_data();
     void windowNotFramedYetCountsTheFrameToCome();
     void windowsWithoutDecorationsCountNone();
     void leavingFullScreenComesBackToTheFrame();

@@ -157,12 +157,16 @@ void TLKeyboardShortcutsPanelControllerTest::captureRefusesAndAsks()
     QVERIFY(!press(Qt::Key_W, Qt::ControlModifier));
     QCOMPARE(alerts.last(), QStringLiteral("Shortcut already in use: Ctrl+W is already used for \"Close\". Use it anyway?"));
     QVERIFY(!panel.shortcut());
+    // A shifted letter is held by Page Setup… as "p" with Shift, and pressed as "P".
+    QVERIFY(!press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier));
+    QCOMPARE(alerts.last(),
+             QStringLiteral("Shortcut already in use: Ctrl+Shift+P is already used for \"Page Setup…\". Use it anyway?"));
     answer = "OK";
     QVERIFY(press(Qt::Key_W, Qt::ControlModifier));
     QCOMPARE(panel.shortcut()->value("key").toString(), QStringLiteral("w"));
     QCOMPARE(panel.shortcut()->value("modifiers").toLongLong(), qint64(ModifierCommand));
     QCOMPARE(panel.result(), 1);
-    QCOMPARE(alerts.size(), 3);
+    QCOMPARE(alerts.size(), 4);
 }
 
 void TLKeyboardShortcutsPanelControllerTest::treeListsMenusAndCommands()

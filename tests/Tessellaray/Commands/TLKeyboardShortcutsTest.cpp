@@ -6,6 +6,7 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Alert.h"
+#include "Tessellaray/Source/Commands/TLAutoShortcutPreferences.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
 #include "Tessellaray/Source/Commands/TLMenuShortcuts.h"
@@ -69,6 +70,8 @@ struct AlertAnswer
 void TLKeyboardShortcutsTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    // As the program's start-up does.
+    TLAutoShortcutPreferences::startObserving();
     m_menuAtStart = currentRecords();
     // As at launch: the program's defaults are the menus' own shortcuts.
     QCOMPARE(TLKeyboardShortcuts::shared().defaultKeyboardShortcuts(), m_menuAtStart);
@@ -152,37 +155,50 @@ void TLKeyboardShortcutsTest::commandTitles()
 
 void TLKeyboardShortcutsTest::preferenceChangeAsksBeforeTakingFixedShortcuts()
 {
-    // The View menu's display modes hold Command+1 to 3; choosing Command for the Window menu
-    // would make them the Window menu's.
-    TLKeyboardShortcutsPanelController *panel = TLKeyboardShortcutsPanelController::sharedInstance();
-    TLPreferences::setInt(0, AutoShortcutsWindows);
+    // The View menu's display modes hold Ctrl+Alt+1 to 3; choosing Ctrl+Alt for the Window menu
+    // would make them the Window menu's. The rules hold whether or not the Keyboard Shortcuts
+    // panel was ever opened.
+    QVERIFY(!TLKeyboardShortcutsPanelController::exists());
+    const quint32 commandOption = ModifierCommand | ModifierOption;
     MenuItem *pictures = command("handleViewGroup:", 1);
     QCOMPARE(pictures->keyEquivalent(), QStringLiteral("1"));
+    QCOMPARE(pictures->keyEquivalentModifierMask(), commandOption);
+    // A Window menu item built before the change.
+    Menu *windowMenu = command("performMiniaturize:")->parentMenu();
+    auto *window = new MenuItem("Picture", "selectWindowMenuWindow:", windowMenu);
+    windowMenu->addItem(window);
+    SetAutoShortcut(windowMenu, window, AutoShortcutsWindows, 1);
+    QCOMPARE(window->keyEquivalentModifierMask(), quint32(ModifierCommand));
 
     AlertAnswer answer;
     answer.answerWith("Don't Remove");
-    TLPreferences::setInt(1, AutoShortcutsWindows);
+    TLPreferences::setInt(2, AutoShortcutsWindows);
     QCOMPARE(answer.informativeTexts.size(), 1);
     QCOMPARE(pictures->keyEquivalent(), QStringLiteral("1"));
-    QCOMPARE(TLPreferences::intForKey(AutoShortcutsWindows), 1);
+    QCOMPARE(TLPreferences::intForKey(AutoShortcutsWindows), 2);
     QVERIFY(!QFile::exists(TLKeyboardShortcuts::shared().filePath()));
+    // The fixed command keeps its key alone: one shortcut on two items would work for neither.
+    QCOMPARE(window->keyEquivalent(), QString());
 
     TLPreferences::setInt(0, AutoShortcutsWindows);
     answer.answerWith("Remove");
-    TLPreferences::setInt(1, AutoShortcutsWindows);
+    TLPreferences::setInt(2, AutoShortcutsWindows);
     QCOMPARE(answer.informativeTexts.size(), 2);
     QCOMPARE(pictures->keyEquivalent(), QString());
     QCOMPARE(command("handleViewGroup:", 3)->keyEquivalent(), QString());
-    // The removal is saved at once, and the panel shows it.
+    // The items built earlier take the new choice at once.
+    QCOMPARE(window->keyEquivalent(), QStringLiteral("1"));
+    QCOMPARE(window->keyEquivalentModifierMask(), commandOption);
+    // The removal is saved at once.
     const QVariantList saved = savedEntries(TLKeyboardShortcuts::shared().filePath());
     QCOMPARE(saved.size(), 3);
     QCOMPARE(saved.first().toMap().value("key").toString(), QString());
-    QVERIFY(panel->isChanged());
+    windowMenu->removeItem(window);
 }
 
 void TLKeyboardShortcutsTest::preferenceChangeKeepsMenusApart()
 {
-    TLKeyboardShortcutsPanelController::sharedInstance();
+    QVERIFY(!TLKeyboardShortcutsPanelController::exists());
     TLPreferences::setInt(2, AutoShortcutsPages);
     TLPreferences::setInt(2, AutoShortcutsChapters);
     QCOMPARE(TLPreferences::intForKey(AutoShortcutsChapters), 2);
@@ -276,15 +292,19 @@ void TLKeyboardShortcutsTest::editedShortcutsSurviveARestart()
 
 void TLKeyboardShortcutsTest::reservedEntryIsNotBound()
 {
+    // Ctrl+Meta with a digit belongs to the Move To menu (its factory choice).
+    const quint32 commandControl = ModifierCommand | ModifierControl;
+    QVERIFY(IsReservedAutoShortcut("3", commandControl));
+    TLMenuShortcuts::setShortcut(command("performMiniaturize:"), "3", commandControl);
     const QString path = m_folder.filePath("reserved.plist");
-    const QVariantMap entry{{"action", "performZoom:"}, {"tag", 0}, {"key", "3"}, {"modifiers", qint64(ModifierCommand)}};
+    const QVariantMap entry{{"action", "performZoom:"}, {"tag", 0}, {"key", "3"}, {"modifiers", qint64(commandControl)}};
     QVERIFY(platform::PropertyList::writeFile(QVariantMap{{"Shortcuts", QVariantList{entry}}}, path,
                                               platform::PropertyList::Format::Xml));
     TLKeyboardShortcuts shortcuts(mainMenu(), path);
     shortcuts.initializeKeyboardShortcuts();
     QCOMPARE(command("performZoom:")->keyEquivalent(), QString());
     // Its key is still taken from the command that had it.
-    QCOMPARE(command("handleViewGroup:", 3)->keyEquivalent(), QString());
+    QCOMPARE(command("performMiniaturize:")->keyEquivalent(), QString());
 }
 
 void TLKeyboardShortcutsTest::failedSaveIsReported()

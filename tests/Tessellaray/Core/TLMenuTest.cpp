@@ -141,6 +141,41 @@ void TLMenuTest::treeSearchSkipsSubmenuItems()
     QCOMPARE(TLMenu::itemInMenu(tree.get(), QStringLiteral("e"), platform::ModifierCommand | platform::ModifierShift), nullptr);
 }
 
+void TLMenuTest::keySearchComparesTheKeysPressed_data()
+{
+    QTest::addColumn<QString>("held");     // the item's key equivalent
+    QTest::addColumn<quint32>("heldMask"); // and its modifiers
+    QTest::addColumn<QString>("key");      // what is looked for
+    QTest::addColumn<quint32>("mask");
+    QTest::addColumn<bool>("found");
+    const quint32 command = platform::ModifierCommand;
+    const quint32 shifted = platform::ModifierCommand | platform::ModifierShift;
+    // The set-shortcut panel keeps a shifted letter as the upper-case letter without Shift;
+    // menus write it as the letter with Shift. Both are Ctrl+Shift+P.
+    QTest::newRow("upper case against Shift") << "p" << shifted << "P" << command << true;
+    QTest::newRow("Shift against upper case") << "P" << command << "p" << shifted << true;
+    QTest::newRow("upper case with Shift too") << "p" << shifted << "P" << shifted << true;
+    QTest::newRow("Shift is not the plain letter") << "p" << command << "P" << command << false;
+    QTest::newRow("other modifiers") << "p" << shifted << "P" << quint32(command | platform::ModifierOption) << false;
+    QTest::newRow("named key") << "F5" << command << "F5" << command << true;
+    QTest::newRow("digit") << "1" << command << "1" << quint32(command | platform::ModifierOption) << false;
+}
+
+void TLMenuTest::keySearchComparesTheKeysPressed()
+{
+    QFETCH(QString, held);
+    QFETCH(quint32, heldMask);
+    QFETCH(QString, key);
+    QFETCH(quint32, mask);
+    QFETCH(bool, found);
+    const auto tree = sampleTree();
+    MenuItem *item = TLMenu::itemInMenu(tree.get(), QStringLiteral("copy:"), 0);
+    QVERIFY(item);
+    item->setKeyEquivalentModifierMask(heldMask);
+    item->setKeyEquivalent(held);
+    QCOMPARE(TLMenu::itemInMenu(tree.get(), key, mask), found ? item : nullptr);
+}
+
 void TLMenuTest::autoShortcut_data()
 {
     QTest::addColumn<int>("preference");
@@ -153,7 +188,9 @@ void TLMenuTest::autoShortcut_data()
     QTest::newRow("ninth item") << 1 << 9 << 1 << "9" << command;
     QTest::newRow("tenth item") << 1 << 10 << 1 << "" << 0u;
     QTest::newRow("off clears a fixed key") << 0 << 2 << 1 << "" << 0u;
-    QTest::newRow("command option") << 2 << 3 << 1 << "3" << quint32(platform::ModifierCommand | platform::ModifierOption);
+    QTest::newRow("command option") << 2 << 4 << 1 << "4" << quint32(platform::ModifierCommand | platform::ModifierOption);
+    // View > as Pictures keeps Ctrl+Alt+1 as its own.
+    QTest::newRow("a command's own key stays its") << 2 << 1 << 1 << "" << 0u;
     QTest::newRow("command option shift") << 5 << 3 << 1 << "3" << quint32(platform::ModifierCommand | platform::ModifierOption | platform::ModifierShift);
     QTest::newRow("out of range is command") << 7 << 4 << 1 << "4" << command;
     QTest::newRow("submenu of a top-level menu") << 1 << 2 << 2 << "2" << command;

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void indexSearchReportsTheHoldingMenu();
     void indexSearchStartsAtTheMainMenu();
     void treeSearchSkipsSubmenuItems();
+    void keySearchComparesTheKeysPressed_data();
+    void keySearchComparesTheKeysPressed();
     void autoShortcut_data();
     void autoShortcut();
 };

@@ -66,7 +66,7 @@ step "Bigger thumbnails, with names"
 press "$window" ctrl+minus
 press "$window" ctrl+minus
 press "$window" ctrl+equal
-press "$window" ctrl+2
+press "$window" ctrl+alt+2
 
 step "Save As a catalog"
 # Saving waits until the thumbnails are in.

@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
 #include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
 #include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
+#include "tests/Tessellaray/Launch/TLShortcutClashTest.h"
 
 #include <QTest>
 
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
     int failures = 0;
     tl::test::runOne<TLCommandReachabilityTest>(argc, argv, failures);
     tl::test::runOne<TLOpenRecentCommandsTest>(argc, argv, failures);
+    tl::test::runOne<TLShortcutClashTest>(argc, argv, failures);
     return failures == 0 ? 0 : 1;
 }
