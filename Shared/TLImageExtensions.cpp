@@ -7,6 +7,7 @@
 #include "Platform/Types/TypeRegistry.h"
 #include "Shared/TLColorSpace.h"
 #include "Shared/TLShadow.h"
+#include "Shared/TLString.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -228,6 +229,9 @@ QImage TLScalableImage::bitmapForScale(qreal devicePixelRatio) const
                              [](const QImage &l, const QImage &r) { return l.width() < r.width(); });
         painter.drawImage(bounds, *densest);
     }
+    painter.end();
+    if (isTemplate)
+        result.setText(QString::fromLatin1(TLTemplateImageKey), QStringLiteral("true"));
     return result;
 }
 

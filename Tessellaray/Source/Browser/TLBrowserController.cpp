@@ -212,7 +212,9 @@ void TLBrowserController::loadWindow()
 
     auto *placard = new QWidget;
     placard->setObjectName(QStringLiteral("searchResultsPlacard"));
-    placard->setFixedWidth(placardWidth);
+    // As wide as its title and button need: a set width clips the title in other fonts and
+    // languages.
+    placard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *placardLayout = new QHBoxLayout(placard);
     placardLayout->setContentsMargins(4, 0, 4, 0);
     placardLayout->addWidget(new QLabel(tr("Search Results"), placard));

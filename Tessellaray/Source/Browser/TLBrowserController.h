@@ -70,7 +70,6 @@ class TLBrowserController : public TLDocumentWindowController,
 public:
     // A size change reloads the cells this long after the last of a burst.
     static constexpr int reloadItemsDelayMilliseconds = 250;
-    static constexpr int placardWidth = 150;
 
     explicit TLBrowserController(QObject *parent = nullptr);
     ~TLBrowserController() override;

@@ -2,7 +2,6 @@
 
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesSheetController.h"
-#include "Tessellaray/Source/Core/TLDrawnImage.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLNumberValue.h"
 #include "Tessellaray/Source/Core/TLRating.h"
@@ -94,9 +93,15 @@ void TLBrowseFoldersViewController::awakeFromNib()
         m_labelControl->buttonForSegment(label)->setToolTip(TLLabel::nameForLabel(label));
     }
     TLLabel::addLabelsToControl(m_labelControl);
-    for (int rating = 0; rating <= 5; ++rating)
-        m_ratingPopUp->addItem(TLDrawnImage::iconWithImage(TLRating::smallImageForRating(rating)),
-                               rating == 0 ? tr("Any") : QString(), rating);
+    for (int rating = 0; rating <= 5; ++rating) {
+        if (rating == 0) {
+            m_ratingPopUp->addItem(tr("Any"), rating);
+            continue;
+        }
+        m_ratingPopUp->addItem(TLRating::starsForRating(rating), rating);
+        m_ratingPopUp->setItemData(rating, TLRating::nameForRating(rating), Qt::ToolTipRole);
+        m_ratingPopUp->setItemData(rating, TLRating::nameForRating(rating), Qt::AccessibleTextRole);
+    }
     connect(m_labelControl, &platform::SegmentedControl::segmentClicked, this,
             &TLBrowseFoldersViewController::labelControlClicked);
     connect(m_typesPopUp, &QComboBox::activated, this,

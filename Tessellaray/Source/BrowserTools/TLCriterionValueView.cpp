@@ -57,9 +57,11 @@ QWidget *datePicker(QWidget *parent)
 QWidget *ratingPopUp(QWidget *parent)
 {
     auto *control = new QComboBox(parent);
-    for (int rating = 0; rating <= 5; ++rating)
-        control->addItem(TLDrawnImage::iconWithImage(TLRating::smallImageForRating(rating)),
-                         rating == 0 ? TLCriterionValueView::tr("None") : QString(), rating);
+    for (int rating = 0; rating <= 5; ++rating) {
+        control->addItem(rating == 0 ? TLCriterionValueView::tr("None") : TLRating::starsForRating(rating), rating);
+        control->setItemData(rating, TLRating::nameForRating(rating), Qt::ToolTipRole);
+        control->setItemData(rating, TLRating::nameForRating(rating), Qt::AccessibleTextRole);
+    }
     return control;
 }
 

@@ -60,7 +60,12 @@ void TLBorderlessButton::viewDidMoveToWindow()
 
 QSize TLBorderlessButton::sizeHint() const
 {
-    return m_image.isNull() ? QSize(16, 16) : m_image.size.toSize();
+    if (!m_image.isNull())
+        return m_image.size.toSize();
+    if (text().isEmpty())
+        return QSize(16, 16);
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()), metrics.height()).expandedTo(QSize(16, 16));
 }
 
 bool TLBorderlessButton::event(QEvent *event)
@@ -83,8 +88,10 @@ void TLBorderlessButton::paintEvent(QPaintEvent *)
         if (images.contains(name))
             picture = images.value(name);
     }
-    if (picture.isNull())
+    if (picture.isNull()) {
+        paintText(painter);
         return;
+    }
     const platform::Rect frame(0, 0, width(), height());
     const platform::Rect destination =
         ScaleRect(platform::Rect(0, 0, picture.size.width(), picture.size.height()), frame, true);
@@ -92,6 +99,22 @@ void TLBorderlessButton::paintEvent(QPaintEvent *)
     platform::GraphicsContext context(painter, height());
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);
     context.drawImage(destination, bitmap, platform::Rect(0, 0, picture.size.width(), picture.size.height()));
+}
+
+void TLBorderlessButton::paintText(QPainter &painter)
+{
+    // A button without a picture shows its title (a disclosure triangle, a short word) in the
+    // colour its pictures would have: light on a dark panel, the window's text otherwise.
+    if (text().isEmpty())
+        return;
+    const bool dark = m_cell.backgroundStyle() == TLBorderlessButtonCell::BackgroundStyle::Dark;
+    QColor colour = dark ? QColor(Qt::white) : palette().color(QPalette::ButtonText);
+    if (isDown())
+        colour = dark ? QColor(Qt::lightGray) : palette().color(QPalette::Mid);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+    painter.setPen(colour);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 bool TLBorderlessButton::tracksPresses() const

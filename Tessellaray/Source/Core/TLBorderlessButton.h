@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QTimer>
 
-// A borderless image button for dark translucent panels and ordinary windows. With
-// setClickAction() it tells a short click from a long press (see TLBorderlessButtonCell);
-// with a menu, pressing it pops the menu up at its top-right corner instead. Actions go by
-// name through platform::Application::sendAction to the target (or the responder chain).
+class QPainter;
+
+// A borderless image button for dark translucent panels and ordinary windows; without an
+// image it shows its text. With setClickAction() it tells a short click from a long press
+// (see TLBorderlessButtonCell); with a menu, pressing it pops the menu up at its top-right
+// corner instead. Actions go by name through platform::Application::sendAction to the target
+// (or the responder chain).
 class TLBorderlessButton : public QAbstractButton
 {
     Q_OBJECT
@@ -59,6 +62,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void paintText(QPainter &painter);
     bool tracksPresses() const;
     void sendAction(const QString &action);
     void periodicEvent();

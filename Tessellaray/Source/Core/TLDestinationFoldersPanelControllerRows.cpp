@@ -21,6 +21,7 @@
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -69,11 +70,16 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // Only the row's background and selection come from the style: the base class would
+        // fill the text and icon in again from the model and draw the title a second time.
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
         plain.icon = QIcon();
-        QStyledItemDelegate::paint(painter, plain, index);
+        plain.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
         const QRect operation(option.rect.right() - 20, option.rect.center().y() - 8, 16, 16);
         const auto icon = index.data(Qt::DecorationRole).value<QIcon>();
         if (!icon.isNull())

@@ -1,5 +1,7 @@
 #include "Tessellaray/Source/Core/TLDrawnImage.h"
 
+#include "Shared/TLString.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -23,6 +25,9 @@ TLScalableImage TLDrawnImage::imageWithSize(QSizeF size, bool templateImage, con
         painter.scale(1, -1);
         draw(painter);
         painter.end();
+        // Views that take plain bitmaps (the bezel) tint only what is marked as a template.
+        if (templateImage)
+            bitmap.setText(QString::fromLatin1(TLTemplateImageKey), QStringLiteral("true"));
         image.bitmaps.append(bitmap);
     }
     return image;

@@ -4,11 +4,12 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Tessellaray/Source/Core/TLDrawnImage.h"
-#include "Tessellaray/Source/Core/TLItemsMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLNumberValue.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -133,12 +134,38 @@ QList<TLScalableImage> TLRating::imagesWithSize(QSizeF starSize, qreal spacing, 
     return images;
 }
 
+QString TLRating::starsForRating(int rating)
+{
+    const int stars = std::clamp(rating, 0, 5);
+    return QString(stars, QChar(0x2605)) + QString(5 - stars, QChar(0x2606));
+}
+
+QString TLRating::nameForRating(int rating)
+{
+    const int stars = std::clamp(rating, 0, 5);
+    if (stars == 0)
+        return QCoreApplication::translate("TLRating", "No Rating");
+    if (stars == 1)
+        return QCoreApplication::translate("TLRating", "1 Star");
+    return QCoreApplication::translate("TLRating", "%1 Stars").arg(stars);
+}
+
+void TLRating::setRatingOfMenuItem(platform::MenuItem *item, int rating)
+{
+    if (!item)
+        return;
+    // A menu shows its pictures at icon size: the five places of a rating image shrink to
+    // specks there, so the stars are text in the menu's own font and colour.
+    item->setIcon(QIcon());
+    item->setTitle(rating == 0 ? nameForRating(0) : starsForRating(rating));
+    item->setToolTip(nameForRating(rating));
+    item->setStatusTip(nameForRating(rating));
+}
+
 void TLRating::addRatingsToMenu(platform::Menu *menu)
 {
     if (!menu || menu->numberOfItems() != 6)
         return;
-    const bool standard = TLItemsMenuDelegate::usesStandardFontSize(menu);
     for (int rating = 0; rating < 6; ++rating)
-        menu->itemAtIndex(rating)->setIcon(
-            TLDrawnImage::iconWithImage(standard ? imageForRating(rating) : smallImageForRating(rating)));
+        setRatingOfMenuItem(menu->itemAtIndex(rating), rating);
 }

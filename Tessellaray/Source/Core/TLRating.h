@@ -10,6 +10,7 @@
 
 namespace platform {
 class Menu;
+class MenuItem;
 }
 
 // A file's rating, 0 (unrated) to 5 stars, kept in the extended attribute
@@ -41,7 +42,16 @@ public:
     static TLScalableImage reversedImageForRating(int rating);
     // Six images, ratings 0 to 5, of stars of that size with that spacing and alpha.
     static QList<TLScalableImage> imagesWithSize(QSizeF starSize, qreal spacing, qreal alpha);
-    // A menu of exactly six items gets the images of ratings 0 to 5; other menus stay as
+    // What a rating reads as where a picture would be too small to tell (menus and pop-ups
+    // draw their pictures at icon size): five places, filled stars from the left and empty
+    // ones after them ("★★★☆☆"); and its name for tool tips and screen readers ("3 Stars",
+    // "No Rating"). A rating outside 0 to 5 is clamped.
+    static QString starsForRating(int rating);
+    static QString nameForRating(int rating);
+    // A rating menu's item: the stars as its title ("No Rating" for 0), the name as its tool
+    // tip, no picture.
+    static void setRatingOfMenuItem(platform::MenuItem *item, int rating);
+    // A menu of exactly six items gets ratings 0 to 5 in item order; other menus stay as
     // they are.
     static void addRatingsToMenu(platform::Menu *menu);
 };

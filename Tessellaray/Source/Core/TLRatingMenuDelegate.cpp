@@ -3,7 +3,6 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
-#include "Tessellaray/Source/Core/TLDrawnImage.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLRating.h"
@@ -17,8 +16,7 @@ bool TLRatingMenuDelegate::updateItem(platform::Menu *menu, platform::MenuItem *
 {
     if (!item || index < 0 || index > 5)
         return true;
-    item->setIcon(TLDrawnImage::iconWithImage(usesStandardFontSize(menu) ? TLRating::imageForRating(index)
-                                                                         : TLRating::smallImageForRating(index)));
+    TLRating::setRatingOfMenuItem(item, index);
     item->setTag(index);
     item->setActionName(TLAction::setFileRating);
     item->setTarget(target());

@@ -2,9 +2,9 @@
 
 #include "Tessellaray/Source/Core/TLItemsMenuDelegate.h"
 
-// The Rating menu of document windows: the star images of ratings 0 to 5, each sending
-// "setFileRating:" with the rating as tag; the digits 1 to 5 as automatic shortcuts of those
-// ratings and 9 for no rating.
+// The Rating menu of document windows: ratings 0 to 5 as stars (TLRating::setRatingOfMenuItem),
+// each sending "setFileRating:" with the rating as tag; the digits 1 to 5 as automatic
+// shortcuts of those ratings and 9 for no rating.
 class TLRatingMenuDelegate : public TLItemsMenuDelegate
 {
     Q_OBJECT

@@ -770,7 +770,7 @@ void TLImageAdjustmentPanelController::savePreset(QObject *)
     }
     const std::unique_ptr<TLSavePresetPanelController> panel(
         TLSavePresetPanelController::savePresetPanelController());
-    const std::optional<QString> name = panel->run();
+    const std::optional<QString> name = panel->run(controller->window());
     if (!name || name->isEmpty())
         return;
     m_presets.append(QVariantMap{{NameKey, *name}, {PropertiesKey, properties}});

@@ -3,6 +3,7 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/Panel.h"
+#include "Platform/Windows/Window.h"
 #include "Shared/TLDate.h"
 #include "Tessellaray/Source/Core/TLPanelButtons.h"
 
@@ -77,10 +78,18 @@ void TLSavePresetPanelController::setName(const QString &name)
     Q_EMIT nameChanged(m_name);
 }
 
-std::optional<QString> TLSavePresetPanelController::run()
+std::optional<QString> TLSavePresetPanelController::run(platform::Window *over)
 {
     setName(tr("Untitled Preset %1").arg(TLDate::descriptionWithShortFormat(currentDate())));
     m_nameField->selectAll();
+    // Left to the modal run, the panel would centre over whatever window is active, which
+    // may be the small adjustments panel or none; it belongs to the picture's window. It
+    // comes down from the top of that window, centred across it, as a sheet does.
+    if (over && over->isVisible()) {
+        const QSize size = window()->sizeToShow();
+        const QRect frame = over->geometry();
+        window()->move(frame.x() + (frame.width() - size.width()) / 2, frame.y());
+    }
     const int code = panelRunner() ? panelRunner()(this) : platform::Application::runModalPanel(window());
     window()->orderOut();
     if (code != 1)

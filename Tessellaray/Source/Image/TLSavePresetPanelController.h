@@ -25,8 +25,9 @@ public:
     ~TLSavePresetPanelController() override;
 
     // Proposes "Untitled Preset <now>", runs the panel modally and answers the name as the
-    // person left it, or none when cancelled.
-    std::optional<QString> run();
+    // person left it, or none when cancelled. Given the window whose settings are saved, the
+    // panel comes down over it where a sheet would.
+    std::optional<QString> run(platform::Window *over = nullptr);
     void ok(QObject *sender);
     void cancel(QObject *sender);
 

@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Metadata/TLMetadataBadge.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,15 +46,17 @@ QColor TLMetadataBadge::textColor() const
 {
     if (m_style == Style::Outlined)
         return secondaryLabelColor();
-    // Dark text on a light plate in a dark view, light text on a dark plate in a light one.
-    return QColor::fromRgbF(m_dark ? 0 : 1, m_dark ? 0 : 1, m_dark ? 0 : 1, 0.75f);
+    // Dark text on a light plate in a dark view, light text on a dark plate in a light one;
+    // opaque, since the plate itself lets the view through.
+    return m_dark ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QColor TLMetadataBadge::backgroundColor() const
 {
     if (m_style == Style::Outlined)
         return {};
-    return m_dark ? QColor(Qt::white) : QColor(Qt::darkGray);
+    // A third of white, dark enough under white text to read at small sizes.
+    return m_dark ? QColor(Qt::white) : QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 }
 
 QColor TLMetadataBadge::borderColor() const
@@ -70,7 +73,9 @@ qreal TLMetadataBadge::cornerRadius() const
 
 qreal TLMetadataBadge::layerOpacity() const
 {
-    return m_style == Style::Outlined ? 0.75 : 0.5;
+    // The plates stay slightly translucent; at half opacity small text on them no longer
+    // stands out from the view behind.
+    return m_style == Style::Outlined ? 0.75 : 0.85;
 }
 
 QSize TLMetadataBadge::sizeHint() const
@@ -93,21 +98,32 @@ QSize TLMetadataBadge::minimumSizeHint() const
 
 void TLMetadataBadge::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(layerOpacity());
-    const QRectF plate = QRectF(rect()).adjusted(m_plateInset, 0, -m_plateInset, 0);
-    QPainterPath path;
-    path.addRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(), cornerRadius());
-    if (const QColor background = backgroundColor(); background.isValid())
-        painter.fillPath(path, background);
-    if (const QColor border = borderColor(); border.isValid()) {
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(path);
+    // Plate and text make one layer, which then goes over the view at the layer's opacity:
+    // drawn one after the other at that opacity, the text would sink into the plate.
+    const qreal scale = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF plate = QRectF(rect()).adjusted(m_plateInset, 0, -m_plateInset, 0);
+        QPainterPath path;
+        path.addRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(), cornerRadius());
+        if (const QColor background = backgroundColor(); background.isValid())
+            painter.fillPath(path, background);
+        if (const QColor border = borderColor(); border.isValid()) {
+            painter.setPen(QPen(border, 1));
+            painter.drawPath(path);
+        }
+        painter.setClipPath(path);
+        painter.setPen(textColor());
+        painter.setFont(font());
+        painter.drawText(plate, Qt::AlignCenter, text());
     }
-    // The text is drawn through the plate's opacity, as one layer.
-    painter.setClipPath(path);
-    painter.setPen(textColor());
-    painter.setFont(font());
-    painter.drawText(plate, Qt::AlignCenter, text());
+    QPainter painter(this);
+    painter.setOpacity(layerOpacity());
+    painter.drawImage(QPointF(0, 0), layer);
 }

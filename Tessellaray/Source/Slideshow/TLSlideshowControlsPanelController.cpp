@@ -50,10 +50,17 @@ const QString toggleFileOptionsAction = QStringLiteral("toggleFileOptions:");
 const QString addSoundtrackFileAction = QStringLiteral("addSoundtrackFile:");
 
 constexpr int movieStripHeight = 24;
+constexpr int movieStripInset = 6;
 
 TLScalableImage styleImage(QStyle::StandardPixmap pixmap)
 {
     return TLScalableImage(QApplication::style()->standardIcon(pixmap), QSizeF(16, 16), true);
+}
+
+// The button shows what a press does: play while the show is paused, pause while it plays.
+TLScalableImage pauseButtonImage(bool paused)
+{
+    return styleImage(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause);
 }
 
 TLScalableImage resourceImage(const QString &name)
@@ -117,7 +124,8 @@ void TLSlideshowControlsPanelController::buildPanel()
     };
     row->addWidget(
         button("previousButton", styleImage(QStyle::SP_MediaSkipBackward), TLSlideshowAction::previousItem));
-    row->addWidget(button("pauseButton", styleImage(QStyle::SP_MediaPause), TLSlideshowAction::togglePause));
+    m_pauseButton = button("pauseButton", pauseButtonImage(m_slideshow->paused()), TLSlideshowAction::togglePause);
+    row->addWidget(m_pauseButton);
     row->addWidget(
         button("nextButton", styleImage(QStyle::SP_MediaSkipForward), TLSlideshowAction::nextItem));
     m_infoButton =
@@ -190,7 +198,12 @@ void TLSlideshowControlsPanelController::buildPanel()
     connect(m_slideshow, &TLSlideshow::valueChanged, this, [this](const QString &name) {
         if (m_movieControlsVisible && name == QLatin1String("currentMovieTimePercent"))
             m_timeSlider->setTime(m_slideshow->currentMovieTimePercent());
+        else if (name == QLatin1String("paused"))
+            m_pauseButton->setImage(pauseButtonImage(m_slideshow->paused()));
     });
+    // The strip's controls have no layout of their own: the times at its ends, the slider
+    // across the room between them.
+    m_movieControls->installEventFilter(this);
     m_movieControls->hide();
 
     buildActionMenu();
@@ -278,6 +291,8 @@ void TLSlideshowControlsPanelController::place()
 
 bool TLSlideshowControlsPanelController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_movieControls && event->type() == QEvent::Resize)
+        layoutMovieControls();
     // Only the width can change; the height belongs to the panel's rows.
     if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         window()->isVisible())
@@ -289,6 +304,13 @@ bool TLSlideshowControlsPanelController::eventFilter(QObject *watched, QEvent *e
 
 void TLSlideshowControlsPanelController::layoutMovieControls()
 {
+    // The shared layout keeps the left edge of the current time and the right edge of the
+    // time remaining, so those are put at the strip's ends first.
+    const QRect strip = m_movieControls->rect().adjusted(movieStripInset, 0, -movieStripInset, 0);
+    m_currentTimeText->setGeometry(strip.left(), strip.top(), m_currentTimeText->width(), strip.height());
+    m_timeRemainingText->setGeometry(strip.right() + 1 - m_timeRemainingText->width(), strip.top(),
+                                     m_timeRemainingText->width(), strip.height());
+    m_timeSlider->setGeometry(m_timeSlider->x(), strip.top(), m_timeSlider->width(), strip.height());
     LayoutMovieTimeControls(m_slideshow->currentMovie(), m_currentTimeText, m_timeSlider,
                             m_timeRemainingText);
 }

@@ -63,6 +63,7 @@ public:
     void optionKeyStateChanged(bool down);
     bool validateMenuItem(platform::MenuItem *item) override;
 
+    TLBorderlessButton *pauseButton() const { return m_pauseButton; }
     TLBorderlessButton *infoButton() const { return m_infoButton; }
     TLBorderlessButton *quickLookButton() const { return m_quickLookButton; }
     TLBorderlessButton *actionPopUp() const { return m_actionPopUp; }
@@ -91,6 +92,7 @@ private:
 
     TLSlideshow *m_slideshow;
     bool m_movieControlsVisible = false;
+    TLBorderlessButton *m_pauseButton = nullptr;
     TLBorderlessButton *m_infoButton = nullptr;
     TLBorderlessButton *m_quickLookButton = nullptr;
     TLBorderlessButton *m_actionPopUp = nullptr;

@@ -378,7 +378,10 @@ void TLSlideshow::resort()
 
 void TLSlideshow::setPaused(bool paused)
 {
+    const bool changed = paused != m_paused;
     m_paused = paused;
+    if (changed)
+        announce("paused");
     if (m_soundtrack && m_soundtrack->on())
         m_soundtrack->play(!paused);
     if (platform::MoviePlayer *movie = currentMovie()) {

@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -225,6 +227,12 @@ void TLBrowserControllerTest::searchResultsState()
     controller->displaySiblings(nullptr);
     QVERIFY(controller->showingSearchResults());
     QVERIFY(controller->searchResultsPlacard()->isVisibleTo(controller->headerController()->view()));
+    // Its title is not cut off: the placard is as wide as its title and button need.
+    controller->headerController()->view()->layout()->activate();
+    const auto *title = controller->searchResultsPlacard()->findChild<QLabel *>();
+    QVERIFY(title);
+    QVERIFY2(title->contentsRect().width() >= title->fontMetrics().horizontalAdvance(title->text()),
+             qPrintable(QString::number(title->width())));
     QCOMPARE(controller->arrangedItems().size(), 2);
     QVERIFY(controller->filterPredicate());
     QVERIFY(controller->searchField()->text().isEmpty());

@@ -1,10 +1,14 @@
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 
 #include "Platform/Values/PropertyList.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionValueView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionView.h"
+#include "Tessellaray/Source/Core/TLRating.h"
+#include "tests/Tessellaray/Core/InkFixtures.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -272,4 +276,23 @@ void TLCriteriaViewTest::conjunctionCombinesTheRows()
     empty.setCriteriaWithPropertyListRepresentation({QVariantMap{{"name", "Name"}, {"rule", 2}, {"value", ""}}});
     QVERIFY(empty.predicateWithConjunction(1, true).evaluate(other));
     QVERIFY(!empty.predicateWithConjunction(0, true).evaluate(other));
+}
+
+void TLCriteriaViewTest::ratingChoicesAreReadable()
+{
+    // Each rating shows as stars wider than the icon-sized speck its picture would shrink to,
+    // in the criteria editor and in the browse-folders options alike.
+    TLCriterionValueView criterion(TLCriterionValueView::Rating, nullptr);
+    TLBrowseFoldersViewController folders;
+    for (QComboBox *popUp : {qobject_cast<QComboBox *>(criterion.valueControl()), folders.ratingPopUp()}) {
+        QVERIFY(popUp);
+        QCOMPARE(popUp->count(), 6);
+        const int icon = popUp->iconSize().width();
+        for (int index = 1; index <= 5; ++index) {
+            QCOMPARE(popUp->itemData(index).toInt(), index);
+            QCOMPARE(popUp->itemData(index, Qt::AccessibleTextRole).toString(), TLRating::nameForRating(index));
+            const int ink = tl::test::inkColumnsOfChoice(popUp, index);
+            QVERIFY2(ink > 2 * icon, qPrintable(QStringLiteral("rating %1: %2 columns").arg(index).arg(ink)));
+        }
+    }
 }

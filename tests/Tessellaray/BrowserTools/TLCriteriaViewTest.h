@@ -16,4 +16,5 @@ private Q_SLOTS:
     void badStoredCriteriaAreBounded();
     void rowsFollowTheAllowedCriteria();
     void conjunctionCombinesTheRows();
+    void ratingChoicesAreReadable();
 };

@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "tests/Tessellaray/Core/ActionRecorder.h"
 #include "tests/Tessellaray/Core/FakeClock.h"
+#include "tests/Tessellaray/Core/InkFixtures.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -183,4 +184,25 @@ void TLBorderlessButtonTest::menuPopsUpAtTopRightCorner()
     menu.hide();
     QVERIFY(!fixture.button.isDown());
     QCOMPARE(fixture.target.received, QStringList());
+}
+
+void TLBorderlessButtonTest::withoutImageShowsItsText()
+{
+    // A disclosure triangle given as text: drawn in the panel's text colour, at the size it
+    // needs, in both panel styles.
+    for (const auto style : {TLBorderlessButtonCell::BackgroundStyle::Light, TLBorderlessButtonCell::BackgroundStyle::Dark}) {
+        TLBorderlessButton button;
+        button.cell().setBackgroundStyle(style);
+        button.setText(QStringLiteral("\u25B8"));
+        const QSize hint = button.sizeHint();
+        QVERIFY(hint.width() >= button.fontMetrics().horizontalAdvance(button.text()));
+        QVERIFY(hint.height() >= button.fontMetrics().height());
+        button.resize(hint);
+        const QColor background = style == TLBorderlessButtonCell::BackgroundStyle::Dark ? QColor(30, 30, 30)
+                                                                                        : QColor(Qt::white);
+        QImage canvas(button.size(), QImage::Format_ARGB32);
+        canvas.fill(background);
+        button.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        QVERIFY(tl::test::inkColumns(canvas, canvas.rect(), background) >= 3);
+    }
 }

@@ -17,4 +17,5 @@ private Q_SLOTS:
     void darkPanelImages();
     void desktopWithItsOwnDarkLookKeepsStyle();
     void menuPopsUpAtTopRightCorner();
+    void withoutImageShowsItsText();
 };

@@ -10,14 +10,19 @@
 #include "Tessellaray/Source/Core/TLPathItems.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "tests/Tessellaray/Core/InkFixtures.h"
 #include "tests/Tessellaray/Core/MenuFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QListView>
 #include <QMimeData>
+#include <QPainter>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 #include <unistd.h>
@@ -223,4 +228,45 @@ void TLDestinationFoldersPanelControllerRowsTest::menuListsTheFoldersWithKeys()
 
     TLPreferences::restoreDefaultValueForKey(AutoShortcutsFolders);
     holder.reset();
+}
+
+void TLDestinationFoldersPanelControllerRowsTest::rowDrawsItsTitleOnce()
+{
+    // A row shows its title and its move-or-copy mark and nothing else: no second copy of the
+    // name or of the mark from the list's own drawing. So it holds no more ink than the two
+    // drawn on their own.
+    QTemporaryDir root;
+    Panel *panel = panelWithFolders(root, {"Holidays"});
+    QListView *list = panel->tableView();
+    const QModelIndex index = list->model()->index(0, 0);
+    const auto title = index.data(Qt::UserRole).value<TLPathItemTitle>();
+    const auto mark = index.data(Qt::DecorationRole).value<QIcon>();
+    QVERIFY(title && !mark.isNull());
+
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    option.rect = QRect(0, 0, 300, list->itemDelegate()->sizeHint(option, index).height());
+    QImage row(option.rect.size(), QImage::Format_ARGB32);
+    row.fill(Qt::white);
+    {
+        QPainter painter(&row);
+        list->itemDelegate()->paint(&painter, option, index);
+    }
+    QImage alone(option.rect.size(), QImage::Format_ARGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter painter(&alone);
+        title->drawContents(&painter);
+    }
+    QImage markAlone(16, 16, QImage::Format_ARGB32);
+    markAlone.fill(Qt::white);
+    {
+        QPainter painter(&markAlone);
+        mark.paint(&painter, markAlone.rect());
+    }
+    const int expected = tl::test::inkPixels(alone, Qt::white) + tl::test::inkPixels(markAlone, Qt::white);
+    const int drawn = tl::test::inkPixels(row, Qt::white);
+    QVERIFY(drawn > 0);
+    QVERIFY2(drawn <= expected * 11 / 10, qPrintable(QStringLiteral("%1 drawn, %2 expected").arg(drawn).arg(expected)));
 }

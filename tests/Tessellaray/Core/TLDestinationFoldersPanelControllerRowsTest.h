@@ -15,4 +15,5 @@ private Q_SLOTS:
     void moveOrCopyFollowsTheVolumesShown_data();
     void moveOrCopyFollowsTheVolumesShown();
     void menuListsTheFoldersWithKeys();
+    void rowDrawsItsTitleOnce();
 };

@@ -20,6 +20,7 @@
 #include "tests/Tessellaray/Core/FileFixtures.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -272,6 +273,19 @@ void TLDocumentWindowControllerTest::labelAndRatingShowBezelAndAnnounce()
     open.controller->setFileRating(four);
     QCOMPARE(TLRating::ratingForFileAtPath(path), qint8(4));
     QVERIFY(TLBezel::sharedInstance()->window()->isVisible());
+    // The stars show light on the bezel's dark plate, as its text does.
+    const QImage stars = TLBezel::sharedInstance()->imageView()->pixmap().toImage();
+    int starPixels = 0;
+    for (int y = 0; y < stars.height(); ++y) {
+        for (int x = 0; x < stars.width(); ++x) {
+            const QColor pixel = stars.pixelColor(x, y);
+            if (pixel.alphaF() < 0.4f)
+                continue;
+            ++starPixels;
+            QVERIFY2(pixel.lightness() > 200, qPrintable(QStringLiteral("dark star pixel at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(starPixels > 100);
     open.controller->validateMenuItem(four);
     open.controller->validateMenuItem(three);
     QCOMPARE(four->state(), platform::MenuItem::State::On);

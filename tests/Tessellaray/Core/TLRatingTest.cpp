@@ -6,8 +6,10 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
+#include "tests/Tessellaray/Core/InkFixtures.h"
 #include "tests/Tessellaray/Core/MenuFixtures.h"
 
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,11 +121,13 @@ void TLRatingTest::ratingMenus()
         fiveItems.addItem(new platform::MenuItem(QStringLiteral("r"), QString(), &fiveItems));
     TLRating::addRatingsToMenu(&fiveItems);
     for (platform::MenuItem *item : fiveItems.items())
-        QVERIFY(item->icon().isNull());
+        QCOMPARE(item->title(), QStringLiteral("r"));
     fiveItems.addItem(new platform::MenuItem(QStringLiteral("r"), QString(), &fiveItems));
     TLRating::addRatingsToMenu(&fiveItems);
-    for (platform::MenuItem *item : fiveItems.items())
-        QVERIFY(!item->icon().isNull());
+    QCOMPARE(fiveItems.itemAtIndex(0)->title(), QStringLiteral("No Rating"));
+    QCOMPARE(fiveItems.itemAtIndex(3)->title(), QStringLiteral("\u2605\u2605\u2605\u2606\u2606"));
+    QCOMPARE(fiveItems.itemAtIndex(1)->toolTip(), QStringLiteral("1 Star"));
+    QCOMPARE(fiveItems.itemAtIndex(5)->toolTip(), QStringLiteral("5 Stars"));
 
     platform::Menu menu;
     const std::unique_ptr<platform::MenuItem> holder = tl::test::placeInMainMenu(&menu);
@@ -143,4 +147,22 @@ void TLRatingTest::ratingMenus()
         keys.append(item->keyEquivalent());
     }
     QCOMPARE(keys, (QStringList{"9", "1", "2", "3", "4", "5"}));
+}
+
+void TLRatingTest::ratingMenuItemsAreReadable()
+{
+    // Drawn as a menu draws them, each choice is wider than the icon-sized speck a rating
+    // picture shrinks to in a menu: its stars or its name, in the menu's text colour.
+    platform::Menu menu;
+    TLRatingMenuDelegate delegate;
+    delegate.menuNeedsUpdate(&menu);
+    menu.resize(menu.sizeHint());
+    const QImage drawn = menu.grab().toImage();
+    const int icon = menu.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &menu);
+    for (int rating = 0; rating <= 5; ++rating) {
+        const QRect row = menu.actionGeometry(menu.itemAtIndex(rating));
+        const QColor background = drawn.pixelColor(row.topLeft() + QPoint(1, 1));
+        const int ink = tl::test::inkColumns(drawn, row, background);
+        QVERIFY2(ink > 2 * icon, qPrintable(QStringLiteral("rating %1: %2 columns").arg(rating).arg(ink)));
+    }
 }

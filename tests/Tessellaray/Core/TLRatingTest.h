@@ -13,4 +13,5 @@ private Q_SLOTS:
     void reportsFailedWrites();
     void starImages();
     void ratingMenus();
+    void ratingMenuItemsAreReadable();
 };

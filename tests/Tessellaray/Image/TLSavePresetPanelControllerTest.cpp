@@ -78,3 +78,21 @@ void TLSavePresetPanelControllerTest::returnInTheNameFieldConfirms()
     QVERIFY(name);
     QCOMPARE(*name, QStringLiteral("Evening"));
 }
+
+void TLSavePresetPanelControllerTest::comesDownOverThePicturesWindow()
+{
+    platform::Window picture;
+    picture.setGeometry(300, 200, 640, 480);
+    picture.show();
+    QRect placed;
+    TLSavePresetPanelController::setPanelRunner([&](TLSavePresetPanelController *save) {
+        placed = QRect(save->window()->pos(), save->window()->sizeToShow());
+        return 0;
+    });
+    TLSavePresetPanelController save;
+    QVERIFY(!save.run(&picture));
+    // From the top of the window, centred across it: where its sheets come down.
+    QCOMPARE(placed.top(), picture.geometry().top());
+    QVERIFY2(qAbs(placed.center().x() - picture.geometry().center().x()) <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y())));
+}

@@ -12,4 +12,5 @@ private Q_SLOTS:
     void runProposesANameAndAnswersTheEditedOne();
     void okIsEnabledOnlyWithAName();
     void returnInTheNameFieldConfirms();
+    void comesDownOverThePicturesWindow();
 };

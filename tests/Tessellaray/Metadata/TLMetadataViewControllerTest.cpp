@@ -31,11 +31,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace tl::test;
 
 namespace {
+
+// The contrast ratio (as for readable text: 1 to 21) between a badge's plate and the
+// strongest pixel of its text, as drawn in its window.
+double badgeContrast(QWidget *window, TLMetadataBadge *badge)
+{
+    window->setAutoFillBackground(true);
+    window->resize(window->childrenRect().united(window->rect()).size());
+    const QImage drawn = window->grab().toImage();
+    const QRect frame(badge->mapTo(window, QPoint(0, 0)), badge->size());
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    // The plate at the left end of its middle row, clear of the text.
+    const double plate = luminance(drawn.pixelColor(frame.left() + 2, frame.center().y()));
+    double strongest = 1;
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            const double text = luminance(drawn.pixelColor(x, y));
+            strongest = std::max(strongest, (std::max(plate, text) + 0.05) / (std::min(plate, text) + 0.05));
+        }
+    }
+    return strongest;
+}
 
 // The kind's view of the provider, made as the consumers make it, shown in a window.
 std::unique_ptr<QWidget> viewFor(const std::shared_ptr<const TLMetadataProvider> &provider, int width = 300)
@@ -254,22 +282,24 @@ void TLMetadataViewControllerTest::badgesFollowTheAppearance()
     auto *camera = controllerIn<TLCameraMetadataViewController>(host);
     const std::unique_ptr<QWidget> fileHost = viewFor(pictureWindowProviders().value(QStringLiteral("File")));
     auto *file = controllerIn<TLFileMetadataViewController>(fileHost);
-    // Light: white text on a dark gray plate; the outlined badges have no plate.
-    QCOMPARE(file->typeField()->textColor(), QColor::fromRgbF(1, 1, 1, 0.75f));
-    QCOMPARE(file->typeField()->backgroundColor(), QColor(Qt::darkGray));
-    QCOMPARE(file->typeField()->layerOpacity(), 0.5);
+    // Light: light text on a dark plate; the outlined badges have no plate.
+    TLMetadataBadge *type = file->typeField();
+    QVERIFY(!type->text().isEmpty());
+    QVERIFY(!type->isStyledDark());
+    QVERIFY(type->backgroundColor().lightness() < type->textColor().lightness());
+    QVERIFY2(badgeContrast(fileHost.get(), type) >= 4.5, qPrintable(QString::number(badgeContrast(fileHost.get(), type))));
     QVERIFY(!camera->whiteBalanceField()->backgroundColor().isValid());
     QVERIFY(camera->whiteBalanceField()->borderColor().isValid());
     QCOMPARE(camera->whiteBalanceField()->layerOpacity(), 0.75);
-    // Dark, from the next time the view comes on screen: dark text on a white plate.
+    // Dark, from the next time the view comes on screen: dark text on a light plate.
     QPalette dark = fileHost->palette();
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
     fileHost->setPalette(dark);
     fileHost->hide();
     fileHost->show();
-    QVERIFY(file->typeField()->isStyledDark());
-    QCOMPARE(file->typeField()->textColor(), QColor::fromRgbF(0, 0, 0, 0.75f));
-    QCOMPARE(file->typeField()->backgroundColor(), QColor(Qt::white));
+    QVERIFY(type->isStyledDark());
+    QVERIFY(type->backgroundColor().lightness() > type->textColor().lightness());
+    QVERIFY2(badgeContrast(fileHost.get(), type) >= 4.5, qPrintable(QString::number(badgeContrast(fileHost.get(), type))));
 }
 
 void TLMetadataViewControllerTest::fileMenusSendTheirActionsToTheTarget()

@@ -19,11 +19,13 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Core/InkFixtures.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -168,6 +170,16 @@ void TLSlideshowControlsPanelControllerTest::movieStrip()
     else
         QCOMPARE(shown.maxY(), before.maxY());
     QCOMPARE(panel.movieControls()->parentWidget() != nullptr, true);
+    // The slider takes the room between the two times.
+    window->centralWidget()->layout()->activate();
+    const QWidget *strip = panel.movieControls();
+    const QRect slider = panel.timeSlider()->geometry();
+    QCOMPARE(strip->width(), window->centralWidget()->contentsRect().width() - 12);
+    QVERIFY(panel.currentTimeText()->geometry().right() < slider.left());
+    QVERIFY(slider.right() < panel.timeRemainingText()->geometry().left());
+    QVERIFY2(slider.width() >= strip->width() - panel.currentTimeText()->width() - panel.timeRemainingText()->width() - 12,
+             qPrintable(QStringLiteral("slider %1 of %2").arg(slider.width()).arg(strip->width())));
+    QVERIFY(panel.timeRemainingText()->geometry().right() < strip->width());
     // Asked again, it lays the strip out again but keeps its size.
     panel.setMovieControlsVisible(true);
     QCOMPARE(window->frame(), shown);
@@ -312,4 +324,40 @@ void TLSlideshowControlsPanelControllerTest::soundtrackAddedAndDroppedOnFailure(
     QVERIFY(!itemOf(panel->actionMenu(), QStringLiteral("setSoundtrackStatus:"), 0));
     QVERIFY(show->options().value(Options::soundtrackBookmarksKey).toList().isEmpty());
     TLPreferences::restoreDefaultValueForKey(LastSoundtrackDirectory);
+}
+
+void TLSlideshowControlsPanelControllerTest::buttonsDrawTheirState()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLSlideshow *show = startShow(files);
+    QVERIFY(show);
+    TLSlideshowControlsPanelController *panel = show->controlsPanel();
+    QVERIFY(panel);
+    const QColor background = panel->window()->palette().color(QPalette::Window);
+    const auto drawn = [&](QWidget *button) {
+        QImage canvas(button->size(), QImage::Format_ARGB32);
+        canvas.fill(background);
+        button->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        return canvas;
+    };
+
+    // The file-options disclosure shows its triangle, and a different one when opened.
+    auto *disclosure = panel->window()->findChild<TLBorderlessButton *>(QStringLiteral("fileOptionsButton"));
+    QVERIFY(disclosure);
+    const QImage closed = drawn(disclosure);
+    QVERIFY(tl::test::inkColumns(closed, closed.rect(), background) >= 3);
+    panel->toggleFileOptions();
+    QVERIFY(drawn(disclosure) != closed);
+
+    // The pause button turns into a play button while the show is paused, and back.
+    TLBorderlessButton *pause = panel->pauseButton();
+    QVERIFY(!show->paused());
+    const QImage playing = drawn(pause);
+    QVERIFY(tl::test::inkColumns(playing, playing.rect(), background) >= 3);
+    show->togglePause();
+    QVERIFY(show->paused());
+    QVERIFY(drawn(pause) != playing);
+    show->togglePause();
+    QCOMPARE(drawn(pause), playing);
 }

@@ -19,5 +19,6 @@ private Q_SLOTS:
     void timedPlay();
     void menusFollowTheShow();
     void rotateButtonFollowsOption();
+    void buttonsDrawTheirState();
     void soundtrackAddedAndDroppedOnFailure();
 };
