@@ -63,25 +63,31 @@ wait_for 10 eval '[ -n "$(others)" ]' || fail "Show Info opened no popover"
 press "$window" Escape
 wait_for 10 eval '[ -z "$(others)" ]' || fail "the info popover did not close"
 
-# The frame's bottom-right corner on the screen, as openbox draws it.
-corner() {
-  local x y width height right bottom
+# The grip at the bottom-right corner of the frame, as openbox draws it.
+grip() {
+  local x y width height bottom
   read -r x y width height < <(xwininfo -id "$window" |
     sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
-  read -r _ right _ bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
-  echo "$((x + width + ${right:-0} - 2)) $((y + height + ${bottom:-0} - 2))"
+  read -r _ _ _ bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+  echo "$((x + width - 5)) $((y + height + ${bottom:-0} / 2))"
 }
-# Drags the frame's corner by (dx, dy) in small steps, as a hand does.
+# Drags the grip by (dx, dy) in small steps, as a hand does; with "shift" as $3 Shift goes down
+# once the button is: openbox starts a resize only for the plain button.
 drag_corner() {
   local x y i
-  read -r x y < <(corner)
-  xdotool mousemove "$x" "$y" mousedown 1
+  read -r x y < <(grip)
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  if [ "${3:-}" = shift ]; then xdotool keydown shift; fi
   for i in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove "$((x + $1 * i / 10))" "$((y + $2 * i / 10))"
     sleep 0.05
   done
   xdotool mouseup 1
 }
+size_of() { xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | xargs; }
 zoom_settles() {
   local first
   first=$(zoom)
@@ -92,14 +98,17 @@ zoom_settles() {
 step "a plain drag of the frame keeps the zoom"
 wait_for 10 zoom_settles || true
 before=$(zoom)
-echo "zoom before: $before% ($(title))"
-drag_corner -120 -90
+size=$(size_of)
+echo "zoom before: $before% ($(title)), window $size"
+drag_corner -60 -45
 wait_for 10 zoom_settles || true
+[ "$(size_of)" != "$size" ] || fail "the drag did not resize the window"
 [ "$(zoom)" = "$before" ] || fail "a plain drag changed the zoom from $before% to $(zoom)%"
 
 step "a Shift-drag of the frame scales the picture with the window"
-xdotool keydown shift
-drag_corner -200 -150
+drag_corner -200 -150 shift
+# (Up only once the program has had the last resize: it asks for Shift when a resize begins.)
+wait_for 10 zoom_settles || true
 xdotool keyup shift
 smaller() { [ "$(zoom)" -lt "$before" ]; }
 wait_for 10 smaller || fail "a Shift-drag left the zoom at $(zoom)% (title: $(title))"
