@@ -25,6 +25,8 @@ packages=(
   # a real window manager without a compositor for the end-to-end tests that need window frames,
   # and wmctrl to close windows the way a window manager does
   openbox wmctrl
+  # the end-to-end tests' reading of the clipboard, and writing a camera's Exif into a photo
+  xclip libimage-exiftool-perl
   # the small X session manager that ends a session under the end-to-end test of logging out
   libsm-dev libice-dev
   # tests only: the spoken phrases the speech-command tests record (ffmpeg resamples them)

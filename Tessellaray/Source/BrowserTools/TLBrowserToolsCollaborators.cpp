@@ -14,6 +14,8 @@
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 #include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Metadata/TLPropertyDictionary.h"
 
 #include <limits>
 
@@ -122,6 +124,16 @@ void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowContro
     if (auto *controller = qobject_cast<TLBrowserController *>(browser))
         TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
             controller, controller->selectedItems(), notes);
+}
+
+QVariantList TLBrowserToolsCollaborators::documentPropertiesFromMetadata(const QVariantMap &metadata)
+{
+    return TLDocumentProperties::documentPropertiesFromMetadata(metadata);
+}
+
+QString TLBrowserToolsCollaborators::stringWithDocumentProperties(const QVariantList &properties)
+{
+    return TLPropertyDictionary::stringWithDocumentProperties(properties);
 }
 
 QString TLBrowserToolsCollaborators::externalViewerAtIndex(quint32 index)

@@ -9,8 +9,8 @@ class TLBrowseFoldersViewController;
 // What the program's browsers and browser tools answer for the application core: the
 // browse-folders panel for folders opened, browsed or dropped, new untitled browsers from
 // files, insertion into a browser, the sorting of a browser window, the options accessory of the
-// New Browser with Folders panel, the snapshot of the open windows, and the find panel's criteria
-// editor and filtering. The program installs one at start-up (TLCollaborators::setShared). Main
+// New Browser with Folders panel, the snapshot of the open windows, the find panel's criteria
+// editor and filtering, and for image windows the metadata rows and their copy text. The program installs one at start-up (TLCollaborators::setShared). Main
 // thread only.
 class TLBrowserToolsCollaborators : public TLCollaborators
 {
@@ -38,6 +38,10 @@ public:
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
     void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
+    // The rows of an image's metadata, which the image library cannot reach itself, and their
+    // text for Copy Metadata.
+    QVariantList documentPropertiesFromMetadata(const QVariantMap &metadata) override;
+    QString stringWithDocumentProperties(const QVariantList &properties) override;
     // The Open With list of the image windows.
     QString externalViewerAtIndex(quint32 index) override;
     bool externalViewerCanOpenType(quint32 index, const QString &type) override;

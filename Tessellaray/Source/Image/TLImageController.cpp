@@ -195,8 +195,14 @@ void TLImageController::windowDidLoad()
         // Asked of the window system: the keyboard went to the window manager during the drag.
         windowWillStartLiveResize(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
     });
-    connect(shown, &platform::Window::windowDidLiveResize, this,
-            [this] { windowWillResize(window()->frame().size); });
+    connect(shown, &platform::Window::windowDidLiveResize, this, [this] {
+        windowWillResize(window()->frame().size);
+        // The window manager has resized the window already, and the clip view has sized the
+        // image view for the zoom before this resize: while the picture scales with the window,
+        // the view follows the size it was just given.
+        if (m_scalesToFit && m_view)
+            m_view->sizeViewToEnclosingClipView();
+    });
     connect(shown, &platform::Window::windowDidEndLiveResize, this, [this] {
         if (m_view)
             m_view->viewDidEndLiveResize();
