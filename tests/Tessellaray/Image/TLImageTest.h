@@ -32,6 +32,7 @@ private Q_SLOTS:
     void failedRendersGiveNothing();
     void fullSizeRendersKeepNoWholeCopy();
     void smallerRendersReduceWhileDecoding();
+    void drawingThroughAShrinkingPainterRendersItsPixels();
     void largePicturesDecodeOnAWorker_data();
     void largePicturesDecodeOnAWorker();
 };
