@@ -195,7 +195,8 @@ int main(int argc, char *argv[])
     // The reference: libvips' own thumbnailer making a picture of the screen's size from the
     // same file, as quick a first look at the whole picture as there is.
     const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-    const QByteArray thumbnail = QFile::encodeName(work.filePath(QStringLiteral("reference.png")));
+    // An absolute path: vipsthumbnail puts a relative one beside the input.
+    const QByteArray thumbnail = QFile::encodeName(QFileInfo(work.filePath(QStringLiteral("reference.png"))).absoluteFilePath());
     const ChildRun reference = runChild({"vipsthumbnail", QFile::encodeName(path), "--size", size, "-o", thumbnail});
     if (!reference.ok) {
         std::fprintf(stderr, "vipsthumbnail failed\n");
