@@ -128,22 +128,4 @@ Bitmap ImageRegionReader::region(const Rect &imageRect, Error *error) const
     return bitmap;
 }
 
-Bitmap ImageRegionReader::reduced(int maxPixelSize, Error *error) const
-{
-    if (!prepare(error))
-        return {};
-    const int side = std::max(1, maxPixelSize);
-    VipsImage *smaller = nullptr;
-    QString message;
-    const Bitmap bitmap = vips_thumbnail_image(m_decode->image.get(), &smaller, side, "height", side, "size",
-                                               VIPS_SIZE_DOWN, "no_rotate", TRUE, nullptr)
-            == 0
-        ? Bitmap::adoptVipsImage(smaller, &message)
-        : Bitmap();
-    if (bitmap.isNull())
-        setError(error, ImageError::make(ImageError::DecodeFailed, message.isEmpty() ? ImageLibrary::takeError() : message,
-                                         m_decode->path));
-    return bitmap;
-}
-
 } // namespace platform

@@ -44,9 +44,6 @@ public:
     // The whole pixels inside a y-up pixel rectangle, clipped to the image; prepares first when
     // needed. Null, with the reason in error, when nothing is left or decoding fails.
     Bitmap region(const Rect &imageRect, Error *error = nullptr) const;
-    // The whole image with its longer side reduced to at most maxPixelSize (never enlarged),
-    // from the prepared decode.
-    Bitmap reduced(int maxPixelSize, Error *error = nullptr) const;
 
 private:
     friend class ImageSource;

@@ -392,11 +392,11 @@ platform::OperationPtr TLImage::preparationToDraw(Rect destination, Rect source,
             m_preparationFailed = true;
             return nullptr;
         }
-        const bool wantsReduced = !covers(m_reduced, kPreparedReducedSide);
-        operation = std::make_shared<platform::Operation>([reader, wantsReduced, made, failed](platform::Operation &self) {
+        // Only the decode: shrinking all of it again for a reduced copy would read the whole
+        // picture a second time, from the temporary file a large decode lives in, which takes
+        // many times as long as the decode itself. Reduced copies come from reduced decodes.
+        operation = std::make_shared<platform::Operation>([reader, failed](platform::Operation &) {
             *failed = !reader.prepare();
-            if (!*failed && wantsReduced && !self.isCancelled())
-                *made = reader.reduced(kPreparedReducedSide);
         });
     }
     operation->setCompletion([weak = weak_from_this(), generation = m_loadGeneration, made, failed, done = std::move(done)] {
@@ -458,9 +458,20 @@ void TLImage::drawInRect(Rect destination, Rect source, platform::GraphicsContex
         source.origin.x += m_cropRect.minX();
         source.origin.y += m_cropRect.minY();
     }
-    const Bitmap bitmap = render(destination.size, AffineTransform(), source, {}, true, FillClear, 0, m_filter.get());
+    // A painter that scales down (a window's coarse picture of the whole image) gets a bitmap
+    // of its own pixels: rendering at the destination's points would turn a picture of
+    // hundreds of megapixels into a full-size bitmap only to shrink it on the screen.
+    const Bitmap bitmap = render(pixelRectIn(destination, *context).size, AffineTransform(), source, {}, true, FillClear,
+                                 0, m_filter.get());
     if (!bitmap.isNull())
         context->drawImage(destination, bitmap.toImage(), Rect(0, 0, bitmap.width(), bitmap.height()));
+}
+
+Rect TLImage::pixelRectIn(Rect destination, const platform::GraphicsContext &context)
+{
+    const double scale = context.pixelsPerPoint();
+    const auto pixels = [scale](double points) { return std::max(1.0, std::ceil(points * scale - 1e-6)); };
+    return Rect(destination.origin, Size{pixels(destination.size.width), pixels(destination.size.height)});
 }
 
 void TLImage::drawInRect(Rect destination, const AffineTransform &transform, platform::GraphicsContext *context)

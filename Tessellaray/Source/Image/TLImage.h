@@ -60,9 +60,6 @@ class TLImage : public std::enable_shared_from_this<TLImage>
 public:
     // Reduced decodes are kept up to this longer side; larger renders read regions.
     static constexpr int kReducedSide = 4096;
-    // What a preparation of regions also keeps for drawing below full size (a window's coarse
-    // picture), from the same decode.
-    static constexpr int kPreparedReducedSide = 2048;
 
     // Background of a rendered bitmap: cleared (transparent with alpha, white without),
     // opaque white, or every component zero.
@@ -155,8 +152,11 @@ public:
     // the region reader holds its decode.
     platform::Bitmap reducedDecode() const { return m_reduced; }
     bool regionsArePrepared() const { return m_regions.isPrepared(); }
+    // The device pixels a rectangle of the context covers: a drawing renders that many pixels,
+    // so drawWouldWait() and preparationToDraw() are asked with it.
+    static platform::Rect pixelRectIn(platform::Rect destination, const platform::GraphicsContext &context);
     // Draws `source` (pixels of the cropped image, y up) of the filtered image into
-    // `destination`.
+    // `destination`, rendered at the context's device pixels.
     void drawInRect(platform::Rect destination, platform::Rect source, platform::GraphicsContext *context);
     // Draws the cropped image under the transform into `destination`.
     void drawInRect(platform::Rect destination, const platform::AffineTransform &transform,

@@ -958,8 +958,9 @@ bool TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::Graphic
     const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr;
     if (!image)
         return true;
-    if (image->drawWouldWait(rect, sourceRect)) {
-        prepareToDraw(*image, rect, sourceRect);
+    const Rect pixels = TLImage::pixelRectIn(rect, *context);
+    if (image->drawWouldWait(pixels, sourceRect)) {
+        prepareToDraw(*image, pixels, sourceRect);
         return false;
     }
     image->drawInRect(rect, sourceRect, context);

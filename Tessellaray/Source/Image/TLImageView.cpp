@@ -458,22 +458,28 @@ void TLImageView::drawSingleLayerIfNeeded()
     m_singleNeedsDisplay = false;
 }
 
-void TLImageView::drawCoarseIfNeeded()
+bool TLImageView::drawCoarseIfNeeded()
 {
     const platform::Size source = sourceSize();
     if (!m_coarse.isNull() && m_coarseSourceSize == source)
-        return;
+        return false;
     const double longer = std::max(m_contentSize.width, m_contentSize.height);
     if (longer <= 0)
-        return;
+        return false;
     const double scale = std::min(devicePixelRatioF(), kCoarseSide / longer);
+    // Tiles whose pixels are there go on being drawn, paint after paint, while the coarse
+    // picture is decoded: only tiles that wait for a decode stop the painting.
+    const bool tilesWaiting = m_waitingForContent;
     QImage drawn = drawContent(platform::Rect(platform::Point(), m_contentSize), platform::Rect(platform::Point(), source),
                                scale);
-    if (drawn.isNull() && m_waitingForContent)
-        return;
+    if (drawn.isNull() && m_waitingForContent) {
+        m_waitingForContent = tilesWaiting;
+        return true;
+    }
     m_coarseScale = scale;
     m_coarse = std::move(drawn);
     m_coarseSourceSize = source;
+    return false;
 }
 
 void TLImageView::drawPendingTiles(bool budgeted)
@@ -577,6 +583,7 @@ void TLImageView::paintEvent(QPaintEvent *event)
 
 void TLImageView::paintImage(QPainter &painter)
 {
+    m_showingProgress = false;
     if (!m_delegate || m_contentSize.width <= 0 || m_contentSize.height <= 0)
         return;
     painter.save();
@@ -584,6 +591,9 @@ void TLImageView::paintImage(QPainter &painter)
     const double scale = devicePixelRatioF();
     if (!m_tiled) {
         drawSingleLayerIfNeeded();
+        m_showingProgress = m_single.isNull() && m_waitingForContent;
+        if (m_showingProgress)
+            paintProgress(painter);
         if (!m_single.isNull()) {
             // The bitmap's unrotated bounds, which the transform turns into the frame.
             const platform::Size boundsSize = turned(m_singleFrame.size);
@@ -604,11 +614,13 @@ void TLImageView::paintImage(QPainter &painter)
     // The tiles first, then the coarse picture for those still missing: what shows while they
     // are drawn. In this order a delegate that has to decode first decodes once for both.
     drawPendingTiles(true);
-    if (anyTile(range, [](const TLImageTiles::Tile *tile) { return !tile || tile->image.isNull(); }))
-        drawCoarseIfNeeded();
+    const bool coarseWaiting =
+        anyTile(range, [](const TLImageTiles::Tile *tile) { return !tile || tile->image.isNull(); })
+        && drawCoarseIfNeeded();
 
     const QTransform toWidget = contentToWidget(m_contentSize);
     const double coarseScale = m_coarse.isNull() ? 0 : m_coarseScale;
+    bool painted = false;
     for (qint32 r = range.firstRow; r <= range.lastRow; ++r) {
         for (qint32 c = range.firstCol; c <= range.lastCol; ++c) {
             TLImageTiles::Tile &tile = m_tiles.tileAt(r, c);
@@ -616,13 +628,18 @@ void TLImageView::paintImage(QPainter &painter)
             if (!tile.image.isNull()) {
                 m_tiles.touch(tile);
                 paintBitmap(painter, toWidget, bitmapRect(b, tile.image, scale), tile.image, QRectF(tile.image.rect()));
+                painted = true;
             } else if (coarseScale > 0) {
                 const QRectF pixels(b.minX() * coarseScale, (m_contentSize.height - b.maxY()) * coarseScale,
                                     b.size.width * coarseScale, b.size.height * coarseScale);
                 paintBitmap(painter, toWidget, b, m_coarse, pixels);
+                painted = true;
             }
         }
     }
+    m_showingProgress = !painted && (m_waitingForContent || coarseWaiting);
+    if (m_showingProgress)
+        paintProgress(painter);
     painter.restore();
 }
 

@@ -87,8 +87,10 @@ public:
 // used by one thread at a time and the window controller owns it. To keep the window
 // responsive a paint draws tiles for at most kTileTimeBudgetMs (at least one tile), paints the
 // coarse bitmap where tiles are still missing, and asks for another paint for the rest. A tile
-// is painted only once it is complete. While the delegate decodes in the background (it
-// answered false) the view shows what it has and paints again when told the content is ready.
+// is painted only once it is complete. Every bitmap is asked for at the pixels it has, so the
+// coarse one never costs a drawing of the whole picture at full size. While the delegate
+// decodes in the background (it answered false) the view shows what it has, or a loading note
+// when it has nothing, and paints again when told the content is ready.
 //
 // Its input side (scrolling keys, selection drags, cursors, the size read-out and dropped
 // files) is in TLImageViewInput.cpp.
@@ -163,6 +165,9 @@ public:
     void contentBecameReady();
     // The delegate answered that it is decoding, and has not said it is done.
     bool isWaitingForContent() const { return m_waitingForContent; }
+    // The last paint had nothing of the picture to show while it is decoded, and said that it
+    // is loading.
+    bool isShowingProgress() const { return m_showingProgress; }
     // Between these the single bitmap is not redrawn; it is redrawn once at the end.
     void viewWillStartLiveResize();
     void viewDidEndLiveResize();
@@ -302,11 +307,15 @@ private:
     void dropBitmaps(bool keepCoarse);
     void followBackingScale();
     void drawSingleLayerIfNeeded();
-    void drawCoarseIfNeeded();
+    // True when the delegate is decoding for it, so there is none yet.
+    bool drawCoarseIfNeeded();
     void drawPendingTiles(bool budgeted);
     void paintImage(QPainter &painter);
     void paintSelection(QPainter &painter);
     void paintSelectionInfo(QPainter &painter);
+    void paintProgress(QPainter &painter);
+    // A rounded, half-transparent box with a line of text, in widget coordinates.
+    void paintInfoBox(QPainter &painter, const QRectF &box, const QString &text);
 
     // Widget (y down) to view coordinates (y up).
     platform::Point viewPoint(QPointF widgetPoint) const;
@@ -334,6 +343,7 @@ private:
     bool m_layoutQueued = false;
     bool m_inLiveResize = false;
     bool m_waitingForContent = false;
+    bool m_showingProgress = false;
     qint32 m_constrainSelection = 0;
     qint32 m_selectionPart = 0;
 

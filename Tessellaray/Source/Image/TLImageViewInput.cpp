@@ -462,11 +462,28 @@ void TLImageView::paintSelectionInfo(QPainter &painter)
 {
     if (m_selectionInfoHidden)
         return;
+    const Rect f = m_selectionInfoFrame;
+    paintInfoBox(painter, QRectF(f.minX(), height() - f.maxY(), f.size.width, f.size.height), m_selectionInfoText);
+}
+
+void TLImageView::paintProgress(QPainter &painter)
+{
+    // The decode under way has nothing to show yet: a note over the empty window says that
+    // the picture is coming, centred on what is in view.
+    const QString text = tr("Loading\u2026");
+    const QFontMetricsF metrics(selectionInfoFont());
+    const double w = metrics.horizontalAdvance(text) + 2 * kInfoPadding;
+    const double h = metrics.height() + kInfoPadding;
+    const Rect visible = visibleRect();
+    const QPointF centre(visible.midX(), height() - visible.midY());
+    paintInfoBox(painter, QRectF(centre.x() - w * 0.5, centre.y() - h * 0.5, w, h), text);
+}
+
+void TLImageView::paintInfoBox(QPainter &painter, const QRectF &box, const QString &text)
+{
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing);
-    const Rect f = m_selectionInfoFrame;
-    const QRectF box(f.minX(), height() - f.maxY(), f.size.width, f.size.height);
     QPainterPath path;
     path.addRoundedRect(box, kInfoCornerRadius, kInfoCornerRadius);
     // A soft shadow below, then the half-transparent white box and the text.
@@ -474,7 +491,7 @@ void TLImageView::paintSelectionInfo(QPainter &painter)
     painter.fillPath(path, QColor(255, 255, 255, 128));
     painter.setPen(Qt::black);
     painter.setFont(selectionInfoFont());
-    painter.drawText(box, Qt::AlignCenter, m_selectionInfoText);
+    painter.drawText(box, Qt::AlignCenter, text);
     painter.restore();
 }
 

@@ -61,10 +61,6 @@ void ImageRegionReaderTest::regionsHoldTheirQuadrant()
     platform::Error error;
     QVERIFY(reader.region(Rect(100, 100, 10, 10), &error).isNull());
     QCOMPARE(error.code(), qint64(platform::ImageError::NoSuchImage));
-
-    const QImage reduced = reader.reduced(20).toImage();
-    QCOMPARE(reduced.size(), QSize(20, 15));
-    QVERIFY(nearlyEqual(cornerColor(reduced, BottomLeft), Qt::blue, 40));
 }
 
 void ImageRegionReaderTest::damagedPixelsFailEveryRead()
@@ -79,5 +75,4 @@ void ImageRegionReaderTest::damagedPixelsFailEveryRead()
     QCOMPARE(error.code(), qint64(platform::ImageError::DecodeFailed));
     QVERIFY(reader.prepareFailed());
     QVERIFY(reader.region(Rect(0, 0, 10, 10)).isNull());
-    QVERIFY(reader.reduced(10).isNull());
 }

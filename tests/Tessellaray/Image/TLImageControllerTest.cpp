@@ -294,6 +294,44 @@ void TLImageControllerTest::newWindowFitsTheImageToTheScreen()
     }
 }
 
+void TLImageControllerTest::aLargePictureRestoredAtActualSizeSaysItIsLoading()
+{
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    ImageWindow shown(picture(m_folder, 2400, 1800), QStringLiteral("public.png"));
+    TLImageController *controller = shown.controller;
+    // A window brought back at 100 %: its first paint is at actual size, with nothing decoded.
+    controller->applyWindowState({{TLWindowStateZoomKey, 1.0}});
+    shown.window()->show();
+    shown.setContentSize(Size{500, 400});
+    TLImageView *view = controller->view();
+    QVERIFY(view->tiled());
+    const auto grabVisible = [view] {
+        const Rect visible = view->visibleRect();
+        return view->grab(QRect(int(visible.minX()), int(view->height() - visible.maxY()), int(visible.size.width),
+                                int(visible.size.height)))
+            .toImage();
+    };
+
+    // The paint neither decodes nor shrinks the picture: that is left to a worker, whose
+    // results only the event loop delivers, and the window says the picture is loading.
+    const QImage waiting = grabVisible();
+    const std::shared_ptr<TLImage> image = shown.document->image();
+    QVERIFY(view->isWaitingForContent());
+    QVERIFY(view->isShowingProgress());
+    QVERIFY(image->reducedDecode().isNull());
+    QVERIFY(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2) != view->palette().color(QPalette::Window));
+
+    QVERIFY(QTest::qWaitFor([view] { return view->isDisplayComplete(); }, 20000));
+    const QImage painted = grabVisible();
+    QVERIFY(!view->isShowingProgress());
+    const QColor middle = painted.pixelColor(painted.width() / 4, painted.height() / 4);
+    QVERIFY2(tl::test::nearlyEqual(middle, Qt::red) || tl::test::nearlyEqual(middle, Qt::green)
+                 || tl::test::nearlyEqual(middle, Qt::blue) || tl::test::nearlyEqual(middle, Qt::yellow),
+             qPrintable(middle.name()));
+}
+
 void TLImageControllerTest::fillScreenEnlargesASmallImage()
 {
     ImageWindow shown(picture(m_folder, 200, 100), QStringLiteral("public.png"));

@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Image/TLImageTest.h"
 
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Operations/OperationQueue.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -529,6 +531,27 @@ void TLImageTest::smallerRendersReduceWhileDecoding()
     QCOMPARE(image->reducedDecode().width(), 200);
 }
 
+void TLImageTest::drawingThroughAShrinkingPainterRendersItsPixels()
+{
+    // A window's coarse picture: the whole image into a rectangle of its size in points, on a
+    // painter that scales it to a quarter. Rendered at the painter's pixels it comes from a
+    // reduced decode; at the rectangle's points it would be a full-size render of regions.
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300), TypeRegistry::pngType), false);
+    QVERIFY(image);
+    QImage drawn(100, 75, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.scale(0.25, 0.25);
+        platform::GraphicsContext context(painter, 300);
+        QCOMPARE(TLImage::pixelRectIn(Rect(0, 0, 400, 300), context).size, (Size{100, 75}));
+        image->drawInRect(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), &context);
+    }
+    QCOMPARE(image->reducedDecode().width(), 100);
+    QVERIFY(!image->regionsArePrepared());
+    compareCorners(drawn, {Qt::red, Qt::green, Qt::blue, Qt::yellow});
+}
+
 void TLImageTest::largePicturesDecodeOnAWorker_data()
 {
     QTest::addColumn<Rect>("destination");
@@ -562,7 +585,8 @@ void TLImageTest::largePicturesDecodeOnAWorker()
     QTRY_VERIFY(done);
     QVERIFY(!image->drawWouldWait(destination, source));
     QVERIFY(!image->preparationToDraw(destination, source, {}));
+    // Each way decodes only what it stands for: a prepared decode for regions is not shrunk
+    // again for a reduced copy, as that would read the whole picture a second time.
     QCOMPARE(image->regionsArePrepared(), !reduced);
-    // Either way a reduced copy comes along, for the window's coarse picture and the thumbnail.
-    QVERIFY(!image->reducedDecode().isNull());
+    QCOMPARE(!image->reducedDecode().isNull(), reduced);
 }

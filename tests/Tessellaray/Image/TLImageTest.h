@@ -34,6 +34,7 @@ private Q_SLOTS:
     void failedRendersGiveNothing();
     void fullSizeRendersKeepNoWholeCopy();
     void smallerRendersReduceWhileDecoding();
+    void drawingThroughAShrinkingPainterRendersItsPixels();
     void largePicturesDecodeOnAWorker_data();
     void largePicturesDecodeOnAWorker();
 };
