@@ -103,11 +103,33 @@ QVariantMap TLThumbnailTask::processRequest(const QVariantMap &request, const st
     return reply;
 }
 
+QString TLThumbnailTask::renderedFileKey(const QVariantMap &item, const QVariantMap &options)
+{
+    const QVariant value = item.value(TLPinwheel::pathKey);
+    if (value.typeId() != QMetaType::QString || !value.toString().startsWith(QLatin1Char('/')))
+        return {};
+    const QString path = value.toString();
+    const std::optional<platform::FileFacts> facts = platform::FileFacts::atPath(path);
+    if (!facts || !facts->isRegularFile)
+        return {};
+    const Options settings(options);
+    // A movie's duration goes by the extension, so two names of one file may differ in it.
+    return QStringList{QString::number(facts->device), QString::number(facts->inode), QString::number(facts->size),
+                       QString::number(facts->modificationDate.toMSecsSinceEpoch()),
+                       item.value(TLPinwheel::isMovieKey).toBool() ? QStringLiteral("movie") : QStringLiteral("image"),
+                       QString::number(settings.size), QString::number(settings.quality, 'g', 17),
+                       QFileInfo(path).suffix().toLower(), item.value(TLPinwheel::cropRectKey).toString()}
+        .join(QLatin1Char('\n'));
+}
+
 QVariantMap TLThumbnailTask::thumbnailForItem(const QVariantMap &item, const QVariantMap &options) const
 {
-    if (!item.value(TLPinwheel::isMovieKey).toBool())
-        return thumbnailForImageItem(item, options);
-    return m_movies ? (this->*m_movies)(item, options) : QVariantMap();
+    const bool movie = item.value(TLPinwheel::isMovieKey).toBool();
+    if (movie && !m_movies)
+        return {};
+    const auto render = [&] { return movie ? (this->*m_movies)(item, options) : thumbnailForImageItem(item, options); };
+    const QString key = renderedFileKey(item, options);
+    return key.isNull() ? render() : m_rendered->resultFor(key, render);
 }
 
 QVariantMap TLThumbnailTask::thumbnailForImageItem(const QVariantMap &item, const QVariantMap &options) const

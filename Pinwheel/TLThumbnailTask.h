@@ -1,18 +1,23 @@
 #pragma once
 
+#include "Pinwheel/TLRenderedFileCache.h"
 #include "Platform/Services/ServiceMain.h"
 
 #include <QVariantMap>
+
+#include <functional>
+#include <memory>
 
 namespace platform {
 class Bitmap;
 }
 
-#include <functional>
-
 // Renders the thumbnail service's requests: JPEG thumbnails of images and movies with their
 // pixel dimensions, movie durations and metadata, a batch of files per request (the shapes
-// are in TLPinwheel.h). Keeps no state between requests, so any number run at once.
+// are in TLPinwheel.h). Any number of requests run at once. A file rendered once in the task's
+// life is not decoded again while its device, inode, size and modification date are the same:
+// a later name of it (a hard link), or the same name asked again with the same options and
+// crop, gets the earlier result.
 //
 // Outside input is checked before anything decodes it: only absolute paths of regular files
 // are read, images over the pixel limit are refused, a thumbnail size outside
@@ -22,13 +27,16 @@ class TLThumbnailTask
 public:
     // The largest thumbnail side a request may ask for.
     static constexpr int maximumSize = 4096;
+    // The budget of the results kept for files met again: several hundred thumbnails at the
+    // browsers' sizes.
+    static constexpr qsizetype keptBytes = 16 * 1024 * 1024;
 
     // Renders one movie item: thumbnailForMovieItem, for the tasks that take movies.
     using MovieRendering = QVariantMap (TLThumbnailTask::*)(const QVariantMap &item, const QVariantMap &options) const;
 
     // Without movie rendering, movie items come back unchanged.
     explicit TLThumbnailTask(bool serialized, MovieRendering movies = nullptr)
-        : m_serialized(serialized), m_movies(movies)
+        : m_serialized(serialized), m_movies(movies), m_rendered(std::make_shared<TLRenderedFileCache>(keptBytes))
     {
     }
     // A task that renders movies too. Defined beside the movie rendering, so that a service that
@@ -68,9 +76,15 @@ private:
     // The item's path when it is an absolute path of a regular file; null otherwise, so that
     // directories, devices, pipes and paths relative to wherever the service runs are never read.
     static QString regularFilePath(const QVariantMap &item);
+    // What makes the item's result the same as an earlier one: the file's identity and
+    // modification, the kind and extension the rendering goes by, the size, quality and crop.
+    // Null for an item that is not an absolute path of a regular file.
+    static QString renderedFileKey(const QVariantMap &item, const QVariantMap &options);
     // Adds the bitmap as JPEG under "thumbnailData"; nothing when it does not encode.
     static void insertThumbnail(QVariantMap *result, const platform::Bitmap &bitmap, double quality);
 
     bool m_serialized;
     MovieRendering m_movies;
+    // Shared by the copies of a task: they are the same service.
+    std::shared_ptr<TLRenderedFileCache> m_rendered;
 };

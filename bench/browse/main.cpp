@@ -1,10 +1,14 @@
 // Browses a folder of generated 12-megapixel JPEGs into a new browser window, offscreen, as
 // the desktop's browse action does with the folder's files, and prints the time until the first screen of thumbnails
-// is complete and until all are, beside `xargs -n 10 -P 4 vipsthumbnail -s 256` on the same
-// files in the same run. The browser also reads and stores each file's metadata.
+// is complete and until all are, beside `xargs -n 10 -P $(nproc) vipsthumbnail -s 256` on the
+// same files in the same run (as many processes at once as the machine has cores, which the
+// program's thumbnail service uses too). The browser also reads and stores each file's metadata.
 //
 // The folder holds count names for a few dozen distinct pictures (hard links), so that two
-// thousand of them fit on a small disk; every name is decoded on its own by both sides.
+// thousand of them fit on a small disk. vipsthumbnail decodes every name; the thumbnail
+// service decodes each distinct file once and gives its other names the same result, so the
+// ratio of all thumbnails counts that too. A distinct count equal to the count measures the
+// decoding alone.
 //
 //   bench-browse <work folder> [count] [distinct]
 //   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
@@ -27,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -142,7 +147,8 @@ int main(int argc, char *argv[])
 
     const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     const ChildRun ours = runChild({self, "--browse", QFile::encodeName(folder)});
-    const ChildRun vips = runChild({"xargs", "-a", QFile::encodeName(list), "-n", "10", "-P", "4", "vipsthumbnail", "-s",
+    const QByteArray cores = QByteArray::number(QThread::idealThreadCount());
+    const ChildRun vips = runChild({"xargs", "-a", QFile::encodeName(list), "-n", "10", "-P", cores, "vipsthumbnail", "-s",
                                     QByteArray::number(side), "-o",
                                     QFile::encodeName(work.filePath(QStringLiteral("vips/%s.jpg")))});
     const QList<QByteArray> figures = ours.printed.trimmed().split(' ');
@@ -153,12 +159,12 @@ int main(int argc, char *argv[])
     }
     const double firstScreen = figures.at(0).toDouble();
     const double all = figures.at(1).toDouble();
-    std::printf("%d %dx%d JPEGs browsed into a new window (offscreen), %d-pixel thumbnails\n", count,
-                photoSize.width(), photoSize.height(), side);
+    std::printf("%d %dx%d JPEGs (%d distinct pictures) browsed into a new window (offscreen), %d-pixel thumbnails\n",
+                count, photoSize.width(), photoSize.height(), distinct, side);
     std::printf("first screen of thumbnails:  %7.3f s\n", firstScreen);
     std::printf("all thumbnails:              %7.3f s  (whole process %.3f s, peak %.1f MiB)\n", all,
                 ours.wallSeconds, ours.peakKiB / 1024.0);
-    std::printf("xargs -n 10 -P 4 vipsthumbnail -s %d: %7.3f s\n", side, vips.wallSeconds);
+    std::printf("xargs -n 10 -P %s vipsthumbnail -s %d: %7.3f s\n", cores.constData(), side, vips.wallSeconds);
     std::printf("ratio (all / vipsthumbnail): %.2f (aim: 1.3 at most; first screen aim: 1 s)\n", all / vips.wallSeconds);
     return 0;
 }

@@ -1,8 +1,9 @@
 // Times a browser of generated records (a 16 KB thumbnail for every tenth item): creating and
 // saving it, reopening it and fetching its items sorted by name in file-name order, and saving
 // 1,000 changed items in place. Each step runs in a child process of its own, so that its wall
-// time and peak memory are its own. The sqlite3 command-line tool does the same inserts and the
-// same sorted select on a plain table, as context: it neither encrypts nor decodes anything.
+// time and peak memory are its own. In the same run, bench-catalog-plain (plain.cpp beside this
+// file) writes the same rows to a plain SQLite table and reads them back sorted by name in the
+// same file-name order: the reference of the ratios. It neither encrypts nor makes objects.
 //
 //   bench-catalog <work folder> [count]
 
@@ -18,8 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -176,48 +177,40 @@ int main(int argc, char *argv[])
     QFile::remove(catalog);
     QFile::remove(plain);
 
-    // The plain table: the same records and thumbnails, inserted in one transaction.
-    const QString inserts = work.filePath(QStringLiteral("inserts.sql"));
-    {
-        QFile out(inserts);
-        if (!out.open(QIODevice::WriteOnly))
-            return 1;
-        QTextStream sql(&out);
-        sql << "CREATE TABLE item (name TEXT, path TEXT, size INTEGER, rating INTEGER, thumbnail BLOB);\nBEGIN;\n";
-        for (int i = 0; i < count; ++i)
-            sql << "INSERT INTO item VALUES ('" << nameOf(i) << "', '" << pathOf(i) << "', " << i * 1000 << ", "
-                << i % 6 << ", " << (i % 10 == 0 ? "randomblob(16384)" : "NULL") << ");\n";
-        sql << "COMMIT;\n";
-    }
     const QByteArray self = QFile::encodeName(application.applicationFilePath());
     const QByteArray count8 = QByteArray::number(count);
     const ChildRun made = runChild({self, "--create", QFile::encodeName(catalog), count8});
     const ChildRun reopened = runChild({self, "--reopen", QFile::encodeName(catalog), count8});
     const ChildRun changed = runChild({self, "--change", QFile::encodeName(catalog)});
-    const ChildRun plainInserts =
-        runChild({"sqlite3", QFile::encodeName(plain), ".read " + QFile::encodeName(inserts)});
-    const ChildRun plainSelect = runChild(
-        {"sqlite3", QFile::encodeName(plain), ".output /dev/null", "SELECT name FROM item ORDER BY name;"});
-    if (!made.ok || !reopened.ok || !changed.ok || !plainInserts.ok || !plainSelect.ok) {
-        std::fprintf(stderr, "a run failed (create %d, reopen %d, change %d, sqlite3 %d %d)\n", made.ok,
-                     reopened.ok, changed.ok, plainInserts.ok, plainSelect.ok);
+    const ChildRun plainMade = runChild({TL_BENCH_CATALOG_PLAIN, "--create", QFile::encodeName(plain), count8});
+    const ChildRun plainRead = runChild({TL_BENCH_CATALOG_PLAIN, "--read", QFile::encodeName(plain), count8});
+    if (!made.ok || !reopened.ok || !changed.ok || !plainMade.ok || !plainRead.ok) {
+        std::fprintf(stderr, "a run failed (create %d, reopen %d, change %d, plain table %d %d)\n", made.ok,
+                     reopened.ok, changed.ok, plainMade.ok, plainRead.ok);
         return 1;
     }
-    std::printf("catalog of %d items, a 16 KB thumbnail for every tenth; file %.1f MiB\n", count,
-                QFileInfo(catalog).size() / 1048576.0);
+    const double ours = figure(reopened.printed, "open") + figure(reopened.printed, "fetch");
+    const double theirs = figure(plainRead.printed, "open") + figure(plainRead.printed, "fetch");
+    const double theirsInSql = figure(plainRead.printed, "open") + figure(plainRead.printed, "fetch-in-sql");
+    std::printf("catalog of %d items, a 16 KB thumbnail for every tenth; file %.1f MiB (plain table %.1f MiB)\n", count,
+                QFileInfo(catalog).size() / 1048576.0, QFileInfo(plain).size() / 1048576.0);
     std::printf("create items:           %7.3f s\n", figure(made.printed, "create"));
     std::printf("first save:             %7.3f s   (process peak %7.1f MiB)\n", figure(made.printed, "save"),
                 made.peakKiB / 1024.0);
     std::printf("reopen:                 %7.3f s\n", figure(reopened.printed, "open"));
     std::printf("fetch sorted by name:   %7.3f s   (process peak %7.1f MiB)\n", figure(reopened.printed, "fetch"),
                 reopened.peakKiB / 1024.0);
-    std::printf("reopen + sorted fetch:  %7.3f s   (aim: under 1.5 s)\n",
-                figure(reopened.printed, "open") + figure(reopened.printed, "fetch"));
+    std::printf("reopen + sorted fetch:  %7.3f s   (aim: under 1.5 s)\n", ours);
     std::printf("save of %d changed:   %7.3f s   (aim: under 0.3 s; process peak %7.1f MiB)\n", changedItems,
                 figure(changed.printed, "save"), changed.peakKiB / 1024.0);
-    std::printf("sqlite3 inserts:        %7.3f s   (process peak %7.1f MiB)\n", plainInserts.wallSeconds,
-                plainInserts.peakKiB / 1024.0);
-    std::printf("sqlite3 sorted select:  %7.3f s   (process peak %7.1f MiB)\n", plainSelect.wallSeconds,
-                plainSelect.peakKiB / 1024.0);
+    std::printf("plain table, inserts:   %7.3f s   (process peak %7.1f MiB)\n", figure(plainMade.printed, "save"),
+                plainMade.peakKiB / 1024.0);
+    std::printf("plain table, open + read + sort by name keys: %7.3f s; sorted in SQL by the collation: %7.3f s "
+                "(process peak %7.1f MiB)\n",
+                theirs, theirsInSql, plainRead.peakKiB / 1024.0);
+    std::printf("ratio (reopen + sorted fetch / plain table, the faster of its two): %.2f\n",
+                ours / std::min(theirs, theirsInSql));
+    std::printf("ratio (first save / plain inserts): %.2f\n",
+                figure(made.printed, "save") / figure(plainMade.printed, "save"));
     return 0;
 }

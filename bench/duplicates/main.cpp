@@ -1,16 +1,20 @@
-// Times the duplicate finder of the browsers over a catalog's files against `fdupes -r` on the
-// same files: 5,000 files from 1 KB to 50 MB, about 2 GB in all, of which a third are copies of
-// others, and a tenth of the rest share their size, not their contents, with another file.
-// Both first read every file once (a warm-up), then each runs three times and the best time
-// counts. Both must find the same files.
+// Times finding the duplicates in a tree of files against `fdupes -r` on the same tree: 5,000
+// files from 1 KB to 50 MB, about 2 GB in all, of which a third are copies of others, and a
+// tenth of the rest share their size, not their contents, with another file. Both do the same
+// work: our side walks the tree into the records a browser keeps (with their sizes) and hands
+// them to the browsers' duplicate finder, all on the clock, as fdupes walks and compares.
+// Warm: both first read every file once, then each runs three times and the best time counts.
+// Cold: the page cache is dropped before each side's one run, where the benchmark may do so
+// (as root, with /proc/sys/vm writable); it says so where it cannot. Both must find the same
+// files.
 //
 //   bench-duplicates <work folder> [count]
 
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
+#include "Tessellaray/Source/Core/TLFileIterator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -79,26 +84,38 @@ bool generate(const QString &tree, int count)
     return writeFile(marker, {});
 }
 
-QList<TLDuplicateFinder::File> filesOf(const QString &tree)
-{
-    QList<TLDuplicateFinder::File> files;
-    QDirIterator walk(tree, QDir::Files, QDirIterator::Subdirectories);
-    quint32 ID = 0;
-    while (walk.hasNext()) {
-        walk.next();
-        files.append({++ID, walk.filePath(), quint64(walk.fileInfo().size())});
-    }
-    return files;
-}
-
-double finderSeconds(const QList<TLDuplicateFinder::File> &files, qsizetype *found)
+// The tree walked as a browser takes in its folders (nested, full records, in walk order),
+// then the finder over the records.
+double finderSeconds(const QString &tree, qsizetype *found, qint64 *bytes = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    TLFileIterator iterator({tree}, TLOpenTypes(1), false, true);
+    const QList<QVariantMap> records = iterator.filesWithSorting(-1, {}, false, nullptr);
+    QList<TLDuplicateFinder::File> files;
+    files.reserve(records.size());
+    quint32 ID = 0;
+    for (const QVariantMap &record : records)
+        files.append({++ID, record.value(QStringLiteral("path")).toString(),
+                      quint64(record.value(QStringLiteral("size")).toLongLong())});
     const std::optional<QSet<quint32>> duplicates = TLDuplicateFinder::duplicates(files);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     *found = duplicates ? duplicates->size() : -1;
+    if (bytes) {
+        *bytes = 0;
+        for (const TLDuplicateFinder::File &file : files)
+            *bytes += qint64(file.size);
+    }
     return seconds;
+}
+
+// Empties the page cache, so that the next run reads from the disk. Only root may, and not in
+// every container.
+bool dropPageCache()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2 && control.flush();
 }
 
 // fdupes prints groups of paths separated by empty lines.
@@ -120,7 +137,8 @@ double fdupesSeconds(const QString &tree, qsizetype *found)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: bench-duplicates <work folder> [count]\n");
@@ -132,25 +150,35 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not make the files in %s\n", qPrintable(tree));
         return 1;
     }
-    const QList<TLDuplicateFinder::File> files = filesOf(tree);
-    qint64 bytes = 0;
-    for (const TLDuplicateFinder::File &file : files)
-        bytes += qint64(file.size);
 
     qsizetype ours = 0;
     qsizetype theirs = 0;
-    finderSeconds(files, &ours);
+    qint64 bytes = 0;
+    // Cold first: the warm-up below fills the cache again.
+    double coldFinder = -1;
+    double coldFdupes = -1;
+    if (dropPageCache()) {
+        coldFinder = finderSeconds(tree, &ours);
+        if (dropPageCache())
+            coldFdupes = fdupesSeconds(tree, &theirs);
+    }
+    finderSeconds(tree, &ours, &bytes);
     fdupesSeconds(tree, &theirs);
     double finder = 1e9;
     double fdupes = 1e9;
     for (int run = 0; run < runs; ++run) {
-        finder = std::min(finder, finderSeconds(files, &ours));
+        finder = std::min(finder, finderSeconds(tree, &ours));
         fdupes = std::min(fdupes, fdupesSeconds(tree, &theirs));
     }
-    std::printf("duplicate finder: %lld files, %.2f GB, %lld duplicates: %.3f s (%d reads at once)\n",
-                static_cast<long long>(files.size()), double(bytes) / 1e9, static_cast<long long>(ours), finder,
-                TLDuplicateFinder::concurrentReads());
-    std::printf("fdupes -r: %lld duplicates: %.3f s\n", static_cast<long long>(theirs), fdupes);
-    std::printf("ratio (finder / fdupes): %.2f\n", finder / fdupes);
+    std::printf("%d files, %.2f GB; the finder reads %d files at once; walk included on both sides\n", count,
+                double(bytes) / 1e9, TLDuplicateFinder::concurrentReads());
+    std::printf("warm cache: walk + duplicate finder %.3f s (%lld duplicates), fdupes -r %.3f s (%lld), ratio %.2f\n",
+                finder, static_cast<long long>(ours), fdupes, static_cast<long long>(theirs), finder / fdupes);
+    if (coldFinder >= 0 && coldFdupes >= 0)
+        std::printf("cold cache: walk + duplicate finder %.3f s, fdupes -r %.3f s, ratio %.2f (aim: no slower)\n",
+                    coldFinder, coldFdupes, coldFinder / coldFdupes);
+    else
+        std::printf("cold cache: not measured, the page cache cannot be dropped here (it takes root and a "
+                    "writable /proc/sys/vm/drop_caches)\n");
     return ours == theirs ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Times the export of a generated one-minute 1920 × 1080 H.264 movie with sound at the 720p
 // preset, through the movie exporter and the movie-export service as a movie window's export
 // uses them, against `ffmpeg -i F -vf scale=-2:720 -c:v libx264 -preset P -b:v R -c:a aac
-// -b:a A -ar S` with the speed preset, data rates and sample rate of our preset, in the same
-// run. The two take turns for a number of rounds (3 unless given), the order swapped each round
+// -b:a A -ar S -ac C` with the speed preset, data rates and sample rate of our preset and the
+// sound channels our export writes (checked on both files every round), in the same run. The two take turns for a number of rounds (3 unless given), the order swapped each round
 // so that a load that rises or falls during the run weighs on both alike. It prints each round,
 // the ratio of the summed times and the peak memory of the service and of ffmpeg.
 //
@@ -30,6 +30,14 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The sound channels of a movie file's first sound track; 0 when it has none or cannot be read.
+int soundChannels(const QString &path)
+{
+    const ChildRun probe = runChild({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                     "stream=channels", "-of", "csv=p=0", QFile::encodeName(path)});
+    return probe.ok ? probe.printed.trimmed().toInt() : 0;
+}
 
 constexpr int movieSeconds = 60;
 constexpr int movieWidth = 1920;
@@ -113,6 +121,13 @@ int main(int argc, char *argv[])
     };
     exportTo(work.filePath(QStringLiteral("warm-up.mp4")), 64, 36);
     servicePeak = 0;
+    // ffmpeg is given the channels our export makes of this movie's sound, so that both encode
+    // the same sound.
+    const int channels = soundChannels(work.filePath(QStringLiteral("warm-up.mp4")));
+    if (channels <= 0) {
+        std::fprintf(stderr, "the warm-up export has no sound\n");
+        return 1;
+    }
 
     const auto runReference = [&] {
         return runChild({"ffmpeg",
@@ -136,12 +151,15 @@ int main(int argc, char *argv[])
                                          QByteArray::number(settings.audioBitRate),
                                          "-ar",
                                          QByteArray::number(settings.audioSampleRate),
+                                         "-ac",
+                                         QByteArray::number(channels),
                                          QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
     };
 
-    std::printf("a one-minute %dx%d H.264 movie with sound exported at %dx%d, %d kbit/s, x264 preset %s\n",
-                movieWidth, movieHeight, int(size.width), int(size.height), bitrate,
-                qPrintable(settings.videoSpeedPreset));
+    std::printf("a one-minute %dx%d H.264 movie with sound (%d channel%s from a source of %d) exported at %dx%d, "
+                "%d kbit/s, x264 preset %s\n",
+                movieWidth, movieHeight, channels, channels == 1 ? "" : "s", soundChannels(path), int(size.width),
+                int(size.height), bitrate, qPrintable(settings.videoSpeedPreset));
     std::fflush(stdout);
     double serviceTotal = 0;
     double referenceTotal = 0;
@@ -162,6 +180,13 @@ int main(int argc, char *argv[])
         if (!written || !reference.ok) {
             std::fprintf(stderr, "a run failed (service %s, ffmpeg %s)\n", written ? "ok" : "failed",
                          reference.ok ? "ok" : "failed");
+            return 1;
+        }
+        const int ourChannels = soundChannels(work.filePath(QStringLiteral("exported.mp4")));
+        const int theirChannels = soundChannels(work.filePath(QStringLiteral("ffmpeg.mp4")));
+        if (ourChannels != channels || theirChannels != channels) {
+            std::fprintf(stderr, "the exports differ in their sound: %d channels from the service, %d from ffmpeg\n",
+                         ourChannels, theirChannels);
             return 1;
         }
         serviceTotal += serviceSeconds;

@@ -1,8 +1,9 @@
-// Times a contact sheet's worth of frames (60 frames evenly spread over a generated one-minute
+// Times a contact sheet's worth of frames (60 frames a second apart over a generated one-minute
 // 1280 × 720 H.264 movie, 320 × 180 PNG each) through the frame grabber and the video-frame
-// service, as contact sheets use them, against `ffmpeg -ss T -i F -frames:v 1 -s 320x180 F.png`
-// run once per frame, one after the other, in the same run. It prints both, their ratio and
-// the peak memory of the service and of the largest ffmpeg.
+// service, as contact sheets use them, against one ffmpeg making the same frames with its
+// filters (`ffmpeg -i F -vf fps=1,scale=320:180 f%02d.png`), in the same run; and, as a second
+// reference, `ffmpeg -ss T -i F -frames:v 1 -s 320x180 F.png` run once per frame, one after the
+// other. It prints the times, the ratios and the peak memory of the service and of ffmpeg.
 //
 //   bench-frames <work folder>
 
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
     }
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("ffmpeg"));
+    QDir(work.filePath(QStringLiteral("ffmpeg-filter"))).removeRecursively();
+    work.mkpath(QStringLiteral("ffmpeg-filter"));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
     if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds)) {
         std::fprintf(stderr, "could not make %s\n", qPrintable(path));
@@ -93,6 +96,16 @@ int main(int argc, char *argv[])
     const double serviceSeconds = request(frameCount);
     const int servicePictures = pictures;
 
+    // One ffmpeg: a frame a second from the start, as the service's, scaled alike. The movie is
+    // exactly a minute long, so the filter ends at the sixtieth frame.
+    const ChildRun filter =
+        runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-i", QFile::encodeName(path), "-vf",
+                  "fps=1,scale=" + QByteArray::number(frameWidth) + ":" + QByteArray::number(frameHeight),
+                  "-frames:v", QByteArray::number(frameCount),
+                  QFile::encodeName(work.filePath(QStringLiteral("ffmpeg-filter/f%02d.png")))});
+    const qsizetype filterFrames =
+        QDir(work.filePath(QStringLiteral("ffmpeg-filter"))).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+
     double ffmpegSeconds = 0;
     long ffmpegPeak = 0;
     bool ffmpegOk = true;
@@ -108,16 +121,20 @@ int main(int argc, char *argv[])
         ffmpegPeak = std::max(ffmpegPeak, run.peakKiB);
     }
 
-    if (servicePictures != frameCount || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (service %d of %d frames, ffmpeg %s)\n", servicePictures,
-                     frameCount, ffmpegOk ? "ok" : "failed");
+    if (servicePictures != frameCount || !filter.ok || filterFrames != frameCount || !ffmpegOk) {
+        std::fprintf(stderr, "a run failed (service %d of %d frames, ffmpeg filter %s with %lld frames, ffmpeg %s)\n",
+                     servicePictures, frameCount, filter.ok ? "ok" : "failed", qlonglong(filterFrames),
+                     ffmpegOk ? "ok" : "failed");
         return 1;
     }
     std::printf("%d frames of a one-minute %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieWidth,
                 movieHeight, frameWidth, frameHeight);
     std::printf("frame service:            %7.3f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
+    std::printf("ffmpeg -vf fps=1,scale:   %7.3f s  peak %7.1f MiB (one process)\n", filter.wallSeconds,
+                filter.peakKiB / 1024.0);
     std::printf("ffmpeg once per frame:    %7.3f s  peak %7.1f MiB (largest process)\n", ffmpegSeconds,
                 ffmpegPeak / 1024.0);
-    std::printf("ratio (service / ffmpeg): time %.2f\n", serviceSeconds / ffmpegSeconds);
+    std::printf("ratio (service / one ffmpeg): time %.2f (aim: no slower)\n", serviceSeconds / filter.wallSeconds);
+    std::printf("ratio (service / ffmpeg once per frame): time %.2f\n", serviceSeconds / ffmpegSeconds);
     return 0;
 }

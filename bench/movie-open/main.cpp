@@ -1,10 +1,13 @@
-// Times opening a ten-minute 1080p H.264 movie, from the open request to the first frame shown
-// in its movie window (offscreen, frames rendered in software), against `ffprobe` plus
-// `ffmpeg -frames:v 1` on the same file: what a tool needs to learn what the file holds and
-// decode its first picture. Every run is a child process of its own; each figure is the median
-// of the runs.
+// Times opening a ten-minute 1080p H.264 movie in a movie window (offscreen, frames rendered
+// in software), against `ffprobe` plus `ffmpeg -frames:v 1` on the same file (what a tool needs
+// to learn what the file holds and decode its first picture), whole processes against whole
+// processes: the program started on the file until the first frame is shown in its window and
+// the program has quit. Beside it, as a second figure, the open request to the first frame
+// inside a program already running. Every run is a child process of its own; each figure is
+// the median of the runs.
 //
-//   bench-movie-open <work folder> [runs]
+//   bench-movie-open <work folder> [runs] [movie seconds, 600 unless given: a shorter movie
+//                                          for a quick check of the benchmark itself]
 
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,26 +89,35 @@ int openAndShow(int argc, char **argv, const QString &path)
 struct Run
 {
     bool ok = false;
-    double seconds = 0;
-    double wallSeconds = 0;
+    double seconds = 0;      // the whole process (or processes): start-up, the work, quitting
+    double shownSeconds = 0; // the program's start to the first frame shown
     long peakKiB = 0;
 };
 
-Run measured(const std::vector<QByteArray> &arguments)
+// The program started on the file, the first frame shown, quit.
+Run wholeProgram(const QByteArray &file, const std::vector<std::pair<const char *, const char *>> &environment)
 {
-    const ChildRun child = runChild(arguments);
+    const ChildRun child = runChild({TL_BENCH_SHOWN_PROGRAM, file}, environment);
+    const double shown = secondsToPrintedMoment(child, "shown");
+    return Run{child.ok && shown > 0, child.wallSeconds, shown, child.peakKiB};
+}
+
+// The open request to the first frame inside a running program: the child's own figure.
+Run insideProgram(const QByteArray &self, const QByteArray &file)
+{
+    const ChildRun child = runChild({self, "--open", file});
     bool own = false;
     const double reported = child.printed.trimmed().toDouble(&own);
-    return Run{child.ok, own ? reported : child.wallSeconds, child.wallSeconds, child.peakKiB};
+    return Run{child.ok && own, reported, reported, child.peakKiB};
 }
 
 // ffprobe and then ffmpeg, one after the other, as one figure.
 Run referencePair(const QByteArray &file)
 {
-    const Run probe = measured({"ffprobe", "-v", "error", "-show_format", "-show_streams", file});
-    const Run frame = measured({"ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f", "null", "-"});
-    return Run{probe.ok && frame.ok, probe.seconds + frame.seconds, probe.wallSeconds + frame.wallSeconds,
-               std::max(probe.peakKiB, frame.peakKiB)};
+    const ChildRun probe = runChild({"ffprobe", "-v", "error", "-show_format", "-show_streams", file});
+    const ChildRun frame = runChild({"ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f", "null", "-"});
+    const double seconds = probe.wallSeconds + frame.wallSeconds;
+    return Run{probe.ok && frame.ok, seconds, seconds, std::max(probe.peakKiB, frame.peakKiB)};
 }
 
 Run median(std::vector<Run> runs)
@@ -120,42 +133,57 @@ int main(int argc, char *argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--open")
         return openAndShow(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-movie-open <work folder> [runs]\n");
+        std::fprintf(stderr, "usage: bench-movie-open <work folder> [runs] [movie seconds]\n");
         return 2;
     }
-    const QDir work(QString::fromLocal8Bit(argv[1]));
+    const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int movieSeconds = argc > 3 ? std::max(10, atoi(argv[3])) : 600;
     work.mkpath(QStringLiteral("home"));
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
     for (const char *variable :
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         setenv(variable, home.constData(), 1);
+    // The program's instance socket and runtime files too: a program the person runs is not
+    // handed the file.
+    work.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray runtime = QFile::encodeName(work.filePath(QStringLiteral("runtime")));
+    const std::vector<std::pair<const char *, const char *>> programEnvironment{
+        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.constData()}};
 
-    const QString path = work.filePath(QStringLiteral("movie-1080p-10min.mp4"));
-    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), 600, true)) {
+    const QString path = work.filePath(movieSeconds == 600 ? QStringLiteral("movie-1080p-10min.mp4")
+                                                           : QStringLiteral("movie-1080p-%1s.mp4").arg(movieSeconds));
+    if (!QFile::exists(path) && !writeGeneratedMovie(path, QSize(1920, 1080), movieSeconds, true)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }
     const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     const QByteArray file = QFile::encodeName(path);
-    std::vector<Run> ours, theirs;
+    std::vector<Run> whole, inside, theirs;
     for (int i = 0; i < runs; ++i) {
-        ours.push_back(measured({self, "--open", file}));
+        whole.push_back(wholeProgram(file, programEnvironment));
+        inside.push_back(insideProgram(self, file));
         theirs.push_back(referencePair(file));
-        if (!ours.back().ok || !theirs.back().ok) {
-            std::fprintf(stderr, "a run failed (Tessellaray %s, ffprobe + ffmpeg %s)\n",
-                         ours.back().ok ? "ok" : "failed", theirs.back().ok ? "ok" : "failed");
+        if (!whole.back().ok || !inside.back().ok || !theirs.back().ok) {
+            std::fprintf(stderr, "a run failed (Tessellaray %s, inside %s, ffprobe + ffmpeg %s)\n",
+                         whole.back().ok ? "ok" : "failed", inside.back().ok ? "ok" : "failed",
+                         theirs.back().ok ? "ok" : "failed");
             return 1;
         }
     }
-    const Run a = median(ours);
-    const Run b = median(theirs);
-    std::printf("open request to first frame shown (offscreen, software rendering), 1080p H.264, 10 min,\n"
-                "against ffprobe + ffmpeg -frames:v 1 (their whole processes); median of %d runs;\n"
-                "in brackets our whole process\n",
-                runs);
-    std::printf(
-        "Tessellaray %.3f s (%.3f s) peak %.1f MiB    ffprobe + ffmpeg %.3f s peak %.1f MiB    ratio %.2f\n",
-        a.seconds, a.wallSeconds, a.peakKiB / 1024.0, b.seconds, b.peakKiB / 1024.0, a.seconds / b.seconds);
+    const Run a = median(whole);
+    const Run b = median(inside);
+    const Run c = median(theirs);
+    std::printf("opening a 1080p H.264 movie of %d s (offscreen, software rendering), whole processes: the\n"
+                "program started on the file until the first frame is shown and its quit, against ffprobe\n"
+                "+ ffmpeg -frames:v 1; median of %d runs (aim: no slower than the pair)\n",
+                movieSeconds, runs);
+    std::printf("Tessellaray %.3f s (frame shown at %.3f s) peak %.1f MiB    ffprobe + ffmpeg %.3f s peak %.1f MiB"
+                "    ratio %.2f\n",
+                a.seconds, a.shownSeconds, a.peakKiB / 1024.0, c.seconds, c.peakKiB / 1024.0, a.seconds / c.seconds);
+    std::printf("inside a running program, open request to first frame: %.3f s, peak %.1f MiB\n", b.seconds,
+                b.peakKiB / 1024.0);
     return 0;
 }

@@ -3,7 +3,9 @@
 // ffmpeg in the same run:
 //
 // - a 5 × 8 contact sheet of 320-point pictures, from the request to the rendered sheet in
-//   TIFF, against `ffmpeg -ss T -i F -frames:v 1 -vf scale=320:-2 F.png` once per frame, one
+//   TIFF, against one ffmpeg picking the same 40 times with its select filter
+//   (`ffmpeg -i F -vf select=…,scale=320:-2 -fps_mode vfr f%02d.png`), and, as a second
+//   reference, `ffmpeg -ss T -i F -frames:v 1 -vf scale=320:-2 F.png` once per frame, one
 //   after the other;
 // - a 10-second, 480-pixel GIF at 10 frames a second (frame delay 10), from the request to
 //   the GIF's bytes, against one ffmpeg making the same GIF (same rate and size, palette
@@ -36,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace std::chrono_literals;
@@ -172,8 +175,26 @@ int main(int argc, char *argv[])
     const int gifFrames = gif->frameCount();
     const long ownPeak = peakOf(0);
 
-    // ffmpeg: the same frames, one command each, then the same GIF.
+    // ffmpeg: the same frames in one command, then one command each, then the same GIF.
     const qint64 interval = duration.value / (across * down - 1);
+    // For each time, the first frame at or after it; the last time, the movie's end, takes the
+    // last frame (the generated movie has 30 frames a second: the time is put between the last
+    // two).
+    QByteArrayList picks;
+    for (int k = 0; k < across * down; ++k) {
+        const double at = std::min(double(k * interval) / double(duration.effectiveScale()),
+                                   duration.seconds() - 1.5 / 30);
+        const QByteArray time = QByteArray::number(at, 'f', 4);
+        picks.append("gte(t\\," + time + ")*not(gte(prev_pts*TB\\," + time + "))");
+    }
+    QDir(work.filePath(QStringLiteral("ffmpeg-select"))).removeRecursively();
+    work.mkpath(QStringLiteral("ffmpeg-select"));
+    const ChildRun select =
+        runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-i", QFile::encodeName(path), "-vf",
+                  "select=" + picks.join('+') + ",scale=" + QByteArray::number(pictureSize) + ":-2", "-fps_mode",
+                  "vfr", QFile::encodeName(work.filePath(QStringLiteral("ffmpeg-select/f%02d.png")))});
+    const qsizetype selectFrames =
+        QDir(work.filePath(QStringLiteral("ffmpeg-select"))).entryList({QStringLiteral("*.png")}, QDir::Files).size();
     double ffmpegSheetSeconds = 0;
     long ffmpegPeak = 0;
     bool ffmpegOk = true;
@@ -195,20 +216,23 @@ int main(int argc, char *argv[])
         runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-ss", QByteArray::number(gifStart), "-t",
                   QByteArray::number(gifSeconds), "-i", QFile::encodeName(path), "-vf", filter,
                   QFile::encodeName(work.filePath(QStringLiteral("ffmpeg/animation.gif")))});
-    ffmpegOk = ffmpegOk && gifRun.ok;
-    ffmpegPeak = std::max(ffmpegPeak, gifRun.peakKiB);
+    ffmpegOk = ffmpegOk && gifRun.ok && select.ok && selectFrames == across * down;
+    ffmpegPeak = std::max({ffmpegPeak, gifRun.peakKiB, select.peakKiB});
 
     if (sheetFrames != across * down || rendered.isNull() || gifBytes == 0 || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (sheet %lld of %d frames, GIF %lld bytes, ffmpeg %s)\n",
-                     qlonglong(sheetFrames), across * down, qlonglong(gifBytes), ffmpegOk ? "ok" : "failed");
+        std::fprintf(stderr, "a run failed (sheet %lld of %d frames, GIF %lld bytes, ffmpeg %s, its select %lld frames)\n",
+                     qlonglong(sheetFrames), across * down, qlonglong(gifBytes), ffmpegOk ? "ok" : "failed",
+                     qlonglong(selectFrames));
         return 1;
     }
     std::printf("%d-second 1920x1080 H.264 movie\n", movieSeconds);
     std::printf("contact sheet %dx%d, %d points (%dx%d px):\n", across, down, pictureSize, rendered.width(),
                 rendered.height());
     std::printf("  sheet:                  %7.3f s\n", sheetSeconds);
+    std::printf("  one ffmpeg, select:     %7.3f s\n", select.wallSeconds);
     std::printf("  ffmpeg once per frame:  %7.3f s\n", ffmpegSheetSeconds);
-    std::printf("  ratio (sheet / ffmpeg): %.2f\n", sheetSeconds / ffmpegSheetSeconds);
+    std::printf("  ratio (sheet / one ffmpeg): %.2f (aim: no slower)\n", sheetSeconds / select.wallSeconds);
+    std::printf("  ratio (sheet / ffmpeg once per frame): %.2f\n", sheetSeconds / ffmpegSheetSeconds);
     std::printf("animated GIF, %g s at %d px, %d frames (%lld bytes):\n", gifSeconds, gifSize, gifFrames,
                 qlonglong(gifBytes));
     std::printf("  sheet:                  %7.3f s\n", gifSecondsTaken);

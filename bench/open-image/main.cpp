@@ -1,7 +1,10 @@
-// Times opening a large JPEG in an image window, from the open request to the first complete
-// paint of the window (offscreen), for a 24-megapixel and a 100-megapixel picture, against
-// `vipsthumbnail -s 2000` on the same files. Every run is a child process of its own, so that
-// its peak memory is its own; each figure is the median of the runs.
+// Times opening a large JPEG in an image window (offscreen), for a 24-megapixel and a
+// 100-megapixel picture, against `vipsthumbnail -s 2000` on the same files, whole process
+// against whole process: the program started on the file, until its window has completed the
+// picture's first paint and the program has quit, against vipsthumbnail from its start to its
+// exit. Beside it, as a second figure, the time from the open request to that paint inside a
+// program already running. Every run is a child process of its own, so that its peak memory is
+// its own; each figure is the median of the runs.
 //
 //   bench-open-image <work folder> [runs]
 
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,17 +134,32 @@ int openAndPaint(int argc, char **argv, const QString &path)
 struct Run
 {
     bool ok = false;
-    double seconds = 0;     // the child's own figure when it prints one, else its wall time
-    double wallSeconds = 0; // the whole process: start-up, the work, tear-down
+    double seconds = 0;      // the whole process: start-up, the work, quitting
+    double shownSeconds = 0; // the program's start to the picture shown
     long peakKiB = 0;
 };
 
-Run measured(const std::vector<QByteArray> &arguments)
+// The program started on the file, shown, quit.
+Run wholeProgram(const QByteArray &file, const std::vector<std::pair<const char *, const char *>> &environment)
 {
-    const ChildRun child = runChild(arguments);
+    const ChildRun child = runChild({TL_BENCH_SHOWN_PROGRAM, file}, environment);
+    const double shown = secondsToPrintedMoment(child, "shown");
+    return Run{child.ok && shown > 0, child.wallSeconds, shown, child.peakKiB};
+}
+
+// The open request to the paint inside a running program: the child's own figure.
+Run insideProgram(const QByteArray &self, const QByteArray &file)
+{
+    const ChildRun child = runChild({self, "--open", file});
     bool own = false;
     const double reported = child.printed.trimmed().toDouble(&own);
-    return Run{child.ok, own ? reported : child.wallSeconds, child.wallSeconds, child.peakKiB};
+    return Run{child.ok && own, reported, reported, child.peakKiB};
+}
+
+Run wholeProcess(const std::vector<QByteArray> &arguments)
+{
+    const ChildRun child = runChild(arguments);
+    return Run{child.ok, child.wallSeconds, child.wallSeconds, child.peakKiB};
 }
 
 Run median(std::vector<Run> runs)
@@ -159,7 +178,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench-open-image <work folder> [runs]\n");
         return 2;
     }
-    const QDir work(QString::fromLocal8Bit(argv[1]));
+    const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     work.mkpath(QStringLiteral("home"));
     work.mkpath(QStringLiteral("vips"));
@@ -169,12 +188,22 @@ int main(int argc, char *argv[])
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         setenv(variable, home.constData(), 1);
 
+    // The program's instance socket and runtime files too: a program the person runs is not
+    // handed the files.
+    work.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray runtime = QFile::encodeName(work.filePath(QStringLiteral("runtime")));
+    const std::vector<std::pair<const char *, const char *>> programEnvironment{
+        {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.constData()}};
+
     const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
-    std::printf("open request to first complete paint (offscreen window), against vipsthumbnail -s 2000\n"
-                "(its whole process); median of %d runs each; in brackets our whole process\n",
+    std::printf("opening a JPEG in an image window (offscreen), whole processes: the program started on the\n"
+                "file until the picture's first complete paint and its quit, against vipsthumbnail -s 2000;\n"
+                "median of %d runs each (aim: no slower than vipsthumbnail)\n",
                 runs);
-    std::printf("%-8s %-37s %-28s %s\n", "picture", "Tessellaray", "vipsthumbnail -s 2000",
-                "ratio time / memory");
+    std::printf("%-7s %-38s %-22s %-27s %s\n", "picture", "Tessellaray: whole (shown at) peak",
+                "open request to paint", "vipsthumbnail -s 2000", "ratio time / memory");
     for (const Picture &picture : pictures) {
         const QString path =
             work.filePath(QStringLiteral("photo-%1x%2.jpg").arg(picture.width).arg(picture.height));
@@ -184,21 +213,25 @@ int main(int argc, char *argv[])
         }
         const QByteArray file = QFile::encodeName(path);
         const QByteArray output = QFile::encodeName(work.filePath(QStringLiteral("vips/%s.jpg")));
-        std::vector<Run> ours, theirs;
+        std::vector<Run> whole, inside, theirs;
         for (int i = 0; i < runs; ++i) {
-            ours.push_back(measured({self, "--open", file}));
-            theirs.push_back(measured({"vipsthumbnail", "-s", "2000", "-o", output, file}));
-            if (!ours.back().ok || !theirs.back().ok) {
-                std::fprintf(stderr, "a run failed for %s (Tessellaray %s, vipsthumbnail %s)\n", picture.name,
-                             ours.back().ok ? "ok" : "failed", theirs.back().ok ? "ok" : "failed");
+            whole.push_back(wholeProgram(file, programEnvironment));
+            inside.push_back(insideProgram(self, file));
+            theirs.push_back(wholeProcess({"vipsthumbnail", "-s", "2000", "-o", output, file}));
+            if (!whole.back().ok || !inside.back().ok || !theirs.back().ok) {
+                std::fprintf(stderr, "a run failed for %s (Tessellaray %s, inside %s, vipsthumbnail %s)\n",
+                             picture.name, whole.back().ok ? "ok" : "failed", inside.back().ok ? "ok" : "failed",
+                             theirs.back().ok ? "ok" : "failed");
                 return 1;
             }
         }
-        const Run a = median(ours);
-        const Run b = median(theirs);
-        std::printf("%-8s %7.3f s (%.3f s) peak %6.1f MiB    %7.3f s  peak %6.1f MiB    %.2f / %.2f\n",
-                    picture.name, a.seconds, a.wallSeconds, a.peakKiB / 1024.0, b.seconds, b.peakKiB / 1024.0,
-                    a.seconds / b.seconds, double(a.peakKiB) / double(b.peakKiB));
+        const Run a = median(whole);
+        const Run b = median(inside);
+        const Run c = median(theirs);
+        std::printf("%-7s %7.3f s (%.3f s) peak %6.1f MiB   %7.3f s peak %6.1f MiB   %7.3f s peak %6.1f MiB   "
+                    "%.2f / %.2f\n",
+                    picture.name, a.seconds, a.shownSeconds, a.peakKiB / 1024.0, b.seconds, b.peakKiB / 1024.0,
+                    c.seconds, c.peakKiB / 1024.0, a.seconds / c.seconds, double(a.peakKiB) / double(c.peakKiB));
     }
     return 0;
 }

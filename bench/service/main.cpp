@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 #include <vector>
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
             {TLPinwheel::pathKey, path}, {TLPinwheel::itemIDKey, i}, {TLPinwheel::isMovieKey, true}});
     }
 
-    // Thumbnails: the parallel service against four vipsthumbnail processes at once.
+    // Thumbnails: the parallel service against a vipsthumbnail process on every core.
     const QString list = work.filePath(QStringLiteral("photos.txt"));
     QFile listFile(list);
     if (!listFile.open(QIODevice::WriteOnly) ||
@@ -126,8 +127,11 @@ int main(int argc, char *argv[])
         return 1;
     listFile.close();
     const ServiceRun thumbnails = runThroughClient(QStringLiteral(TL_PINWHEEL), 4, photoItems, perRequest);
+    const int cores = QThread::idealThreadCount();
+    const int perProcess = (photoCount + cores - 1) / cores;
     const ChildRun vips =
-        runChild({"xargs", "-a", QFile::encodeName(list), "-n", QByteArray::number(perRequest), "-P", "4",
+        runChild({"xargs", "-a", QFile::encodeName(list), "-n", QByteArray::number(perProcess), "-P",
+                  QByteArray::number(cores),
                   "vipsthumbnail", "-s", QByteArray::number(side), "-o",
                   QFile::encodeName(work.filePath(QStringLiteral("vips/%s_vips.jpg")))});
 
@@ -160,7 +164,8 @@ int main(int argc, char *argv[])
                 perRequest);
     std::printf("service (with metadata):  %7.3f s  peak %7.1f MiB\n", thumbnails.seconds,
                 thumbnails.peakKiB / 1024.0);
-    std::printf("xargs -P 4 vipsthumbnail: %7.3f s  peak %7.1f MiB (largest process)\n", vips.wallSeconds,
+    std::printf("xargs -n %d -P %d vipsthumbnail: %7.3f s  peak %7.1f MiB (largest process)\n", perProcess, cores,
+                vips.wallSeconds,
                 vips.peakKiB / 1024.0);
     std::printf("ratio (service / vipsthumbnail): time %.2f\n", thumbnails.seconds / vips.wallSeconds);
     std::printf("%d frames of one-minute %dx%d H.264 movies at %g s, %dx%d\n", movieCount, movieWidth,

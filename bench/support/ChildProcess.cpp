@@ -5,9 +5,17 @@
 #include <QString>
 
 #include <cstdlib>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+qint64 monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 ChildRun runChild(const std::vector<QByteArray> &arguments,
                   const std::vector<std::pair<const char *, const char *>> &environment)
@@ -19,8 +27,10 @@ ChildRun runChild(const std::vector<QByteArray> &arguments,
     int output[2];
     if (argv.size() < 2 || pipe(output) != 0)
         return {};
+    ChildRun run;
     QElapsedTimer wall;
     wall.start();
+    run.startedNanoseconds = monotonicNanoseconds();
     const pid_t child = fork();
     if (child == 0) {
         for (const auto &[name, value] : environment)
@@ -32,7 +42,6 @@ ChildRun runChild(const std::vector<QByteArray> &arguments,
         _exit(127);
     }
     close(output[1]);
-    ChildRun run;
     char buffer[256];
     for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
         run.printed.append(buffer, n);
@@ -57,4 +66,16 @@ long peakResidentKiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+double secondsToPrintedMoment(const ChildRun &run, const QByteArray &label)
+{
+    for (const QByteArray &line : run.printed.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        bool number = false;
+        const qint64 moment = words.size() == 2 && words.at(0) == label ? words.at(1).toLongLong(&number) : 0;
+        if (number)
+            return double(moment - run.startedNanoseconds) / 1e9;
+    }
+    return -1;
 }

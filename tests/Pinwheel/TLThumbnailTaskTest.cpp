@@ -6,10 +6,15 @@
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
+#include <unistd.h>
 
 using namespace TLPinwheel;
 
@@ -234,4 +239,58 @@ void TLThumbnailTaskTest::replyKeepsTheRequest()
     const QVariantMap empty = TLThumbnailTask(false).processRequest({{itemsKey, QVariantList()}, {optionsKey, options(16)}});
     QCOMPARE(empty.value(itemsKey).toList(), QVariantList());
     QVERIFY(empty.contains(itemsKey));
+}
+
+void TLThumbnailTaskTest::aFileMetAgainIsNotDecodedAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("size");
+    // Whether the answer is the first picture's, kept from the first name's rendering.
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("another name of the file") << QString() << 32 << true;
+    QTest::newRow("the file modified since") << QStringLiteral("modified") << 32 << false;
+    QTest::newRow("another size asked") << QString() << 16 << false;
+    QTest::newRow("a copy with the same size and date") << QStringLiteral("copy") << 32 << false;
+}
+
+// The file's pictures are rewritten in place, at the same size and with the modification date
+// put back, so that only a decode tells them apart.
+void TLThumbnailTaskTest::aFileMetAgainIsNotDecodedAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QByteArray before = tl::test::encoded(tl::test::quadrants(64, 48), QStringLiteral("public.jpeg"));
+    QByteArray after = tl::test::encoded(tl::test::quadrants(64, 48).mirrored(true, false), QStringLiteral("public.jpeg"));
+    // Bytes after the end of a JPEG are not read.
+    const qsizetype length = std::max(before.size(), after.size());
+    before.append(QByteArray(length - before.size(), '\0'));
+    after.append(QByteArray(length - after.size(), '\0'));
+
+    const QDir folder(m_folder.filePath(QStringLiteral("again-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString first = folder.filePath(QStringLiteral("first.jpg"));
+    QString second = folder.filePath(QStringLiteral("second.jpg"));
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == length);
+    file.close();
+    QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    const QDateTime modified = QFileInfo(first).lastModified();
+
+    const TLThumbnailTask task(false);
+    const QImage earlier = thumbnailOf(task.thumbnailForItem({{pathKey, first}}, options(32)));
+    QVERIFY(tl::test::nearlyEqual(tl::test::cornerColor(earlier, tl::test::TopLeft), Qt::red));
+
+    if (change == QLatin1String("copy"))
+        second = folder.filePath(QStringLiteral("copy.jpg"));
+    QFile rewritten(change == QLatin1String("copy") ? second : first);
+    QVERIFY(rewritten.open(QIODevice::ReadWrite) && rewritten.write(after) == length && rewritten.flush());
+    QVERIFY(rewritten.setFileTime(change == QLatin1String("modified") ? modified.addSecs(2) : modified,
+                                  QFileDevice::FileModificationTime));
+    rewritten.close();
+    QCOMPARE(QFileInfo(second).size(), length);
+
+    const QImage later = thumbnailOf(task.thumbnailForItem({{pathKey, second}}, options(size)));
+    QCOMPARE(later.width(), size);
+    QVERIFY(tl::test::nearlyEqual(tl::test::cornerColor(later, tl::test::TopLeft), kept ? Qt::red : Qt::green));
 }

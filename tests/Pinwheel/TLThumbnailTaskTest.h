@@ -21,6 +21,8 @@ private Q_SLOTS:
     void sizesOutsideTheLimitMakeNoThumbnail_data();
     void sizesOutsideTheLimitMakeNoThumbnail();
     void replyKeepsTheRequest();
+    void aFileMetAgainIsNotDecodedAgain_data();
+    void aFileMetAgainIsNotDecodedAgain();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
