@@ -9,6 +9,7 @@ class WindowFrameTest : public QObject
 private Q_SLOTS:
     void cleanup();
     void windowNotFramedYetCountsTheFrameToCome();
+    void windowMadeButNotFramedYetIsPlacedInsideTheFrameToCome();
     void windowsWithoutDecorationsCountNone();
     void leavingFullScreenComesBackToTheFrame();
 };
