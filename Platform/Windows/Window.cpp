@@ -60,6 +60,31 @@ Window::~Window()
         app->windowWasDestroyed(this);
 }
 
+namespace {
+
+// Set on a window placed by its content while Qt had no measure of its frame: its geometry()
+// is then the content's, where otherwise pos() is the frame's.
+const char *const placedByContent = "tlPlacedByContent";
+
+// X11 window managers keep a window above the window it is transient for, and one transient
+// for the root window above every window of its program (its group): a floating window stays
+// above the program's windows and no others. A window with a parent widget is transient for
+// its parent's window already. The level is taken up as the window is shown.
+void applyLevel(Window *window)
+{
+    QWindow *handle = window->windowHandle();
+    QWindow *group = X11Connection::rootWindowHandle();
+    if (!handle || !group || window->parentWidget())
+        return;
+    const bool floating = window->level() >= Window::FloatingLevel;
+    if (floating && !handle->transientParent())
+        handle->setTransientParent(group);
+    else if (!floating && handle->transientParent() == group)
+        handle->setTransientParent(nullptr);
+}
+
+} // namespace
+
 Rect Window::frame() const
 {
     // pos() is the frame's top-left also for a hidden window that was moved, where Qt's
@@ -68,7 +93,7 @@ Rect Window::frame() const
     // its content when it was placed by its content.
     const QMargins decorations = FrameExtents::ofWindow(this);
     QPoint topLeft = pos();
-    if (m_placedByContent && frameGeometry() == geometry())
+    if (property(placedByContent).toBool() && frameGeometry() == geometry())
         topLeft = geometry().topLeft() - QPoint(decorations.left(), decorations.top());
     return Screen::fromQtGlobal(QRect(topLeft, size().grownBy(decorations)));
 }
@@ -102,8 +127,9 @@ void Window::setFrame(const Rect &frameRect, bool display)
     // content where its frame belongs, a title bar higher than asked (and higher again on
     // every launch that restores it). Such a window is placed by its content, inside the
     // frame it is getting. Before Qt makes the window, a move places the frame.
-    m_placedByContent = testAttribute(Qt::WA_WState_Created) && frameGeometry() == geometry();
-    if (m_placedByContent) {
+    const bool byContent = testAttribute(Qt::WA_WState_Created) && frameGeometry() == geometry();
+    setProperty(placedByContent, byContent);
+    if (byContent) {
         setGeometry(qtContent);
     } else {
         move(qtFrame.topLeft());
@@ -187,29 +213,6 @@ std::optional<bool> Window::windowShouldClose()
 void Window::miniaturize()
 {
     showMinimized();
-}
-
-void Window::setLevel(int level)
-{
-    m_level = level;
-    applyLevel();
-}
-
-void Window::applyLevel()
-{
-    // X11 window managers keep a window above the window it is transient for, and one
-    // transient for the root window above every window of its program (its group): a floating
-    // window stays above the program's windows and no others. A window with a parent widget
-    // is transient for its parent's window already. Taken up as the window is mapped.
-    QWindow *handle = windowHandle();
-    QWindow *group = X11Connection::rootWindowHandle();
-    if (!handle || !group || parentWidget())
-        return;
-    const bool floating = m_level >= FloatingLevel;
-    if (floating && !handle->transientParent())
-        handle->setTransientParent(group);
-    else if (!floating && handle->transientParent() == group)
-        handle->setTransientParent(nullptr);
 }
 
 void Window::setHasCloseButton(bool closable)
@@ -518,7 +521,7 @@ void Window::changeEvent(QEvent *event)
 void Window::showEvent(QShowEvent *event)
 {
     // Before the window is mapped: the window manager reads its place in the stack then.
-    applyLevel();
+    applyLevel(this);
     QMainWindow::showEvent(event);
     updateFullScreenBars();
     m_closed = false;

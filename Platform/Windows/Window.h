@@ -66,8 +66,7 @@ public:
     bool isMiniaturized() const { return isMinimized(); }
     void miniaturize();
     int level() const { return m_level; }
-    // A floating window stays above the program's other windows, not above other programs'.
-    void setLevel(int level);
+    void setLevel(int level) { m_level = level; }
     bool hasCloseButton() const { return m_hasCloseButton; }
     void setHasCloseButton(bool closable);
     virtual bool canBecomeMainWindow() const { return true; }
@@ -161,13 +160,10 @@ private:
     void setFullScreenBarsHidden(bool hidden);
     void endLiveResize();
     void applyContentAspectRatio();
-    void applyLevel();
 
     QPointer<QObject> m_controller;
     WindowDelegate *m_delegate = nullptr;
     int m_level = NormalLevel;
-    // Placed by its content while Qt had no measure of the frame: geometry() is the content's.
-    bool m_placedByContent = false;
     bool m_hasCloseButton = true;
     bool m_excludedFromWindowsMenu = false;
     bool m_closing = false;

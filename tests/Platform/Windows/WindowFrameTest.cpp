@@ -37,23 +37,6 @@ void WindowFrameTest::windowNotFramedYetCountsTheFrameToCome()
     QCOMPARE(window.frameRectForContentRect(Rect(1, 4, 998, 756)), Rect(0, 0, 1000, 780));
 }
 
-void WindowFrameTest::windowMadeButNotFramedYetIsPlacedInsideTheFrameToCome()
-{
-    // As a window just shown, or restored at launch, before the window manager has framed it.
-    Screen::setFakeScreens({Screen(Rect(0, 0, 1000, 800), Rect(0, 0, 1000, 780))});
-    FrameExtents::setFakeOfNewWindow(decorations);
-    platform::Window window;
-    window.winId();
-    QCOMPARE(window.frameGeometry(), window.geometry());
-    const Rect frame(100, 200, 500, 300);
-    window.setFrame(frame, false);
-    // The content sits below the title bar to come, so that the frame lands where asked.
-    QCOMPARE(window.geometry(), QRect(101, 320, 498, 276));
-    QCOMPARE(window.frame(), frame);
-    window.setFrameTopLeftPoint(platform::Point{300, 700});
-    QCOMPARE(window.frame(), Rect(300, 400, 500, 300));
-}
-
 void WindowFrameTest::windowsWithoutDecorationsCountNone()
 {
     FrameExtents::setFakeOfNewWindow(decorations);

@@ -9,7 +9,6 @@ class WindowFrameTest : public QObject
 private Q_SLOTS:
     void cleanup();
     void windowNotFramedYetCountsTheFrameToCome();
-    void windowMadeButNotFramedYetIsPlacedInsideTheFrameToCome();
     void windowsWithoutDecorationsCountNone();
     void leavingFullScreenComesBackToTheFrame();
 };

@@ -29,7 +29,8 @@ frame_of() {
   local x y width height left right top bottom
   read -r x y width height < <(xwininfo -id "$1" |
     sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
-  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+  # (None for the windows it does not frame.)
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,) || true
   echo "$((x - ${left:-0})) $((y - ${top:-0})) $((width + ${left:-0} + ${right:-0})) $((height + ${top:-0} + ${bottom:-0}))"
 }
 frame_settles() {
@@ -65,9 +66,10 @@ stacking() {
 }
 # Whether window $1 lies above window $2 in the window manager's stack.
 above() {
-  local order
-  order=$(stacking | tr '\n' ' ')
-  [[ " $order" == *" $2 "*" $1 "* ]]
+  local upper lower
+  upper=$(stacking | grep -nx "$1" | cut -d: -f1)
+  lower=$(stacking | grep -nx "$2" | cut -d: -f1)
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
 }
 
 step "make the pictures"
@@ -110,8 +112,9 @@ wait_for 5 eval '[ -n "$(bezels)" ]' || fail "no bezel showed the rating"
 bezel=$(bezels | head -n 1)
 read -r bx by bwidth bheight < <(frame_of "$bezel")
 xdotool mousemove $((bx + bwidth / 2)) $((by + bheight / 2))
+# The window the pointer is in: the picture's, or the frame the window manager put it in.
 under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
-[ "$under" = "$window" ] ||
+[ "$under" = "$window" ] || xwininfo -tree -id "$under" | grep -qi "0x$(printf %x "$window") " ||
   fail "the pointer over the bezel is in window $under, not in the picture's window $window under it"
 wait_for 5 eval '[ -z "$(bezels)" ]' || fail "the bezel is still on the screen"
 quit
