@@ -8,6 +8,7 @@
 #include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/WindowDelegate.h"
 #include "Platform/Windows/WindowNotifications.h"
+#include "Platform/Windows/X11Connection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,12 +60,42 @@ Window::~Window()
         app->windowWasDestroyed(this);
 }
 
+namespace {
+
+// Set on a window placed by its content while Qt had no measure of its frame: its geometry()
+// is then the content's, where otherwise pos() is the frame's.
+const char *const placedByContent = "tlPlacedByContent";
+
+// X11 window managers keep a window above the window it is transient for, and one transient
+// for the root window above every window of its program (its group): a floating window stays
+// above the program's windows and no others. A window with a parent widget is transient for
+// its parent's window already. The level is taken up as the window is shown.
+void applyLevel(Window *window)
+{
+    QWindow *handle = window->windowHandle();
+    QWindow *group = X11Connection::rootWindowHandle();
+    if (!handle || !group || window->parentWidget())
+        return;
+    const bool floating = window->level() >= Window::FloatingLevel;
+    if (floating && !handle->transientParent())
+        handle->setTransientParent(group);
+    else if (!floating && handle->transientParent() == group)
+        handle->setTransientParent(nullptr);
+}
+
+} // namespace
+
 Rect Window::frame() const
 {
     // pos() is the frame's top-left also for a hidden window that was moved, where Qt's
     // frameGeometry() still offsets it by the decorations until the window shows again. A
-    // window not framed yet is measured with the frame the window manager will give it.
-    return Screen::fromQtGlobal(QRect(pos(), size().grownBy(FrameExtents::ofWindow(this))));
+    // window not framed yet is measured with the frame the window manager will give it, around
+    // its content when it was placed by its content.
+    const QMargins decorations = FrameExtents::ofWindow(this);
+    QPoint topLeft = pos();
+    if (property(placedByContent).toBool() && frameGeometry() == geometry())
+        topLeft = geometry().topLeft() - QPoint(decorations.left(), decorations.top());
+    return Screen::fromQtGlobal(QRect(topLeft, size().grownBy(decorations)));
 }
 
 Rect Window::contentRectForFrameRect(const Rect &frameRect) const
@@ -89,12 +120,21 @@ Rect Window::frameRectForContentRect(const Rect &content) const
 
 void Window::setFrame(const Rect &frameRect, bool display)
 {
-    const Rect content = contentRectForFrameRect(frameRect);
     const QRect qtFrame = Screen::toQtGlobal(frameRect);
-    const QRect qtContent = Screen::toQtGlobal(content);
-    // move() places the frame; resize() sizes the content.
-    move(qtFrame.topLeft());
-    resize(qtContent.size());
+    const QRect qtContent = Screen::toQtGlobal(contentRectForFrameRect(frameRect));
+    // Qt moves a window it has made by its content, offset by the frame it has measured: none
+    // until the window manager has framed the window, so a window just shown would put its
+    // content where its frame belongs, a title bar higher than asked (and higher again on
+    // every launch that restores it). Such a window is placed by its content, inside the
+    // frame it is getting. Before Qt makes the window, a move places the frame.
+    const bool byContent = testAttribute(Qt::WA_WState_Created) && frameGeometry() == geometry();
+    setProperty(placedByContent, byContent);
+    if (byContent) {
+        setGeometry(qtContent);
+    } else {
+        move(qtFrame.topLeft());
+        resize(qtContent.size());
+    }
     if (display)
         QWidget::update();
 }
@@ -480,6 +520,8 @@ void Window::changeEvent(QEvent *event)
 
 void Window::showEvent(QShowEvent *event)
 {
+    // Before the window is mapped: the window manager reads its place in the stack then.
+    applyLevel(this);
     QMainWindow::showEvent(event);
     updateFullScreenBars();
     m_closed = false;

@@ -1,6 +1,8 @@
 #include "Platform/Windows/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -33,6 +35,20 @@ xcb_window_t X11Connection::rootWindow()
     for (int skipped = screenNumber(); skipped > 0 && screens.rem > 0; --skipped)
         xcb_screen_next(&screens);
     return screens.rem > 0 ? screens.data->root : XCB_NONE;
+}
+
+QWindow *X11Connection::rootWindowHandle()
+{
+    // Never destroyed: Qt leaves a foreign window alone, and the windows transient for it
+    // live as long as the program.
+    static QPointer<QWindow> root;
+    if (!root) {
+        const xcb_window_t id = rootWindow();
+        if (id == XCB_NONE)
+            return nullptr;
+        root = QWindow::fromWinId(WId(id));
+    }
+    return root;
 }
 
 xcb_atom_t X11Connection::atom(const QByteArray &name)

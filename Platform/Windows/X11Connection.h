@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+class QWindow;
+
 namespace platform {
 
 // The program's connection to the X server, when it runs on one: what the window system says
@@ -20,6 +22,9 @@ public:
     static int screenNumber();
     // That screen's root window; XCB_NONE without a connection.
     static xcb_window_t rootWindow();
+    // That root window as a window Qt knows, for windows that are transient for it; made on
+    // first use and kept. nullptr without a connection.
+    static QWindow *rootWindowHandle();
     // The atom of the name, made when missing; XCB_NONE without a connection.
     static xcb_atom_t atom(const QByteArray &name);
 };

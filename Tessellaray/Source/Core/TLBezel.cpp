@@ -24,14 +24,16 @@ using platform::Size;
 namespace {
 
 // The dark material of the heads-up window: there is no blur of what lies behind on this
-// desktop, so the rounded square is a translucent dark fill.
+// desktop, so the rounded square is a translucent dark fill. The window manager is kept out of
+// it: one that frames a window puts it inside a window of its own, which takes the clicks the
+// bezel lets through even without a title bar.
 class BezelWindow : public QWidget
 {
 public:
     explicit BezelWindow(double cornerRadius)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                               | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput
-                               | Qt::NoDropShadowWindowHint),
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                               | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                               | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
           m_cornerRadius(cornerRadius)
     {
         setObjectName(QStringLiteral("Bezel"));

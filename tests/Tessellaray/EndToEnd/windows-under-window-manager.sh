@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The program's windows under a real window manager (openbox, started here), which frames them
+# with a title bar and borders and stacks them as the person clicks: a picture's window comes
+# back where it was on every relaunch; pictures larger than the screen open with their whole
+# frame on it; a rating's bezel lets the pointer through to the window under it; the tool
+# panels stay above the browser when its grid is clicked, yet not above another program.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" windows-under-window-manager.sh <program>
+set -euo pipefail
+program=$1
+if ! command -v openbox >/dev/null 2>&1; then
+  echo "openbox is not installed: skipped"
+  exit 77
+fi
+source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
+export QT_FORCE_STDERR_LOGGING=1
+cd "$home"
+
+openbox --sm-disable >"$home/openbox.log" 2>&1 &
+wm=$!
+other=
+trap 'for id in "$pid" "$other" "$wm"; do [ -z "$id" ] || kill "$id" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
+
+# The window's frame on the screen, decorations included: x y width height.
+# (xwininfo's place of the window itself: xdotool's counts the decorations twice.)
+frame_of() {
+  local x y width height left right top bottom
+  read -r x y width height < <(xwininfo -id "$1" |
+    sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
+  # (None for the windows it does not frame.)
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,) || true
+  echo "$((x - ${left:-0})) $((y - ${top:-0})) $((width + ${left:-0} + ${right:-0})) $((height + ${top:-0} + ${bottom:-0}))"
+}
+frame_settles() {
+  local first
+  first=$(frame_of "$window")
+  sleep 0.5
+  [ "$first" = "$(frame_of "$window")" ]
+}
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+launch() {
+  "$program" "$@" 2>>"$home/program.log" &
+  pid=$!
+}
+quit() {
+  press "$window" ctrl+q 2>/dev/null || true
+  timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not quit"
+  wait "$pid" || fail "the program exited with $?"
+  pid=
+}
+# The program's visible windows other than $window: panels, menus and the bezel.
+others() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$id" = "$window" ] || echo "$id"
+  done
+}
+# The windows the window manager stacks, bottom to top, as decimal ids.
+stacking() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr -d ,); do
+    echo $((id))
+  done
+}
+# Whether window $1 lies above window $2 in the window manager's stack.
+above() {
+  local upper lower
+  upper=$(stacking | grep -nx "$1" | cut -d: -f1)
+  lower=$(stacking | grep -nx "$2" | cut -d: -f1)
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
+}
+
+step "make the pictures"
+ffmpeg -y -v error -f lavfi -i "testsrc=size=640x480" -frames:v 1 small.jpg
+ffmpeg -y -v error -f lavfi -i "testsrc=size=2000x3000" -frames:v 1 tall.jpg
+ffmpeg -y -v error -f lavfi -i "testsrc=size=3000x2400" -frames:v 1 large.jpg
+
+step "a picture's window comes back where it was on every relaunch"
+launch "$home/small.jpg"
+wait_for 60 window_shows '^small\.jpg' || fail "no window for the picture appeared"
+window=$(find_window '^small\.jpg')
+wait_for 10 frame_settles || true
+kept=$(frame_of "$window")
+echo "frame at the first launch: $kept"
+quit
+for run in 1 2 3; do
+  launch
+  wait_for 60 window_shows '^small\.jpg' || fail "relaunch $run did not bring the picture back"
+  window=$(find_window '^small\.jpg')
+  wait_for 10 frame_settles || true
+  now=$(frame_of "$window")
+  [ "$now" = "$kept" ] || fail "relaunch $run brought the window back at $now, not at $kept, where it was at quit"
+  [ "$run" -eq 3 ] || quit
+done
+
+step "a rating's bezel lets the pointer through to the window under it"
+read -r x y width height < <(frame_of "$window")
+xdotool mousemove --window "$window" $((width / 2)) $((height / 3)) click 3
+wait_for 10 eval '[ -n "$(others)" ]' || fail "no context menu appeared"
+# From the bottom: Show in File Manager, then the Rating submenu and a rating.
+xdotool key --delay 150 Up Up Right Down Return
+# The bezel: a window of the program that is no menu.
+bezels() {
+  local id
+  for id in $(others); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q MENU || echo "$id"
+  done
+}
+wait_for 5 eval '[ -n "$(bezels)" ]' || fail "no bezel showed the rating"
+bezel=$(bezels | head -n 1)
+read -r bx by bwidth bheight < <(frame_of "$bezel")
+xdotool mousemove $((bx + bwidth / 2)) $((by + bheight / 2))
+# The window the pointer is in: the picture's, or the frame the window manager put it in.
+under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+[ "$under" = "$window" ] || xwininfo -tree -id "$under" | grep -qi "0x$(printf %x "$window") " ||
+  fail "the pointer over the bezel is in window $under, not in the picture's window $window under it"
+wait_for 5 eval '[ -z "$(bezels)" ]' || fail "the bezel is still on the screen"
+quit
+
+step "pictures larger than the screen open with their whole frame on the screen"
+for name in tall.jpg large.jpg; do
+  launch "$home/$name"
+  wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
+  window=$(find_window "^${name//./\\.}")
+  wait_for 10 frame_settles || true
+  read -r x y width height < <(frame_of "$window")
+  echo "$name's frame: $x $y $width $height on a $screen_width x $screen_height screen"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] &&
+    [ $((y + height)) -le "$screen_height" ] ||
+    fail "the frame of $name, $x $y $width $height, leaves the $screen_width x $screen_height screen"
+  quit
+done
+
+step "the tool panels stay above the browser when its grid is clicked"
+# A fresh start with the three tool panels open and no windows to restore.
+rm -f "$XDG_STATE_HOME/tessellaray/Windows.plist"
+python3 - "$XDG_CONFIG_HOME/tessellaray/com.tessellaray.Tessellaray.plist" <<'PY'
+import os, plistlib, sys
+path = sys.argv[1]
+values = {}
+if os.path.exists(path):
+    with open(path, "rb") as handle:
+        values = plistlib.load(handle)
+values.update(KeywordsPanelOpen=True, ImageAdjustmentPanelOpen=True, DestinationFoldersPanelOpen=True)
+with open(path, "wb") as handle:
+    plistlib.dump(values, handle)
+PY
+launch --browse "$home/small.jpg" "$home/tall.jpg"
+wait_for 60 window_shows '^Untitled' || fail "no browser window appeared"
+window=$(find_window '^Untitled')
+three_panels() { [ "$(others | wc -l)" -ge 3 ]; }
+wait_for 30 three_panels || fail "the tool panels did not open: $(others | wc -l) shown"
+panels=$(others)
+wait_for 10 frame_settles || true
+# A point of the grid that no panel covers.
+read -r x y width height < <(frame_of "$window")
+spot=
+for py in $((y + height - 40)) $((y + height / 2)) $((y + 120)); do
+  for px in $((x + 40)) $((x + width / 2)) $((x + width - 40)); do
+    covered=
+    for panel in $panels; do
+      read -r qx qy qwidth qheight < <(frame_of "$panel")
+      if [ "$px" -ge "$qx" ] && [ "$px" -lt $((qx + qwidth)) ] && [ "$py" -ge "$qy" ] && [ "$py" -lt $((qy + qheight)) ]; then
+        covered=yes
+      fi
+    done
+    [ -n "$covered" ] || { spot="$px $py"; break 2; }
+  done
+done
+[ -n "$spot" ] || fail "the panels cover the browser"
+read -r px py <<<"$spot"
+xdotool mousemove "$px" "$py" click 1
+wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]' ||
+  fail "the click did not make the browser active"
+sleep 0.5
+for panel in $panels; do
+  above "$panel" "$window" ||
+    fail "the panel \"$(xdotool getwindowname "$panel")\" went behind the browser (stack: $(stacking | tr '\n' ' '))"
+done
+
+step "the tool panels stay below another program's window raised over them"
+read -r qx qy _ _ < <(frame_of "$(echo "$panels" | head -n 1)")
+xmessage -name another-program -geometry "+$qx+$qy" "another program" &
+other=$!
+wait_for 20 window_shows '^another-program$' || fail "the other program's window did not appear"
+another=$(find_window '^another-program$')
+sleep 0.5
+for panel in $panels; do
+  above "$another" "$panel" ||
+    fail "the panel \"$(xdotool getwindowname "$panel")\" floats above another program's window"
+done
+# (The untitled browser would ask about saving at quit: the script's end takes the program.)
+echo "windows under a window manager: ok"
