@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowActionNames.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
