@@ -77,6 +77,7 @@ public:
     QDateTime creationDate() const override { return QDateTime(QDate(2015, 6, 1), QTime(12, 0)); }
     QDateTime modificationDate() const override { return QDateTime(QDate(2015, 6, 2), QTime(9, 30)); }
     QString dimensions() const override { return QStringLiteral("{4000, 3000}"); }
+    bool sideways() const override { return false; }
     QString parentPathForDisplay() const override { return QStringLiteral("/home/ann/Pictures/2015"); }
     QString parentFolder() const override { return QStringLiteral("2015"); }
     quint64 fileSize() const override { return 3500000 + quint64(m_number); }
