@@ -21,27 +21,13 @@ bool canSuspend(Display *display)
 
 } // namespace
 
-X11ScreenSaverInhibitor::~X11ScreenSaverInhibitor()
-{
-    if (m_display)
-        XCloseDisplay(m_display);
-}
-
 std::optional<quint32> X11ScreenSaverInhibitor::inhibit(const QString &)
 {
-    // A connection of its own, opened only where the program runs on an X server: a suspension
-    // asked for over Qt's shared Xlib display did not hold the saver off.
-    if (!m_display && X11Connection::connection()) {
-        m_display = XOpenDisplay(nullptr);
-        if (m_display && !canSuspend(m_display)) {
-            XCloseDisplay(m_display);
-            m_display = nullptr;
-        }
-    }
-    if (!m_display)
+    Display *display = X11Connection::display();
+    if (!display || !canSuspend(display))
         return std::nullopt;
-    XScreenSaverSuspend(m_display, True);
-    XFlush(m_display);
+    XScreenSaverSuspend(display, True);
+    XFlush(display);
     const quint32 cookie = m_nextCookie++;
     m_cookies.insert(cookie);
     return cookie;
@@ -49,10 +35,13 @@ std::optional<quint32> X11ScreenSaverInhibitor::inhibit(const QString &)
 
 void X11ScreenSaverInhibitor::uninhibit(quint32 cookie)
 {
-    if (!m_cookies.remove(cookie) || !m_display)
+    if (!m_cookies.remove(cookie))
         return;
-    XScreenSaverSuspend(m_display, False);
-    XFlush(m_display);
+    Display *display = X11Connection::display();
+    if (!display)
+        return;
+    XScreenSaverSuspend(display, False);
+    XFlush(display);
 }
 
 } // namespace platform
