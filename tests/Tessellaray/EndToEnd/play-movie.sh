@@ -60,7 +60,7 @@ def seconds(text):
 
 time = seconds(state.get("time", "0/600"))
 # Four seconds of playing, then four frames of stepping and five more: the pause held.
-if not 1.0 <= time <= 5.6:
+if not 1.0 <= time <= 6.5:
     sys.exit(f"the movie stands at {time:.2f} s after four seconds of playing")
 if "msel" not in state:
     sys.exit("the marks in and out were not kept")

@@ -418,12 +418,10 @@ void TLImageTest::tiffSaveKeepsTheResolutionAndItsUnit()
     const QVariantMap saved =
         propertiesOf(picture->dataWithType(TypeRegistry::tiffType, picture->naturalSize(), {}, 1, 1.0f, false, true, QString()));
     QCOMPARE(saved.value(ImageProperties::tiffDictionary).toMap().value(QStringLiteral("ResolutionUnit")).toInt(), unit);
-    // Per inch the number is kept exactly; per centimetre, to the fraction the file keeps.
+    // Per inch the number comes back to a millionth (the image library keeps pixels per
+    // millimetre in single precision); per centimetre, to the fraction the file keeps.
     const double dpi = saved.value(ImageProperties::dpiWidth).toDouble();
-    if (unit == 2)
-        QCOMPARE(dpi, 300.0);
-    else
-        QVERIFY2(std::abs(dpi - 300) < 0.01, qPrintable(QString::number(dpi)));
+    QVERIFY2(std::abs(dpi - 300) < (unit == 2 ? 1e-4 : 0.01), qPrintable(QString::number(dpi, 'f', 7)));
 }
 
 void TLImageTest::thumbnailsComeAtTheAskedSize()
