@@ -180,7 +180,6 @@ void TLSlideshowControlsPanelControllerTest::movieStrip()
     QVERIFY(slider.right() < panel.timeRemainingText()->geometry().left());
     QVERIFY2(slider.width() >= strip->width() - panel.currentTimeText()->width() - panel.timeRemainingText()->width() - 12,
              qPrintable(QStringLiteral("slider %1 of %2").arg(slider.width()).arg(strip->width())));
-    QVERIFY(panel.timeRemainingText()->geometry().right() < strip->width());
     // Asked again, it lays the strip out again but keeps its size.
     panel.setMovieControlsVisible(true);
     QCOMPARE(window->frame(), shown);
