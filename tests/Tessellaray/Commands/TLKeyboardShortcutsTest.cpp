@@ -114,6 +114,9 @@ void TLKeyboardShortcutsTest::reservedShortcuts()
     QFETCH(quint32, modifiers);
     QFETCH(int, windows);
     QFETCH(bool, reserved);
+    // A choice that would take fixed commands' digits asks first; they keep them.
+    AlertAnswer answer;
+    answer.answerWith("Don't Remove");
     TLPreferences::setInt(windows, AutoShortcutsWindows);
     QCOMPARE(IsReservedAutoShortcut(key, modifiers), reserved);
 }
@@ -199,10 +202,19 @@ void TLKeyboardShortcutsTest::preferenceChangeAsksBeforeTakingFixedShortcuts()
 void TLKeyboardShortcutsTest::preferenceChangeKeepsMenusApart()
 {
     QVERIFY(!TLKeyboardShortcutsPanelController::exists());
+    // Ctrl+Alt digits are the View menu's display modes: whatever the alert about them asks,
+    // the fixed commands keep their keys.
+    AlertAnswer answer;
+    answer.answerWith("Don't Remove");
+    const int pages = TLPreferences::intForKey(AutoShortcutsPages);
+    const int chapters = TLPreferences::intForKey(AutoShortcutsChapters);
     TLPreferences::setInt(2, AutoShortcutsPages);
     TLPreferences::setInt(2, AutoShortcutsChapters);
     QCOMPARE(TLPreferences::intForKey(AutoShortcutsChapters), 2);
     QCOMPARE(TLPreferences::intForKey(AutoShortcutsPages), 0);
+    // The choices the later tests start from.
+    TLPreferences::setInt(chapters, AutoShortcutsChapters);
+    TLPreferences::setInt(pages, AutoShortcutsPages);
 }
 
 void TLKeyboardShortcutsTest::staleAutomaticShortcutsAreCleared()
@@ -237,6 +249,8 @@ void TLKeyboardShortcutsTest::launchCheckResetsInvalidPreferences()
 {
     QFETCH(int, value);
     QFETCH(int, kept);
+    AlertAnswer answer;
+    answer.answerWith("Don't Remove");
     TLPreferences::setInt(value, AutoShortcutsLabels);
     TLKeyboardShortcuts::validateKeyboardShortcuts();
     QCOMPARE(TLPreferences::intForKey(AutoShortcutsLabels), kept);
