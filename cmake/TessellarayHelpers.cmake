@@ -91,3 +91,17 @@ function(tl_add_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       TIMEOUT 600)
 endfunction()
+
+# Test functions that check refusals a read-only folder or file gives: CI runs as root, which
+# no permission stops, so they run again as an ordinary user (tests/Support/run-unprivileged.sh)
+# in a test of their own, labelled "unprivileged".
+function(tl_add_unprivileged_test name)
+  cmake_parse_arguments(ARG "" "CLASS" "FUNCTIONS" ${ARGN})
+  get_test_property(${name} ENVIRONMENT environment)
+  add_test(NAME ${name}.${ARG_CLASS}.Unprivileged
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/Support/run-unprivileged.sh $<TARGET_FILE:${name}> ${ARG_FUNCTIONS})
+  set_tests_properties(${name}.${ARG_CLASS}.Unprivileged PROPERTIES
+      ENVIRONMENT "${environment};TL_TEST_CLASS=${ARG_CLASS}"
+      LABELS unprivileged
+      TIMEOUT 600)
+endfunction()

@@ -12,7 +12,8 @@ bash scripts/setup.sh
 setup_done=$(date +%s)
 
 source scripts/compiler-cache.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON -DTL_BUILD_BENCH=ON "${cache_options[@]}" >/dev/null
+source scripts/test-configuration.sh
+cmake -S . -B "$build_dir" "${test_cmake_options[@]}" "${cache_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 build_done=$(date +%s)
 

@@ -18,6 +18,8 @@ public:
 
     // Moves the animation clock on and lets the animations take their new values.
     void advance(qint64 milliseconds);
+    // Qt's own step (the animations at the clock's current time) stays callable.
+    using QAnimationDriver::advance;
     qint64 elapsed() const override { return m_elapsed; }
 
 private:

@@ -170,11 +170,12 @@ void ServiceConnectionTest::cancelReachesTheCompanion()
     QSignalSpy messages(&connection, &ServiceConnection::messageReceived);
     quint64 id = 0;
     const auto outcome = send(connection, action(QStringLiteral("waitForCancel")), 500ms, &id);
-    QTest::qWait(100);
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][1].toMap().value(QStringLiteral("waiting")).toULongLong(), id);
     connection.cancel(id);
     QCOMPARE(connection.requestsInFlight(), 0);
-    QTRY_COMPARE(messages.size(), 1);
-    QCOMPARE(messages[0][1].toMap().value(QStringLiteral("cancelled")).toULongLong(), id);
+    QTRY_COMPARE(messages.size(), 2);
+    QCOMPARE(messages[1][1].toMap().value(QStringLiteral("cancelled")).toULongLong(), id);
     // The cancelled request is nobody's: no handler runs, and its limit ends no companion.
     QTest::qWait(700);
     QCOMPARE(outcome->calls, 0);

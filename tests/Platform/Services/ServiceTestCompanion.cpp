@@ -44,6 +44,8 @@ QVariantMap handle(const ServiceRequest &request)
             QThread::sleep(1);
     }
     if (action == QLatin1String("waitForCancel")) {
+        // Says when it waits, so that the test cancels a request the companion holds.
+        ServiceMain::sendMessage({{QStringLiteral("waiting"), qint64(request.id())}});
         while (!request.isCancelled())
             QThread::msleep(10);
         ServiceMain::sendMessage({{QStringLiteral("cancelled"), qint64(request.id())}});

@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -138,7 +139,9 @@ void TLBrowserControllerTest::sizeChangesReloadOnce()
     controller->setThumbSize(128);
     QPointer<QTimer> first = controller->reloadItemsTimer();
     QVERIFY(first && first->isActive());
-    QTest::qWait(100);
+    // Time passes without the event loop, so the timer cannot fire however slow the machine.
+    while (first->remainingTime() > 200)
+        QThread::msleep(5);
     controller->setThumbSize(192);
     // The second change moves the pending reload instead of adding one.
     QCOMPARE(controller->reloadItemsTimer(), first.data());

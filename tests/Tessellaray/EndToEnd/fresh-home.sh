@@ -40,3 +40,27 @@ open_in_program() {
     exit 1
   fi
 }
+
+# A digest of what the window shows now (its pixels on the virtual screen).
+window_picture() {
+  local geometry x y w h
+  geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
+  eval "$geometry"
+  ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" -frames:v 1 \
+    -f rawvideo - 2>/dev/null | md5sum
+}
+
+# Waits until the window's picture differs from what it showed when called (up to $2 seconds,
+# 60 unless given): a movie has started to play, however long a busy machine took to start it.
+wait_for_picture_change() {
+  local before end=$((SECONDS + ${2:-60}))
+  before=$(window_picture "$1")
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.2
+    if [ "$(window_picture "$1")" != "$before" ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opens a generated movie with the real program, as a new user would, under a virtual X server
-# with a fresh home: plays it with Space for four seconds, pauses it with Space, steps with the
+# with a fresh home: plays it with Space for four seconds once its picture moves, pauses it with Space, steps with the
 # arrow keys, marks in and out with i and o, and quits. The window state the program keeps at
 # quit must show the time the playing reached (and no more: the pause held) and the marks.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" play-movie.sh <program>
@@ -17,8 +17,10 @@ sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 press() { xdotool key --window "$window" --delay 150 "$@"; }
 
-# Four seconds: on a machine busy with other tests the player may take a while to start.
+# Four seconds from the first new picture: on a machine busy with other tests the player may
+# take a while to start, and that time must not count as playing.
 press space
+wait_for_picture_change "$window" || { echo "the movie did not start to play" >&2; exit 1; }
 sleep 4
 press space
 # Paused: the time must not run on while the rest happens.

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# What a cold test build costs in CPU time: a fresh build folder, the compiler cache off, the
+# test command's configuration. CPU time, unlike the wall clock, hardly depends on how many cores
+# there are or what else runs. Usage: bash scripts/build-cost.sh [jobs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/test-configuration.sh
+jobs=${1:-$(nproc)}
+dir=$(mktemp -d /tmp/tl-build-cost.XXXXXX)
+trap 'rm -rf "$dir"' EXIT
+export CCACHE_DISABLE=1
+cmake -S . -B "$dir" "${test_cmake_options[@]}" >/dev/null
+/usr/bin/time -f "%U %S %e" -o "$dir/cost" cmake --build "$dir" --parallel "$jobs" >/dev/null
+read -r user system wall <"$dir/cost"
+cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", u + s }')
+echo "cold test build at $(git rev-parse --short HEAD): CPU ${cpu} s (user ${user} s, system ${system} s), wall ${wall} s on ${jobs} jobs, load $(cut -d' ' -f1-3 /proc/loadavg)"
