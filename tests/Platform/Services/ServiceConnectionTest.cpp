@@ -168,6 +168,9 @@ void ServiceConnectionTest::cancelReachesTheCompanion()
 {
     ServiceConnection connection(companion);
     QSignalSpy messages(&connection, &ServiceConnection::messageReceived);
+    // A companion already serving, so that the request's short limit does not count its start.
+    const auto first = send(connection, action(QStringLiteral("pid")));
+    QTRY_VERIFY(first->done());
     quint64 id = 0;
     const auto outcome = send(connection, action(QStringLiteral("waitForCancel")), 500ms, &id);
     QTRY_COMPARE(messages.size(), 1);

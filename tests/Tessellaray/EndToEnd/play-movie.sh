@@ -19,10 +19,12 @@ press() { xdotool key --window "$window" --delay 150 "$@"; }
 
 # Four seconds from the first new picture: on a machine busy with other tests the player may
 # take a while to start, and that time must not count as playing.
+started=$(date +%s.%N)
 press space
 wait_for_picture_change "$window" || { echo "the movie did not start to play" >&2; exit 1; }
 sleep 4
 press space
+paused=$(date +%s.%N)
 # Paused: the time must not run on while the rest happens.
 sleep 2
 press Right Right Right Left
@@ -42,7 +44,8 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" <<'PY'
+python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" \
+  "$(awk -v a="$paused" -v b="$started" 'BEGIN { print a - b }')" <<'PY'
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source folder
@@ -59,13 +62,15 @@ def seconds(text):
     return int(value) / int(scale)
 
 time = seconds(state.get("time", "0/600"))
-# Four seconds of playing, then four frames of stepping and five more: the pause held.
-if not 1.0 <= time <= 5.6:
+# At least four seconds of playing, and no more than the time between the two presses of
+# Space; then four frames of stepping and five more: the pause held.
+played = float(sys.argv[3])
+if not 1.0 <= time <= played + 0.5:
     sys.exit(f"the movie stands at {time:.2f} s after four seconds of playing")
 if "msel" not in state:
     sys.exit("the marks in and out were not kept")
 start, length = (seconds(part) for part in state["msel"].split(","))
-if not (0.9 <= start <= 5.4 and 0.1 <= length <= 0.3):
+if not (0.9 <= start <= played + 0.3 and 0.1 <= length <= 0.3):
     sys.exit(f"the marks are wrong: from {start:.2f} s for {length:.2f} s")
 print(f"movie at {time:.2f} s, marked from {start:.2f} s for {length:.2f} s")
 PY
