@@ -62,7 +62,6 @@ function(tl_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
 
-# tl_add_program(NAME SOURCES ... LINK ...)
 # A set of headers that two sides share, such as a companion's request and reply keys: the
 # targets that include them link it, so that the layers check sees the edge.
 function(tl_add_interface name)
@@ -72,6 +71,7 @@ function(tl_add_interface name)
   target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_INTERFACE_LINK})
 endfunction()
 
+# tl_add_program(NAME SOURCES ... LINK ...)
 function(tl_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -36,14 +36,20 @@ class Target:
         self.files, self.links = [], []
 
 
-def cmake_files():
+def product_folders():
+    """Each folder of the product (not tests, benchmarks, builds or hidden ones) with its files."""
     for dirpath, dirnames, filenames in os.walk(ROOT):
         rel = Path(dirpath).relative_to(ROOT)
         dirnames[:] = sorted(d for d in dirnames
                              if not (rel == Path(".") and (d in LEFT_OUT or d.startswith("build")))
                              and not d.startswith("."))
-        if "CMakeLists.txt" in filenames and rel != Path("."):
-            yield Path(dirpath) / "CMakeLists.txt"
+        yield Path(dirpath), sorted(filenames)
+
+
+def cmake_files():
+    for folder, filenames in product_folders():
+        if "CMakeLists.txt" in filenames and folder != ROOT:
+            yield folder / "CMakeLists.txt"
 
 
 def strip_comments(text):
@@ -125,14 +131,10 @@ def cycles(targets):
 
 def project_files(targets):
     owner = owners(targets)
-    for dirpath, dirnames, filenames in os.walk(ROOT):
-        rel = Path(dirpath).relative_to(ROOT)
-        dirnames[:] = sorted(d for d in dirnames
-                             if not (rel == Path(".") and (d in LEFT_OUT or d.startswith("build")))
-                             and not d.startswith("."))
-        for filename in sorted(filenames):
+    for folder, filenames in product_folders():
+        for filename in filenames:
             if filename.endswith((".h", ".cpp")):
-                path = (Path(dirpath) / filename).resolve()
+                path = (folder / filename).resolve()
                 yield path, owner(path), owner
 
 
