@@ -145,8 +145,12 @@ void ClearUnusedAutoShortcuts()
         if (used.contains(value))
             continue;
         for (int n = 1; n <= 9; ++n) {
-            MenuItem *item = TLMenu::itemInMenu(menu, QString::number(n), AutoShortcutModifiers(value));
-            if (item && IsExcludedShortcutAction(item->actionName()))
+            // The fixed commands that hold Ctrl+Alt digits keep them.
+            MenuItem *item = TLMenu::itemInMenu(menu, QString::number(n), AutoShortcutModifiers(value),
+                                                [](const MenuItem *candidate) {
+                                                    return IsExcludedShortcutAction(candidate->actionName());
+                                                });
+            if (item)
                 TLMenuShortcuts::clearShortcut(item);
         }
     }

@@ -90,7 +90,7 @@ MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &action, int tag)
     return commandItem(menu, [&](const MenuItem *item) { return item->actionName() == action && item->tag() == tag; });
 }
 
-MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &key, quint32 modifiers)
+MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &key, quint32 modifiers, const ItemTest &accepts)
 {
     if (key.isEmpty())
         return nullptr;
@@ -98,7 +98,7 @@ MenuItem *TLMenu::itemInMenu(Menu *menu, const QString &key, quint32 modifiers)
     // shortcut. A key Qt cannot name is compared as it is written.
     const QKeySequence wanted = platform::keySequenceForKeyEquivalent(key, ShortcutModifierFlags(modifiers));
     return commandItem(menu, [&](const MenuItem *item) {
-        if (item->keyEquivalent().isEmpty())
+        if (item->keyEquivalent().isEmpty() || (accepts && !accepts(item)))
             return false;
         const quint32 itemModifiers = ShortcutModifierFlags(item->keyEquivalentModifierMask());
         if (!wanted.isEmpty())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -34,8 +36,10 @@ public:
     // when the action is not in a submenu of the menu.
     static platform::MenuItem *itemHoldingAction(platform::Menu *menu, const QString &action);
     // Compared as the key combinations they become (an upper-case letter is the letter with
-    // Shift), on the shortcut modifiers of the mask.
-    static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &key, quint32 modifiers);
+    // Shift), on the shortcut modifiers of the mask. With a filter, the first such item it accepts:
+    // a fixed command may hold the key before an automatic item that still carries it.
+    static platform::MenuItem *itemInMenu(platform::Menu *menu, const QString &key, quint32 modifiers,
+                                          const std::function<bool(const platform::MenuItem *)> &accepts = {});
 
     // A menu of copies of the items, submenus included, so that the copy shares no item with
     // the original; it keeps the original's delegate. The parent owns the copy.
