@@ -19,6 +19,11 @@ endif()
 
 function(tl_apply_settings target)
   target_compile_options(${target} PRIVATE ${TL_WARNINGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang writes the headers' time stamps into a precompiled header, and ccache reuses no
+    # object compiled against one that differs from run to run: leave them out.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(TL_SHARED_PCH AND NOT target STREQUAL "tl_pch")
     target_precompile_headers(${target} REUSE_FROM tl_pch)

@@ -19,7 +19,7 @@ all_targets=(PropertyListFuzzer KeyedArchiveFuzzer BookmarkFuzzer HandOverMessag
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
-bash scripts/setup.sh --fuzz
+bash scripts/setup.sh
 source scripts/compiler-cache.sh
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTL_BUILD_FUZZ=ON -DTL_BUILD_TESTS=OFF "${cache_options[@]}" >/dev/null

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Tessellaray need.
 # Only what is missing is installed; works as root or through sudo.
-# With --fuzz it also installs what the fuzz targets need (fuzz/run.sh asks for that; CI never
-# does): clang and its runtime libraries, libFuzzer among them.
 set -euo pipefail
 
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git python3 ccache
+  # the test build's compiler and linker, with the sanitizers' and libFuzzer's runtimes
+  clang lld libclang-rt-14-dev
   # Qt 6 (Core, Gui, Widgets, OpenGL widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libxcb1-dev
   # images, metadata, movies, playback
@@ -36,10 +36,6 @@ packages=(
   # the benchmarks' reference tools (vipsthumbnail comes with libvips-tools)
   fdupes
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
-
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,2 +1,6 @@
 # Sourced by test.sh and build-cost.sh: how the test build is configured, in one place.
-test_cmake_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON -DTL_BUILD_BENCH=ON)
+# clang, so that its warnings (errors here) fail the tests as gcc's do; lld links the many
+# sanitized test executables in a fraction of the time GNU ld takes.
+test_cmake_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL_SANITIZE=ON -DTL_BUILD_BENCH=ON
+                    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
