@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -144,6 +145,7 @@ void TLPasswordPanelController::setUp(const QString &prompt, int fields, int key
 {
     m_text->setText(prompt);
     setFieldCount(fields);
+    sizeToFitPrompt();
     m_validationHandler = std::move(validationHandler);
     m_completionHandler = std::move(completionHandler);
     setSaveInKeychain(keychain == KeychainChecked);
@@ -345,6 +347,22 @@ void TLPasswordPanelController::setFieldCount(int count)
     // by the height of its title bar.
     panel->setFrame(PinRectToTopLeft(panel->frameRectForContentRect(content), frame), true);
     passwordDidChange();
+}
+
+void TLPasswordPanelController::sizeToFitPrompt()
+{
+    platform::Window *panel = window();
+    QWidget *content = panel->centralWidget();
+    for (QWidget *level : {content, static_cast<QWidget *>(panel)}) {
+        if (QLayout *layout = level->layout())
+            layout->activate();
+    }
+    // The prompt wraps at the panel's width, and a window's own layout does not grow it for
+    // the lines that takes: the height is set for the text. resize() keeps the top-left corner
+    // and leaves a panel that was never placed to be centred when it runs.
+    const int chrome = panel->height() - content->height();
+    const int width = std::max(content->width(), content->minimumSizeHint().width());
+    panel->resize(std::max(panel->width(), width), content->layout()->totalHeightForWidth(width) + chrome);
 }
 
 void TLPasswordPanelController::updateRows()
