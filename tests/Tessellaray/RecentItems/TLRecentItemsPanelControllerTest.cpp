@@ -225,6 +225,34 @@ void TLRecentItemsPanelControllerTest::thumbnailSizeSteps()
     QCOMPARE(panel.thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
 }
 
+void TLRecentItemsPanelControllerTest::firstRunShowsThumbnailsInTheSlidersRange_data()
+{
+    QTest::addColumn<QVariant>("stored"); // none: the factory value
+    QTest::addColumn<int>("size");
+    QTest::newRow("nothing stored") << QVariant() << 128;
+    QTest::newRow("zero") << QVariant(0) << 64;
+    QTest::newRow("beyond the maximum") << QVariant(5000) << 512;
+}
+
+void TLRecentItemsPanelControllerTest::firstRunShowsThumbnailsInTheSlidersRange()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, size);
+    for (const QString &key : {RecentItemsDisplayMode, RecentItemsSortCriterion, RecentItemsSortAscending,
+                               RecentItemsThumbnailSize})
+        TLPreferences::restoreDefaultValueForKey(key);
+    if (stored.isValid())
+        TLPreferences::setInt(stored.toInt(), RecentItemsThumbnailSize);
+    const auto panel = begunPanel();
+    QCOMPARE(panel->thumbSize(), size);
+    QCOMPARE(panel->thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
+    // Thumbnails, newest first.
+    QCOMPARE(panel->itemIdentifier(), TLThumbnailCollectionView::imageItemIdentifier);
+    QCOMPARE(panel->sortCriterion(), 6);
+    QVERIFY(!panel->sortAscending());
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
 void TLRecentItemsPanelControllerTest::sliderSnapsWithOneTickPerZone()
 {
     int ticks = 0;

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void itemCountString();
     void thumbnailSizeSteps_data();
     void thumbnailSizeSteps();
+    void firstRunShowsThumbnailsInTheSlidersRange_data();
+    void firstRunShowsThumbnailsInTheSlidersRange();
     void sliderSnapsWithOneTickPerZone();
     void tightLoopItems();
     void deletingWaitsForOk();
