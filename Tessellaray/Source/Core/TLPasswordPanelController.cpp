@@ -353,16 +353,27 @@ void TLPasswordPanelController::sizeToFitPrompt()
 {
     platform::Window *panel = window();
     QWidget *content = panel->centralWidget();
-    for (QWidget *level : {content, static_cast<QWidget *>(panel)}) {
-        if (QLayout *layout = level->layout())
-            layout->activate();
-    }
-    // The prompt wraps at the panel's width, and a window's own layout does not grow it for
-    // the lines that takes: the height is set for the text. resize() keeps the top-left corner
-    // and leaves a panel that was never placed to be centred when it runs.
+    const auto activate = [panel, content] {
+        for (QWidget *level : {content, static_cast<QWidget *>(panel)}) {
+            if (QLayout *layout = level->layout())
+                layout->activate();
+        }
+    };
+    // The prompt wraps at the panel's width, and neither the window's own layout nor its
+    // placement asks the label for the lines that takes: the label holds that height as its
+    // minimum, and the panel grows by what it lacks. The top-left corner stays, and a panel
+    // that was never placed is still centred when it runs.
+    m_text->setMinimumHeight(0);
+    activate();
+    const QMargins margins = content->layout()->contentsMargins();
+    const int textWidth =
+        std::max(content->width(), content->minimumSizeHint().width()) - margins.left() - margins.right();
+    m_text->setMinimumHeight(m_text->heightForWidth(textWidth));
+    activate();
     const int chrome = panel->height() - content->height();
-    const int width = std::max(content->width(), content->minimumSizeHint().width());
-    panel->resize(std::max(panel->width(), width), content->layout()->totalHeightForWidth(width) + chrome);
+    panel->resize(std::max(panel->width(),
+                           textWidth + margins.left() + margins.right() + panel->width() - content->width()),
+                  std::max(panel->height(), content->minimumSizeHint().height() + chrome));
 }
 
 void TLPasswordPanelController::updateRows()
