@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +323,8 @@ void TLRecentItemsPanelController::buildWindow()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+    // The panel is a window, not a dialog, so Escape reaches Cancel only through its shortcut.
+    buttons->button(QDialogButtonBox::Cancel)->setShortcut(QKeySequence(Qt::Key_Escape));
     footer->addWidget(buttons);
     layout->addLayout(footer);
     panel->setCentralWidget(content);

@@ -10,8 +10,10 @@ check=$2
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 
+# Teal, with each channel in the middle of the colour check's bins of 16 (a thumbnail made on
+# the way may come out a level or two off).
 for name in first second; do
-  ffmpeg -v error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 "$home/$name.png"
+  ffmpeg -v error -y -f lavfi -i color=c=0x0A8C8C:s=320x240 -frames:v 1 "$home/$name.png"
 done
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 
@@ -60,7 +62,7 @@ centre_y=$((y + height / 2))
 [ "$centre_x" -ge 600 ] && [ "$centre_x" -le 680 ] && [ "$centre_y" -ge 400 ] && [ "$centre_y" -le 620 ] ||
   fail "the panel is not centred on the 1280x1024 screen: $width x $height at $x,$y"
 panel=$(find_window '^Recent Items$')
-# The pictures are teal: the thumbnails are most of what is coloured in the panel.
+# The pictures are teal: their thumbnails are most of what is coloured in the panel.
 shows_teal() { [ "$("$check" dominant "$panel" 2>/dev/null)" = "8 136 136" ]; }
 wait_for 20 shows_teal || fail "the grid shows no thumbnail: the panel's main colour is $("$check" dominant "$panel")"
 

@@ -5,6 +5,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -76,6 +77,12 @@ std::unique_ptr<TLRecentItemsPanelController> begunPanel()
 }
 
 } // namespace
+
+void TLRecentItemsPanelControllerTest::initTestCase()
+{
+    // The factory preferences, as the program's start-up registers them.
+    TLApplication::initializeClass();
+}
 
 void TLRecentItemsPanelControllerTest::init()
 {
@@ -243,7 +250,10 @@ void TLRecentItemsPanelControllerTest::firstRunShowsThumbnailsInTheSlidersRange(
         TLPreferences::restoreDefaultValueForKey(key);
     if (stored.isValid())
         TLPreferences::setInt(stored.toInt(), RecentItemsThumbnailSize);
+    TLRecentItemsController controller;
+    addItem(controller, *m_files, {QStringLiteral("a.jpg")});
     const auto panel = begunPanel();
+    QCOMPARE(names(panel->arrangedItems()), QStringList{"a.jpg"});
     QCOMPARE(panel->thumbSize(), size);
     QCOMPARE(panel->thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
     // Thumbnails, newest first.

@@ -12,6 +12,7 @@ class TLRecentItemsPanelControllerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
