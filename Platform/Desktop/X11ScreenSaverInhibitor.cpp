@@ -21,13 +21,27 @@ bool canSuspend(Display *display)
 
 } // namespace
 
+X11ScreenSaverInhibitor::~X11ScreenSaverInhibitor()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
 std::optional<quint32> X11ScreenSaverInhibitor::inhibit(const QString &)
 {
-    Display *display = X11Connection::display();
-    if (!display || !canSuspend(display))
+    // A connection of its own, opened only where the program runs on an X server: a suspension
+    // asked for over Qt's shared Xlib display did not hold the saver off.
+    if (!m_display && X11Connection::connection()) {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display && !canSuspend(m_display)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+        }
+    }
+    if (!m_display)
         return std::nullopt;
-    XScreenSaverSuspend(display, True);
-    XFlush(display);
+    XScreenSaverSuspend(m_display, True);
+    XFlush(m_display);
     const quint32 cookie = m_nextCookie++;
     m_cookies.insert(cookie);
     return cookie;
@@ -35,13 +49,10 @@ std::optional<quint32> X11ScreenSaverInhibitor::inhibit(const QString &)
 
 void X11ScreenSaverInhibitor::uninhibit(quint32 cookie)
 {
-    if (!m_cookies.remove(cookie))
+    if (!m_cookies.remove(cookie) || !m_display)
         return;
-    Display *display = X11Connection::display();
-    if (!display)
-        return;
-    XScreenSaverSuspend(display, False);
-    XFlush(display);
+    XScreenSaverSuspend(m_display, False);
+    XFlush(m_display);
 }
 
 } // namespace platform

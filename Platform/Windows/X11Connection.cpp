@@ -14,12 +14,6 @@ xcb_connection_t *X11Connection::connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-_XDisplay *X11Connection::display()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
 int X11Connection::screenNumber()
 {
     const QByteArray display = qgetenv("DISPLAY");

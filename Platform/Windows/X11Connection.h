@@ -5,8 +5,6 @@
 #include <xcb/xcb.h>
 
 class QWindow;
-// Xlib's display, as <X11/Xlib.h> names it.
-struct _XDisplay;
 
 namespace platform {
 
@@ -20,9 +18,6 @@ public:
 
     // Qt's connection; nullptr under any other window system.
     static xcb_connection_t *connection();
-    // The same connection as Xlib's display, for the extensions that have only an Xlib
-    // library; nullptr under any other window system.
-    static _XDisplay *display();
     // The screen the program's windows are on: the number after the display name's dot, else 0.
     static int screenNumber();
     // That screen's root window; XCB_NONE without a connection.
