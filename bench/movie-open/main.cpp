@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,8 +138,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const int movieSeconds = argc > 3 ? std::max(10, atoi(argv[3])) : 600;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 1 : 3;
+    const int movieSeconds = argc > 3 ? std::max(10, atoi(argv[3])) : isSmallRun() ? 3 : 600;
     work.mkpath(QStringLiteral("home"));
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
     for (const char *variable :

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,8 @@ struct Picture
     int height;
 };
 
-constexpr Picture pictures[] = {{"24 MP", 6000, 4000}, {"100 MP", 12240, 8160}};
+constexpr Picture fullPictures[] = {{"24 MP", 6000, 4000}, {"100 MP", 12240, 8160}};
+constexpr Picture smallPictures[] = {{"2 MP", 1800, 1200}};
 
 // Light and shade with hard edges and fine grain, so that the JPEG costs what a photograph
 // costs to decode.
@@ -179,7 +182,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 1 : 3;
+    const std::span<const Picture> pictures =
+        isSmallRun() ? std::span<const Picture>(smallPictures) : std::span<const Picture>(fullPictures);
     work.mkpath(QStringLiteral("home"));
     work.mkpath(QStringLiteral("vips"));
     // The children's preferences and caches stay in the work folder.
