@@ -36,7 +36,7 @@ void TLEditApplicationsModel::appendRecord(const QVariantMap &record)
     endInsertRows();
 }
 
-void TLEditApplicationsModel::removeRows(QList<int> rows)
+void TLEditApplicationsModel::removeRecords(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -49,7 +49,7 @@ void TLEditApplicationsModel::removeRows(QList<int> rows)
     }
 }
 
-void TLEditApplicationsModel::moveRows(const QList<int> &rows, int dropRow)
+void TLEditApplicationsModel::moveRecords(const QList<int> &rows, int dropRow)
 {
     beginResetModel();
     TLMutableArray::moveObjectsAtIndexesToIndex(m_records, QList<qsizetype>(rows.begin(), rows.end()), dropRow);
@@ -109,7 +109,7 @@ bool TLEditApplicationsModel::dropMimeData(const QMimeData *data, Qt::DropAction
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    moveRows(draggedRows(data), row);
+    moveRecords(draggedRows(data), row);
     // The rows were moved here; the view must not remove them at their old places.
     return false;
 }
@@ -186,7 +186,7 @@ void TLEditApplicationsPanelController::remove(QObject *)
     QList<int> rows;
     for (const QModelIndex &index : m_tableView->selectionModel()->selectedRows())
         rows.append(index.row());
-    m_model->removeRows(rows);
+    m_model->removeRecords(rows);
 }
 
 void TLEditApplicationsPanelController::addApplication(QObject *)

@@ -23,9 +23,9 @@ public:
     QList<QVariantMap> records() const { return m_records; }
     void setRecords(const QList<QVariantMap> &records);
     void appendRecord(const QVariantMap &record);
-    void removeRows(QList<int> rows);
+    void removeRecords(QList<int> rows);
     // Moves the rows, in their old order, as one block to the drop row (a gap between rows).
-    void moveRows(const QList<int> &rows, int dropRow);
+    void moveRecords(const QList<int> &rows, int dropRow);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
