@@ -11,10 +11,11 @@
 
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
-#include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/SmallRun.h"
 
@@ -82,6 +83,7 @@ int showAtActualSize(int argc, char **argv, const QString &path, const QByteArra
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TLApplication::initializeClass();
+    TLProgramServices::install();
     registerImageDocumentClass();
     const bool restored = mode == "restored";
     QElapsedTimer timer;

@@ -11,6 +11,7 @@
 
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "bench/support/ChildProcess.h"
@@ -68,6 +69,7 @@ int openAndShow(int argc, char **argv, const QString &path)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TLApplication::initializeClass();
+    TLProgramServices::install();
     registerMovieDocumentClass();
     QElapsedTimer timer;
     FirstFrameWatcher watcher(timer);

@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Movie/TLMovieAnimationSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     TLApplication::initializeClass();
+    TLProgramServices::install();
     TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
     auto *document = new TLMovieDocument;
     platform::Error error;

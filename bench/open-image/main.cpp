@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/SmallRun.h"
 
@@ -115,6 +116,7 @@ int openAndPaint(int argc, char **argv, const QString &path)
     QApplication application(argc, argv);
     // As the program does at start: the factory preferences (the thumbnail size among them).
     TLApplication::initializeClass();
+    TLProgramServices::install();
     registerImageDocumentClass();
     QElapsedTimer timer;
     FirstPaintWatcher watcher(timer);
