@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build-fuzz/) and runs each for some minutes.
 #
-#   bash fuzz/run.sh [minutes] [target ...]
+#   bash fuzz/run.sh [time] [target ...]
 #
-# minutes: per target, 5 by default. Targets: all of them unless named. TL_FUZZ_JOBS (1 or 2)
-# says how many run at once; everything runs nice'd. A target that finds a fault stops, and the
-# input that caused it is left in build-fuzz/findings/<target>/; the script then fails.
+# time: per target, in minutes (5 by default) or in seconds with an s ("90s"). Targets: all of
+# them unless named. TL_FUZZ_JOBS (1 or 2) says how many run at once; everything runs nice'd. A
+# target that finds a fault stops, and the input that caused it is left in
+# build-fuzz/findings/<target>/; the script then fails. At the end it prints each target's
+# figures: runs, runs a second, corpus, coverage.
 # Not part of CI, and not part of the tests: a fault found here gets its own regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-minutes=${1:-5}
+time=${1:-5}
 shift || true
+case $time in
+  *s) seconds=${time%s} ;;
+  *) seconds=$((time * 60)) ;;
+esac
 build_dir=${TL_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${TL_FUZZ_JOBS:-1}
 all_targets=(PropertyListFuzzer KeyedArchiveFuzzer BookmarkFuzzer HandOverMessageFuzzer TagAttributeFuzzer
@@ -66,8 +72,8 @@ run_one() {
   local corpus=$build_dir/corpus/$target findings=$build_dir/findings/$target
   seed "$target" "$corpus"
   mkdir -p "$findings"
-  echo "fuzz: $target for $minutes min"
-  if nice "$build_dir/fuzz/$target" "$corpus" -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=2048 \
+  echo "fuzz: $target for $seconds s"
+  if nice "$build_dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
        -artifact_prefix="$findings/" -print_final_stats=1 >"$build_dir/findings/$target.log" 2>&1; then
     echo "fuzz: $target ran clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build_dir/findings/$target.log" | grep -o '[0-9]*$') inputs)"
   else
@@ -87,12 +93,21 @@ for target in "${targets[@]}"; do
 done
 wait || true
 
-# Clean means libFuzzer ran out its time ("Done ... runs") and no sanitizer or check spoke.
+# Clean means libFuzzer ran out its time ("Done ... runs") and no sanitizer or check spoke. The
+# figures come from libFuzzer's last status line: the inputs run, runs a second, the corpus
+# (inputs/size) and the coverage (code edges "cov" and features "ft").
 failed=0
+printf '%-22s %10s %8s %14s %6s %7s  %s\n' target runs runs/s corpus cov ft result
 for target in "${targets[@]}"; do
   log=$build_dir/findings/$target.log
+  result=clean
   if ! grep -q '^Done [0-9]* runs' "$log" || grep -q 'ERROR: \|runtime error\|fuzz check failed' "$log"; then
     failed=1
+    result="FAULT: see $log"
   fi
+  grep -E '^#[0-9]+[[:space:]]' "$log" | tail -1 | awk -v target="$target" -v result="$result" '
+    { for (i = 2; i < NF; i++) field[$i] = $(i + 1) }
+    END { printf "%-22s %10s %8s %14s %6s %7s  %s\n", target, substr($1, 2), field["exec/s:"], field["corp:"],
+                 field["cov:"], field["ft:"], result }'
 done
 exit $failed

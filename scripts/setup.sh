@@ -10,6 +10,8 @@ packages=(
   clang lld libclang-rt-14-dev
   # Qt 6 (Core, Gui, Widgets, OpenGL widgets, PrintSupport, DBus, Network, Concurrent, Test) and Svg
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libxcb1-dev
+  # the X server's screen saver extension (holding off blanking without a desktop service)
+  libxss-dev
   # images, metadata, movies, playback
   libvips-dev libvips-tools libexiv2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev ffmpeg

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every test through CTest, saying how long each step took. The benchmarks are compiled too
-# (not run), so that a change that breaks one shows at once.
+# runs every test through CTest, saying how long each step took. The benchmarks are built too and
+# run in their small mode (one test), so that a change that breaks one shows at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TL_BUILD_DIR:-build-test}

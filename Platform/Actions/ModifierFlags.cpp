@@ -41,6 +41,11 @@ QKeySequence keySequenceForKeyEquivalent(const QString &key, quint32 mask)
     // An upper-case letter is typed with Shift.
     if (key.size() == 1 && key.at(0).isUpper())
         mask |= ModifierShift;
+    // A symbol that is only ever typed with Shift carries it in itself: X11 reports Ctrl+Shift
+    // and grave as Ctrl+~, so a sequence that also names the Shift would never match.
+    static const QString shiftedSymbols = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
+    if (key.size() == 1 && shiftedSymbols.contains(key.at(0)))
+        mask &= ~quint32(ModifierShift);
     return QKeySequence(QKeyCombination(qtModifiersFromMask(mask), keyOnly[0].key()));
 }
 

@@ -14,13 +14,13 @@ class ScreenSaverInhibitor
 public:
     virtual ~ScreenSaverInhibitor();
 
-    // No cookie when it could not be had (no session bus, no screen-saver service, refused);
+    // No cookie when it could not be had (no screen-saver service and no X server, refused);
     // nothing fails then, the display may just sleep.
     virtual std::optional<quint32> inhibit(const QString &reason) = 0;
     virtual void uninhibit(quint32 cookie) = 0;
 
-    // The one in use: org.freedesktop.ScreenSaver on the session bus unless another was
-    // installed.
+    // The one in use unless another was installed: org.freedesktop.ScreenSaver on the session
+    // bus, else the X server's screen saver (X11ScreenSaverInhibitor).
     static ScreenSaverInhibitor &shared();
     // Installs another, for tests (nullptr: back to the session bus). The caller keeps it.
     static void setShared(ScreenSaverInhibitor *inhibitor);

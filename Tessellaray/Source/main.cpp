@@ -2,6 +2,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
 
 #include <QCommandLineParser>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
+    TLProgramServices::install();
     const TLLaunchRegistrations parts;
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the

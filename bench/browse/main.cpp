@@ -26,6 +26,7 @@
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedPhoto.h"
+#include "bench/support/SmallRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,8 +41,12 @@
 namespace {
 
 constexpr int side = 256;
-// 12 megapixels in the 3:2 of most cameras.
-const QSize photoSize(4242, 2828);
+
+// 12 megapixels in the 3:2 of most cameras; a small run's are small.
+QSize photoSize()
+{
+    return isSmallRun() ? QSize(1200, 800) : QSize(4242, 2828);
+}
 
 TLBrowserController *browserWindow()
 {
@@ -121,8 +126,8 @@ int main(int argc, char *argv[])
     }
     // Absolute: vipsthumbnail takes a relative output name as relative to each picture.
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 2000;
-    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : 40;
+    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 12 : 2000;
+    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : isSmallRun() ? 3 : 40;
     work.mkpath(QStringLiteral("home"));
     // The child's preferences, catalog state and caches stay in the work folder.
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
@@ -130,7 +135,7 @@ int main(int argc, char *argv[])
         setenv(variable, home.constData(), 1);
 
     const QString folder = work.filePath(QStringLiteral("folder"));
-    if (!makeGeneratedPhotoFolder(work.filePath(QStringLiteral("originals")), folder, count, distinct, photoSize)) {
+    if (!makeGeneratedPhotoFolder(work.filePath(QStringLiteral("originals")), folder, count, distinct, photoSize())) {
         std::fprintf(stderr, "could not make the folder of pictures in %s\n", qPrintable(work.path()));
         return 1;
     }
@@ -160,7 +165,7 @@ int main(int argc, char *argv[])
     const double firstScreen = figures.at(0).toDouble();
     const double all = figures.at(1).toDouble();
     std::printf("%d %dx%d JPEGs (%d distinct pictures) browsed into a new window (offscreen), %d-pixel thumbnails\n",
-                count, photoSize.width(), photoSize.height(), distinct, side);
+                count, photoSize().width(), photoSize().height(), distinct, side);
     std::printf("first screen of thumbnails:  %7.3f s\n", firstScreen);
     std::printf("all thumbnails:              %7.3f s  (whole process %.3f s, peak %.1f MiB)\n", all,
                 ours.wallSeconds, ours.peakKiB / 1024.0);

@@ -2,5 +2,5 @@
 # Runs the browse benchmark from a build folder made with -DTL_BUILD_BENCH=ON; the generated
 # pictures stay in that folder for the next run.
 set -euo pipefail
-build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
-"$build/bin/bench-browse" "$build/bench/browse/work" "${COUNT:-2000}"
+source "$(dirname "$0")/../support/folders.sh" "$@"
+"$build/bin/bench-browse" "$work" ${COUNT:+"$COUNT"}

@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -171,7 +172,8 @@ int main(int argc, char *argv[])
     }
     const QDir work(arguments[1]);
     work.mkpath(QStringLiteral("."));
-    const int count = arguments.size() > 2 ? arguments[2].toInt() : 100000;
+    // A small run changes every one of its items.
+    const int count = arguments.size() > 2 ? arguments[2].toInt() : isSmallRun() ? changedItems : 100000;
     const QString catalog = work.filePath(QStringLiteral("bench.brsr"));
     const QString plain = work.filePath(QStringLiteral("plain.sqlite"));
     QFile::remove(catalog);

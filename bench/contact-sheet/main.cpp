@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
     QDir work(arguments[1]);
     work.removeRecursively();
     work.mkpath(QStringLiteral("pages"));
-    const int count = arguments.size() > 2 ? arguments[2].toInt() : 10000;
+    const int count = arguments.size() > 2 ? arguments[2].toInt() : isSmallRun() ? 30 : 10000;
     const QByteArray catalog = QFile::encodeName(work.filePath(QStringLiteral("bench.brsr")));
     const QByteArray self = QFile::encodeName(application.applicationFilePath());
     const ChildRun made = runChild({self, "--create", catalog, QByteArray::number(count)});

@@ -12,6 +12,7 @@
 
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,7 +146,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString tree = QDir(arguments.at(1)).absoluteFilePath(QStringLiteral("files"));
-    const int count = arguments.size() > 2 ? arguments.at(2).toInt() : 5000;
+    const int count = arguments.size() > 2 ? arguments.at(2).toInt() : isSmallRun() ? 60 : 5000;
     if (count < 3 || !generate(tree, count)) {
         std::fprintf(stderr, "could not make the files in %s\n", qPrintable(tree));
         return 1;

@@ -2,6 +2,6 @@
 # Runs the duplicate-finder benchmark from a build folder made with -DTL_BUILD_BENCH=ON; the
 # generated files (about 2 GB) stay in that folder for the next run.
 set -euo pipefail
-build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
+source "$(dirname "$0")/../support/folders.sh" "$@"
 command -v fdupes >/dev/null || { echo "duplicates: fdupes is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-"$build/bench/duplicates/bench-duplicates" "$build/bench/duplicates/work" "${COUNT:-5000}"
+"$build/bench/duplicates/bench-duplicates" "$work" ${COUNT:+"$COUNT"}

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,6 @@ int soundChannels(const QString &path)
     return probe.ok ? probe.printed.trimmed().toInt() : 0;
 }
 
-constexpr int movieSeconds = 60;
 constexpr int movieWidth = 1920;
 constexpr int movieHeight = 1080;
 
@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench-export <work folder> [rounds]\n");
         return 2;
     }
-    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : isSmallRun() ? 1 : 3;
+    const int movieSeconds = isSmallRun() ? 3 : 60;
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("."));
     const QString path = work.filePath(QStringLiteral("movie.mp4"));
@@ -156,9 +157,9 @@ int main(int argc, char *argv[])
                                          QFile::encodeName(work.filePath(QStringLiteral("ffmpeg.mp4")))});
     };
 
-    std::printf("a one-minute %dx%d H.264 movie with sound (%d channel%s from a source of %d) exported at %dx%d, "
+    std::printf("a %d-second %dx%d H.264 movie with sound (%d channel%s from a source of %d) exported at %dx%d, "
                 "%d kbit/s, x264 preset %s\n",
-                movieWidth, movieHeight, channels, channels == 1 ? "" : "s", soundChannels(path), int(size.width),
+                movieSeconds, movieWidth, movieHeight, channels, channels == 1 ? "" : "s", soundChannels(path), int(size.width),
                 int(size.height), bitrate, qPrintable(settings.videoSpeedPreset));
     std::fflush(stdout);
     double serviceTotal = 0;

@@ -5,6 +5,7 @@
 //   bench-folder-walk <work folder> [count]
 
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString tree = QDir(arguments.at(1)).absoluteFilePath(QStringLiteral("tree"));
-    const int count = arguments.size() > 2 ? arguments.at(2).toInt() : 100000;
+    const int count = arguments.size() > 2 ? arguments.at(2).toInt() : isSmallRun() ? 2000 : 100000;
     if (count <= 0 || !generate(tree, count)) {
         std::fprintf(stderr, "could not make the tree in %s\n", qPrintable(tree));
         return 1;

@@ -15,6 +15,7 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int frameCount = 60;
-constexpr int movieSeconds = 60;
 constexpr int movieWidth = 1280;
 constexpr int movieHeight = 720;
 constexpr int frameWidth = 320;
@@ -44,6 +43,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench-frames <work folder>\n");
         return 2;
     }
+    // A frame a second, to the movie's end.
+    const int movieSeconds = isSmallRun() ? 5 : 60;
+    const int frameCount = movieSeconds;
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("ffmpeg"));
     QDir(work.filePath(QStringLiteral("ffmpeg-filter"))).removeRecursively();
@@ -97,7 +99,7 @@ int main(int argc, char *argv[])
     const int servicePictures = pictures;
 
     // One ffmpeg: a frame a second from the start, as the service's, scaled alike. The movie is
-    // exactly a minute long, so the filter ends at the sixtieth frame.
+    // exactly frameCount seconds long, so the filter ends at the last of them.
     const ChildRun filter =
         runChild({"ffmpeg", "-y", "-nostdin", "-v", "error", "-i", QFile::encodeName(path), "-vf",
                   "fps=1,scale=" + QByteArray::number(frameWidth) + ":" + QByteArray::number(frameHeight),
@@ -127,7 +129,7 @@ int main(int argc, char *argv[])
                      ffmpegOk ? "ok" : "failed");
         return 1;
     }
-    std::printf("%d frames of a one-minute %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieWidth,
+    std::printf("%d frames of a %d-second %dx%d H.264 movie, %dx%d PNG\n", frameCount, movieSeconds, movieWidth,
                 movieHeight, frameWidth, frameHeight);
     std::printf("frame service:            %7.3f s  peak %7.1f MiB\n", serviceSeconds, servicePeak / 1024.0);
     std::printf("ffmpeg -vf fps=1,scale:   %7.3f s  peak %7.1f MiB (one process)\n", filter.wallSeconds,

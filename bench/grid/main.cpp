@@ -21,6 +21,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/SmallRun.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -342,7 +343,7 @@ int main(int argc, char *argv[])
         return runOne(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     }
     QCoreApplication application(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : isSmallRun() ? 240 : 100000;
     if (count <= 0) {
         std::fprintf(stderr, "usage: bench-grid [count]\n");
         return 2;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # Runs the grid benchmark from a build folder made with -DTL_BUILD_BENCH=ON.
 set -euo pipefail
-build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
-QT_QPA_PLATFORM=offscreen "$build/bench/grid/bench-grid" "${COUNT:-100000}"
+source "$(dirname "$0")/../support/folders.sh" "$@"
+QT_QPA_PLATFORM=offscreen "$build/bench/grid/bench-grid" ${COUNT:+"$COUNT"}

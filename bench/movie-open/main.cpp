@@ -11,10 +11,12 @@
 
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +69,7 @@ int openAndShow(int argc, char **argv, const QString &path)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TLApplication::initializeClass();
+    TLProgramServices::install();
     registerMovieDocumentClass();
     QElapsedTimer timer;
     FirstFrameWatcher watcher(timer);
@@ -137,8 +140,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const int movieSeconds = argc > 3 ? std::max(10, atoi(argv[3])) : 600;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 1 : 3;
+    const int movieSeconds = argc > 3 ? std::max(10, atoi(argv[3])) : isSmallRun() ? 3 : 600;
     work.mkpath(QStringLiteral("home"));
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
     for (const char *variable :

@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Movie/TLMovieAnimationSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -31,6 +32,7 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
+#include "bench/support/SmallRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,10 +47,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int across = 5;
-constexpr int down = 8;
 constexpr int pictureSize = 320;
-constexpr double gifSeconds = 10;
 constexpr int gifDelay = 10;
 constexpr int gifSize = 480;
 
@@ -88,7 +87,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QString::fromLocal8Bit(argv[1]));
-    const int movieSeconds = argc > 2 ? std::max(20, QByteArray(argv[2]).toInt()) : 600;
+    // A small run makes a 2 x 2 sheet and a 2-second GIF of a 10-second movie.
+    const bool small = isSmallRun();
+    const int across = small ? 2 : 5;
+    const int down = small ? 2 : 8;
+    const double gifSeconds = small ? 2 : 10;
+    const int movieSeconds = argc > 2 ? std::max(20, QByteArray(argv[2]).toInt()) : small ? 10 : 600;
     // The GIF comes from a fifth of the way in.
     const double gifStart = movieSeconds / 5;
     work.mkpath(QStringLiteral("ffmpeg"));
@@ -98,6 +102,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     TLApplication::initializeClass();
+    TLProgramServices::install();
     TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
     auto *document = new TLMovieDocument;
     platform::Error error;

@@ -15,7 +15,9 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -42,7 +45,8 @@ struct Picture
     int height;
 };
 
-constexpr Picture pictures[] = {{"24 MP", 6000, 4000}, {"100 MP", 12240, 8160}};
+constexpr Picture fullPictures[] = {{"24 MP", 6000, 4000}, {"100 MP", 12240, 8160}};
+constexpr Picture smallPictures[] = {{"2 MP", 1800, 1200}};
 
 // Light and shade with hard edges and fine grain, so that the JPEG costs what a photograph
 // costs to decode.
@@ -112,6 +116,7 @@ int openAndPaint(int argc, char **argv, const QString &path)
     QApplication application(argc, argv);
     // As the program does at start: the factory preferences (the thumbnail size among them).
     TLApplication::initializeClass();
+    TLProgramServices::install();
     registerImageDocumentClass();
     QElapsedTimer timer;
     FirstPaintWatcher watcher(timer);
@@ -179,7 +184,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 1 : 3;
+    const std::span<const Picture> pictures =
+        isSmallRun() ? std::span<const Picture>(smallPictures) : std::span<const Picture>(fullPictures);
     work.mkpath(QStringLiteral("home"));
     work.mkpath(QStringLiteral("vips"));
     // The children's preferences and caches stay in the work folder.

@@ -18,6 +18,7 @@
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedMovie.h"
 #include "bench/support/GeneratedPhoto.h"
+#include "bench/support/SmallRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,11 +32,7 @@
 namespace {
 
 constexpr int side = 512;
-constexpr int photoCount = 24;
-constexpr int movieCount = 8;
 constexpr int perRequest = 6;
-// A one-minute movie is sampled at a tenth of its length.
-constexpr double movieFrameSeconds = 6.0;
 constexpr int movieWidth = 1280;
 constexpr int movieHeight = 720;
 
@@ -86,6 +83,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench-service <work folder>\n");
         return 2;
     }
+    // A small run: a few small pictures and short movies.
+    const bool small = isSmallRun();
+    const int photoCount = small ? 4 : 24;
+    const QSize photoSize = small ? QSize(1200, 800) : QSize(6000, 4000);
+    const int movieCount = small ? 2 : 8;
+    const int movieSeconds = small ? 10 : 60;
+    // Each movie is sampled at a tenth of its length.
+    const double movieFrameSeconds = movieSeconds / 10.0;
     const QDir work(QString::fromLocal8Bit(argv[1]));
     work.mkpath(QStringLiteral("images"));
     work.mkpath(QStringLiteral("movies"));
@@ -97,7 +102,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < photoCount; ++i) {
         const QString path =
             work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1)) {
+        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, photoSize)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             return 1;
         }
@@ -109,7 +114,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < movieCount; ++i) {
         const QString path = work.filePath(QStringLiteral("movies/movie-%1.mp4").arg(i));
         if (!QFile::exists(path) &&
-            !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), 60, false, QString(),
+            !writeGeneratedMovie(path, QSize(movieWidth, movieHeight), movieSeconds, false, QString(),
                                  QStringLiteral(",hue=h=%1").arg(i * 40))) {
             std::fprintf(stderr, "could not make %s\n", qPrintable(path));
             return 1;
@@ -160,16 +165,16 @@ int main(int argc, char *argv[])
                      ffmpegOk ? "ok" : "failed");
         return 1;
     }
-    std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels, 4 x %d in flight\n", photoCount, side,
-                perRequest);
+    std::printf("%d thumbnails of %dx%d JPEGs, %d pixels, 4 x %d in flight\n", photoCount, photoSize.width(),
+                photoSize.height(), side, perRequest);
     std::printf("service (with metadata):  %7.3f s  peak %7.1f MiB\n", thumbnails.seconds,
                 thumbnails.peakKiB / 1024.0);
     std::printf("xargs -n %d -P %d vipsthumbnail: %7.3f s  peak %7.1f MiB (largest process)\n", perProcess, cores,
                 vips.wallSeconds,
                 vips.peakKiB / 1024.0);
     std::printf("ratio (service / vipsthumbnail): time %.2f\n", thumbnails.seconds / vips.wallSeconds);
-    std::printf("%d frames of one-minute %dx%d H.264 movies at %g s, %dx%d\n", movieCount, movieWidth,
-                movieHeight, movieFrameSeconds, side, frameHeight);
+    std::printf("%d frames of %d-second %dx%d H.264 movies at %g s, %dx%d\n", movieCount, movieSeconds,
+                movieWidth, movieHeight, movieFrameSeconds, side, frameHeight);
     std::printf("serialized service:       %7.3f s  peak %7.1f MiB\n", frames.seconds,
                 frames.peakKiB / 1024.0);
     std::printf("ffmpeg -ss -frames:v 1:   %7.3f s  peak %7.1f MiB\n", ffmpegSeconds, ffmpegPeak / 1024.0);

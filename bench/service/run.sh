@@ -2,5 +2,5 @@
 # Runs the service benchmark from a build folder made with -DTL_BUILD_BENCH=ON; the generated
 # pictures and movies stay in that folder for the next run.
 set -euo pipefail
-build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
-"$build/bench/service/bench-service" "$build/bench/service/work"
+source "$(dirname "$0")/../support/folders.sh" "$@"
+"$build/bench/service/bench-service" "$work"

@@ -24,6 +24,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowViewDelegate.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedPhoto.h"
+#include "bench/support/SmallRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +133,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    const int count = argc > 2 ? std::max(2, atoi(argv[2])) : 200;
-    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : 20;
+    const int count = argc > 2 ? std::max(2, atoi(argv[2])) : isSmallRun() ? 3 : 200;
+    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : isSmallRun() ? 2 : 20;
+    const QSize photoSize = isSmallRun() ? QSize(1200, 800) : QSize(6000, 4000);
     work.mkpath(QStringLiteral("home"));
     // The child's preferences and state stay in the work folder.
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));
@@ -141,7 +143,7 @@ int main(int argc, char *argv[])
         setenv(variable, home.constData(), 1);
 
     const QString folder = work.filePath(QStringLiteral("folder"));
-    if (!makeGeneratedPhotoFolder(work.filePath(QStringLiteral("originals")), folder, count, distinct)) {
+    if (!makeGeneratedPhotoFolder(work.filePath(QStringLiteral("originals")), folder, count, distinct, photoSize)) {
         std::fprintf(stderr, "could not make the folder of pictures in %s\n", qPrintable(work.path()));
         return 1;
     }
@@ -162,9 +164,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the slideshow run failed\n");
         return 1;
     }
-    std::printf("%d 6000x4000 JPEGs in a folder slideshow (offscreen, 1920 x 1080), random transitions, "
+    std::printf("%d %dx%d JPEGs in a folder slideshow (offscreen, 1920 x 1080), random transitions, "
                 "%.0f s between items\n",
-                count, timeBetweenItems);
+                count, photoSize.width(), photoSize.height(), timeBetweenItems);
     std::printf("items shown after the first: %s; missed their time (more than %.2f s late): %s\n",
                 figures.at(0).constData(), tickSeconds, figures.at(1).constData());
     std::printf("delay after the item was due: worst %.3f s, mean %.3f s\n", figures.at(2).toDouble(),

@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedPhoto.h"
+#include "bench/support/SmallRun.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 
 #include <QCoreApplication>
@@ -64,12 +65,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir work(arguments[1]);
-    const int count = arguments.size() > 2 ? arguments[2].toInt() : 10;
+    const int count = arguments.size() > 2 ? arguments[2].toInt() : isSmallRun() ? 2 : 10;
+    const QSize photoSize = isSmallRun() ? QSize(1200, 800) : QSize(6000, 4000);
     work.mkpath(QStringLiteral("images"));
     QStringList files;
     for (int i = 0; i < count; ++i) {
         const QString path = work.filePath(QStringLiteral("images/photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1)) {
+        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, photoSize)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             return 1;
         }
@@ -97,7 +99,8 @@ int main(int argc, char *argv[])
                      theirs.ok ? "ok" : "failed");
         return 1;
     }
-    std::printf("%d thumbnails of 6000x4000 JPEGs, %d pixels\n", count, thumbnailSide);
+    std::printf("%d thumbnails of %dx%d JPEGs, %d pixels\n", count, photoSize.width(), photoSize.height(),
+                thumbnailSide);
     std::printf("image model:    %7.3f s  peak %7.1f MiB\n", ours.wallSeconds, ours.peakKiB / 1024.0);
     std::printf("vipsthumbnail:  %7.3f s  peak %7.1f MiB\n", theirs.wallSeconds, theirs.peakKiB / 1024.0);
     std::printf("vipsthumbnail, one libvips thread (as the image layer runs): %7.3f s  peak %7.1f MiB\n",

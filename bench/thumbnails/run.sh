@@ -2,5 +2,5 @@
 # Runs the thumbnail benchmark from a build folder made with -DTL_BUILD_BENCH=ON; the
 # generated pictures stay in that folder for the next run.
 set -euo pipefail
-build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
-"$build/bench/thumbnails/bench-thumbnails" "$build/bench/thumbnails/work" "${COUNT:-10}"
+source "$(dirname "$0")/../support/folders.sh" "$@"
+"$build/bench/thumbnails/bench-thumbnails" "$work" ${COUNT:+"$COUNT"}

@@ -39,6 +39,7 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
@@ -646,7 +647,7 @@ QVariantList TLBrowserController::selectionProperties() const
                 rows.append(row(QString(), text));
         }
         rows.append(row(QStringLiteral("\u2014"), QString()));
-        rows.append(TLCollaborators::shared().documentPropertiesFromMetadata(item->metadata()));
+        rows.append(TLDocumentProperties::documentPropertiesFromMetadata(item->metadata()));
         return rows;
     }
     const QString volumesText = volumes().join(QStringLiteral(", "));

@@ -85,7 +85,7 @@ void TLBrowserDocument::savePendingPassword()
         presentError(platform::Error(
             QStringLiteral("tl.browser"), 1,
             {{platform::Error::localizedDescriptionKey,
-              tr("The password of \"%1\" was not saved in the keychain because the browser has no file of its "
+              tr("The password of \"%1\" was not saved in the keyring because the browser has no file of its "
                  "own yet. It will be asked for when the browser is opened.")
                   .arg(displayName())}}));
         return;

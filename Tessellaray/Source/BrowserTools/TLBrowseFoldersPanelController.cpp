@@ -10,6 +10,7 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
@@ -62,6 +63,14 @@ public:
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 };
+
+// The sort criterion of the browser window the files go into; -1 when its items keep their
+// stored order (or there is no browser).
+qint32 sortCriterionOf(const platform::WindowController *browser)
+{
+    const auto *controller = qobject_cast<const TLBrowserController *>(browser);
+    return controller ? qint32(controller->sortCriterion()) : -1;
+}
 
 } // namespace
 
@@ -222,7 +231,7 @@ void TLBrowseFoldersPanelController::begin(const QStringList &folders, platform:
     m_destinationBrowser = browser;
     m_destinationIndex = index;
     QVariantMap stored = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
-    const qint32 criterion = browser ? TLCollaborators::shared().browserSortCriterion(browser) : -1;
+    const qint32 criterion = sortCriterionOf(browser);
     // Files inserted into a sorted browser arrive in the order it shows.
     if (browser && criterion != -1)
         stored.insert(QStringLiteral("sorting"), TLSortingCodeForSortCriterion(criterion));
@@ -235,8 +244,7 @@ void TLBrowseFoldersPanelController::begin(const QStringList &folders, platform:
 
 bool TLBrowseFoldersPanelController::allowsSorting() const
 {
-    return !m_destinationBrowser ||
-           TLCollaborators::shared().browserSortCriterion(m_destinationBrowser) == -1;
+    return !m_destinationBrowser || sortCriterionOf(m_destinationBrowser) == -1;
 }
 
 void TLBrowseFoldersPanelController::addFolderRow(const QString &path)

@@ -10,32 +10,12 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
-#include "Tessellaray/Source/Commands/TLAutoShortcutPreferences.h"
-#include "Tessellaray/Source/Commands/TLExternalViewerController.h"
-#include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
-#include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
-#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
-#include "Tessellaray/Source/Metadata/TLPropertyDictionary.h"
-
-#include <limits>
 
 TLBrowserToolsCollaborators::TLBrowserToolsCollaborators() = default;
 
 TLBrowserToolsCollaborators::~TLBrowserToolsCollaborators()
 {
     delete m_accessory.data();
-}
-
-void TLBrowserToolsCollaborators::initializeKeyboardShortcuts()
-{
-    TLKeyboardShortcuts::shared().initializeKeyboardShortcuts();
-    // From now on, whether or not the Keyboard Shortcuts panel is ever opened.
-    TLAutoShortcutPreferences::startObserving();
-}
-
-void TLBrowserToolsCollaborators::setSpeechRecognitionEnabled(bool enabled)
-{
-    TLSpeechRecognizer::sharedInstance()->setEnabled(enabled);
 }
 
 void TLBrowserToolsCollaborators::runBrowseFoldersPanel(const QStringList &folders, const QStringList &files)
@@ -124,29 +104,6 @@ void TLBrowserToolsCollaborators::runBrowserItemInfoSheet(platform::WindowContro
     if (auto *controller = qobject_cast<TLBrowserController *>(browser))
         TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
             controller, controller->selectedItems(), notes);
-}
-
-QVariantList TLBrowserToolsCollaborators::documentPropertiesFromMetadata(const QVariantMap &metadata)
-{
-    return TLDocumentProperties::documentPropertiesFromMetadata(metadata);
-}
-
-QString TLBrowserToolsCollaborators::stringWithDocumentProperties(const QVariantList &properties)
-{
-    return TLPropertyDictionary::stringWithDocumentProperties(properties);
-}
-
-QString TLBrowserToolsCollaborators::externalViewerAtIndex(quint32 index)
-{
-    return index > quint32(std::numeric_limits<qint32>::max())
-               ? QString()
-               : TLExternalViewerController::sharedInstance()->viewerURLAtIndex(qint32(index));
-}
-
-bool TLBrowserToolsCollaborators::externalViewerCanOpenType(quint32 index, const QString &type)
-{
-    return index <= quint32(std::numeric_limits<qint32>::max()) &&
-           TLExternalViewerController::sharedInstance()->viewerAtIndexCanOpenType(qint32(index), type);
 }
 
 bool TLBrowserToolsCollaborators::canTakeSnapshot() const

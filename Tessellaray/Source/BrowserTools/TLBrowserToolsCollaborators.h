@@ -9,17 +9,13 @@ class TLBrowseFoldersViewController;
 // What the program's browsers and browser tools answer for the application core: the
 // browse-folders panel for folders opened, browsed or dropped, new untitled browsers from
 // files, insertion into a browser, the sorting of a browser window, the options accessory of the
-// New Browser with Folders panel, the snapshot of the open windows, the find panel's criteria
-// editor and filtering, and for image windows the metadata rows and their copy text. The program installs one at start-up (TLCollaborators::setShared). Main
-// thread only.
+// New Browser with Folders panel, the snapshot of the open windows, and the find panel's
+// criteria editor and filtering. The program installs one at start-up. Main thread only.
 class TLBrowserToolsCollaborators : public TLCollaborators
 {
 public:
     TLBrowserToolsCollaborators();
     ~TLBrowserToolsCollaborators() override;
-
-    void initializeKeyboardShortcuts() override;
-    void setSpeechRecognitionEnabled(bool enabled) override;
 
     void runBrowseFoldersPanel(const QStringList &folders, const QStringList &files) override;
     void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
@@ -38,13 +34,6 @@ public:
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
     void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
-    // The rows of an image's metadata, which the image library cannot reach itself, and their
-    // text for Copy Metadata.
-    QVariantList documentPropertiesFromMetadata(const QVariantMap &metadata) override;
-    QString stringWithDocumentProperties(const QVariantList &properties) override;
-    // The Open With list of the image windows.
-    QString externalViewerAtIndex(quint32 index) override;
-    bool externalViewerCanOpenType(quint32 index, const QString &type) override;
     // The snapshot of the open document windows: a new browser of them.
     bool canTakeSnapshot() const override;
     void takeSnapshot() override;

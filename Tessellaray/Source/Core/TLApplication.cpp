@@ -30,6 +30,9 @@
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -414,10 +417,8 @@ void TLApplication::moveItemToHiddenCommands(const QString &action, Menu **fromM
 void TLApplication::applicationWillFinishLaunching()
 {
     InstallCrashHandler();
-    TLCollaborators &collaborators = TLCollaborators::shared();
     // Opening requests come as paths on the command line (handed over by a second launch);
     // there is no open-application event to register for.
-    collaborators.warmUpOpenTypes();
     LocalizedImageIOString(QStringLiteral("string"));
 
     if (TLPreferences::boolForKey(UseSystemWindowCyclingHotKey)) {
@@ -432,8 +433,9 @@ void TLApplication::applicationWillFinishLaunching()
     }
     // There is no automatic Windows menu to switch off: the window items come from the Window
     // menu's delegate.
-    collaborators.initializeKeyboardShortcuts();
-    collaborators.setSpeechRecognitionEnabled(TLPreferences::boolForKey(EnableSpeechRecognition));
+    TLShortcutsAndSpeechService &input = TLService<TLShortcutsAndSpeechService>::shared();
+    input.initializeKeyboardShortcuts();
+    input.setSpeechRecognitionEnabled(TLPreferences::boolForKey(EnableSpeechRecognition));
     if (!m_remoteControl) {
         m_remoteControl = new platform::RemoteControl(this);
         connect(m_remoteControl, &platform::RemoteControl::buttonEvent, this, &TLApplication::remoteButton);
@@ -483,7 +485,6 @@ void TLApplication::applicationDidFinishLaunching()
         m_idleTimer = new platform::IdleTimer(std::chrono::seconds(10), [this] { idle(); }, this);
     m_idleTimer->start();
     TLCollaborators &collaborators = TLCollaborators::shared();
-    collaborators.registerServices();
     if (platform::SessionMonitor *session = platform::SessionMonitor::shared())
         connect(session, &platform::SessionMonitor::sessionDidResignActive, this, &TLApplication::sessionWillSwitchOut,
                 Qt::UniqueConnection);
@@ -987,7 +988,7 @@ void TLApplication::sessionWillSwitchOut()
     if (collaborators.isSlideshowRunning())
         collaborators.pauseSlideshow();
     else if (moviePlaying())
-        collaborators.playPauseAllMovies();
+        TLService<TLMoviePlaybackService>::shared().pauseAllMovies();
 }
 
 void TLApplication::optionKeyMonitor(quint32 modifierFlags)

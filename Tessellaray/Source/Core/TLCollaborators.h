@@ -25,11 +25,10 @@ class Window;
 class WindowController;
 }
 
-// What the application core asks of the subsystems that later parts of the program add: the
-// crash hook, the tasks panel, bezels, snapshots, the slideshow and lightbox, keyboard
-// shortcuts, speech, recent items, the shared panels and the Services provider. Until a
-// subsystem installs its own, the core talks to this one, which has nothing to show but the
-// core's own tasks panel and bezel.
+// What the application core asks of the libraries above it: the tasks panel, bezels,
+// snapshots, the slideshow and lightbox, recent items, browsers, popovers and the shared panels.
+// The program installs the browser tools' one at start-up; without it the core answers only for
+// its own tasks panel, bezel and panels.
 class TLCollaborators
 {
 public:
@@ -50,10 +49,6 @@ public:
     // Installs another (nullptr: back to the core's own). The caller keeps it.
     static void setShared(TLCollaborators *collaborators);
 
-    virtual void warmUpOpenTypes() {}
-    virtual void initializeKeyboardShortcuts() {}
-    virtual void setSpeechRecognitionEnabled(bool) {}
-    virtual void registerServices() {}
     // Drops the recent items of the documents window restoration reopened.
     virtual void removeOpenDocumentsFromRecentItems();
 
@@ -82,8 +77,6 @@ public:
     // The slideshow registers how to reach it (registerSlideshows); until then none runs.
     virtual bool isSlideshowRunning() const;
     virtual void pauseSlideshow();
-    // Pauses the movies that play (and plays them when none does).
-    virtual void playPauseAllMovies() {}
     virtual bool isSlideshowWindow(const platform::Window *window) const;
     // The running slideshow's window: tool panels hand it the keys they do not take.
     virtual platform::Window *slideshowWindow() const;
@@ -126,8 +119,7 @@ public:
     virtual platform::Window *panelWindow(Panel panel);
 
     // Opening files: the browse-folders panel, browser documents, the slideshow and the
-    // recent items, which later parts of the program bring. Until then folders and browsers
-    // go nowhere and no window state is remembered.
+    // recent items, which the libraries above the core bring.
     virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
     // The same as a sheet on a browser window; the walked files go into that browser at the
     // arranged index.
@@ -161,8 +153,6 @@ public:
                                    bool /*ascending*/)
     {
     }
-    // The sort criterion of a browser window (-1: its items in their stored order).
-    virtual qint32 browserSortCriterion(const platform::WindowController * /*controller*/) const { return -1; }
     // The contact-sheet sheet over a browser window, and the print of a browser document.
     virtual void runBrowserContactSheet(TLDocumentWindowController * /*browserController*/) {}
     virtual void printBrowserDocument(platform::Document * /*browser*/) {}
@@ -202,11 +192,10 @@ public:
     static void registerRecentItems(RecentItemsAccess access);
 
     // Document windows: the destination folders and the info and folder popovers, which come
-    // with the browser tools and the metadata views. Until then there is no folder to move a
-    // file to and no popover shows.
+    // with the browser tools and the metadata views.
     // The folder at that index of the destination folders; empty for none.
     // The notes sheet over a browser window for its selected items, starting with the text
-    // (null when their notes differ). Until the browser tools are there, no sheet shows.
+    // (null when their notes differ).
     virtual void runBrowserItemInfoSheet(platform::WindowController * /*browser*/, const QString & /*notes*/) {}
     virtual QString destinationFolderAtIndex(int index);
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
@@ -244,14 +233,4 @@ public:
     };
     // Replaces an earlier registration; empty access removes it.
     static void registerInfoPopover(InfoPopoverAccess access);
-
-    // Image windows: the metadata views and the external viewers, which come with later parts
-    // of the program. Until then a file has no properties to list and there is no viewer.
-    // The rows of the info views for an image's properties, and those rows as plain text.
-    virtual QVariantList documentPropertiesFromMetadata(const QVariantMap & /*metadata*/) { return {}; }
-    virtual QString stringWithDocumentProperties(const QVariantList & /*properties*/) { return {}; }
-    // The desktop entry (.desktop file path) of the external viewer at the index of the
-    // viewers' list, empty for none, and whether it opens files of the type identifier.
-    virtual QString externalViewerAtIndex(quint32 /*index*/) { return {}; }
-    virtual bool externalViewerCanOpenType(quint32 /*index*/, const QString & /*type*/) { return false; }
 };

@@ -292,7 +292,8 @@ void beep()
     QApplication::beep();
 }
 
-// Classes of the kinds of documents that later parts of the program bring are not there yet.
+// A file whose kind of document has no registered class: the program registers every kind at
+// launch, so only a program that left one out (a test, a companion) sees this.
 platform::Error notAvailableError(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();

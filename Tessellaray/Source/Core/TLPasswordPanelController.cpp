@@ -14,11 +14,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcPasswordPanel, "tl.core.passwordpanel")
+
+// Lays out the content and then the window at once, so that sizes read next are current.
+void activateLayouts(platform::Window *panel)
+{
+    for (QWidget *level : {panel->centralWidget(), static_cast<QWidget *>(panel)}) {
+        if (QLayout *layout = level->layout())
+            layout->activate();
+    }
+}
 
 // Every field row has this height, so adding or removing one changes the content by as much.
 constexpr int RowHeight = 30;
@@ -144,6 +154,7 @@ void TLPasswordPanelController::setUp(const QString &prompt, int fields, int key
 {
     m_text->setText(prompt);
     setFieldCount(fields);
+    sizeToFitPrompt();
     m_validationHandler = std::move(validationHandler);
     m_completionHandler = std::move(completionHandler);
     setSaveInKeychain(keychain == KeychainChecked);
@@ -337,14 +348,31 @@ void TLPasswordPanelController::setFieldCount(int count)
     m_fieldCount = count;
     // The rows change first, so that the layout lets the window shrink.
     updateRows();
-    for (QWidget *level : {panel->centralWidget(), static_cast<QWidget *>(panel)}) {
-        if (QLayout *layout = level->layout())
-            layout->activate();
-    }
+    activateLayouts(panel);
     // The new frame keeps the old frame's top-left corner, so the panel never creeps upwards
     // by the height of its title bar.
     panel->setFrame(PinRectToTopLeft(panel->frameRectForContentRect(content), frame), true);
     passwordDidChange();
+}
+
+void TLPasswordPanelController::sizeToFitPrompt()
+{
+    platform::Window *panel = window();
+    QWidget *content = panel->centralWidget();
+    // The prompt wraps at the panel's width, and neither the window's own layout nor its
+    // placement asks the label for the lines that takes: the label holds that height as its
+    // minimum, and the panel grows by what it lacks. The top-left corner stays, and a panel
+    // that was never placed is still centred when it runs.
+    m_text->setMinimumHeight(0);
+    activateLayouts(panel);
+    const QMargins margins = content->layout()->contentsMargins();
+    const int contentWidth = std::max(content->width(), content->minimumSizeHint().width());
+    m_text->setMinimumHeight(m_text->heightForWidth(contentWidth - margins.left() - margins.right()));
+    activateLayouts(panel);
+    const int chromeWidth = panel->width() - content->width();
+    const int chromeHeight = panel->height() - content->height();
+    panel->resize(std::max(panel->width(), contentWidth + chromeWidth),
+                  std::max(panel->height(), content->minimumSizeHint().height() + chromeHeight));
 }
 
 void TLPasswordPanelController::updateRows()

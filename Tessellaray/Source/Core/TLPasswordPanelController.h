@@ -104,6 +104,8 @@ private:
     void validate();
     void stopValidating();
     void updateRows();
+    // Fits the panel's height to the prompt at the panel's width.
+    void sizeToFitPrompt();
     void end(int code);
     void finish(int code);
     QStringList result() const;

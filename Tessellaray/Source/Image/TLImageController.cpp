@@ -18,6 +18,7 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -25,8 +26,10 @@
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Image/TLImageClipView.h"
+#include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "Tessellaray/Source/Image/TLImageSaveForWebSheetController.h"
 #include "Tessellaray/Source/Image/TLImageZoom.h"
@@ -318,9 +321,8 @@ bool TLImageController::validateMenuItem(platform::MenuItem *item)
         return hasFile;
     if (action == TLImageAction::openWithApplication) {
         const auto index = quint32(item->tag());
-        TLCollaborators &others = TLCollaborators::shared();
-        return hasFile && !others.externalViewerAtIndex(index).isEmpty() &&
-               others.externalViewerCanOpenType(index, shown->fileType());
+        TLExternalViewersService &viewers = TLService<TLExternalViewersService>::shared();
+        return hasFile && !viewers.viewerAtIndex(index).isEmpty() && viewers.viewerCanOpenType(index, shown->fileType());
     }
     if (action == TLImageAction::saveForWeb)
         return !(isWindowLoaded() && TLCollaborators::shared().isSlideshowWindow(window()));
@@ -340,7 +342,7 @@ bool TLImageController::validateMenuItem(platform::MenuItem *item)
 QVariantList TLImageController::documentProperties() const
 {
     const TLImageDocument *shown = imageDocument();
-    return shown ? TLCollaborators::shared().documentPropertiesFromMetadata(shown->metadata())
+    return shown ? TLService<TLDocumentPropertiesService>::shared().documentPropertiesFromMetadata(shown->metadata())
                  : QVariantList();
 }
 
@@ -1090,7 +1092,7 @@ void TLImageController::copyMetadata(QObject *)
     const TLImageDocument *shown = imageDocument();
     if (!shown)
         return;
-    const QString properties = TLCollaborators::shared().stringWithDocumentProperties(documentProperties());
+    const QString properties = TLService<TLDocumentPropertiesService>::shared().stringWithDocumentProperties(documentProperties());
     QGuiApplication::clipboard()->setText(QStringLiteral("%1\n\n%2\n").arg(shown->displayName(), properties));
 }
 
@@ -1118,7 +1120,7 @@ void TLImageController::openWithViewer(quint32 index)
     const TLImageDocument *shown = imageDocument();
     if (!shown || shown->fileURL().isEmpty())
         return;
-    const QString viewer = TLCollaborators::shared().externalViewerAtIndex(index);
+    const QString viewer = TLService<TLExternalViewersService>::shared().viewerAtIndex(index);
     if (viewer.isEmpty() || !platform::DesktopEntry::openFile(viewer, shown->filePath()))
         beep();
 }

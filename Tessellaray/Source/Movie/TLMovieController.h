@@ -77,7 +77,8 @@ class TLMovieController : public TLDocumentWindowController,
                           public TLMovieControlsDelegate,
                           public Zooming,
                           public TLMetadataSource,
-                          public TLWindowMenuImageProviding
+                          public TLWindowMenuImageProviding,
+                          public TLMutable
 {
     Q_OBJECT
 
@@ -185,10 +186,13 @@ public:
     bool playSelectionOnly() const;
     void setPlaySelectionOnly(bool only);
     bool muted() const;
-    void setMuted(bool muted);
+    void setMuted(bool muted) override;
     float volume() const;
     void setVolume(float volume);
     bool playing() const;
+    // The application asks every movie window whether it plays (and pauses it when the session
+    // leaves the screen).
+    bool isPlaying() const override { return playing(); }
     void setPlaying(bool playing);
     float preferredRate() const;
     // Clamped to 0.125 to 8 (NaN gives 8); a playing movie changes speed at once, a paused

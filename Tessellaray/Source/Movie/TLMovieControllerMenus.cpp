@@ -5,7 +5,8 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -81,9 +82,9 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return hasDuration() && steppedPreferredRate(-1) != m_preferredRate;
     if (action == QLatin1String("openWithApplication:")) {
         const auto index = quint32(item->tag());
-        TLCollaborators &others = TLCollaborators::shared();
-        return shown && !shown->fileURL().isEmpty() && !others.externalViewerAtIndex(index).isEmpty() &&
-               others.externalViewerCanOpenType(index, shown->fileType());
+        TLExternalViewersService &viewers = TLService<TLExternalViewersService>::shared();
+        return shown && !shown->fileURL().isEmpty() && !viewers.viewerAtIndex(index).isEmpty() &&
+               viewers.viewerCanOpenType(index, shown->fileType());
     }
     if (action == QLatin1String("playPauseAllMovies:")) {
         item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));

@@ -9,7 +9,8 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
@@ -128,7 +129,7 @@ void TLMovieController::openWithViewer(quint32 index)
     const TLMovieDocument *shown = movieDocument();
     if (!shown || shown->fileURL().isEmpty())
         return;
-    const QString viewer = TLCollaborators::shared().externalViewerAtIndex(index);
+    const QString viewer = TLService<TLExternalViewersService>::shared().viewerAtIndex(index);
     if (viewer.isEmpty() || !platform::DesktopEntry::openFile(viewer, shown->filePath()))
         beep();
 }

@@ -34,7 +34,7 @@ const QString TLRecentItemsController::fileName = QStringLiteral("Recent Items.s
 const QString TLRecentItemsController::dataTransformerName = QStringLiteral("TLEncryptedDataTransformer");
 const QString TLRecentItemsController::objectTransformerName = QStringLiteral("TLEncryptedObjectTransformer");
 const QString TLRecentItemsController::passwordPrompt = QStringLiteral(
-    "Enter password to access your recent items. If you choose not to add it to your keychain, you will be "
+    "Enter password to access your recent items. If you choose not to add it to your keyring, you will be "
     "prompted for it every time Tessellaray starts.");
 
 namespace {

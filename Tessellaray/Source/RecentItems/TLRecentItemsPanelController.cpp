@@ -7,10 +7,12 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/OperationQueue.h"
 #include "Platform/Volumes/MountWatcher.h"
+#include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
+#include "Shared/TLGeometry.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +41,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using RecentItemPtr = std::shared_ptr<TLRecentItem>;
 using platform::Predicate;
@@ -167,7 +172,12 @@ void TLRecentItemsPanelController::beginRun()
     m_encrypted = controller->encrypted();
     m_itemController.setContent(asObjects(controller->items()));
     setDisplayMode(TLPreferences::intForKey(RecentItemsDisplayMode));
-    setThumbSize(TLPreferences::intForKey(RecentItemsThumbnailSize));
+    // A size outside the slider's range (none stored gives 0) would draw cells too small to
+    // show anything.
+    setThumbSize(std::clamp(TLPreferences::intForKey(RecentItemsThumbnailSize),
+                            TLPreferences::intForKey(ThumbnailDisplaySizeMinimum),
+                            std::max(TLPreferences::intForKey(ThumbnailDisplaySizeMinimum),
+                                     TLPreferences::intForKey(ThumbnailDisplaySizeMaximum))));
     setSortCriterion(TLPreferences::intForKey(RecentItemsSortCriterion));
     setSortAscending(TLPreferences::boolForKey(RecentItemsSortAscending));
     setFilterTypes(carried().filterTypes);
@@ -234,9 +244,17 @@ void TLRecentItemsPanelController::buildWindow()
     platform::Window *panel = window();
     panel->setWindowTitle(tr("Recent Items"));
     panel->setExcludedFromWindowsMenu(true);
+    // Where it was left, or centred on the screen; left unplaced, it would go where the window
+    // manager puts new windows.
     const QByteArray geometry = TLPreferences::objectForKey(QStringLiteral("RecentItemsPanel")).toByteArray();
-    if (geometry.isEmpty() || !panel->restoreGeometry(geometry))
+    if (geometry.isEmpty() || !panel->restoreGeometry(geometry)) {
         panel->resize(720, 520);
+        std::optional<platform::Screen> screen = panel->screen();
+        if (!screen && !platform::Screen::screens().isEmpty())
+            screen = platform::Screen::screens().first();
+        if (screen)
+            panel->setFrame(CenterRect(panel->frame(), screen->visibleFrame()), true);
+    }
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -305,6 +323,8 @@ void TLRecentItemsPanelController::buildWindow()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+    // The panel is a window, not a dialog, so Escape reaches Cancel only through its shortcut.
+    buttons->button(QDialogButtonBox::Cancel)->setShortcut(QKeySequence(Qt::Key_Escape));
     footer->addWidget(buttons);
     layout->addLayout(footer);
     panel->setCentralWidget(content);

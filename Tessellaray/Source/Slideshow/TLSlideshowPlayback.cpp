@@ -88,6 +88,12 @@ void TLSlideshow::idle()
             m_soundtrack->play(true);
         return;
     }
+    // A show that plays keeps the screen awake through its transitions too: the first one
+    // alone can outlast a short screen-saver time.
+    if (!m_paused) {
+        if (TLApplication *app = TLApplication::sharedApplication())
+            app->delaySleep();
+    }
     if (!m_view || m_view->transitioning() || !m_finishedAnimation)
         return;
     if (applicationIsBusy())
@@ -99,10 +105,6 @@ void TLSlideshow::idle()
             displayNextItem();
     }
     announce("currentTimerDelay");
-    if (!m_paused) {
-        if (TLApplication *app = TLApplication::sharedApplication())
-            app->delaySleep();
-    }
     if (platform::MoviePlayer *movie = currentMovie()) {
         const platform::MediaTime time = movie->currentTime();
         if (!m_currentMovieTime || !(*m_currentMovieTime == time)) {

@@ -908,7 +908,7 @@ void TLBrowserDocumentTest::pendingKeychainPassword()
                                platform::Document::SaveToOperation, &error));
     QVERIFY(untitled.passwordToSave().isEmpty());
     QCOMPARE(untitled.presented.size(), 1);
-    QVERIFY(untitled.presented.first().localizedDescription().contains(QStringLiteral("keychain")));
+    QVERIFY(untitled.presented.first().localizedDescription().contains(QStringLiteral("keyring")));
     QCOMPARE(m_secrets->count(), 1);
 }
 

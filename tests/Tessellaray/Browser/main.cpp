@@ -1,4 +1,9 @@
 #include "Platform/Application/Application.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Commands/TLCommandsServices.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerFilesTest.h"
@@ -22,6 +27,14 @@
 
 int main(int argc, char **argv)
 {
+    // The real services, except that the shortcuts and speech stay off the menus.
+    tl::test::installCoreServiceDoubles(false);
+    static TLCommandsServices commands;
+    static TLMetadataServices metadata;
+    static TLMovieServices movies;
+    TLService<TLExternalViewersService>::install(&commands);
+    TLService<TLDocumentPropertiesService>::install(&metadata);
+    TLService<TLMoviePlaybackService>::install(&movies);
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,

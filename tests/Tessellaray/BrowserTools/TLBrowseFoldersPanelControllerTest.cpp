@@ -5,6 +5,7 @@
 #include "Platform/Time/Clock.h"
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
@@ -43,14 +44,13 @@ namespace {
 // A name that is not UTF-8: "café.jpg" written in Latin-1.
 const QByteArray LatinName = QByteArrayLiteral("caf\xe9.jpg");
 
-// The browsers, and the browser windows' sorting and insertion, as the panel sees them.
+// The program's browser tools, recording the browsers made and the insertions into browsers.
 class RecordingCollaborators : public TLBrowserToolsCollaborators
 {
 public:
     RecordingCollaborators() { TLCollaborators::setShared(this); }
     ~RecordingCollaborators() override { TLCollaborators::setShared(nullptr); }
 
-    qint32 browserSortCriterion(const platform::WindowController *) const override { return criterion; }
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override
     {
         insertions.append({browser, files, index});
@@ -70,7 +70,6 @@ public:
         QList<QVariantMap> files;
         qint32 index;
     };
-    qint32 criterion = -1;
     QList<Insertion> insertions;
     QList<QPointer<platform::Document>> made;
 };
@@ -500,15 +499,20 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QFETCH(bool, sortingEnabled);
     TLPreferences::setObject(QVariantMap{{"types", 2}, {"sorting", storedSorting}}, BrowseFolderOptions);
     RecordingCollaborators collaborators;
-    collaborators.criterion = criterion;
-    platform::WindowController browserWindow(new platform::Window);
-    browserWindow.window()->show();
+    // A browser window sorted as the row says.
+    auto *document = new TLBrowserDocument;
+    const auto closeBrowser = qScopeGuard([document] { document->close(); });
+    document->makeWindowControllers();
+    document->showWindows();
+    auto *browserWindow = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+    QVERIFY(browserWindow);
+    browserWindow->setSortCriterion(criterion);
 
     QPointer<TLBrowseFoldersPanelController> panel =
         TLBrowseFoldersPanelController::browseFoldersPanelController();
-    panel->runWithFolders({m_root.path()}, {}, &browserWindow, 4);
+    panel->runWithFolders({m_root.path()}, {}, browserWindow, 4);
     // A sheet: the call returns at once.
-    QCOMPARE(browserWindow.window()->attachedSheet(), panel->window());
+    QCOMPARE(browserWindow->window()->attachedSheet(), panel->window());
     QCOMPARE(panel->optionsView()->sorting(), sorting);
     QCOMPARE(panel->sortingPopUp()->isEnabled(), sortingEnabled);
     QCOMPARE(panel->allowsSorting(), sortingEnabled);
@@ -518,6 +522,7 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QCOMPARE(collaborators.insertions.first().files.size(), 5);
     QVERIFY(collaborators.made.isEmpty());
     QTRY_VERIFY(!panel);
+    QCOMPARE(browserWindow->sortCriterion(), criterion);
 }
 
 void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()

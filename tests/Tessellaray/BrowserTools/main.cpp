@@ -1,4 +1,9 @@
 #include "Platform/Application/Application.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Commands/TLCommandsServices.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLBrowseFoldersViewControllerTest.h"
@@ -14,6 +19,14 @@
 
 int main(int argc, char **argv)
 {
+    // The real services, except that the shortcuts and speech stay off the menus.
+    tl::test::installCoreServiceDoubles(false);
+    static TLCommandsServices commands;
+    static TLMetadataServices metadata;
+    static TLMovieServices movies;
+    TLService<TLExternalViewersService>::install(&commands);
+    TLService<TLDocumentPropertiesService>::install(&metadata);
+    TLService<TLMoviePlaybackService>::install(&movies);
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
                               TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
                               TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,

@@ -214,6 +214,8 @@ using platform::Window;
 struct CollaboratorsScope
 {
     RecordingCollaborators collaborators;
+    TLService<TLShortcutsAndSpeechService>::Replacement shortcuts{&collaborators};
+    TLService<TLMoviePlaybackService>::Replacement movies{&collaborators};
     CollaboratorsScope() { TLCollaborators::setShared(&collaborators); }
     ~CollaboratorsScope()
     {
@@ -577,8 +579,7 @@ void TLApplicationTest::launchRunsItsStepsInOrder()
 
     // The unknown identifier yields no window and asks no panel.
     const QStringList expected{QStringLiteral("initializeKeyboardShortcuts"), QStringLiteral("speech"),
-                               QStringLiteral("panelWindow 1 while restoring"), QStringLiteral("registerServices"),
-                               QStringLiteral("showPanel 5")};
+                               QStringLiteral("panelWindow 1 while restoring"), QStringLiteral("showPanel 5")};
     QCOMPARE(scope.collaborators.calls, expected);
     QVERIFY(app->idleTimer() && app->idleTimer()->isActive());
     QCOMPARE(TLPreferences::intForKey(LastLaunchBuild), platform::Bundle::buildNumber());

@@ -352,6 +352,53 @@ void TLPasswordPanelControllerTest::fieldCountResizesWindow()
     panel->orderOut();
 }
 
+void TLPasswordPanelControllerTest::panelFitsItsPrompt_data()
+{
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("prompt");
+    const QString launch = QStringLiteral(
+        "Enter password to access your recent items. If you choose not to add it to your keyring, you will be "
+        "prompted for it every time Tessellaray starts.");
+    QTest::newRow("one field, the launch prompt") << 1 << launch;
+    QTest::newRow("three fields, the launch prompt twice") << 3 << launch + QLatin1Char(' ') + launch;
+    QTest::newRow("one field, one line") << 1 << QStringLiteral("Password?");
+}
+
+void TLPasswordPanelControllerTest::panelFitsItsPrompt()
+{
+    QFETCH(int, fields);
+    QFETCH(QString, prompt);
+    TLPasswordPanelController controller;
+    platform::Window *panel = controller.window();
+    struct Seen
+    {
+        int textHeight = 0;
+        int textNeeds = -1;
+        int textBottom = 0;
+        int fieldTop = -1;
+        QStringList outside;
+    } seen;
+    QTimer::singleShot(0, &controller, [&] {
+        QLabel *text = controller.text();
+        seen.textHeight = text->height();
+        seen.textNeeds = text->heightForWidth(text->width());
+        seen.textBottom = text->mapTo(panel, QPoint(0, text->height())).y();
+        seen.fieldTop = child<QLineEdit>(controller, "password1")->mapTo(panel, QPoint(0, 0)).y();
+        for (QWidget *widget : {static_cast<QWidget *>(child<QCheckBox>(controller, "saveInKeychain")),
+                                static_cast<QWidget *>(child<QPushButton>(controller, "ok"))}) {
+            if (!panel->rect().contains(QRect(widget->mapTo(panel, QPoint(0, 0)), widget->size())))
+                seen.outside << widget->objectName();
+        }
+        controller.cancel(nullptr);
+    });
+    controller.runWithText(prompt, fields, TLPasswordPanelController::KeychainUnchecked, nullptr);
+    // Every line of the prompt shows, above the first field, and the panel holds the rest.
+    QVERIFY(seen.textNeeds > 0);
+    QVERIFY2(seen.textHeight >= seen.textNeeds, qPrintable(QStringLiteral("%1 < %2").arg(seen.textHeight).arg(seen.textNeeds)));
+    QVERIFY(seen.textBottom <= seen.fieldTop);
+    QCOMPARE(seen.outside, QStringList());
+}
+
 void TLPasswordPanelControllerTest::sheetEndsWhenItsWindowCloses()
 {
     TLPasswordPanelController controller;

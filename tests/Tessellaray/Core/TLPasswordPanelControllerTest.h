@@ -18,6 +18,8 @@ private Q_SLOTS:
     void keychainChoice_data();
     void keychainChoice();
     void fieldCountResizesWindow();
+    void panelFitsItsPrompt_data();
+    void panelFitsItsPrompt();
     void sheetEndsWhenItsWindowCloses();
     void windowsTakeInputAfterAModalRun_data();
     void windowsTakeInputAfterAModalRun();

@@ -6,6 +6,9 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,8 +62,10 @@ inline void closeAllDocumentWindows()
     closeDocuments(open);
 }
 
-// Collaborators that record what the application asks of them.
-class RecordingCollaborators : public TLCollaborators
+// Collaborators and services that record what the application asks of them, in one list.
+class RecordingCollaborators : public TLCollaborators,
+                               public TLShortcutsAndSpeechService,
+                               public TLMoviePlaybackService
 {
 public:
     QStringList calls;
@@ -72,13 +77,12 @@ public:
 
     void initializeKeyboardShortcuts() override { calls << QStringLiteral("initializeKeyboardShortcuts"); }
     void setSpeechRecognitionEnabled(bool) override { calls << QStringLiteral("speech"); }
-    void registerServices() override { calls << QStringLiteral("registerServices"); }
     bool hasActiveTasks() const override { return activeTasks; }
     void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
     bool hasSlideshows() const override { return true; }
     bool isSlideshowRunning() const override { return slideshowRunning; }
     void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
-    void playPauseAllMovies() override { calls << QStringLiteral("playPauseAllMovies"); }
+    void pauseAllMovies() override { calls << QStringLiteral("pauseAllMovies"); }
     bool isLightboxVisible() const override { return lightboxVisible; }
     bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
     void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }

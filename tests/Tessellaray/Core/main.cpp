@@ -1,4 +1,5 @@
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Tessellaray/Core/TLApplicationTest.h"
 #include "tests/Tessellaray/Core/TLDocumentControllerTest.h"
@@ -56,6 +57,8 @@
 // The application object itself: the window and menu tests need its main menu and window list.
 int main(int argc, char **argv)
 {
+    // Nothing above the core is linked: its services are stand-ins.
+    tl::test::installCoreServiceDoubles();
     return tl::test::runTests<TLApplication, TLMenuTest, TLWindowMenuDelegateTest, TLDocumentControllerTest,
                               TLWindowTest, TLApplicationTest, TLDataTest, TLErrorTest, TLPreferencesTest,
                               TLColorTransformerTest, TLNumberValueTest, TLPlaybackRatesTest,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A new user's keys, sent to the real program under a real window manager (openbox): F11 takes
 # a picture to full screen and back, Ctrl+1 and Ctrl+2 bring the Window menu's first and second
-# window forward, and with "UseSystemWindowCyclingHotKey" on Ctrl+` cycles the
+# window forward, and with "UseSystemWindowCyclingHotKey" on Ctrl+` and Ctrl+Shift+~ cycle the
 # windows. No key is claimed by two commands ("Ambiguous shortcut" in the log). Then the
 # Keyboard Shortcuts panel, opened from the menu, has the same size launch after launch.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" keyboard-shortcuts.sh <program>
@@ -75,9 +75,12 @@ first=$(active)
 key ctrl+2
 wait_for 10 is_active "$second" || fail "Ctrl+2 did not bring the second window forward again"
 
-step "Ctrl+\` cycles the windows"
+step "Ctrl+\` and Ctrl+Shift+~ cycle the windows"
 key ctrl+grave
 wait_for 10 is_active "$first" || fail "Ctrl+\` did not go to the other window"
+# The keys a person presses for ~: Shift and the grave key.
+key ctrl+shift+grave
+wait_for 10 is_active "$second" || fail "Ctrl+Shift+~ did not go back"
 
 if grep -q "Ambiguous shortcut" "$home/program.log"; then
   fail "two commands share a key: $(grep "Ambiguous shortcut" "$home/program.log" | sort -u)"

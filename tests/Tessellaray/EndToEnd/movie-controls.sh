@@ -18,11 +18,16 @@ pid=$!
 step "the movie opens"
 wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
 window=$(find_window "^${name//./\\.}")
-sleep 1
 
 step "Faster twice, Slower once: the title shows the rate"
+# The rate commands are enabled once the movie is loaded, which on a busy machine may come a
+# while after its window: a press that found them disabled is repeated while no rate shows.
 press "$window" ctrl+bracketright
-wait_for 10 window_shows "^${name//./\\.} \[1¼x\]" || fail "Faster did not reach 1¼"
+if ! wait_for 10 window_shows "^${name//./\\.} \[1¼x\]"; then
+  window_shows "^${name//./\\.} \[" && fail "Faster did not reach 1¼"
+  press "$window" ctrl+bracketright
+  wait_for 20 window_shows "^${name//./\\.} \[1¼x\]" || fail "Faster did not reach 1¼"
+fi
 press "$window" ctrl+bracketright
 wait_for 10 window_shows "^${name//./\\.} \[1½x\]" || fail "Faster did not reach 1½"
 press "$window" ctrl+bracketleft

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # A picture opened and closed goes into the recent items; after a relaunch, File > Open Recent >
-# Show All Recent Items, chosen with the mouse and keys, opens the Recent Items panel.
-# Run as: xvfb-run -a recent-items-panel.sh <program>
+# Show All Recent Items, chosen with the mouse and keys, opens the Recent Items panel: centred
+# on the screen the first time, its grid showing the picture's thumbnail, and where it was left
+# the next time.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" recent-items-panel.sh <program> <e2e-image-check>
 set -euo pipefail
 program=$1
+check=$2
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 
+# Teal, with each channel in the middle of the colour check's bins of 16 (a thumbnail made on
+# the way may come out a level or two off).
 for name in first second; do
-  ffmpeg -v error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 "$home/$name.png"
+  ffmpeg -v error -y -f lavfi -i color=c=0x0A8C8C:s=320x240 -frames:v 1 "$home/$name.png"
 done
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 
@@ -32,10 +37,44 @@ window=$(find_window '^second\.png')
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # File is the menu bar's second menu; Open Recent its fourth enabled item. In the submenu the
 # recent picture comes first, Show All after it.
-xdotool mousemove --window "$window" 100 10 click 1
-sleep 1
-xdotool key Down Down Down Down Right
-sleep 0.5
-xdotool key Down Return
-wait_for 20 window_shows '^Recent Items$' || fail "Show All Recent Items opened no panel"
+show_all_recent_items() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool mousemove --window "$window" 100 10 click 1
+  sleep 1
+  xdotool key Down Down Down Down Right
+  sleep 0.5
+  xdotool key Down Return
+  wait_for 20 window_shows '^Recent Items$' || fail "Show All Recent Items opened no panel"
+}
+# The panel's frame as "x y width height".
+panel_frame() {
+  eval "$(xdotool getwindowgeometry --shell "$(find_window '^Recent Items$')")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+show_all_recent_items
 echo "the Recent Items panel opened"
+
+step "the panel is centred and its grid shows the picture"
+sleep 1
+read -r x y width height <<<"$(panel_frame)"
+centre_x=$((x + width / 2))
+centre_y=$((y + height / 2))
+[ "$centre_x" -ge 600 ] && [ "$centre_x" -le 680 ] && [ "$centre_y" -ge 400 ] && [ "$centre_y" -le 620 ] ||
+  fail "the panel is not centred on the 1280x1024 screen: $width x $height at $x,$y"
+panel=$(find_window '^Recent Items$')
+# The pictures are teal: their thumbnails are most of what is coloured in the panel.
+shows_teal() { [ "$("$check" dominant "$panel" 2>/dev/null)" = "8 136 136" ]; }
+wait_for 20 shows_teal || fail "the grid shows no thumbnail: the panel's main colour is $("$check" dominant "$panel")"
+
+step "moved and reopened, the panel comes back where it was left"
+xdotool windowmove --sync "$panel" 100 120 2>/dev/null || xdotool windowmove "$panel" 100 120
+sleep 1
+read -r moved_x moved_y _ _ <<<"$(panel_frame)"
+press "$panel" Escape
+wait_for 20 window_gone '^Recent Items$' || fail "Escape did not close the panel"
+show_all_recent_items
+sleep 1
+read -r x y _ _ <<<"$(panel_frame)"
+[ "$((x - moved_x))" -ge -2 ] && [ "$((x - moved_x))" -le 2 ] && [ "$((y - moved_y))" -ge -2 ] && [ "$((y - moved_y))" -le 2 ] ||
+  fail "the panel left at $moved_x,$moved_y came back at $x,$y"
+echo "recent-items-panel: ok"

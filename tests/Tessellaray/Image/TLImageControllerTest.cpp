@@ -8,7 +8,8 @@
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "tests/Tessellaray/Image/ImageServiceDoubles.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImage.h"
@@ -59,24 +60,13 @@ std::unique_ptr<platform::MenuItem> tagged(int tag, const QString &action = QStr
     return item;
 }
 
-// Counts what the image window asks of the later parts of the program.
-class RecordingCollaborators : public TLCollaborators
+// The Open With list and the metadata text as the image window sees them.
+struct StandInServices
 {
-public:
-    QString viewer;
-    QString externalViewerAtIndex(quint32 index) override { return index == 0 ? viewer : QString(); }
-    bool externalViewerCanOpenType(quint32 index, const QString &) override
-    {
-        return index == 0 && !viewer.isEmpty();
-    }
-    QVariantList documentPropertiesFromMetadata(const QVariantMap &) override
-    {
-        return {QStringLiteral("row")};
-    }
-    QString stringWithDocumentProperties(const QVariantList &rows) override
-    {
-        return QStringLiteral("Width: 100\nRows: %1").arg(rows.size());
-    }
+    tl::test::ExternalViewersDouble viewers;
+    tl::test::DocumentPropertiesDouble properties;
+    TLService<TLExternalViewersService>::Replacement viewersInstalled{&viewers};
+    TLService<TLDocumentPropertiesService>::Replacement propertiesInstalled{&properties};
 };
 
 // Counts the beeps of commands that cannot act.
@@ -99,7 +89,6 @@ void TLImageControllerTest::init()
 void TLImageControllerTest::cleanup()
 {
     Screen::clearFakeScreens();
-    TLCollaborators::setShared(nullptr);
 }
 
 void TLImageControllerTest::attachingTheDocumentSetsTheContentSize()
@@ -598,8 +587,7 @@ void TLImageControllerTest::titleShowsZoomOnlyWhenVisibleAndNotActualSize()
 
 void TLImageControllerTest::commandsWithoutAFileOrViewerDoNothing()
 {
-    RecordingCollaborators others;
-    TLCollaborators::setShared(&others);
+    StandInServices others;
     ImageWindow shown(picture(m_folder, 100, 80), QStringLiteral("public.png"));
     TLImageController *controller = shown.controller;
     // No viewer is known: the menu item is off.
@@ -677,8 +665,7 @@ void TLImageControllerTest::pagesOfAnotherSizeKeepTheZoom()
 
 void TLImageControllerTest::copyMetadataPutsPlainTextOnly()
 {
-    RecordingCollaborators others;
-    TLCollaborators::setShared(&others);
+    StandInServices others;
     ImageWindow shown(picture(m_folder, 100, 80), QStringLiteral("public.png"));
     shown.controller->performAction(TLImageAction::copyMetadata, nullptr);
     const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
@@ -689,8 +676,7 @@ void TLImageControllerTest::copyMetadataPutsPlainTextOnly()
 
 void TLImageControllerTest::externalViewerGetsTheFileAsOneArgument()
 {
-    RecordingCollaborators others;
-    TLCollaborators::setShared(&others);
+    StandInServices others;
     // A file name a shell would split and run.
     const QString path =
         writePicture(m_folder, QStringLiteral("beach; touch gone.png"),
@@ -719,7 +705,7 @@ void TLImageControllerTest::externalViewerGetsTheFileAsOneArgument()
     const auto item = tagged(0, TLImageAction::openWithApplication);
     QVERIFY(!controller->validateMenuItem(item.get()));
 
-    others.viewer = entry;
+    others.viewers.viewer = entry;
     QVERIFY(controller->validateMenuItem(item.get()));
     controller->performAction(TLImageAction::openWithApplication, tagged(0).get());
     QCOMPARE(controller->beeps, 1);

@@ -1,4 +1,6 @@
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "tests/Tessellaray/Image/ImageServiceDoubles.h"
 #include "tests/Tessellaray/Image/TLImageFilterTest.h"
 #include "tests/Tessellaray/Image/TLImageTest.h"
 #include "tests/Tessellaray/Image/TLThumbnailTest.h"
@@ -27,5 +29,8 @@
 // window list.
 int main(int argc, char **argv)
 {
+    // Nothing above the image library is linked: its services are stand-ins.
+    tl::test::installCoreServiceDoubles();
+    tl::test::installImageServiceDoubles();
     return tl::test::runTests<platform::Application, TLImageFilterTest, TLImageTest, TLThumbnailTest, TLImageZoomTest, TLImageControllerTest, TLMediaDocumentTest, TLImageDocumentTest, TLImageSelectionTest, TLImageClipViewTest, TLImageViewTest, TLImageControllerSelectionTest, TLImageControllerFullScreenTest, TLImagePrintViewTest, TLImageDocumentThumbnailTest, TLZoomSheetControllerTest, TLImageToolbarTest, TLImageViewInputTest, TLImageSaveForWebSheetControllerTest, TLBracketViewTest, TLImageAdjustmentPanelControllerTest, TLManagePresetsPanelControllerTest, TLSavePresetPanelControllerTest>(argc, argv);
 }

@@ -1,8 +1,10 @@
 #include "tests/Support/TestMain.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
 #include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
+#include "tests/Tessellaray/Launch/TLProgramServicesTest.h"
 #include "tests/Tessellaray/Launch/TLShortcutClashTest.h"
 
 #include <QTest>
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     tl::test::isolateEnvironment();
     tl::test::failOnBrokenPreconditions();
     TLApplication app(argc, argv);
+    TLProgramServices::install();
     const TLLaunchRegistrations parts;
     TLLaunchRegistrations::setUpRecentItems();
     app.finishLaunching();
@@ -20,5 +23,6 @@ int main(int argc, char **argv)
     tl::test::runOne<TLCommandReachabilityTest>(argc, argv, failures);
     tl::test::runOne<TLOpenRecentCommandsTest>(argc, argv, failures);
     tl::test::runOne<TLShortcutClashTest>(argc, argv, failures);
+    tl::test::runOne<TLProgramServicesTest>(argc, argv, failures);
     return failures == 0 ? 0 : 1;
 }

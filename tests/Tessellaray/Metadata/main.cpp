@@ -1,4 +1,8 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "tests/Tessellaray/Image/ImageServiceDoubles.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Metadata/MutatedMetadataTest.h"
 #include "tests/Tessellaray/Metadata/TLFolderPopoverTest.h"
@@ -18,6 +22,11 @@
 // The application object registers the factory preferences (the map search address, the grids' display mode).
 int main(int argc, char **argv)
 {
+    // The metadata views provide the document properties; the rest are stand-ins.
+    tl::test::installCoreServiceDoubles();
+    tl::test::installImageServiceDoubles(false);
+    static TLMetadataServices metadata;
+    TLService<TLDocumentPropertiesService>::install(&metadata);
     return tl::test::runTests<TLApplication,
                               // The metadata model.
                               TLPropertyDictionaryTest, TLCompactPropertiesTest, TLDocumentPropertiesTest,

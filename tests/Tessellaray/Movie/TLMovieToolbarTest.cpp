@@ -9,7 +9,8 @@
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Image/TLImageToolbarItem.h"
@@ -340,15 +341,14 @@ void TLMovieToolbarTest::openWithUsesTheViewerOrBeeps()
     QVERIFY(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=video/mp4;\n");
     entry.close();
-    struct Viewers : TLCollaborators
+    struct Viewers : TLExternalViewersService
     {
         QStringList paths;
-        QString externalViewerAtIndex(quint32 index) override { return paths.value(qsizetype(index)); }
-        bool externalViewerCanOpenType(quint32 index, const QString &) override { return index < quint32(paths.size()); }
+        QString viewerAtIndex(quint32 index) override { return paths.value(qsizetype(index)); }
+        bool viewerCanOpenType(quint32 index, const QString &) override { return index < quint32(paths.size()); }
     } viewers;
     viewers.paths = {viewer, m_folder.filePath(QStringLiteral("gone.desktop"))};
-    TLCollaborators::setShared(&viewers);
-    const auto restore = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+    const TLService<TLExternalViewersService>::Replacement installed(&viewers);
 
     const QString path = m_folder.filePath(QStringLiteral("viewer.mp4"));
     QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 1));

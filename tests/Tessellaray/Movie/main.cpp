@@ -1,4 +1,9 @@
 #include "Platform/Application/Application.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "tests/Tessellaray/Image/ImageServiceDoubles.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Movie/TLMovieAnimationSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
@@ -24,6 +29,13 @@
 // main menu and go through its window list.
 int main(int argc, char **argv)
 {
+    // The services of the libraries linked here are the real ones; the rest are stand-ins.
+    tl::test::installCoreServiceDoubles(false);
+    tl::test::installImageServiceDoubles(false);
+    static TLMetadataServices metadata;
+    static TLMovieServices movies;
+    TLService<TLDocumentPropertiesService>::install(&metadata);
+    TLService<TLMoviePlaybackService>::install(&movies);
     // The bad-input test opens each file in a child of its own: this process, asked to.
     if (argc == 3 && qstrcmp(argv[1], "--open-movie") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,9 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreModel.h"
+#include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
@@ -15,6 +17,7 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 #include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +186,12 @@ void TLRecentItemsControllerTest::protectedStoreAsksOnlyWithoutKeychainPassword(
     }
     QCOMPARE(m_prompts, 1);
     QCOMPARE(shownPrompt, TLRecentItemsController::passwordPrompt);
+    // The prompt names the system's secret store with the word of the panel's check box.
+    const auto panel = TLPasswordPanelController::passwordPanelController();
+    const QString box = panel->window()->findChild<QCheckBox *>(QStringLiteral("saveInKeychain"))->text();
+    QVERIFY(box.contains(QStringLiteral("keyring")));
+    QVERIFY(shownPrompt.contains(QStringLiteral("keyring")));
+    QVERIFY(!shownPrompt.contains(QStringLiteral("keychain"), Qt::CaseInsensitive));
     QVERIFY(!wrongAccepted);
     QVERIFY(rightAccepted);
     QVERIFY(!boxOnEntry);

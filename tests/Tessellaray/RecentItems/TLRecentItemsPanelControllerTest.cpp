@@ -5,6 +5,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -76,6 +77,12 @@ std::unique_ptr<TLRecentItemsPanelController> begunPanel()
 }
 
 } // namespace
+
+void TLRecentItemsPanelControllerTest::initTestCase()
+{
+    // The factory preferences, as the program's start-up registers them.
+    TLApplication::initializeClass();
+}
 
 void TLRecentItemsPanelControllerTest::init()
 {
@@ -223,6 +230,37 @@ void TLRecentItemsPanelControllerTest::thumbnailSizeSteps()
     // The grid's cells follow, with room for the name.
     panel.setThumbSize(size);
     QCOMPARE(panel.thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
+}
+
+void TLRecentItemsPanelControllerTest::firstRunShowsThumbnailsInTheSlidersRange_data()
+{
+    QTest::addColumn<QVariant>("stored"); // none: the factory value
+    QTest::addColumn<int>("size");
+    QTest::newRow("nothing stored") << QVariant() << 128;
+    QTest::newRow("zero") << QVariant(0) << 64;
+    QTest::newRow("beyond the maximum") << QVariant(5000) << 512;
+}
+
+void TLRecentItemsPanelControllerTest::firstRunShowsThumbnailsInTheSlidersRange()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, size);
+    for (const QString &key : {RecentItemsDisplayMode, RecentItemsSortCriterion, RecentItemsSortAscending,
+                               RecentItemsThumbnailSize})
+        TLPreferences::restoreDefaultValueForKey(key);
+    if (stored.isValid())
+        TLPreferences::setInt(stored.toInt(), RecentItemsThumbnailSize);
+    TLRecentItemsController controller;
+    addItem(controller, *m_files, {QStringLiteral("a.jpg")});
+    const auto panel = begunPanel();
+    QCOMPARE(names(panel->arrangedItems()), QStringList{"a.jpg"});
+    QCOMPARE(panel->thumbSize(), size);
+    QCOMPARE(panel->thumbnailView()->collectionViewLayout().itemSize(), QSize(size + 20, size + 20));
+    // Thumbnails, newest first.
+    QCOMPARE(panel->itemIdentifier(), TLThumbnailCollectionView::imageItemIdentifier);
+    QCOMPARE(panel->sortCriterion(), 6);
+    QVERIFY(!panel->sortAscending());
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
 }
 
 void TLRecentItemsPanelControllerTest::sliderSnapsWithOneTickPerZone()

@@ -12,6 +12,7 @@ class TLRecentItemsPanelControllerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void itemCountString();
     void thumbnailSizeSteps_data();
     void thumbnailSizeSteps();
+    void firstRunShowsThumbnailsInTheSlidersRange_data();
+    void firstRunShowsThumbnailsInTheSlidersRange();
     void sliderSnapsWithOneTickPerZone();
     void tightLoopItems();
     void deletingWaitsForOk();

@@ -1,4 +1,9 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Commands/TLCommandsServices.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
@@ -16,6 +21,14 @@
 // The application object: the options come from its factory defaults.
 int main(int argc, char **argv)
 {
+    // The real services, except that the shortcuts and speech stay off the menus.
+    tl::test::installCoreServiceDoubles(false);
+    static TLCommandsServices commands;
+    static TLMetadataServices metadata;
+    static TLMovieServices movies;
+    TLService<TLExternalViewersService>::install(&commands);
+    TLService<TLDocumentPropertiesService>::install(&metadata);
+    TLService<TLMoviePlaybackService>::install(&movies);
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowPicturePreparerTest,
                               TLSlideshowCommandsTest, TLSlideshowTimerPanelControllerTest,

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+
+TLMoviePlaybackService::~TLMoviePlaybackService() = default;

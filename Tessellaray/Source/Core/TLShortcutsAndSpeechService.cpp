@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+
+TLShortcutsAndSpeechService::~TLShortcutsAndSpeechService() = default;

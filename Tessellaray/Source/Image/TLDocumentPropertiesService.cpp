@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
+
+TLDocumentPropertiesService::~TLDocumentPropertiesService() = default;

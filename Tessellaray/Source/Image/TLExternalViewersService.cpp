@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
+
+TLExternalViewersService::~TLExternalViewersService() = default;

@@ -1,0 +1,47 @@
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
+
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
+#include "Tessellaray/Source/Commands/TLCommandsServices.h"
+#include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
+#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
+#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLFindPanelController.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
+#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
+#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/Movie/TLMovieServices.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "Tessellaray/Source/Slideshow/TLLightbox.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+
+void TLProgramServices::install()
+{
+    // Made once and never deleted: whatever asks for a service during the program's last
+    // steps still finds it.
+    static auto *const movies = new TLMovieServices;
+    static auto *const commands = new TLCommandsServices;
+    static auto *const metadata = new TLMetadataServices;
+    static auto *const browserTools = new TLBrowserToolsCollaborators;
+
+    TLService<TLMoviePlaybackService>::install(movies);
+    TLService<TLShortcutsAndSpeechService>::install(commands);
+    TLService<TLExternalViewersService>::install(commands);
+    TLService<TLDocumentPropertiesService>::install(metadata);
+
+    // Folders opened or browsed go to the browse-folders panel, files to new browsers.
+    TLCollaborators::setShared(browserTools);
+    registerImageAdjustmentPanel();
+    registerKeywordsPanel();
+    registerFindPanel();
+    registerKeyboardShortcutsPanel();
+    registerPreferencesPanel();
+    TLFolderPopover::registerWithCollaborators();
+    TLInfoPopover::registerWithCollaborators();
+    TLSlideshow::registerWithCollaborators();
+    TLLightbox::registerWithCollaborators();
+    // Only how to reach them: the recent items open their store when first asked.
+    TLRecentItemsController::registerWithCollaborators();
+}
