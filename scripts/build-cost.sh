@@ -3,12 +3,13 @@
 # test command's configuration. CPU time, unlike the wall clock, hardly depends on how many cores
 # there are or what else runs. Usage: bash scripts/build-cost.sh [jobs]
 #
-# 2026-12-16, 3 jobs, an 8-core machine shared with other builds (load about 20), both builds
-# running side by side and neither finished when read; CPU time of the first 455 steps (the
-# same outputs in 438 of them: the libraries of Platform/ and their first tests):
-#   0c933e7, GCC 12, GNU ld, one shared precompiled header:  3473 s (2529 user, 944 system)
-#   cc33bf8, clang 14, lld, line tables only:              1217 s (1016 user, 201 system)
-# A sample of 12 sources compiled alone: GCC 147 s, clang 37 s.
+# 2026-12-16, an 8-core machine shared with other builds:
+# - a whole cold build with clang 14, lld and line tables only, 7 jobs: 5082 s (4275 user,
+#   806 system), 17 minutes of wall time;
+# - before, with GCC 12, GNU ld and -g1: the whole test command took 21,660 CPU-s (15,780 user,
+#   5,880 system) with its tests; side by side, 3 jobs each at a load of about 20, the same
+#   first 455 steps took 3473 s with GCC and 1217 s with clang, and a sample of 12
+#   sources compiled alone 147 s against 37 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/test-configuration.sh

@@ -133,8 +133,8 @@ void TLSlideshowItemMetadataTest::documentWithoutFile()
     unsaved.setDisplayName(QStringLiteral("Holiday Mix"));
     FakeSlideshow slideshow;
     slideshow.shown = &unsaved;
-    slideshow.natural = platform::Size(1024, 768);
-    slideshow.current = platform::Size(512.5, 384);
+    slideshow.natural = platform::Size{1024, 768};
+    slideshow.current = platform::Size{512.5, 384};
     const TLSlideshowItemMetadataProvider item(slideshow);
     QCOMPARE(item.path(), QStringLiteral("[Unsaved]"));
     QCOMPARE(item.title(), QStringLiteral("Holiday Mix"));

@@ -13,7 +13,7 @@ using namespace ResourceForkWriter;
 
 namespace {
 
-const QByteArray jpeg("\xFF\xD8\xFF\xE0 body \xFF\xD9", 12);
+const QByteArray wrappedJpeg("\xFF\xD8\xFF\xE0 body \xFF\xD9", 12);
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -25,7 +25,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QByteArray catalogFork()
 {
     return fork({{previewNoteType, 0, previewNote(300)},
-                 {pictType, 300, pict(jpeg)},
+                 {pictType, 300, pict(wrappedJpeg)},
                  {pictType, 1002, pict(QByteArray("\xFF\xD8\xFF\xE0 two \xFF\xD9", 11))}});
 }
 
@@ -35,7 +35,7 @@ void TLLegacyPictureTest::jpegInsidePictures_data()
 {
     QTest::addColumn<QByteArray>("pict");
     QTest::addColumn<QByteArray>("jpeg");
-    QTest::newRow("wrapped") << pict(jpeg) << jpeg;
+    QTest::newRow("wrapped") << pict(wrappedJpeg) << wrappedJpeg;
     // The last end marker counts: a stream with an embedded thumbnail stays whole.
     const QByteArray nested("\xFF\xD8\xFF\xE0 a \xFF\xD9 b \xFF\xD9", 14);
     QTest::newRow("last end marker") << QByteArray("xx").append(nested).append("yy") << nested;
@@ -62,7 +62,7 @@ void TLLegacyPictureTest::forkBesideTheFile()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("._Album.sshw")), appleDouble(catalogFork())));
     const std::optional<TLResourceFork> found = TLResourceFork::forFile(path);
     QVERIFY(found);
-    QCOMPARE(TLLegacyPicture::previewJPEG(*found), jpeg);
+    QCOMPARE(TLLegacyPicture::previewJPEG(*found), wrappedJpeg);
     QCOMPARE(TLLegacyPicture::entryThumbnailJPEG(*found, 2), QByteArray("\xFF\xD8\xFF\xE0 two \xFF\xD9", 11));
     QVERIFY(TLLegacyPicture::entryThumbnailJPEG(*found, 1).isNull());
     QVERIFY(TLLegacyPicture::entryThumbnailJPEG(*found, 40000).isNull());
@@ -78,7 +78,7 @@ void TLLegacyPictureTest::forkInTheAttribute()
         QSKIP("the file system keeps no user attributes");
     const std::optional<TLResourceFork> found = TLResourceFork::forFile(path);
     QVERIFY(found);
-    QCOMPARE(TLLegacyPicture::previewJPEG(*found), jpeg);
+    QCOMPARE(TLLegacyPicture::previewJPEG(*found), wrappedJpeg);
 }
 
 void TLLegacyPictureTest::damagedForks_data()
