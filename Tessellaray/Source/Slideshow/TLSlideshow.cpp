@@ -175,6 +175,10 @@ bool TLSlideshow::beginPrep()
     platform::Window *shown = window();
     shown->setWindowOpacity(0);
     shown->show();
+    // The screen stays awake from the moment the show's window is up: going full screen and
+    // preparing the first picture can outlast a short screen-saver time before the first tick.
+    if (TLApplication *app = TLApplication::sharedApplication())
+        app->delaySleep();
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(fullScreenDelayMilliseconds),
                                       [this] { enterFullScreen(); });
     TLCollaborators &collaborators = TLCollaborators::shared();
