@@ -75,6 +75,25 @@ void copyFileMetadata(const QString &from, const QString &to)
     }
 }
 
+// The writer wrote to the hidden file beside the target: what it says of that file, the person
+// hears of the file they save.
+Error namingTarget(const Error &reason, const QString &temporary, const QString &path)
+{
+    if (reason.isNull() || reason.filePath() != temporary)
+        return reason;
+    QVariantMap info = reason.userInfo();
+    info.insert(Error::filePathKey, path);
+    for (const QString &key : {Error::localizedDescriptionKey, Error::localizedRecoverySuggestionKey}) {
+        if (info.contains(key)) {
+            info.insert(key, info.value(key)
+                                 .toString()
+                                 .replace(temporary, path)
+                                 .replace(QFileInfo(temporary).fileName(), QFileInfo(path).fileName()));
+        }
+    }
+    return Error(reason.domain(), reason.code(), info);
+}
+
 bool syncToDisk(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -268,7 +287,7 @@ bool Document::writeSafelyToURL(const QUrl &url, const QString &type, SaveOperat
                                     replacing ? QUrl::fromLocalFile(target) : QUrl(), &writeError);
     auto fail = [&](const Error &reason) {
         QFile::remove(temporary);
-        Error reported = reason;
+        Error reported = namingTarget(reason, temporary, path);
         if (reported.isNull()) {
             const bool denied =
                 !QFileInfo(folder).isWritable() || (replacing && !QFileInfo(target).isWritable());

@@ -98,6 +98,7 @@ void DocumentTest::failedSaveLeavesTheOldFile_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("writer fails midway, with its error") << QStringLiteral("midway");
     QTest::newRow("writer fails midway, without an error") << QStringLiteral("midway silent");
+    QTest::newRow("writer fails midway, naming the file it wrote") << QStringLiteral("midway standard");
     QTest::newRow("a folder is in the file's place") << QStringLiteral("folder in place");
     QTest::newRow("the folder does not exist") << QStringLiteral("no folder");
     QTest::newRow("read-only folder") << QStringLiteral("read-only");
@@ -110,6 +111,8 @@ void DocumentTest::failedSaveLeavesTheOldFile()
     QString target = original;
     FailingTextDocument failing;
     failing.giveError = failure != QStringLiteral("midway silent");
+    if (failure == QStringLiteral("midway standard"))
+        failing.message.clear();
     TextDocument plain;
     Document *document =
         failure.startsWith(QStringLiteral("midway")) ? static_cast<TextDocument *>(&failing) : &plain;
@@ -137,6 +140,11 @@ void DocumentTest::failedSaveLeavesTheOldFile()
     QVERIFY(!error.localizedDescription().isEmpty());
     if (failure == QStringLiteral("midway"))
         QCOMPARE(error.localizedDescription(), QStringLiteral("disk full"));
+    // The writer's file is a hidden one beside the target: the error names the target.
+    if (failure == QStringLiteral("midway standard")) {
+        QCOMPARE(error.localizedDescription(), QString::fromUtf8("The file “keep.txt” couldn't be saved."));
+        QCOMPARE(error.filePath(), original);
+    }
     else if (failure == QStringLiteral("read-only"))
         QCOMPARE(error.code(), qint64(platform::DocumentError::FileWriteNoPermission));
     QCOMPARE(contents(original), QByteArray("precious"));

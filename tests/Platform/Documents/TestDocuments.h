@@ -43,6 +43,8 @@ class FailingTextDocument : public TextDocument
 
 public:
     bool giveError = true;
+    // Its own words; none gives the standard text, which names the file it was writing.
+    QString message = QStringLiteral("disk full");
 
     bool writeToURL(const QUrl &url, const QString &, SaveOperationType, const QUrl &,
                     platform::Error *error) override
@@ -52,7 +54,7 @@ public:
             file.write(text.toUtf8().left(text.size() / 2));
         if (giveError && error)
             *error = platform::DocumentError::make(platform::DocumentError::FileWriteUnknown,
-                                                   url.toLocalFile(), QStringLiteral("disk full"));
+                                                   url.toLocalFile(), message);
         return false;
     }
 };

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "tests/Support/ScratchVolume.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QDir>
@@ -27,11 +28,11 @@
 #include <QUrl>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using tl::test::makeFile;
+using tl::test::ScratchVolume;
 
 namespace {
 
@@ -91,32 +92,6 @@ QString newestLogEntry()
     const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
     return entries.isEmpty() ? QString() : entries.first().value(QStringLiteral("message")).toString();
 }
-
-// A file system of its own, mounted for the test: another volume with the size and features
-// the test needs. Needs the right to mount; isValid() tells.
-class ScratchVolume
-{
-public:
-    ScratchVolume(const char *type, const QByteArray &options)
-    {
-        if (!m_folder.isValid())
-            return;
-        m_mounted = ::mount(type, QFile::encodeName(m_folder.path()).constData(), type, MS_NOSUID | MS_NODEV,
-                            options.isEmpty() ? nullptr : options.constData())
-                    == 0;
-    }
-    ~ScratchVolume()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
-    }
-    bool isValid() const { return m_mounted; }
-    QString path() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_mounted = false;
-};
 
 bool sameVolume(const QString &a, const QString &b)
 {
@@ -333,7 +308,7 @@ void TLBrowserControllerFilesTest::freeSpaceMarginOnTheDestination()
     QFETCH(bool, copied);
     ScratchVolume volume("tmpfs", "size=4m");
     if (!volume.isValid())
-        QSKIP("cannot mount a file system here");
+        QSKIP(volume.skipReason());
     QTemporaryDir dir;
     const qint64 free = QStorageInfo(volume.path()).bytesAvailable();
     const qint64 size = free - 10240 + lacking;
@@ -354,7 +329,7 @@ void TLBrowserControllerFilesTest::destinationWithoutAttributesIsLogged()
     // ramfs keeps no user attributes, as FAT and some network shares don't.
     ScratchVolume volume("ramfs", {});
     if (!volume.isValid())
-        QSKIP("cannot mount a file system here");
+        QSKIP(volume.skipReason());
     QTemporaryDir dir;
     const QString rated = makeFile(dir.filePath(QStringLiteral("rated.jpg")), "rated");
     const QString plain = makeFile(dir.filePath(QStringLiteral("plain.jpg")), "plain");

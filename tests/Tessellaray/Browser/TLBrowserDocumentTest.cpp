@@ -7,6 +7,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/SqliteStatement.h"
+#include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Window.h"
@@ -22,14 +23,18 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "tests/Support/ScratchVolume.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -101,6 +106,20 @@ std::unique_ptr<TLBrowserDocument> open(const QString &path, platform::Error *er
     if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), TLBrowserDocument::readableTypes().first(), error))
         return nullptr;
     return document;
+}
+
+// Takes up what room is left on the volume of the folder.
+bool fillUp(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/filler");
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    return QFileInfo(path).size() > 0 && QStorageInfo(folder).bytesAvailable() == 0;
 }
 
 // The metadata table as another program reads it: plain SQLite and a property-list reader.
@@ -686,6 +705,90 @@ void TLBrowserDocumentTest::savePanelChoicesStartTheNextPanel()
     QVERIFY(!other.savePanel());
     QVERIFY(TLPreferences::boolForKey(::HideBrowserFileExtension));
     QCOMPARE(TLPreferences::objectForKey(::LastBrowserDirectory).toByteArray(), remembered);
+}
+
+void TLBrowserDocumentTest::failedSaveKeepsTheCatalog_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("fullVolume"); // else a folder that cannot be written
+    QTest::newRow("Save in place on a full volume") << int(platform::Document::SaveOperation) << true;
+    QTest::newRow("Save As over a catalog on a full volume") << int(platform::Document::SaveAsOperation) << true;
+    QTest::newRow("Save in place in a read-only folder") << int(platform::Document::SaveOperation) << false;
+    QTest::newRow("Save As over a catalog in a read-only folder") << int(platform::Document::SaveAsOperation) << false;
+}
+
+void TLBrowserDocumentTest::failedSaveKeepsTheCatalog()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, fullVolume);
+    if (!fullVolume && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    std::unique_ptr<tl::test::ScratchVolume> volume;
+    QString folder;
+    if (fullVolume) {
+        volume = std::make_unique<tl::test::ScratchVolume>("tmpfs", "size=1m");
+        if (!volume->isValid())
+            QSKIP(volume->skipReason());
+        folder = volume->path();
+    } else {
+        folder = file(QString::number(operation));
+        QVERIFY(QDir().mkpath(folder));
+    }
+    // The earlier catalog: this document's own file for Save, another one's for Save As.
+    const QString catalog = folder + QStringLiteral("/Trip.brsr");
+    RecordingBrowser document;
+    document.insertFileItems(records({"/a", "/b"}), 0);
+    if (operation == platform::Document::SaveOperation) {
+        saveAs(document, catalog);
+    } else {
+        TLBrowserDocument earlier;
+        earlier.insertFileItems(records({"/a", "/b"}), 0);
+        saveAs(earlier, catalog);
+    }
+    // Enough new items that their pages need room.
+    QStringList added;
+    for (int i = 0; i < 200; ++i)
+        added.append(QStringLiteral("/new/picture-%1-with-a-long-name-to-take-room.jpg").arg(i));
+    document.insertFileItems(records(added), 0);
+    document.updateChangeCount(platform::Document::ChangeDone);
+    const QString fileBefore = document.filePath();
+    if (fullVolume)
+        QVERIFY(fillUp(folder));
+    else
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    platform::SavePanel::setTestRunner([&catalog](platform::SavePanel &panel) {
+        panel.choose({catalog});
+        return int(platform::SavePanel::OK);
+    });
+
+    const bool saved = document.saveDocumentWithOperation(platform::Document::SaveOperationType(operation));
+    platform::SavePanel::setTestRunner({});
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (fullVolume)
+        QVERIFY(QFile::remove(folder + QStringLiteral("/filler")));
+    QVERIFY(!saved);
+    // Told once, naming the catalog the person saves.
+    QCOMPARE(document.presented.size(), 1);
+    QCOMPARE(document.presented.first().localizedDescription(),
+             platform::StoreError::make(platform::StoreError::CouldNotSave, catalog).localizedDescription());
+    // Still edited, still the document it was; the earlier catalog as it was, with nothing beside it.
+    QVERIFY(document.isDocumentEdited());
+    QCOMPARE(document.filePath(), fileBefore);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QStringLiteral("Trip.brsr")});
+    std::unique_ptr<TLBrowserDocument> reopened = open(catalog);
+    QVERIFY(reopened);
+    QCOMPARE(pathsInOrder(*reopened), (QStringList{"/a", "/b"}));
+
+    // With room again, the same document saves all of it.
+    platform::SavePanel::setTestRunner([&catalog](platform::SavePanel &panel) {
+        panel.choose({catalog});
+        return int(platform::SavePanel::OK);
+    });
+    QVERIFY(document.saveDocumentWithOperation(platform::Document::SaveOperationType(operation)));
+    platform::SavePanel::setTestRunner({});
+    QCOMPARE(open(catalog)->itemCount(), 202);
 }
 
 void TLBrowserDocumentTest::previewCollage()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void metadataListsFollowTheChangedItems();
     void metadataListsAreBroughtForwardFromTheFile();
     void savePanelChoicesStartTheNextPanel();
+    void failedSaveKeepsTheCatalog_data();
+    void failedSaveKeepsTheCatalog();
     void previewCollage();
     void passwordProtection();
     void protectionTakesANewKey();

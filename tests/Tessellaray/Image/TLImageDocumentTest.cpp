@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "tests/Platform/Images/TestImages.h"
+#include "tests/Support/ScratchVolume.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +102,27 @@ void compareCorners(const QImage &image, const QList<QColor> &expected)
         QVERIFY2(
             nearlyEqual(cornerColor(image, corners[i]), expected[i]),
             qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(cornerColor(image, corners[i]).name())));
+}
+
+// Noise, which no codec packs small: quality makes a difference in size, and the file is as
+// large as the side makes it.
+QImage noise(int side)
+{
+    QImage noisy(side, side, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, seed >> 8);
+        }
+    }
+    return noisy;
+}
+
+QString newestLogEntry()
+{
+    const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
+    return entries.isEmpty() ? QString() : entries.first().value(QStringLiteral("message")).toString();
 }
 
 // A JPEG whose start-of-frame marker is the progressive one.
@@ -277,16 +299,7 @@ void TLImageDocumentTest::saveWritesThePictureAsTheWindowShowsIt()
 
 void TLImageDocumentTest::lossyAndTiffOptionsReachTheFile()
 {
-    // Noise, so that quality makes a difference in size.
-    QImage noisy(64, 64, QImage::Format_RGB32);
-    quint32 seed = 7;
-    for (int y = 0; y < noisy.height(); ++y) {
-        for (int x = 0; x < noisy.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            noisy.setPixel(x, y, seed >> 8);
-        }
-    }
-    const QString source = writeFile(QStringLiteral("noisy.png"), encoded(noisy, TypeRegistry::pngType));
+    const QString source = writeFile(QStringLiteral("noisy.png"), encoded(noise(64), TypeRegistry::pngType));
     auto document = openDocument(source, TypeRegistry::pngType);
     QVERIFY(document);
     auto saveTo = [&](const QString &name, const QVariantMap &options) {
@@ -565,6 +578,90 @@ void TLImageDocumentTest::failedSaveLeavesTheOldFile()
     // A failed save stores no options.
     QCOMPARE(TLPreferences::objectForKey(SaveImageSettings),
              TLApplication::factoryDefaults().value(SaveImageSettings));
+}
+
+void TLImageDocumentTest::failedSaveKeepsTheEditedPicture_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("fullVolume"); // else a folder that cannot be written
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<qint64>("code");
+    const int save = platform::Document::SaveOperation;
+    const int saveAs = platform::Document::SaveAsOperation;
+    const qint64 unknown = platform::DocumentError::FileWriteUnknown;
+    const qint64 denied = platform::DocumentError::FileWriteNoPermission;
+    QTest::newRow("Save onto a full volume") << save << true << false << unknown;
+    QTest::newRow("Save As over a file on a full volume") << saveAs << true << true << unknown;
+    QTest::newRow("Save into a read-only folder") << save << false << false << denied;
+    QTest::newRow("Save As over a file in a read-only folder") << saveAs << false << true << denied;
+}
+
+void TLImageDocumentTest::failedSaveKeepsTheEditedPicture()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, fullVolume);
+    QFETCH(bool, replacing);
+    QFETCH(qint64, code);
+    if (!fullVolume && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    QVERIFY(TLDocumentController::sharedDocumentController());
+    // A picture made from image data: untitled and edited, as a pasted one is.
+    TLImageDocument document;
+    QVERIFY(document.readFromData(encoded(noise(160), TypeRegistry::pngType), TypeRegistry::pngType, nullptr));
+    document.setFileType(TypeRegistry::pngType);
+    document.setAddToOpenRecentList(false);
+    document.updateChangeCount(platform::Document::ChangeDone);
+    document.setSaveSettings(settings(TypeRegistry::pngType));
+    // What the save would write, where there is room for it.
+    const QString roomy = m_folder.filePath(QStringLiteral("roomy.png"));
+    QVERIFY(document.saveToURL(QUrl::fromLocalFile(roomy), TypeRegistry::pngType, platform::Document::SaveToOperation,
+                               nullptr));
+    const qint64 needed = QFileInfo(roomy).size();
+    QVERIFY(needed > 3 * 4096);
+
+    // A volume a page or more short of the file (its pages less those of the file already
+    // there), or a folder of this user's that it cannot write.
+    std::unique_ptr<ScratchVolume> volume;
+    QString folder;
+    if (fullVolume) {
+        volume = std::make_unique<ScratchVolume>("tmpfs", "size=" + QByteArray::number(needed / 4096 * 4096));
+        if (!volume->isValid())
+            QSKIP(volume->skipReason());
+        folder = volume->path();
+    } else {
+        folder = m_folder.filePath(QStringLiteral("locked-%1").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(QDir().mkpath(folder));
+    }
+    const QString target = folder + QStringLiteral("/picture.png");
+    const QByteArray old(4000, 'o');
+    if (replacing) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    if (!fullVolume)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    platform::SavePanel::setTestRunner([&target](platform::SavePanel &panel) {
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    const int logged = TLLogPanelController::sharedInstance()->countOfEntries();
+
+    const bool saved = document.saveDocumentWithOperation(platform::Document::SaveOperationType(operation));
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    // The person is told, in the program's words, naming the file they chose.
+    QCOMPARE(TLLogPanelController::sharedInstance()->countOfEntries(), logged + 1);
+    QCOMPARE(newestLogEntry(), platform::DocumentError::make(platform::DocumentError::Code(code), target)
+                                   .localizedDescription());
+    // The picture is still the edited, untitled one, to be saved elsewhere.
+    QVERIFY(document.isDocumentEdited());
+    QVERIFY(document.fileURL().isEmpty());
+    // Nothing half-written, and the file that was there is as it was.
+    QCOMPARE(left, replacing ? QStringList{QStringLiteral("picture.png")} : QStringList());
+    if (replacing)
+        QCOMPARE(readAll(target), old);
 }
 
 void TLImageDocumentTest::failedReadAfterSaveStillSaves()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void menuFollowsFileEditsAndSlideshow();
     void failedSaveLeavesTheOldFile_data();
     void failedSaveLeavesTheOldFile();
+    void failedSaveKeepsTheEditedPicture_data();
+    void failedSaveKeepsTheEditedPicture();
     void failedReadAfterSaveStillSaves();
     void dimensionStringsRoundEachSide();
     void defaultWindowStateTurnsAsTheFileSays();

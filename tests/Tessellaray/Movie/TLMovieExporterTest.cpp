@@ -6,6 +6,7 @@
 #include "Platform/Types/TypeRegistry.h"
 #include "Reelpress/TLReelpress.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -13,6 +14,7 @@
 #include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
+#include "tests/Support/ScratchVolume.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QComboBox>
@@ -332,4 +334,37 @@ void TLMovieExporterTest::anyNonZeroErrorIsAFailure()
     QVERIFY(!endedAt(ended, 0).cancelled);
     QVERIFY(!exporter->taskForRequest(requestID));
     QCOMPARE(exporter->pendingRequestID(), quint64(0));
+}
+
+void TLMovieExporterTest::aFullVolumeFailsTheExportAndKeepsTheOldFile()
+{
+    // Room for the earlier movie and a few pages, not for six seconds of video.
+    tl::test::ScratchVolume volume("tmpfs", "size=64k");
+    if (!volume.isValid())
+        QSKIP(volume.skipReason());
+    const QString out = volume.filePath(QStringLiteral("full.mp4"));
+    const QByteArray earlier(8192, 'e');
+    {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    const auto exporter = makeExporter();
+    QSignalSpy ended(exporter.get(), &TLMovieExporter::exportEnded);
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    const int logged = log->countOfEntries();
+    exporter->queueRequest(requestFor(m_long, out));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 60000);
+
+    QVERIFY(!endedAt(ended, 0).written);
+    QVERIFY(!endedAt(ended, 0).cancelled);
+    // The person is told, naming the movie.
+    QCOMPARE(log->countOfEntries(), logged + 1);
+    const QString entry = log->entries().first().value(QStringLiteral("message")).toString();
+    QVERIFY2(entry.startsWith(QStringLiteral("\"full.mp4\" could not be exported")), qPrintable(entry));
+    // No partial file, and the earlier movie under the name as it was.
+    QCOMPARE(filesIn(volume.path()), QStringList{QStringLiteral("full.mp4")});
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
 }

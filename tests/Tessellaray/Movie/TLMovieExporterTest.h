@@ -24,6 +24,7 @@ private Q_SLOTS:
     void aQueuedExportWaitsAndItsCancelDropsIt();
     void cancellingTheExportInFlightLeavesNothing();
     void anyNonZeroErrorIsAFailure();
+    void aFullVolumeFailsTheExportAndKeepsTheOldFile();
 
 private:
     QTemporaryDir m_folder;
