@@ -2,9 +2,11 @@
 
 #include "Platform/Services/ServiceConnection.h"
 #include "Platform/Services/ServiceError.h"
+#include "Platform/Time/Clock.h"
 
 #include <QCoreApplication>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -166,21 +168,26 @@ void ServiceConnectionTest::failingCompanions()
 
 void ServiceConnectionTest::cancelReachesTheCompanion()
 {
+    // Limits pass only when the test moves the clock, however slowly the companion answers.
+    double now = 1000.0;
+    platform::Clock::setSource([&now] { return now; });
+    const auto realClock = qScopeGuard([] { platform::Clock::setSource({}); });
     ServiceConnection connection(companion);
     QSignalSpy messages(&connection, &ServiceConnection::messageReceived);
-    // A companion already serving, so that the request's short limit does not count its start.
-    const auto first = send(connection, action(QStringLiteral("pid")));
-    QTRY_VERIFY(first->done());
     quint64 id = 0;
     const auto outcome = send(connection, action(QStringLiteral("waitForCancel")), 500ms, &id);
+    // Cancelled only once the companion says it holds the request.
     QTRY_COMPARE(messages.size(), 1);
     QCOMPARE(messages[0][1].toMap().value(QStringLiteral("waiting")).toULongLong(), id);
     connection.cancel(id);
     QCOMPARE(connection.requestsInFlight(), 0);
     QTRY_COMPARE(messages.size(), 2);
     QCOMPARE(messages[1][1].toMap().value(QStringLiteral("cancelled")).toULongLong(), id);
-    // The cancelled request is nobody's: no handler runs, and its limit ends no companion.
-    QTest::qWait(700);
+    // The cancelled request is nobody's: long past its limit, the next request is served by
+    // the same companion and no handler of the cancelled one runs.
+    const qint64 serving = connection.processId();
+    now += 10;
+    QCOMPARE(companionPid(connection), serving);
     QCOMPARE(outcome->calls, 0);
     QCOMPARE(connection.state(), ServiceConnection::State::Running);
 }
