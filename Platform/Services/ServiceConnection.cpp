@@ -3,16 +3,15 @@
 #include "Platform/Services/ServiceEnvelope.h"
 #include "Platform/Services/ServiceError.h"
 #include "Platform/Services/ServiceFrame.h"
-#include "Platform/Time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
-#include <cmath>
 #include <map>
 #include <vector>
 
@@ -25,12 +24,6 @@ namespace {
 // How long a companion asked to leave (its input closed) may take before it is killed.
 constexpr int leaveMilliseconds = 2000;
 
-// Limits run on platform::Clock, so that tests decide when a limit has passed.
-qint64 nowMilliseconds()
-{
-    return qint64(std::llround(Clock::now() * 1000));
-}
-
 } // namespace
 
 class ServiceConnectionPrivate
@@ -41,13 +34,14 @@ public:
         ServiceConnection::ReplyHandler onReply;
         ServiceConnection::FailureHandler onFailure;
         qint64 limit = 0;        // milliseconds
-        qint64 lastActivity = 0; // nowMilliseconds()
+        qint64 lastActivity = 0; // on clock
         quint64 generation = 0;  // of the companion it was sent to
     };
 
     ServiceConnectionPrivate(ServiceConnection *owner, const QString &program, const QStringList &programArguments)
         : q(owner), executable(program), arguments(programArguments)
     {
+        clock.start();
         deadlineTimer.setSingleShot(true);
         QObject::connect(&deadlineTimer, &QTimer::timeout, q, [this] { checkDeadlines(); });
     }
@@ -77,6 +71,7 @@ public:
     // Counts companions, so a reply handler that ends the one being read stops the reading.
     quint64 generation = 0;
     Error startError;
+    QElapsedTimer clock;
     QTimer deadlineTimer;
 };
 
@@ -164,7 +159,7 @@ void ServiceConnectionPrivate::handle(const QVariantMap &envelope)
     const auto found = requests.find(id);
     if (kind == ServiceEnvelope::messageKind) {
         if (found != requests.end())
-            found->second.lastActivity = nowMilliseconds();
+            found->second.lastActivity = clock.elapsed();
         scheduleDeadline();
         Q_EMIT q->messageReceived(found != requests.end() ? id : 0, body.toMap());
         return;
@@ -177,7 +172,7 @@ void ServiceConnectionPrivate::handle(const QVariantMap &envelope)
     if (isFinal)
         requests.erase(found);
     else
-        found->second.lastActivity = nowMilliseconds();
+        found->second.lastActivity = clock.elapsed();
     scheduleDeadline();
     if (onReply)
         onReply(body.toMap(), isFinal);
@@ -195,12 +190,12 @@ void ServiceConnectionPrivate::scheduleDeadline()
         deadlineTimer.stop();
         return;
     }
-    deadlineTimer.start(int(std::clamp<qint64>(earliest - nowMilliseconds(), 0, 24 * 3600 * 1000)));
+    deadlineTimer.start(int(std::clamp<qint64>(earliest - clock.elapsed(), 0, 24 * 3600 * 1000)));
 }
 
 void ServiceConnectionPrivate::checkDeadlines()
 {
-    const qint64 now = nowMilliseconds();
+    const qint64 now = clock.elapsed();
     for (const auto &[id, request] : requests) {
         if (now - request.lastActivity >= request.limit) {
             endCompanion(ServiceError::make(ServiceError::TimedOut,
@@ -297,7 +292,7 @@ quint64 ServiceConnection::send(const QVariantMap &request, std::chrono::millise
     }
     const bool running = d->ensureRunning();
     d->requests[id] = ServiceConnectionPrivate::Request{std::move(onReply), std::move(onFailure),
-                                                        std::max<qint64>(1, inactivityLimit.count()), nowMilliseconds(),
+                                                        std::max<qint64>(1, inactivityLimit.count()), d->clock.elapsed(),
                                                         d->generation};
     if (!running) {
         d->failRequests(d->generation, d->startError);

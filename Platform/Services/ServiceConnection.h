@@ -20,10 +20,10 @@ class ServiceConnectionPrivate;
 // goes to ours.
 //
 // A request may be answered by several replies; the last one is final and ends it. Each
-// request has an inactivity limit, kept on platform::Clock, that every message for it pushes
-// back. A companion that misses a limit, exits, is killed or writes a malformed message is
-// ended, every request in flight fails through its failure handler with the reason
-// (ServiceError), and the next request starts a new companion.
+// request has an inactivity limit that every message for it pushes back. A companion that
+// misses a limit, exits, is killed or writes a malformed message is ended, every request in
+// flight fails through its failure handler with the reason (ServiceError), and the next
+// request starts a new companion.
 //
 // Handlers run on the connection's thread (the main thread) from its event loop, never from
 // within send() or cancel(); they may send, cancel and invalidate. Invalidating the connection

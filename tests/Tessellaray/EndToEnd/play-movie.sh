@@ -21,9 +21,8 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 press() { xdotool key --window "$window" --delay 150 "$@"; }
 
 # Playing: the picture moves on, again and again (each new picture is a later frame).
-# Space is pressed again while nothing moves: a press may come before the movie is loaded.
 step_forward() {
-  local wanted=$1 end=$((SECONDS + 90)) last seen=0 now
+  local wanted=$1 end=$((SECONDS + ${2:-90})) last seen=0 now
   last=$(window_picture "$window")
   while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.1
@@ -54,8 +53,18 @@ wait_for_still() {
   return 1
 }
 
-press space
-step_forward 6 || { echo "the movie did not play" >&2; exit 1; }
+# On a busy machine the movie may be loaded a while after its window shows, and a Space before
+# that finds nothing to play: it is pressed again while nothing moves.
+playing=
+for attempt in 1 2 3 4; do
+  press space
+  if step_forward 1 20; then
+    playing=yes
+    break
+  fi
+done
+[ -n "$playing" ] || { echo "the movie did not start to play" >&2; exit 1; }
+step_forward 5 || { echo "the movie did not play on" >&2; exit 1; }
 press space
 wait_for_still 3 || { echo "the movie did not pause" >&2; exit 1; }
 # Played again, it runs on to its end and stands there.
