@@ -12,7 +12,7 @@ program=$1
 source "$(dirname "$0")/fresh-home.sh"
 
 name=clip.mp4
-duration=6
+duration=20
 ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=$duration" -f lavfi \
   -i "sine=frequency=440:duration=$duration" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
 
@@ -54,23 +54,25 @@ wait_for_still() {
 }
 
 # On a busy machine the movie may be loaded a while after its window shows, and a Space before
-# that finds nothing to play: it is pressed again while nothing moves.
+# that finds nothing to play. So the window settles first, and Space is pressed again while the
+# picture does not keep moving (one change alone may be the movie's first picture coming in).
+wait_for_still 3 || { echo "the movie window did not settle" >&2; exit 1; }
 playing=
 for attempt in 1 2 3 4; do
   press space
-  if step_forward 1 20; then
+  if step_forward 2 20; then
     playing=yes
     break
   fi
 done
 [ -n "$playing" ] || { echo "the movie did not start to play" >&2; exit 1; }
-step_forward 5 || { echo "the movie did not play on" >&2; exit 1; }
+step_forward 2 || { echo "the movie did not play on" >&2; exit 1; }
 press space
 wait_for_still 3 || { echo "the movie did not pause" >&2; exit 1; }
 # Played again, it runs on to its end and stands there.
 press space
 step_forward 2 || { echo "the movie did not play again" >&2; exit 1; }
-wait_for_still 6 || { echo "the movie did not come to its end" >&2; exit 1; }
+wait_for_still 5 || { echo "the movie did not come to its end" >&2; exit 1; }
 # Stepping back from the end and marking five frames: both marks count from the end.
 press Left Left Left Left Left Left Left Left Left Right
 press i
