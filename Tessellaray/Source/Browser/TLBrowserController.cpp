@@ -9,6 +9,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Preferences/UserDefaults.h"
+#include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Shared/TLDate.h"
 #include "Shared/TLGeometry.h"
@@ -57,7 +58,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,6 +74,8 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
     m_pipeline = std::make_unique<TLBrowserThumbnailPipeline>(*this);
     m_statusUpdater = std::make_unique<TLBrowserItemStatusUpdater>(*this);
     m_itemController = new platform::ArrayController(this);
+    m_reloadItemsTimer = new platform::DeadlineTimer(this);
+    connect(m_reloadItemsTimer, &platform::DeadlineTimer::fired, this, &TLBrowserController::reloadItemsAfterDelay);
 
     const std::pair<QString, void (TLBrowserController::*)(QObject *)> actions[] = {
         {TLBrowserAction::setSorting, &TLBrowserController::setSorting},
@@ -163,7 +165,7 @@ platform::Toolbar *TLBrowserController::toolbar() const
     return m_toolbar;
 }
 
-QTimer *TLBrowserController::reloadItemsTimer() const
+platform::DeadlineTimer *TLBrowserController::reloadItemsTimer() const
 {
     return m_reloadItemsTimer;
 }
@@ -387,8 +389,7 @@ void TLBrowserController::windowWillClose()
         m_thumbnailView->setDataSource(nullptr);
         m_thumbnailView->setDelegate(nullptr);
     }
-    if (m_reloadItemsTimer)
-        m_reloadItemsTimer->stop();
+    m_reloadItemsTimer->stop();
     TLDocumentWindowController::windowWillClose();
 }
 

@@ -21,7 +21,6 @@
 class QLineEdit;
 class QMimeData;
 class QProgressBar;
-class QTimer;
 class TLBrowserDocument;
 class TLBrowserHeaderViewController;
 class TLBrowserItem;
@@ -36,6 +35,7 @@ struct TLPageFonts;
 
 namespace platform {
 class ArrayController;
+class DeadlineTimer;
 class IndexSet;
 class Menu;
 class Toolbar;
@@ -106,7 +106,8 @@ public:
     QWidget *searchResultsPlacard() const;
     platform::Toolbar *toolbar() const;
     std::shared_ptr<TLThumbnailViewSettings> viewSettings() const { return m_viewSettings; }
-    QTimer *reloadItemsTimer() const;
+    // The one pending reload after size changes; active while it waits.
+    platform::DeadlineTimer *reloadItemsTimer() const;
     QString savedScrollPoint() const { return m_savedScrollPoint; }
     QByteArray savedSelection() const { return m_savedSelection; }
     platform::Menu *contextMenu() const;
@@ -419,7 +420,7 @@ private:
     QPointer<platform::Toolbar> m_toolbar;
     QPointer<platform::Menu> m_contextMenu;
     std::unique_ptr<platform::Menu> m_shownContextMenu;
-    QPointer<QTimer> m_reloadItemsTimer;
+    platform::DeadlineTimer *m_reloadItemsTimer = nullptr;
     std::shared_ptr<TLThumbnailViewSettings> m_viewSettings;
     QPointer<QProgressBar> m_progressIndicator;
     std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;

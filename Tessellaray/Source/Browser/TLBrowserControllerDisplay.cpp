@@ -6,6 +6,7 @@
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Predicates/ArrayController.h"
+#include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Browser/TLBrowserDisplaySize.h"
@@ -17,7 +18,6 @@
 
 #include <QCollator>
 #include <QSet>
-#include <QTimer>
 
 namespace {
 
@@ -58,18 +58,8 @@ void TLBrowserController::setThumbSize(int size)
 {
     m_thumbSize = size == 0 ? idealThumbSize() : size;
     setItemSize();
-    if (m_reloadItemsTimer && m_reloadItemsTimer->isActive()) {
-        m_reloadItemsTimer->start(reloadItemsDelayMilliseconds);
-        return;
-    }
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        timer->deleteLater();
-        reloadItemsAfterDelay();
-    });
-    timer->start(reloadItemsDelayMilliseconds);
-    m_reloadItemsTimer = timer;
+    // Sizes come in bursts (a slider dragged, the keys held): one reload after the last.
+    m_reloadItemsTimer->start(std::chrono::milliseconds(reloadItemsDelayMilliseconds));
 }
 
 void TLBrowserController::reloadItemsAfterDelay()

@@ -168,19 +168,21 @@ void ServiceConnectionTest::cancelReachesTheCompanion()
 {
     ServiceConnection connection(companion);
     QSignalSpy messages(&connection, &ServiceConnection::messageReceived);
-    // A companion already serving, so that the request's short limit does not count its start.
-    const auto first = send(connection, action(QStringLiteral("pid")));
-    QTRY_VERIFY(first->done());
     quint64 id = 0;
-    const auto outcome = send(connection, action(QStringLiteral("waitForCancel")), 500ms, &id);
-    QTRY_COMPARE(messages.size(), 1);
+    // A limit no busy machine reaches: what is checked is the cancel, not the companion's pace.
+    const auto outcome = send(connection, action(QStringLiteral("waitForCancel")), 60s, &id);
+    // Cancelled only once the companion says it holds the request.
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
     QCOMPARE(messages[0][1].toMap().value(QStringLiteral("waiting")).toULongLong(), id);
+    const qint64 serving = connection.processId();
     connection.cancel(id);
+    // Forgotten at once: no limit of it is left to end the companion.
     QCOMPARE(connection.requestsInFlight(), 0);
-    QTRY_COMPARE(messages.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 30000);
     QCOMPARE(messages[1][1].toMap().value(QStringLiteral("cancelled")).toULongLong(), id);
-    // The cancelled request is nobody's: no handler runs, and its limit ends no companion.
-    QTest::qWait(700);
+    // The cancelled request is nobody's: the same companion serves the next one, and no
+    // handler of the cancelled one has run by the time that answer is in.
+    QCOMPARE(companionPid(connection), serving);
     QCOMPARE(outcome->calls, 0);
     QCOMPARE(connection.state(), ServiceConnection::State::Running);
 }

@@ -6,6 +6,7 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Predicates/ArrayController.h"
+#include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
@@ -27,6 +28,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "tests/Tessellaray/Browser/BrowserWindowFixtures.h"
+#include "tests/Tessellaray/Core/FakeClock.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QApplication>
@@ -37,8 +39,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +47,24 @@ using tl::test::controllerOf;
 using tl::test::select;
 
 namespace {
+
+// Counts the grid's reloads (each asks for the item count once) and hands the rest on.
+struct CountingDataSource : platform::CollectionViewDataSource
+{
+    explicit CountingDataSource(platform::CollectionViewDataSource *source) : shown(source) {}
+    quint64 numberOfItems(platform::CollectionView &view) override
+    {
+        ++reloads;
+        return shown->numberOfItems(view);
+    }
+    platform::CollectionViewItem *itemForIndex(platform::CollectionView &view, quint64 index) override
+    {
+        return shown->itemForIndex(view, index);
+    }
+
+    platform::CollectionViewDataSource *shown;
+    int reloads = 0;
+};
 
 QStringList titles(const platform::Menu *menu)
 {
@@ -136,19 +154,35 @@ void TLBrowserControllerTest::displayModeAndSizes()
 
 void TLBrowserControllerTest::sizeChangesReloadOnce()
 {
+    // The clock moves only when the test says so, however busy the machine.
+    FakeClock clock;
     TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
-    QTRY_VERIFY(!controller->reloadItemsTimer());
+    platform::DeadlineTimer *reload = controller->reloadItemsTimer();
+    clock.advance(1);
+    reload->poll();
+    QVERIFY(!reload->isActive());
+    TLThumbnailCollectionView *grid = controller->thumbnailView();
+    CountingDataSource counting(grid->dataSource());
+    grid->setDataSource(&counting);
+    // A new data source is asked at once; the count starts after that.
+    counting.reloads = 0;
+
     controller->setThumbSize(128);
-    QPointer<QTimer> first = controller->reloadItemsTimer();
-    QVERIFY(first && first->isActive());
-    // Time passes without the event loop, so the timer cannot fire however slow the machine.
-    while (first->remainingTime() > 200)
-        QThread::msleep(5);
-    controller->setThumbSize(192);
+    QVERIFY(reload->isActive());
+    clock.advance(0.2);
+    reload->poll();
+    QCOMPARE(counting.reloads, 0);
     // The second change moves the pending reload instead of adding one.
-    QCOMPARE(controller->reloadItemsTimer(), first.data());
-    QVERIFY(first->remainingTime() > 200);
-    QTRY_VERIFY(!first);
+    controller->setThumbSize(192);
+    QCOMPARE(reload->fireDate(), clock.now() + TLBrowserController::reloadItemsDelayMilliseconds / 1000.0);
+    clock.advance(0.2);
+    reload->poll();
+    QCOMPARE(counting.reloads, 0);
+    clock.advance(0.1);
+    reload->poll();
+    QCOMPARE(counting.reloads, 1);
+    QVERIFY(!reload->isActive());
+    grid->setDataSource(counting.shown);
 }
 
 void TLBrowserControllerTest::sortingAndShuffle()

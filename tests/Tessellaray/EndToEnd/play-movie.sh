@@ -1,37 +1,83 @@
 #!/usr/bin/env bash
 # Opens a generated movie with the real program, as a new user would, under a virtual X server
-# with a fresh home: plays it with Space for four seconds once its picture moves, pauses it with Space, steps with the
-# arrow keys, marks in and out with i and o, and quits. The window state the program keeps at
-# quit must show the time the playing reached (and no more: the pause held) and the marks.
+# with a fresh home: plays it with Space until its picture has moved on several times, pauses it
+# with Space until it stands still, plays it again and lets it run to its end, steps back with the
+# arrow keys, marks in and out with i and o, and quits. The window state the program keeps at quit
+# must show the movie where the stepping left it near its end, and the marks.
+# Every wait is for something the program shows, with a generous limit, so a busy machine only
+# makes the run slower.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" play-movie.sh <program>
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
 
 name=clip.mp4
-ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=20" -f lavfi \
-  -i "sine=frequency=440:duration=20" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
+# Long enough that a busy machine, slow to look at the window, still finds it playing.
+duration=45
+ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=$duration" -f lavfi \
+  -i "sine=frequency=440:duration=$duration" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
 
 open_in_program "$program" "$home/$name"
-sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 press() { xdotool key --window "$window" --delay 150 "$@"; }
 
-# Four seconds from the first new picture: on a machine busy with other tests the player may
-# take a while to start, and that time must not count as playing.
-started=$(date +%s.%N)
+# Playing: the picture moves on, again and again (each new picture is a later frame).
+step_forward() {
+  local wanted=$1 end=$((SECONDS + ${2:-90})) last seen=0 now
+  last=$(window_picture "$window")
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.1
+    now=$(window_picture "$window")
+    if [ "$now" != "$last" ]; then
+      seen=$((seen + 1))
+      last=$now
+      [ "$seen" -ge "$wanted" ] && return 0
+    fi
+  done
+  return 1
+}
+# Still: the picture stays the same over the given number of looks in a row.
+wait_for_still() {
+  local looks=$1 end=$((SECONDS + 90)) last same=0 now
+  last=$(window_picture "$window")
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.5
+    now=$(window_picture "$window")
+    if [ "$now" = "$last" ]; then
+      same=$((same + 1))
+      [ "$same" -ge "$looks" ] && return 0
+    else
+      same=0
+      last=$now
+    fi
+  done
+  return 1
+}
+
+# On a busy machine the movie may be loaded a while after its window shows, and a Space before
+# that finds nothing to play. So the window settles first, and Space is pressed again while the
+# picture does not keep moving (one change alone may be the movie's first picture coming in).
+wait_for_still 3 || { echo "the movie window did not settle" >&2; exit 1; }
+playing=
+for attempt in 1 2 3 4; do
+  press space
+  if step_forward 2 20; then
+    playing=yes
+    break
+  fi
+done
+[ -n "$playing" ] || { echo "the movie did not start to play" >&2; exit 1; }
 press space
-wait_for_picture_change "$window" || { echo "the movie did not start to play" >&2; exit 1; }
-sleep 4
+wait_for_still 3 || { echo "the movie did not pause" >&2; exit 1; }
+# Played again, it runs on to its end and stands there.
 press space
-paused=$(date +%s.%N)
-# Paused: the time must not run on while the rest happens.
-sleep 2
-press Right Right Right Left
+step_forward 2 || { echo "the movie did not play again" >&2; exit 1; }
+wait_for_still 5 || { echo "the movie did not come to its end" >&2; exit 1; }
+# Stepping back from the end and marking five frames: both marks count from the end.
+press Left Left Left Left Left Left Left Left Left Right
 press i
 press Right Right Right Right Right
 press o
-sleep 0.5
 xdotool key --window "$window" ctrl+q 2>/dev/null || true
 
 timeout 60 tail --pid="$pid" -f /dev/null || { echo "the program did not quit" >&2; exit 1; }
@@ -44,8 +90,7 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" \
-  "$(awk -v a="$paused" -v b="$started" 'BEGIN { print a - b }')" <<'PY'
+python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" "$duration" <<'PY'
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source folder
@@ -61,17 +106,19 @@ def seconds(text):
     value, scale = text.split("/")
     return int(value) / int(scale)
 
+duration = float(sys.argv[3])
 time = seconds(state.get("time", "0/600"))
-# At least four seconds of playing, and no more than the time between the two presses of
-# Space; then four frames of stepping and five more: the pause held.
-played = float(sys.argv[3])
-if not 1.0 <= time <= played + 0.5:
-    sys.exit(f"the movie stands at {time:.2f} s after four seconds of playing")
+print(f"movie at {time:.2f} s")
+# Eight frames back from the end, five forward: the out mark, 0.12 s before the end.
+if not duration - 0.3 <= time <= duration:
+    sys.exit(f"the movie stands at {time:.2f} s, not near its end ({duration:.2f} s)")
 if "msel" not in state:
     sys.exit("the marks in and out were not kept")
 start, length = (seconds(part) for part in state["msel"].split(","))
-if not (0.9 <= start <= played + 0.3 and 0.1 <= length <= 0.3):
+# In eight frames before the end, out five frames later: the movie held still at its end
+# while the keys were pressed.
+if not (duration - 0.5 <= start <= duration - 0.2 and 0.1 <= length <= 0.3):
     sys.exit(f"the marks are wrong: from {start:.2f} s for {length:.2f} s")
-print(f"movie at {time:.2f} s, marked from {start:.2f} s for {length:.2f} s")
+print(f"marked from {start:.2f} s for {length:.2f} s")
 PY
 echo "play movie: ok"

@@ -99,17 +99,66 @@ struct Sender
     QString where;
 };
 
+void addMenu(Menu *menu, const QString &where, QList<Sender> &senders);
+
+void addMenuItem(MenuItem *item, const QString &place, QList<Sender> &senders)
+{
+    if (!item->actionName().isEmpty())
+        senders.append({item->actionName(), item->target(), place});
+    if (item->submenu())
+        addMenu(item->submenu(), place, senders);
+}
+
 void addMenu(Menu *menu, const QString &where, QList<Sender> &senders)
 {
     // Opening the menu: its delegate fills it (recent items, windows, viewers ...).
     menu->update();
-    for (MenuItem *item : menu->items()) {
-        const QString place = where + QStringLiteral(" > ") + item->title();
-        if (!item->actionName().isEmpty())
-            senders.append({item->actionName(), item->target(), place});
-        if (item->submenu())
-            addMenu(item->submenu(), place, senders);
+    for (MenuItem *item : menu->items())
+        addMenuItem(item, where + QStringLiteral(" > ") + item->title(), senders);
+}
+
+// The kind of window a person sees, for messages.
+QString windowKind(platform::Window *window)
+{
+    const platform::WindowController *controller = window->windowController();
+    if (qobject_cast<const TLImageController *>(controller))
+        return QStringLiteral("image window");
+    if (qobject_cast<const TLMovieController *>(controller))
+        return QStringLiteral("movie window");
+    if (qobject_cast<const TLBrowserController *>(controller))
+        return QStringLiteral("browser window");
+    return window->objectName();
+}
+
+// What one toolbar item sends: its action, the menus of its segments and its menu form (what
+// stands for it in a toolbar of text only). A segment with neither a menu nor the item's action
+// sends nothing, and neither does an item without action, menu or a control of its own; both
+// count as a command nobody answers.
+void addToolbarItem(platform::ToolbarItem *item, const QString &kind, QList<Sender> &senders)
+{
+    const QString name = item->paletteLabel().isEmpty() ? item->label() : item->paletteLabel();
+    const QString where = kind + QStringLiteral(" toolbar item ") + (name.isEmpty() ? item->itemIdentifier() : name);
+    if (!item->actionName().isEmpty())
+        senders.append({item->actionName(), item->target(), where});
+    QWidget *view = item->view();
+    auto *control = qobject_cast<platform::SegmentedControl *>(view);
+    if (control) {
+        for (int segment = 0; segment < control->segmentCount(); ++segment) {
+            const QString place = where + QStringLiteral(" segment %1").arg(segment);
+            if (Menu *menu = control->menuForSegment(segment))
+                addMenu(menu, place, senders);
+            else if (item->actionName().isEmpty())
+                senders.append({QString(), nullptr, place});
+        }
     }
+    if (view) {
+        for (Menu *menu : view->findChildren<Menu *>())
+            addMenu(menu, where, senders);
+    }
+    if (MenuItem *form = item->menuFormRepresentation())
+        addMenuItem(form, where + QStringLiteral(" as text"), senders);
+    if (item->actionName().isEmpty() && !view && !item->menuFormRepresentation())
+        senders.append({QString(), nullptr, where});
 }
 
 // What a window sends: its menus (context and segment menus), toolbar items and buttons.
@@ -119,14 +168,8 @@ void addWindow(platform::Window *window, QList<Sender> &senders)
     for (Menu *menu : window->findChildren<Menu *>())
         addMenu(menu, name + QStringLiteral(" menu"), senders);
     if (platform::Toolbar *toolbar = window->toolbar()) {
-        for (platform::ToolbarItem *item : toolbar->items()) {
-            if (!item->actionName().isEmpty())
-                senders.append({item->actionName(), item->target(), name + QStringLiteral(" toolbar ") + item->label()});
-            if (item->view()) {
-                for (Menu *menu : item->view()->findChildren<Menu *>())
-                    addMenu(menu, name + QStringLiteral(" toolbar ") + item->label(), senders);
-            }
-        }
+        for (platform::ToolbarItem *item : toolbar->items())
+            addToolbarItem(item, windowKind(window), senders);
     }
     // Picture and movie windows make their context menus when asked.
     platform::WindowController *controller = window->windowController();
@@ -195,6 +238,10 @@ QStringList unanswered(const Program &found)
     QStringList lines;
     for (const Sender &sender : found.senders) {
         bool answered = false;
+        if (sender.action.isEmpty()) {
+            lines.append(QStringLiteral("no command from ") + sender.where);
+            continue;
+        }
         if (sender.target) {
             const auto *responder = dynamic_cast<const Responder *>(sender.target);
             answered = responder && responder->respondsToAction(sender.action);
@@ -207,7 +254,7 @@ QStringList unanswered(const Program &found)
     }
     lines.removeDuplicates();
     for (const QString &line : std::as_const(lines))
-        qWarning("nobody answers %s", qPrintable(line));
+        qWarning("unanswered: %s", qPrintable(line));
     return lines;
 }
 
@@ -281,6 +328,44 @@ void TLCommandReachabilityTest::everySentCommandIsAnswered()
 void TLCommandReachabilityTest::everyAnsweredCommandIsSent()
 {
     QVERIFY2(unreached(program()).isEmpty(), "answered commands that nothing sends (listed above)");
+}
+
+void TLCommandReachabilityTest::toolbarItemsCountAndFailByName()
+{
+    platform::WindowController *movie = nullptr;
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents()) {
+        for (platform::WindowController *controller : document->windowControllers()) {
+            if (qobject_cast<TLMovieController *>(controller))
+                movie = controller;
+        }
+    }
+    QVERIFY(movie);
+    // Changing the movie's size is a toolbar group only, and counts as sent.
+    const Program found = program();
+    QVERIFY(std::all_of(found.senders.cbegin(), found.senders.cend(), [](const Sender &sender) {
+        return sender.action != QLatin1String("handleSizeGroup:") || sender.where.contains(QLatin1String(" toolbar item "));
+    }));
+    QVERIFY(std::any_of(found.senders.cbegin(), found.senders.cend(),
+                        [](const Sender &sender) { return sender.action == QLatin1String("handleSizeGroup:"); }));
+
+    // An item whose command nobody answers, and a group with a segment that sends nothing.
+    platform::Toolbar *toolbar = movie->window()->toolbar();
+    const int count = int(toolbar->items().size());
+    auto *wrong = new platform::ToolbarItem(QStringLiteral("test.wrong"));
+    wrong->setLabel(QStringLiteral("Wrong"));
+    wrong->setActionName(QStringLiteral("noSuchCommand:"));
+    toolbar->insertItem(wrong, count);
+    auto *dead = new platform::ToolbarItem(QStringLiteral("test.dead"));
+    dead->setLabel(QStringLiteral("Dead"));
+    auto *segments = new platform::SegmentedControl;
+    segments->setSegmentCount(1);
+    dead->setView(segments);
+    toolbar->insertItem(dead, count + 1);
+    const QStringList lines = unanswered(program());
+    toolbar->removeItemAtIndex(count + 1);
+    toolbar->removeItemAtIndex(count);
+    QCOMPARE(lines, (QStringList{QStringLiteral("noSuchCommand: from movie window toolbar item Wrong"),
+                                 QStringLiteral("no command from movie window toolbar item Dead segment 0")}));
 }
 
 void TLCommandReachabilityTest::slideshowCommandsAreReachable()

@@ -5,7 +5,7 @@
 
 // Every command some window, document or the application answers is sent by a menu, a
 // context menu, a toolbar or a control of the program as it starts, and everything those send
-// has someone to answer it.
+// has someone to answer it; every toolbar item of every window sends something.
 class TLCommandReachabilityTest : public QObject
 {
     Q_OBJECT
@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everySentCommandIsAnswered();
     void everyAnsweredCommandIsSent();
+    void toolbarItemsCountAndFailByName();
     void slideshowCommandsAreReachable();
     void pageSetupKeepsWhatIsAccepted();
     void toolbarSegmentsOpenTheirMenus_data();
