@@ -60,7 +60,6 @@ inline const QString removeTransformations = QStringLiteral("removeTransformatio
 // Handing the movie on.
 inline const QString openNewView = QStringLiteral("openNewView:");
 inline const QString openWithApplication = QStringLiteral("openWithApplication:");
-inline const QString revealFileInFinder = QStringLiteral("revealFileInFinder:");
 
 // The sheets.
 inline const QString setTimeAndSelection = QStringLiteral("setTimeAndSelection:");

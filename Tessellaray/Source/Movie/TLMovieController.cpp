@@ -8,10 +8,8 @@
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Shared/TLImageExtensions.h"
-#include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
-#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -62,14 +60,7 @@ TLMovieController::~TLMovieController()
 TLMovieController *TLMovieController::makeWindowControllerForDocument(TLMovieDocument *document)
 {
     auto *controller = new TLMovieController;
-    controller->setShouldCascadeWindows(false);
-    document->addWindowController(controller);
-    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
-    const TLApplication *app = TLApplication::sharedApplication();
-    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
-    controller->applyWindowState(document->defaultWindowState());
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    controller->joinDocumentAndPlaceWindow(document, document->defaultWindowState());
     return controller;
 }
 

@@ -127,47 +127,27 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
 platform::Menu *TLMovieController::makeContextMenu() const
 {
     auto *contextMenu = new platform::Menu;
-    const auto add = [](platform::Menu *to, const QString &title, const QString &action, int tag = 0) {
-        auto *item = new platform::MenuItem(title, action, to);
-        item->setTag(tag);
-        to->addItem(item);
-        return item;
-    };
-    const auto submenu = [](platform::Menu *to, const QString &title) {
-        auto *holder = new platform::MenuItem(title, QString(), to);
-        auto *inner = new platform::Menu(title, to);
-        holder->setSubmenu(inner);
-        to->addItem(holder);
-        return inner;
-    };
     const auto separator = [](platform::Menu *to) { to->addItem(platform::MenuItem::separatorItem(to)); };
-    add(contextMenu, tr("Play/Pause"), TLMovieAction::togglePlay);
-    add(contextMenu, tr("Loop"), TLMovieAction::toggleLoop);
-    add(contextMenu, tr("Play Selection Only"), TLMovieAction::togglePlaySelectionOnly);
-    add(contextMenu, tr("Time and Selection…"), TLMovieAction::setTimeAndSelection);
+    addContextMenuItem(contextMenu, tr("Play/Pause"), TLMovieAction::togglePlay);
+    addContextMenuItem(contextMenu, tr("Loop"), TLMovieAction::toggleLoop);
+    addContextMenuItem(contextMenu, tr("Play Selection Only"), TLMovieAction::togglePlaySelectionOnly);
+    addContextMenuItem(contextMenu, tr("Time and Selection…"), TLMovieAction::setTimeAndSelection);
     separator(contextMenu);
-    add(contextMenu, tr("Actual Size"), TLMovieAction::makeFullSize);
-    add(contextMenu, tr("Bigger"), TLMovieAction::makeBigger);
-    add(contextMenu, tr("Smaller"), TLMovieAction::makeSmaller);
-    add(contextMenu, tr("Fill Screen"), TLMovieAction::fillScreen);
-    platform::Menu *turns = submenu(contextMenu, tr("Rotate and Flip"));
-    add(turns, tr("Rotate Left"), TLMovieAction::rotateLeft);
-    add(turns, tr("Rotate Right"), TLMovieAction::rotateRight);
-    add(turns, tr("Flip Horizontal"), TLMovieAction::flipHorizontal);
-    add(turns, tr("Flip Vertical"), TLMovieAction::flipVertical);
+    addContextMenuItem(contextMenu, tr("Actual Size"), TLMovieAction::makeFullSize);
+    addContextMenuItem(contextMenu, tr("Bigger"), TLMovieAction::makeBigger);
+    addContextMenuItem(contextMenu, tr("Smaller"), TLMovieAction::makeSmaller);
+    addContextMenuItem(contextMenu, tr("Fill Screen"), TLMovieAction::fillScreen);
+    platform::Menu *turns = addContextSubmenu(contextMenu, tr("Rotate and Flip"));
+    addContextMenuItem(turns, tr("Rotate Left"), TLMovieAction::rotateLeft);
+    addContextMenuItem(turns, tr("Rotate Right"), TLMovieAction::rotateRight);
+    addContextMenuItem(turns, tr("Flip Horizontal"), TLMovieAction::flipHorizontal);
+    addContextMenuItem(turns, tr("Flip Vertical"), TLMovieAction::flipVertical);
     separator(turns);
-    add(turns, tr("Remove Rotation and Flips"), TLMovieAction::removeTransformations);
+    addContextMenuItem(turns, tr("Remove Rotation and Flips"), TLMovieAction::removeTransformations);
     separator(contextMenu);
-    add(contextMenu, tr("Hide Controls"), TLMovieAction::toggleMovieController);
+    addContextMenuItem(contextMenu, tr("Hide Controls"), TLMovieAction::toggleMovieController);
     separator(contextMenu);
-    platform::Menu *label = submenu(contextMenu, tr("Label"));
-    add(label, QString(), TLAction::setFileLabel);
-    label->setDelegate(&m_labelMenuDelegate);
-    platform::Menu *rating = submenu(contextMenu, tr("Rating"));
-    add(rating, QString(), TLAction::setFileRating);
-    rating->setDelegate(&m_ratingMenuDelegate);
-    separator(contextMenu);
-    add(contextMenu, tr("Show in File Manager"), TLMovieAction::revealFileInFinder);
+    addFileContextMenuItems(contextMenu, m_labelMenuDelegate, m_ratingMenuDelegate);
     return contextMenu;
 }
 
@@ -190,11 +170,8 @@ platform::Menu *TLMovieController::menu() const
         return static_cast<platform::MenuItem *>(nullptr);
     };
     const TLMovieDocument *shown = movieDocument();
-    if (!shown || shown->fileURL().isEmpty()) {
-        remove(TLMenu::itemHoldingAction(contextMenu, TLAction::setFileLabel));
-        remove(TLMenu::itemHoldingAction(contextMenu, TLAction::setFileRating));
-        remove(topLevel(TLMovieAction::revealFileInFinder));
-    }
+    if (!shown || shown->fileURL().isEmpty())
+        removeFileContextMenuItems(contextMenu);
     if (!hasVideo()) {
         for (const QString &action : {TLMovieAction::makeBigger, TLMovieAction::makeSmaller,
                                       TLMovieAction::fillScreen, TLMovieAction::makeFullSize})

@@ -14,7 +14,6 @@
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
-#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -27,10 +26,10 @@ namespace {
 
 TLMovieToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
                               const QString &action, QObject *target,
-                              std::initializer_list<TLImageToolbarItem::Segment> segments)
+                              std::initializer_list<TLToolbarItem::Segment> segments)
 {
     auto *item = new TLMovieToolbarItem(identifier);
-    TLImageToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
+    TLToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
     return item;
 }
 
@@ -65,7 +64,7 @@ void TLMovieController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLMovieToolbarItem(TLMovieToolbarItem::showInfoIdentifier);
-    TLImageToolbarItem::setUpInfoItem(info, this);
+    TLToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
     platform::NotificationCenter::defaultCenter()->addObserver(
@@ -104,18 +103,18 @@ void TLMovieController::optionKeyStateChanged(bool state)
 {
     if (!m_toolbar)
         return;
-    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLMovieToolbarItem::transformGroupIdentifier, state);
+    TLToolbarItem::swapTransformSegments(m_toolbar, TLMovieToolbarItem::transformGroupIdentifier, state);
     m_toolbar->validateVisibleItems();
 }
 
 void TLMovieController::handleTransformationGroup(QObject *sender)
 {
-    TLImageToolbarItem::performTransformTag(*this, tagOfSender(sender), sender);
+    TLToolbarItem::performTransformTag(*this, tagOfSender(sender), sender);
 }
 
 void TLMovieController::handleSizeGroup(QObject *sender)
 {
-    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
+    TLToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }
 
 // MARK: External viewers

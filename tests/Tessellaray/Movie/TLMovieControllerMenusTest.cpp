@@ -74,8 +74,7 @@ void TLMovieControllerMenusTest::contextMenuOffersWhatTheMovieHas()
     const QStringList zoom{TLMovieAction::makeBigger, TLMovieAction::makeSmaller,
                            TLMovieAction::fillScreen, TLMovieAction::makeFullSize,
                            TLMovieAction::rotateLeft, TLMovieAction::removeTransformations};
-    const QStringList file{TLAction::setFileLabel, TLAction::setFileRating,
-                           TLMovieAction::revealFileInFinder};
+    const QStringList file{TLAction::setFileLabel, TLAction::setFileRating, TLAction::revealFileInFinder};
     const QStringList time{TLMovieAction::toggleLoop, TLMovieAction::togglePlaySelectionOnly,
                            TLMovieAction::setTimeAndSelection};
     const auto check = [](platform::Menu *menu, const QStringList &present, const QStringList &absent) {

@@ -13,7 +13,6 @@
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
-#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
@@ -195,9 +194,9 @@ void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
         QCOMPARE(transform->tagForSegment(0), rotateTag);
         QCOMPARE(transform->tagForSegment(1), flipTag);
         QCOMPARE(transform->imageForSegment(0).pixmap(16, 16).toImage(),
-                 TLImageToolbarItem::templateImage(QLatin1String(rotate)).pixmap(16, 16).toImage());
+                 TLToolbarItem::templateImage(QLatin1String(rotate)).pixmap(16, 16).toImage());
         QCOMPARE(transform->imageForSegment(1).pixmap(16, 16).toImage(),
-                 TLImageToolbarItem::templateImage(QLatin1String(flip)).pixmap(16, 16).toImage());
+                 TLToolbarItem::templateImage(QLatin1String(flip)).pixmap(16, 16).toImage());
         const platform::Menu *form = item->menuFormRepresentation()->submenu();
         QVERIFY(form);
         QCOMPARE(form->itemAtIndex(0)->tag(), rotateTag);
