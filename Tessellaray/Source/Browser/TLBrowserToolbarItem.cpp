@@ -1,9 +1,5 @@
 #include "Tessellaray/Source/Browser/TLBrowserToolbarItem.h"
 
-#include "Platform/Menus/MenuItem.h"
-
-#include <QWidget>
-
 const QString TLBrowserToolbarItem::slideshowIdentifier =
     QStringLiteral("com.tessellaray.Tessellaray.browserToolbar.slideshow");
 const QString TLBrowserToolbarItem::updateIdentifier =
@@ -31,9 +27,5 @@ void TLBrowserToolbarItem::validate()
     const std::optional<bool> enabled = enabledState(itemIdentifier(), m_factsProvider());
     if (!enabled)
         return;
-    setEnabled(*enabled);
-    if (QWidget *shown = view())
-        shown->setEnabled(*enabled);
-    if (platform::MenuItem *form = menuFormRepresentation())
-        form->setEnabled(*enabled);
+    setEnabledWithViewAndMenuForm(*enabled);
 }

@@ -39,6 +39,7 @@ inline const QString moveFileToFolder = QStringLiteral("moveFileToFolder:");
 inline const QString openNextFile = QStringLiteral("openNextFile:");
 inline const QString openParentFolder = QStringLiteral("openParentFolder:");
 inline const QString openPreviousFile = QStringLiteral("openPreviousFile:");
+inline const QString revealFileInFinder = QStringLiteral("revealFileInFinder:");
 inline const QString showInfoPopover = QStringLiteral("showInfoPopover:");
 inline const QString showQuickLookPopover = QStringLiteral("showQuickLookPopover:");
 inline const QString slideshowWithParentFolder = QStringLiteral("slideshowWithParentFolder:");

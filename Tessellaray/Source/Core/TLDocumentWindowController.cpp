@@ -4,6 +4,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/DocumentController.h"
 #include "Platform/Files/FileFacts.h"
+#include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/SegmentedControl.h"
@@ -11,6 +12,7 @@
 #include "Platform/Toolbars/ToolbarItem.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
+#include "Shared/TLScreen.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
@@ -24,10 +26,13 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRating.h"
+#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 
@@ -147,6 +152,60 @@ void TLDocumentWindowController::windowDidLoad()
     platform::WindowController::windowDidLoad();
     observeWindow();
     installFileIcon();
+}
+
+void TLDocumentWindowController::joinDocumentAndPlaceWindow(platform::Document *document,
+                                                            const QVariantMap &windowState)
+{
+    setShouldCascadeWindows(false);
+    document->addWindowController(this);
+    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
+    const TLApplication *app = TLApplication::sharedApplication();
+    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
+    placement->positionNewWindow(window(), front, TLScreen::mainMenuScreen());
+    applyWindowState(windowState);
+    placement->positionNewWindow(window(), front, TLScreen::mainMenuScreen());
+}
+
+platform::MenuItem *TLDocumentWindowController::addContextMenuItem(platform::Menu *menu, const QString &title,
+                                                                   const QString &action, int tag)
+{
+    auto *item = new platform::MenuItem(title, action, menu);
+    item->setTag(tag);
+    menu->addItem(item);
+    return item;
+}
+
+platform::Menu *TLDocumentWindowController::addContextSubmenu(platform::Menu *menu, const QString &title)
+{
+    auto *holder = new platform::MenuItem(title, QString(), menu);
+    auto *inner = new platform::Menu(title, menu);
+    holder->setSubmenu(inner);
+    menu->addItem(holder);
+    return inner;
+}
+
+void TLDocumentWindowController::addFileContextMenuItems(platform::Menu *menu, TLLabelMenuDelegate &labels,
+                                                         TLRatingMenuDelegate &ratings)
+{
+    platform::Menu *label = addContextSubmenu(menu, tr("Label"));
+    addContextMenuItem(label, QString(), TLAction::setFileLabel);
+    label->setDelegate(&labels);
+    platform::Menu *rating = addContextSubmenu(menu, tr("Rating"));
+    addContextMenuItem(rating, QString(), TLAction::setFileRating);
+    rating->setDelegate(&ratings);
+    menu->addItem(platform::MenuItem::separatorItem(menu));
+    addContextMenuItem(menu, tr("Show in File Manager"), TLAction::revealFileInFinder);
+}
+
+void TLDocumentWindowController::removeFileContextMenuItems(platform::Menu *menu)
+{
+    for (platform::MenuItem *item : {TLMenu::itemHoldingAction(menu, TLAction::setFileLabel),
+                                     TLMenu::itemHoldingAction(menu, TLAction::setFileRating),
+                                     TLMenu::itemInMenu(menu, TLAction::revealFileInFinder, 0)}) {
+        if (item)
+            menu->removeItem(item);
+    }
 }
 
 void TLDocumentWindowController::installFileIcon()

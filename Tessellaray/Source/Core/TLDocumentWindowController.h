@@ -16,10 +16,17 @@
 
 class TLDocumentFileIcon;
 class TLFileInfo;
+class TLLabelMenuDelegate;
+class TLRatingMenuDelegate;
 struct TLScalableImage;
 
 class DocumentConforming;
 class QWidget;
+
+namespace platform {
+class Menu;
+class MenuItem;
+} // namespace platform
 
 // What the window controllers of images, movies, browsers and slideshows have in common. It
 // keeps the window state across launches, steps to the next and previous file of the folder
@@ -134,6 +141,22 @@ public:
 
 protected:
     void windowDidLoad() override;
+    // A new controller joins its document and places its window: cascaded from the front
+    // document window on the main menu's screen, and placed again once the state has sized it,
+    // as a larger window may no longer fit where the first placement put it.
+    void joinDocumentAndPlaceWindow(platform::Document *document, const QVariantMap &windowState);
+
+    // Context menus: an item of the action (and tag); an item holding a new submenu.
+    static platform::MenuItem *addContextMenuItem(platform::Menu *menu, const QString &title,
+                                                  const QString &action, int tag = 0);
+    static platform::Menu *addContextSubmenu(platform::Menu *menu, const QString &title);
+    // The file's part of a context menu: the Label and Rating submenus, which the delegates fill
+    // as they open, and Show in File Manager; removeFileContextMenuItems() takes it out again
+    // for a document without a file.
+    static void addFileContextMenuItems(platform::Menu *menu, TLLabelMenuDelegate &labels,
+                                        TLRatingMenuDelegate &ratings);
+    static void removeFileContextMenuItems(platform::Menu *menu);
+
     // For windows that show their popovers themselves: the popover now shown (nullptr: none).
     void setInfoPopover(QObject *popover) { m_infoPopover = popover; }
     void setQuickLook(QObject *popover) { m_quickLook = popover; }

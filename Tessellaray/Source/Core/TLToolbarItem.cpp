@@ -1,9 +1,16 @@
 #include "Tessellaray/Source/Core/TLToolbarItem.h"
 
+#include "Platform/Bundle/Bundle.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Toolbars/Toolbar.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
 
 TLToolbarItem::TLToolbarItem(const QString &itemIdentifier, QObject *parent)
     : platform::ToolbarItem(itemIdentifier, parent)
@@ -83,4 +90,80 @@ platform::SegmentedControl *TLToolbarItem::setUpMomentaryGroup(const QString &la
     control->setTrackingMode(platform::SegmentedControl::TrackingMode::Momentary);
     control->setSegmentCount(count);
     return control;
+}
+
+void TLToolbarItem::setEnabledWithViewAndMenuForm(bool enabled)
+{
+    setEnabled(enabled);
+    if (QWidget *shown = view())
+        shown->setEnabled(enabled);
+    if (platform::MenuItem *form = menuFormRepresentation())
+        form->setEnabled(enabled);
+}
+
+QIcon TLToolbarItem::templateImage(const QString &name)
+{
+    QImage image = platform::Bundle::imageNamed(name);
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Only the shape counts: it takes the colour of button text.
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(), image.deviceIndependentSize()),
+                     QGuiApplication::palette().color(QPalette::ButtonText));
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+void TLToolbarItem::setUpGroup(TLToolbarItem *item, const QString &label, const QString &paletteLabel,
+                               const QString &action, QObject *target,
+                               std::initializer_list<Segment> segments)
+{
+    platform::SegmentedControl *control =
+        item->setUpMomentaryGroup(label, paletteLabel, action, target, int(segments.size()));
+    int index = 0;
+    for (const Segment &segment : segments) {
+        control->setImage(templateImage(QLatin1String(segment.image)), index);
+        control->setTag(segment.tag, index);
+        ++index;
+    }
+    item->setView(control);
+}
+
+void TLToolbarItem::setTransformSegments(platform::SegmentedControl *control, bool optionDown)
+{
+    const Segment rotate = optionDown ? Segment{"RotateRightTemplate", -1} : Segment{"RotateLeftTemplate", 1};
+    const Segment flip =
+        optionDown ? Segment{"FlipVerticalTemplate", -2} : Segment{"FlipHorizontalTemplate", 2};
+    control->setImage(templateImage(QLatin1String(rotate.image)), 0);
+    control->setTag(rotate.tag, 0);
+    control->setImage(templateImage(QLatin1String(flip.image)), 1);
+    control->setTag(flip.tag, 1);
+}
+
+void TLToolbarItem::swapTransformSegments(platform::Toolbar *toolbar, const QString &identifier,
+                                          bool optionDown)
+{
+    if (!toolbar)
+        return;
+    for (platform::ToolbarItem *item : toolbar->visibleItems()) {
+        if (item->itemIdentifier() != identifier)
+            continue;
+        if (auto *control = qobject_cast<platform::SegmentedControl *>(item->view())) {
+            setTransformSegments(control, optionDown);
+            if (auto *shown = qobject_cast<TLToolbarItem *>(item))
+                shown->setUpMenuFormRepresentation();
+        }
+        return;
+    }
+}
+
+void TLToolbarItem::setUpInfoItem(TLToolbarItem *item, QObject *target)
+{
+    item->setLabel(tr("Info"));
+    item->setPaletteLabel(tr("Info"));
+    item->setImage(templateImage(QStringLiteral("InfoTemplate")));
+    item->setActionName(TLAction::showInfoPopover);
+    item->setTarget(target);
 }

@@ -134,14 +134,7 @@ TLImageController::~TLImageController()
 TLImageController *TLImageController::makeWindowControllerForDocument(TLImageDocument *document)
 {
     auto *controller = new TLImageController;
-    controller->setShouldCascadeWindows(false);
-    document->addWindowController(controller);
-    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
-    const TLApplication *app = TLApplication::sharedApplication();
-    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
-    controller->applyWindowState(document->defaultWindowState());
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    controller->joinDocumentAndPlaceWindow(document, document->defaultWindowState());
     return controller;
 }
 
@@ -1005,25 +998,12 @@ void TLImageController::viewDidCompleteDisplay()
 platform::Menu *TLImageController::makeContextMenu() const
 {
     auto *contextMenu = new platform::Menu;
-    const auto add = [](platform::Menu *to, const QString &title, const QString &action, int tag = 0) {
-        auto *item = new platform::MenuItem(title, action, to);
-        item->setTag(tag);
-        to->addItem(item);
-        return item;
-    };
-    const auto submenu = [](platform::Menu *to, const QString &title) {
-        auto *holder = new platform::MenuItem(title, QString(), to);
-        auto *inner = new platform::Menu(title, to);
-        holder->setSubmenu(inner);
-        to->addItem(holder);
-        return inner;
-    };
-    add(contextMenu, tr("Copy"), TLImageAction::copy);
-    add(contextMenu, tr("Crop to Selection"), TLImageAction::cropSelection);
-    add(contextMenu, tr("Uncrop"), TLImageAction::uncrop);
-    platform::Menu *select = submenu(contextMenu, tr("Select"));
-    add(select, tr("Select All"), TLImageAction::selectAll);
-    add(select, tr("Select None"), TLImageAction::selectNone);
+    addContextMenuItem(contextMenu, tr("Copy"), TLImageAction::copy);
+    addContextMenuItem(contextMenu, tr("Crop to Selection"), TLImageAction::cropSelection);
+    addContextMenuItem(contextMenu, tr("Uncrop"), TLImageAction::uncrop);
+    platform::Menu *select = addContextSubmenu(contextMenu, tr("Select"));
+    addContextMenuItem(select, tr("Select All"), TLImageAction::selectAll);
+    addContextMenuItem(select, tr("Select None"), TLImageAction::selectNone);
     select->addItem(platform::MenuItem::separatorItem(select));
     // The tags name the proportions (see AspectRatioFromTag).
     const std::pair<QString, int> ratios[] = {
@@ -1043,19 +1023,12 @@ platform::Menu *TLImageController::makeContextMenu() const
         {tr("16 × 10"), 1610},
     };
     for (const auto &[title, tag] : ratios)
-        add(select, title, TLImageAction::selectFixedRatio, tag);
+        addContextMenuItem(select, title, TLImageAction::selectFixedRatio, tag);
     contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    add(contextMenu, tr("Rotate Left"), TLImageAction::rotateLeft);
-    add(contextMenu, tr("Rotate Right"), TLImageAction::rotateRight);
+    addContextMenuItem(contextMenu, tr("Rotate Left"), TLImageAction::rotateLeft);
+    addContextMenuItem(contextMenu, tr("Rotate Right"), TLImageAction::rotateRight);
     contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    platform::Menu *label = submenu(contextMenu, tr("Label"));
-    add(label, QString(), TLImageAction::setFileLabel);
-    label->setDelegate(&m_labelMenuDelegate);
-    platform::Menu *rating = submenu(contextMenu, tr("Rating"));
-    add(rating, QString(), TLImageAction::setFileRating);
-    rating->setDelegate(&m_ratingMenuDelegate);
-    contextMenu->addItem(platform::MenuItem::separatorItem(contextMenu));
-    add(contextMenu, tr("Show in File Manager"), TLImageAction::revealFileInFinder);
+    addFileContextMenuItems(contextMenu, m_labelMenuDelegate, m_ratingMenuDelegate);
     return contextMenu;
 }
 
@@ -1066,21 +1039,14 @@ platform::Menu *TLImageController::menu() const
     delete m_contextMenu.data();
     platform::Menu *contextMenu = makeContextMenu();
     m_contextMenu = contextMenu;
-    const auto holderOf = [contextMenu](const QString &action) {
-        return TLMenu::itemHoldingAction(contextMenu, action);
-    };
 
     if (!hasSelection())
         contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::cropSelection, 0));
     const TLImageDocument *shown = imageDocument();
     if (!shown || shown->cropRect().isEmpty())
         contextMenu->removeItem(TLMenu::itemInMenu(contextMenu, TLImageAction::uncrop, 0));
-    if (!shown || shown->fileURL().isEmpty()) {
-        for (platform::MenuItem *item :
-             {holderOf(TLImageAction::setFileLabel), holderOf(TLImageAction::setFileRating),
-              TLMenu::itemInMenu(contextMenu, TLImageAction::revealFileInFinder, 0)})
-            contextMenu->removeItem(item);
-    }
+    if (!shown || shown->fileURL().isEmpty())
+        removeFileContextMenuItems(contextMenu);
     TLMenu::removeExtraSeparators(contextMenu);
     return contextMenu;
 }

@@ -20,13 +20,13 @@ namespace {
 
 const QString imageToolbarIdentifier = QStringLiteral("com.tessellaray.Tessellaray.imageToolbarV2");
 
-using Segment = TLImageToolbarItem::Segment;
+using Segment = TLToolbarItem::Segment;
 
 TLImageToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
                               const QString &action, QObject *target, std::initializer_list<Segment> segments)
 {
     auto *item = new TLImageToolbarItem(identifier);
-    TLImageToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
+    TLToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
     return item;
 }
 
@@ -70,7 +70,7 @@ void TLImageController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLImageToolbarItem(TLImageToolbarItem::showInfoIdentifier);
-    TLImageToolbarItem::setUpInfoItem(info, this);
+    TLToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
 }
@@ -97,7 +97,7 @@ void TLImageController::toolbarWillAddItem(platform::ToolbarItem *item)
 
 void TLImageController::optionKeyStateChanged(bool state)
 {
-    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLImageToolbarItem::transformGroupIdentifier, state);
+    TLToolbarItem::swapTransformSegments(m_toolbar, TLImageToolbarItem::transformGroupIdentifier, state);
 }
 
 void TLImageController::handleAdjustmentsGroup(QObject *sender)
@@ -106,7 +106,7 @@ void TLImageController::handleAdjustmentsGroup(QObject *sender)
     if (tag == 0)
         showAdjustmentPanel(sender);
     else
-        TLImageToolbarItem::performTransformTag(*this, tag, sender);
+        TLToolbarItem::performTransformTag(*this, tag, sender);
 }
 
 void TLImageController::handleFlipGroup(QObject *sender)
@@ -139,5 +139,5 @@ void TLImageController::handleRotateGroup(QObject *sender)
 
 void TLImageController::handleSizeGroup(QObject *sender)
 {
-    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
+    TLToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }

@@ -2,10 +2,11 @@
 
 #include "Platform/Menus/Menu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 
 TLChapterMenuDelegate::TLChapterMenuDelegate(QObject *parent)
-    : TLIndexedItemsMenuDelegate(QStringLiteral("setChapter:"), AutoShortcutsChapters, parent)
+    : TLIndexedItemsMenuDelegate(TLMovieAction::setChapter, AutoShortcutsChapters, parent)
 {
 }
 
@@ -27,6 +28,6 @@ QStringList TLChapterMenuDelegate::itemTitles(const platform::WindowController *
 
 void TLChapterMenuDelegate::installInMainMenu()
 {
-    if (platform::Menu *menu = menuToInstallIn(QStringLiteral("goToNextChapter:")))
+    if (platform::Menu *menu = menuToInstallIn(TLMovieAction::goToNextChapter))
         menu->setDelegate(new TLChapterMenuDelegate(menu));
 }

@@ -8,18 +8,17 @@
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Shared/TLImageExtensions.h"
-#include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
-#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsWellView.h"
-#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
@@ -61,14 +60,7 @@ TLMovieController::~TLMovieController()
 TLMovieController *TLMovieController::makeWindowControllerForDocument(TLMovieDocument *document)
 {
     auto *controller = new TLMovieController;
-    controller->setShouldCascadeWindows(false);
-    document->addWindowController(controller);
-    TLDocumentController *placement = TLDocumentController::sharedDocumentController();
-    const TLApplication *app = TLApplication::sharedApplication();
-    platform::Window *front = app ? app->frontDocumentWindow() : nullptr;
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
-    controller->applyWindowState(document->defaultWindowState());
-    placement->positionNewWindow(controller->window(), front, TLScreen::mainMenuScreen());
+    controller->joinDocumentAndPlaceWindow(document, document->defaultWindowState());
     return controller;
 }
 
@@ -90,50 +82,50 @@ const platform::MovieAsset *TLMovieController::asset() const
 
 void TLMovieController::addActions()
 {
-    const auto add = [this](const char *name, void (TLMovieController::*action)(QObject *)) {
-        addActionHandler(QString::fromLatin1(name), [this, action](QObject *sender) { (this->*action)(sender); });
+    const auto add = [this](const QString &name, void (TLMovieController::*action)(QObject *)) {
+        addActionHandler(name, [this, action](QObject *sender) { (this->*action)(sender); });
     };
-    add("togglePlay:", &TLMovieController::togglePlay);
-    add("toggleLoop:", &TLMovieController::toggleLoop);
-    add("toggleMute:", &TLMovieController::toggleMute);
-    add("togglePlaySelectionOnly:", &TLMovieController::togglePlaySelectionOnly);
-    add("toggleMovieController:", &TLMovieController::toggleMovieController);
-    add("volumeSliderClicked:", &TLMovieController::volumeSliderClicked);
-    add("skipBackward:", &TLMovieController::skipBackward);
-    add("skipForward:", &TLMovieController::skipForward);
-    add("scanBackward:", &TLMovieController::scanBackward);
-    add("scanForward:", &TLMovieController::scanForward);
-    add("stopScanning:", &TLMovieController::stopScanning);
-    add("increaseVolume:", &TLMovieController::increaseVolume);
-    add("increaseRate:", &TLMovieController::increaseRate);
-    add("decreaseRate:", &TLMovieController::decreaseRate);
-    add("showControllerPopUp:", &TLMovieController::showControllerPopUp);
-    add("decreaseVolume:", &TLMovieController::decreaseVolume);
-    add("goToStart:", &TLMovieController::goToStart);
-    add("goToEnd:", &TLMovieController::goToEnd);
-    add("makeBigger:", &TLMovieController::makeBigger);
-    add("makeSmaller:", &TLMovieController::makeSmaller);
-    add("makeFullSize:", &TLMovieController::makeFullSize);
-    add("fillScreen:", &TLMovieController::fillScreen);
-    add("setZoom:", &TLMovieController::setZoom);
-    add("flipHorizontal:", &TLMovieController::flipHorizontal);
-    add("flipVertical:", &TLMovieController::flipVertical);
-    add("rotateLeft:", &TLMovieController::rotateLeft);
-    add("rotateRight:", &TLMovieController::rotateRight);
-    add("removeTransformations:", &TLMovieController::removeTransformations);
-    add("playPauseAllMovies:", &TLMovieController::playPauseAllMoviesAction);
-    add("setAudioTrack:", &TLMovieController::setAudioTrack);
-    add("setSubtitle:", &TLMovieController::setSubtitle);
-    add("setChapter:", &TLMovieController::setChapter);
-    add("goToNextChapter:", &TLMovieController::goToNextChapter);
-    add("goToPreviousChapter:", &TLMovieController::goToPreviousChapter);
-    add("addChapter:", &TLMovieController::addChapter);
-    add("setMovieAspectRatio:", &TLMovieController::setMovieAspectRatio);
-    add("openNewView:", &TLMovieController::openNewView);
-    add("handleSizeGroup:", &TLMovieController::handleSizeGroup);
-    add("handleTransformationGroup:", &TLMovieController::handleTransformationGroup);
-    add("openWithApplication:", &TLMovieController::openWithApplication);
-    add("showChaptersPopover:", &TLMovieController::showChaptersPopover);
+    add(TLMovieAction::togglePlay, &TLMovieController::togglePlay);
+    add(TLMovieAction::toggleLoop, &TLMovieController::toggleLoop);
+    add(TLMovieAction::toggleMute, &TLMovieController::toggleMute);
+    add(TLMovieAction::togglePlaySelectionOnly, &TLMovieController::togglePlaySelectionOnly);
+    add(TLMovieAction::toggleMovieController, &TLMovieController::toggleMovieController);
+    add(TLMovieAction::volumeSliderClicked, &TLMovieController::volumeSliderClicked);
+    add(TLMovieAction::skipBackward, &TLMovieController::skipBackward);
+    add(TLMovieAction::skipForward, &TLMovieController::skipForward);
+    add(TLMovieAction::scanBackward, &TLMovieController::scanBackward);
+    add(TLMovieAction::scanForward, &TLMovieController::scanForward);
+    add(TLMovieAction::stopScanning, &TLMovieController::stopScanning);
+    add(TLMovieAction::increaseVolume, &TLMovieController::increaseVolume);
+    add(TLMovieAction::increaseRate, &TLMovieController::increaseRate);
+    add(TLMovieAction::decreaseRate, &TLMovieController::decreaseRate);
+    add(TLMovieAction::showControllerPopUp, &TLMovieController::showControllerPopUp);
+    add(TLMovieAction::decreaseVolume, &TLMovieController::decreaseVolume);
+    add(TLMovieAction::goToStart, &TLMovieController::goToStart);
+    add(TLMovieAction::goToEnd, &TLMovieController::goToEnd);
+    add(TLMovieAction::makeBigger, &TLMovieController::makeBigger);
+    add(TLMovieAction::makeSmaller, &TLMovieController::makeSmaller);
+    add(TLMovieAction::makeFullSize, &TLMovieController::makeFullSize);
+    add(TLMovieAction::fillScreen, &TLMovieController::fillScreen);
+    add(TLMovieAction::setZoom, &TLMovieController::setZoom);
+    add(TLMovieAction::flipHorizontal, &TLMovieController::flipHorizontal);
+    add(TLMovieAction::flipVertical, &TLMovieController::flipVertical);
+    add(TLMovieAction::rotateLeft, &TLMovieController::rotateLeft);
+    add(TLMovieAction::rotateRight, &TLMovieController::rotateRight);
+    add(TLMovieAction::removeTransformations, &TLMovieController::removeTransformations);
+    add(TLMovieAction::playPauseAllMovies, &TLMovieController::playPauseAllMoviesAction);
+    add(TLMovieAction::setAudioTrack, &TLMovieController::setAudioTrack);
+    add(TLMovieAction::setSubtitle, &TLMovieController::setSubtitle);
+    add(TLMovieAction::setChapter, &TLMovieController::setChapter);
+    add(TLMovieAction::goToNextChapter, &TLMovieController::goToNextChapter);
+    add(TLMovieAction::goToPreviousChapter, &TLMovieController::goToPreviousChapter);
+    add(TLMovieAction::addChapter, &TLMovieController::addChapter);
+    add(TLMovieAction::setMovieAspectRatio, &TLMovieController::setMovieAspectRatio);
+    add(TLMovieAction::openNewView, &TLMovieController::openNewView);
+    add(TLMovieAction::handleSizeGroup, &TLMovieController::handleSizeGroup);
+    add(TLMovieAction::handleTransformationGroup, &TLMovieController::handleTransformationGroup);
+    add(TLMovieAction::openWithApplication, &TLMovieController::openWithApplication);
+    add(TLMovieAction::showChaptersPopover, &TLMovieController::showChaptersPopover);
     addSheetActions();
 }
 
@@ -174,13 +166,13 @@ void TLMovieController::buildControls(QWidget *parent)
     };
     m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
     m_playButton = button("playButton", QStyle::SP_MediaPlay);
-    m_playButton->setAction(QStringLiteral("togglePlay:"));
+    m_playButton->setAction(TLMovieAction::togglePlay);
     m_scanForwardButton = button("scanForwardButton", QStyle::SP_MediaSeekForward);
     // A click skips, holding scans until the button is let go.
-    m_scanBackwardButton->setClickAction(QStringLiteral("skipBackward:"), QStringLiteral("scanBackward:"),
-                                         QStringLiteral("stopScanning:"));
-    m_scanForwardButton->setClickAction(QStringLiteral("skipForward:"), QStringLiteral("scanForward:"),
-                                        QStringLiteral("stopScanning:"));
+    m_scanBackwardButton->setClickAction(TLMovieAction::skipBackward, TLMovieAction::scanBackward,
+                                         TLMovieAction::stopScanning);
+    m_scanForwardButton->setClickAction(TLMovieAction::skipForward, TLMovieAction::scanForward,
+                                        TLMovieAction::stopScanning);
     m_currentTimeText = new QLabel(m_controls);
     m_currentTimeText->setObjectName(QStringLiteral("currentTimeText"));
     m_movieTimeSlider = new TLMovieControlsTimeSlider(m_controls);
@@ -190,7 +182,7 @@ void TLMovieController::buildControls(QWidget *parent)
     m_timeRemainingText = new QLabel(m_controls);
     m_timeRemainingText->setObjectName(QStringLiteral("timeRemainingText"));
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
-    m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
+    m_chaptersButton->setAction(TLMovieAction::showChaptersPopover);
     m_chaptersButton->hide();
     buildVolumeControls();
     row->addWidget(m_scanBackwardButton);

@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLPlaybackRateTransformer.h"
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
@@ -96,7 +97,7 @@ void TLMovieController::bindVolumeSlider(TLVolumeSliderCell *slider)
 void TLMovieController::buildVolumeControls()
 {
     m_volumeButton = makeControlButton(m_controls, QStringLiteral("volumeButton"), QStyle::SP_MediaVolume, this);
-    m_volumeButton->setAction(QStringLiteral("toggleMute:"));
+    m_volumeButton->setAction(TLMovieAction::toggleMute);
     m_volumeSlider = new TLVolumeSliderCell(Qt::Horizontal, m_controls);
     m_volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
     m_volumeSlider->setControlSize(TLVolumeSliderCell::ControlSize::Small);
@@ -104,7 +105,7 @@ void TLMovieController::buildVolumeControls()
     bindVolumeSlider(m_volumeSlider);
     m_controllerPopUpButton =
         makeControlButton(m_controls, QStringLiteral("controllerPopUpButton"), QStyle::SP_TitleBarUnshadeButton, this);
-    m_controllerPopUpButton->setAction(QStringLiteral("showControllerPopUp:"));
+    m_controllerPopUpButton->setAction(TLMovieAction::showControllerPopUp);
     m_controllerPopUpButton->setToolTip(tr("Speed, Loop and More"));
 }
 
@@ -183,16 +184,16 @@ platform::Menu *TLMovieController::controllerPopUp()
     popUp->addAction(rate);
     popUp->addItem(platform::MenuItem::separatorItem(popUp));
 
-    const auto add = [this, popUp](const QString &title, const char *action) {
-        auto *item = new platform::MenuItem(title, QString::fromLatin1(action), popUp);
+    const auto add = [this, popUp](const QString &title, const QString &action) {
+        auto *item = new platform::MenuItem(title, action, popUp);
         item->setTarget(this);
         popUp->addItem(item);
     };
-    add(tr("Loop"), "toggleLoop:");
-    add(tr("Play Selection Only"), "togglePlaySelectionOnly:");
-    add(tr("Mute"), "toggleMute:");
+    add(tr("Loop"), TLMovieAction::toggleLoop);
+    add(tr("Play Selection Only"), TLMovieAction::togglePlaySelectionOnly);
+    add(tr("Mute"), TLMovieAction::toggleMute);
     popUp->addItem(platform::MenuItem::separatorItem(popUp));
-    add(tr("Hide Controls"), "toggleMovieController:");
+    add(tr("Hide Controls"), TLMovieAction::toggleMovieController);
     // The slider shows the rate the movie has when the menu opens, whoever changed it last.
     connect(popUp, &QMenu::aboutToShow, this, [this] { refreshVolumeAndRateControls({QStringLiteral("preferredRate")}); });
     refreshVolumeAndRateControls({QStringLiteral("preferredRate")});

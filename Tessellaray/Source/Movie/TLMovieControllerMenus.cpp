@@ -2,12 +2,13 @@
 
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
-#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
-#include "Tessellaray/Source/Core/TLPlaybackRates.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 
@@ -48,73 +49,73 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
     if (isWindowLoaded() && !window()->isOnActiveSpace())
         return false;
     // The toolbar's groups are validated here too (TLMovieToolbarItem), under their actions.
-    static const QSet<QString> zoomActions{QStringLiteral("fillScreen:"), QStringLiteral("makeBigger:"),
-                                           QStringLiteral("makeFullSize:"), QStringLiteral("makeSmaller:"),
-                                           QStringLiteral("setZoom:"), QStringLiteral("handleSizeGroup:")};
+    static const QSet<QString> zoomActions{TLMovieAction::fillScreen,   TLMovieAction::makeBigger,
+                                           TLMovieAction::makeFullSize, TLMovieAction::makeSmaller,
+                                           TLMovieAction::setZoom,      TLMovieAction::handleSizeGroup};
     static const QSet<QString> transformActions{
-        QStringLiteral("flipHorizontal:"), QStringLiteral("flipVertical:"),       QStringLiteral("removeTransformations:"),
-        QStringLiteral("rotateLeft:"),     QStringLiteral("rotateRight:"),        QStringLiteral("handleTransformationGroup:")};
+        TLMovieAction::flipHorizontal, TLMovieAction::flipVertical, TLMovieAction::removeTransformations,
+        TLMovieAction::rotateLeft,     TLMovieAction::rotateRight,  TLMovieAction::handleTransformationGroup};
     const QString action = item->actionName();
     const bool inFullScreen = isWindowLoaded() && fullscreen();
     const TLMovieDocument *shown = movieDocument();
     const bool savable = shown && shown->savable();
-    if (action == QLatin1String("createAnimatedGIF:"))
+    if (action == TLMovieAction::createAnimatedGIF)
         return hasVideo() && savable && hasSelection();
-    if (action == QLatin1String("createContactSheet:"))
+    if (action == TLMovieAction::createContactSheet)
         return hasVideo() && savable;
     if (zoomActions.contains(action))
         return hasVideo() && !inFullScreen;
     if (transformActions.contains(action))
         return hasVideo();
-    if (action == QLatin1String("goToNextChapter:") || action == QLatin1String("goToPreviousChapter:"))
+    if (action == TLMovieAction::goToNextChapter || action == TLMovieAction::goToPreviousChapter)
         return chapterCount() > 0;
-    if (action == QLatin1String("openNewView:") || action == TLAction::handleNavigationGroup)
+    if (action == TLMovieAction::openNewView || action == TLAction::handleNavigationGroup)
         return shown && !shown->fileURL().isEmpty();
-    if (action == QLatin1String("increaseVolume:") || action == QLatin1String("decreaseVolume:"))
+    if (action == TLMovieAction::increaseVolume || action == TLMovieAction::decreaseVolume)
         return hasAudio();
-    if (action == QLatin1String("toggleMute:")) {
+    if (action == TLMovieAction::toggleMute) {
         item->setState(stateFor(muted()));
         return hasAudio();
     }
-    if (action == QLatin1String("increaseRate:"))
+    if (action == TLMovieAction::increaseRate)
         return hasDuration() && steppedPreferredRate(1) != m_preferredRate;
-    if (action == QLatin1String("decreaseRate:"))
+    if (action == TLMovieAction::decreaseRate)
         return hasDuration() && steppedPreferredRate(-1) != m_preferredRate;
-    if (action == QLatin1String("openWithApplication:")) {
+    if (action == TLMovieAction::openWithApplication) {
         const auto index = quint32(item->tag());
         TLExternalViewersService &viewers = TLService<TLExternalViewersService>::shared();
         return shown && !shown->fileURL().isEmpty() && !viewers.viewerAtIndex(index).isEmpty() &&
                viewers.viewerCanOpenType(index, shown->fileType());
     }
-    if (action == QLatin1String("playPauseAllMovies:")) {
+    if (action == TLMovieAction::playPauseAllMovies) {
         item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));
         return TLDocumentWindowController::validateMenuItem(item);
     }
-    if (action == QLatin1String("setAudioTrack:")) {
+    if (action == TLMovieAction::setAudioTrack) {
         item->setState(stateFor(item->tag() == currentAudioTrack()));
         return hasDuration();
     }
-    if (action == QLatin1String("setChapter:")) {
+    if (action == TLMovieAction::setChapter) {
         item->setState(stateFor(item->tag() == currentChapter()));
         return true;
     }
-    if (action == QLatin1String("setMovieAspectRatio:")) {
+    if (action == TLMovieAction::setMovieAspectRatio) {
         item->setState(stateFor(item->tag() == m_movieAspectRatioType));
         return hasVideo();
     }
-    if (action == QLatin1String("setSubtitle:")) {
+    if (action == TLMovieAction::setSubtitle) {
         item->setState(stateFor(item->tag() == currentSubtitle()));
         return hasDuration();
     }
-    if (action == QLatin1String("toggleLoop:")) {
+    if (action == TLMovieAction::toggleLoop) {
         item->setState(stateFor(loop()));
         return TLDocumentWindowController::validateMenuItem(item);
     }
-    if (action == QLatin1String("toggleMovieController:")) {
+    if (action == TLMovieAction::toggleMovieController) {
         item->setState(stateFor(!m_movieControllerVisible));
         return !inFullScreen;
     }
-    if (action == QLatin1String("togglePlaySelectionOnly:")) {
+    if (action == TLMovieAction::togglePlaySelectionOnly) {
         item->setState(stateFor(playSelectionOnly()));
         return hasDuration();
     }
@@ -126,47 +127,27 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
 platform::Menu *TLMovieController::makeContextMenu() const
 {
     auto *contextMenu = new platform::Menu;
-    const auto add = [](platform::Menu *to, const QString &title, const char *action, int tag = 0) {
-        auto *item = new platform::MenuItem(title, QString::fromLatin1(action), to);
-        item->setTag(tag);
-        to->addItem(item);
-        return item;
-    };
-    const auto submenu = [](platform::Menu *to, const QString &title) {
-        auto *holder = new platform::MenuItem(title, QString(), to);
-        auto *inner = new platform::Menu(title, to);
-        holder->setSubmenu(inner);
-        to->addItem(holder);
-        return inner;
-    };
     const auto separator = [](platform::Menu *to) { to->addItem(platform::MenuItem::separatorItem(to)); };
-    add(contextMenu, tr("Play/Pause"), "togglePlay:");
-    add(contextMenu, tr("Loop"), "toggleLoop:");
-    add(contextMenu, tr("Play Selection Only"), "togglePlaySelectionOnly:");
-    add(contextMenu, tr("Time and Selection…"), "setTimeAndSelection:");
+    addContextMenuItem(contextMenu, tr("Play/Pause"), TLMovieAction::togglePlay);
+    addContextMenuItem(contextMenu, tr("Loop"), TLMovieAction::toggleLoop);
+    addContextMenuItem(contextMenu, tr("Play Selection Only"), TLMovieAction::togglePlaySelectionOnly);
+    addContextMenuItem(contextMenu, tr("Time and Selection…"), TLMovieAction::setTimeAndSelection);
     separator(contextMenu);
-    add(contextMenu, tr("Actual Size"), "makeFullSize:");
-    add(contextMenu, tr("Bigger"), "makeBigger:");
-    add(contextMenu, tr("Smaller"), "makeSmaller:");
-    add(contextMenu, tr("Fill Screen"), "fillScreen:");
-    platform::Menu *turns = submenu(contextMenu, tr("Rotate and Flip"));
-    add(turns, tr("Rotate Left"), "rotateLeft:");
-    add(turns, tr("Rotate Right"), "rotateRight:");
-    add(turns, tr("Flip Horizontal"), "flipHorizontal:");
-    add(turns, tr("Flip Vertical"), "flipVertical:");
+    addContextMenuItem(contextMenu, tr("Actual Size"), TLMovieAction::makeFullSize);
+    addContextMenuItem(contextMenu, tr("Bigger"), TLMovieAction::makeBigger);
+    addContextMenuItem(contextMenu, tr("Smaller"), TLMovieAction::makeSmaller);
+    addContextMenuItem(contextMenu, tr("Fill Screen"), TLMovieAction::fillScreen);
+    platform::Menu *turns = addContextSubmenu(contextMenu, tr("Rotate and Flip"));
+    addContextMenuItem(turns, tr("Rotate Left"), TLMovieAction::rotateLeft);
+    addContextMenuItem(turns, tr("Rotate Right"), TLMovieAction::rotateRight);
+    addContextMenuItem(turns, tr("Flip Horizontal"), TLMovieAction::flipHorizontal);
+    addContextMenuItem(turns, tr("Flip Vertical"), TLMovieAction::flipVertical);
     separator(turns);
-    add(turns, tr("Remove Rotation and Flips"), "removeTransformations:");
+    addContextMenuItem(turns, tr("Remove Rotation and Flips"), TLMovieAction::removeTransformations);
     separator(contextMenu);
-    add(contextMenu, tr("Hide Controls"), "toggleMovieController:");
+    addContextMenuItem(contextMenu, tr("Hide Controls"), TLMovieAction::toggleMovieController);
     separator(contextMenu);
-    platform::Menu *label = submenu(contextMenu, tr("Label"));
-    add(label, QString(), "setFileLabel:");
-    label->setDelegate(&m_labelMenuDelegate);
-    platform::Menu *rating = submenu(contextMenu, tr("Rating"));
-    add(rating, QString(), "setFileRating:");
-    rating->setDelegate(&m_ratingMenuDelegate);
-    separator(contextMenu);
-    add(contextMenu, tr("Show in File Manager"), "revealFileInFinder:");
+    addFileContextMenuItems(contextMenu, m_labelMenuDelegate, m_ratingMenuDelegate);
     return contextMenu;
 }
 
@@ -181,27 +162,25 @@ platform::Menu *TLMovieController::menu() const
         if (item)
             contextMenu->removeItem(item);
     };
-    const auto topLevel = [contextMenu](const char *action) {
-        const QString name = QString::fromLatin1(action);
+    const auto topLevel = [contextMenu](const QString &action) {
         for (platform::MenuItem *item : contextMenu->items()) {
-            if (item->actionName() == name && !item->target())
+            if (item->actionName() == action && !item->target())
                 return item;
         }
         return static_cast<platform::MenuItem *>(nullptr);
     };
     const TLMovieDocument *shown = movieDocument();
-    if (!shown || shown->fileURL().isEmpty()) {
-        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("setFileLabel:")));
-        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("setFileRating:")));
-        remove(topLevel("revealFileInFinder:"));
-    }
+    if (!shown || shown->fileURL().isEmpty())
+        removeFileContextMenuItems(contextMenu);
     if (!hasVideo()) {
-        for (const char *action : {"makeBigger:", "makeSmaller:", "fillScreen:", "makeFullSize:"})
+        for (const QString &action : {TLMovieAction::makeBigger, TLMovieAction::makeSmaller,
+                                      TLMovieAction::fillScreen, TLMovieAction::makeFullSize})
             remove(topLevel(action));
-        remove(TLMenu::itemHoldingAction(contextMenu, QStringLiteral("removeTransformations:")));
+        remove(TLMenu::itemHoldingAction(contextMenu, TLMovieAction::removeTransformations));
     }
     if (!hasDuration()) {
-        for (const char *action : {"togglePlaySelectionOnly:", "toggleLoop:", "setTimeAndSelection:"})
+        for (const QString &action : {TLMovieAction::togglePlaySelectionOnly, TLMovieAction::toggleLoop,
+                                      TLMovieAction::setTimeAndSelection})
             remove(topLevel(action));
     }
     TLMenu::removeExtraSeparators(contextMenu);

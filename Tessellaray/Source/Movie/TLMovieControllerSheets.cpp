@@ -7,15 +7,19 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieAnimationSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieTimeSheetController.h"
 
 void TLMovieController::addSheetActions()
 {
-    addActionHandler(QStringLiteral("setTimeAndSelection:"), [this](QObject *sender) { setTimeAndSelection(sender); });
-    addActionHandler(QStringLiteral("createContactSheet:"), [this](QObject *sender) { createContactSheet(sender); });
-    addActionHandler(QStringLiteral("createAnimatedGIF:"), [this](QObject *sender) { createAnimatedGIF(sender); });
+    addActionHandler(TLMovieAction::setTimeAndSelection,
+                     [this](QObject *sender) { setTimeAndSelection(sender); });
+    addActionHandler(TLMovieAction::createContactSheet,
+                     [this](QObject *sender) { createContactSheet(sender); });
+    addActionHandler(TLMovieAction::createAnimatedGIF,
+                     [this](QObject *sender) { createAnimatedGIF(sender); });
 }
 
 void TLMovieController::setTimeAndSelection(QObject *)

@@ -1,21 +1,21 @@
 // The movie window's toolbar (its groups, the option key, the tracks menu), opening the movie in
 // an external viewer, and the metadata the info popover shows for the window.
 
-#include "Platform/Types/DesktopEntry.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/SegmentedControl.h"
+#include "Platform/Types/DesktopEntry.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
-#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieControllerMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -26,10 +26,10 @@ namespace {
 
 TLMovieToolbarItem *makeGroup(const QString &identifier, const QString &label, const QString &paletteLabel,
                               const QString &action, QObject *target,
-                              std::initializer_list<TLImageToolbarItem::Segment> segments)
+                              std::initializer_list<TLToolbarItem::Segment> segments)
 {
     auto *item = new TLMovieToolbarItem(identifier);
-    TLImageToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
+    TLToolbarItem::setUpGroup(item, label, paletteLabel, action, target, segments);
     return item;
 }
 
@@ -50,13 +50,13 @@ void TLMovieController::makeToolbar(platform::Window *shown)
                   TLAction::handleNavigationGroup, this,
                   {{"PreviousTemplate", 0}, {"FolderTemplate", 1}, {"NextTemplate", 2}}),
         makeGroup(TLMovieToolbarItem::transformGroupIdentifier, tr("Rotate/Flip"), tr("Transform"),
-                  QStringLiteral("handleTransformationGroup:"), this,
+                  TLMovieAction::handleTransformationGroup, this,
                   {{"RotateLeftTemplate", 1}, {"FlipHorizontalTemplate", 2}}),
         makeGroup(TLMovieToolbarItem::sizeGroupIdentifier, tr("Smaller/Actual Size/Bigger"), tr("Size"),
-                  QStringLiteral("handleSizeGroup:"), this,
+                  TLMovieAction::handleSizeGroup, this,
                   {{"ZoomOutTemplate", 0}, {"ActualSizeTemplate", 1}, {"ZoomInTemplate", 2}}),
         makeGroup(TLMovieToolbarItem::createContactSheetIdentifier, tr("Contact Sheet"), tr("Contact Sheet"),
-                  QStringLiteral("createContactSheet:"), this, {{"ContactSheetTemplate", 0}}),
+                  TLMovieAction::createContactSheet, this, {{"ContactSheetTemplate", 0}}),
         // Its one segment opens the tracks menu, which it gets as it joins the toolbar.
         makeGroup(TLMovieToolbarItem::tracksIdentifier, tr("Tracks"), tr("Tracks"), QString(), this,
                   {{"TracksTemplate", 0}}),
@@ -64,7 +64,7 @@ void TLMovieController::makeToolbar(platform::Window *shown)
     for (platform::ToolbarItem *item : items)
         bar->insertItem(item, int(bar->items().size()));
     auto *info = new TLMovieToolbarItem(TLMovieToolbarItem::showInfoIdentifier);
-    TLImageToolbarItem::setUpInfoItem(info, this);
+    TLToolbarItem::setUpInfoItem(info, this);
     bar->insertItem(info, int(bar->items().size()));
     documentWindow->setToolbar(bar);
     platform::NotificationCenter::defaultCenter()->addObserver(
@@ -103,18 +103,18 @@ void TLMovieController::optionKeyStateChanged(bool state)
 {
     if (!m_toolbar)
         return;
-    TLImageToolbarItem::swapTransformSegments(m_toolbar, TLMovieToolbarItem::transformGroupIdentifier, state);
+    TLToolbarItem::swapTransformSegments(m_toolbar, TLMovieToolbarItem::transformGroupIdentifier, state);
     m_toolbar->validateVisibleItems();
 }
 
 void TLMovieController::handleTransformationGroup(QObject *sender)
 {
-    TLImageToolbarItem::performTransformTag(*this, tagOfSender(sender), sender);
+    TLToolbarItem::performTransformTag(*this, tagOfSender(sender), sender);
 }
 
 void TLMovieController::handleSizeGroup(QObject *sender)
 {
-    TLImageToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
+    TLToolbarItem::performSizeGroupTag(*this, tagOfSender(sender), IsOptionKeyDown(), sender);
 }
 
 // MARK: External viewers

@@ -6,6 +6,7 @@
 #include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
+#include "Reelpress/TLReelpress.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLMovie.h"
@@ -14,20 +15,20 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
+#include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
-#include "Reelpress/TLReelpress.h"
-#include "Tessellaray/Source/Core/TLFileInfo.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
-#include "Tessellaray/Source/Movie/TLTemporaryMovieCopy.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "Tessellaray/Source/Movie/TLTemporaryMovieCopy.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -45,12 +46,6 @@ namespace {
 
 const QString movieType = QStringLiteral("mov");
 
-const QString exportAction = QStringLiteral("exportDocument:");
-const QString printAction = QStringLiteral("printDocument:");
-const QString revertAction = QStringLiteral("revertDocumentToSaved:");
-const QString saveAction = QStringLiteral("saveDocument:");
-const QString saveAsAction = QStringLiteral("saveDocumentAs:");
-
 std::optional<platform::MoviePlayer::Output> chosenOutput;
 
 // The one save progress panel of the program, and whether its user cancelled.
@@ -64,9 +59,10 @@ TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
     setMovie(platform::MovieAsset::emptyMovie());
     m_exportPreservesFileDates = TLPreferences::boolForKey(MovieExportPreservesFileDates);
     m_exportTargetsFileSize = TLPreferences::boolForKey(MovieExportTargetsFileSize);
-    addActionHandler(printAction, [](QObject *) {});
-    addActionHandler(exportAction, [this](QObject *) { exportDocument(); });
-    addActionHandler(saveAction, [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
+    addActionHandler(TLMovieAction::printDocument, [](QObject *) {});
+    addActionHandler(TLMovieAction::exportDocument, [this](QObject *) { exportDocument(); });
+    addActionHandler(TLMovieAction::saveDocument,
+                     [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
 }
 
 TLMovieDocument::~TLMovieDocument()
@@ -644,15 +640,15 @@ bool TLMovieDocument::validateMenuItem(platform::MenuItem *item)
     platform::WindowController *controller = lastWindowController();
     const bool inSlideshow =
         TLCollaborators::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
-    if (action == exportAction)
+    if (action == TLMovieAction::exportDocument)
         return m_savable && duration().value != 0 && !inSlideshow;
-    if (action == printAction)
+    if (action == TLMovieAction::printDocument)
         return false;
-    if (action == revertAction)
+    if (action == TLMovieAction::revertDocumentToSaved)
         return !fileURL().isEmpty() && isDocumentEdited() && !inSlideshow;
-    if (action == saveAction)
+    if (action == TLMovieAction::saveDocument)
         return m_savable && !inSlideshow && (fileType() != movieType || isDocumentEdited());
-    if (action == saveAsAction)
+    if (action == TLMovieAction::saveDocumentAs)
         return m_savable && !inSlideshow;
     return TLMediaDocument::validateMenuItem(item);
 }

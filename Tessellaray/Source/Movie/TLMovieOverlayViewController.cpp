@@ -5,6 +5,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLPointerHider.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayContentView.h"
@@ -101,10 +102,10 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     };
     m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
     m_scanForwardButton = button("scanForwardButton", QStyle::SP_MediaSeekForward);
-    m_scanBackwardButton->setClickAction(QStringLiteral("skipBackward:"), QStringLiteral("scanBackward:"),
-                                         QStringLiteral("stopScanning:"));
-    m_scanForwardButton->setClickAction(QStringLiteral("skipForward:"), QStringLiteral("scanForward:"),
-                                        QStringLiteral("stopScanning:"));
+    m_scanBackwardButton->setClickAction(TLMovieAction::skipBackward, TLMovieAction::scanBackward,
+                                         TLMovieAction::stopScanning);
+    m_scanForwardButton->setClickAction(TLMovieAction::skipForward, TLMovieAction::scanForward,
+                                        TLMovieAction::stopScanning);
     m_currentTimeText = new QLabel(m_view);
     m_currentTimeText->setObjectName(QStringLiteral("currentTimeText"));
     m_timeRemainingText = new QLabel(m_view);
@@ -119,10 +120,10 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     m_timeSlider->setObjectName(QStringLiteral("timeSlider"));
     m_timeSlider->setFocusPolicy(Qt::NoFocus);
     m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
-    m_chaptersButton->setAction(QStringLiteral("showChaptersPopover:"));
+    m_chaptersButton->setAction(TLMovieAction::showChaptersPopover);
     m_chaptersButton->hide();
     m_volumeButton = button("volumeButton", QStyle::SP_MediaVolume);
-    m_volumeButton->setAction(QStringLiteral("toggleMute:"));
+    m_volumeButton->setAction(TLMovieAction::toggleMute);
     m_volumeSlider = new TLVolumeSliderCell(Qt::Horizontal, m_view);
     m_volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
     m_volumeSlider->setControlSize(TLVolumeSliderCell::ControlSize::Small);

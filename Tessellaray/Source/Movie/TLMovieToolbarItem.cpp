@@ -37,9 +37,5 @@ void TLMovieToolbarItem::validate()
     } else {
         return;
     }
-    setEnabled(enabled);
-    if (QWidget *shownView = view())
-        shownView->setEnabled(enabled);
-    if (platform::MenuItem *form = menuFormRepresentation())
-        form->setEnabled(enabled);
+    setEnabledWithViewAndMenuForm(enabled);
 }

@@ -10,6 +10,7 @@
 #include "Shared/TLGeometry.h"
 #include "Shared/TLPixelAlignment.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
 #include <QContextMenuEvent>
@@ -104,8 +105,8 @@ void loadScanKeys()
     keys.loaded = true;
     platform::Application *app = platform::Application::shared();
     platform::Menu *mainMenu = app ? app->mainMenu() : nullptr;
-    keys.backward = lowerKeyOfSkipItem(mainMenu, QStringLiteral("skipBackward:"));
-    keys.forward = lowerKeyOfSkipItem(mainMenu, QStringLiteral("skipForward:"));
+    keys.backward = lowerKeyOfSkipItem(mainMenu, TLMovieAction::skipBackward);
+    keys.forward = lowerKeyOfSkipItem(mainMenu, TLMovieAction::skipForward);
     static bool observing = false;
     if (!observing && app) {
         observing = true;

@@ -14,6 +14,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
@@ -27,15 +28,6 @@ using platform::MediaTimeRange;
 using platform::MovieAsset;
 
 namespace {
-
-const QString copyAction = QStringLiteral("copy:");
-const QString cutAction = QStringLiteral("cut:");
-const QString pasteAction = QStringLiteral("paste:");
-const QString deleteAction = QStringLiteral("delete:");
-const QString replaceAction = QStringLiteral("replace:");
-const QString trimAction = QStringLiteral("trim:");
-const QString selectAllAction = QStringLiteral("selectAll:");
-const QString selectNoneAction = QStringLiteral("selectNone:");
 
 MediaTime zero()
 {
@@ -57,14 +49,14 @@ bool clipboardOffersMovie()
 
 void TLMovieView::addEditActions()
 {
-    addActionHandler(copyAction, [this](QObject *) { copy(); });
-    addActionHandler(cutAction, [this](QObject *) { cut(); });
-    addActionHandler(pasteAction, [this](QObject *) { paste(); });
-    addActionHandler(deleteAction, [this](QObject *) { deleteSelection(); });
-    addActionHandler(replaceAction, [this](QObject *) { replace(); });
-    addActionHandler(trimAction, [this](QObject *) { trim(); });
-    addActionHandler(selectAllAction, [this](QObject *sender) { selectAll(sender); });
-    addActionHandler(selectNoneAction, [this](QObject *sender) { selectNone(sender); });
+    addActionHandler(TLMovieAction::copy, [this](QObject *) { copy(); });
+    addActionHandler(TLMovieAction::cut, [this](QObject *) { cut(); });
+    addActionHandler(TLMovieAction::paste, [this](QObject *) { paste(); });
+    addActionHandler(TLMovieAction::deleteSelection, [this](QObject *) { deleteSelection(); });
+    addActionHandler(TLMovieAction::replace, [this](QObject *) { replace(); });
+    addActionHandler(TLMovieAction::trim, [this](QObject *) { trim(); });
+    addActionHandler(TLMovieAction::selectAll, [this](QObject *sender) { selectAll(sender); });
+    addActionHandler(TLMovieAction::selectNone, [this](QObject *sender) { selectNone(sender); });
     // Undone and redone edits lay the window out again as the edits themselves do. The window's
     // undo manager is known only once the view is in a document's window: any undo manager is
     // heard, and only the window's is answered.
@@ -329,16 +321,17 @@ bool TLMovieView::validateMenuItem(platform::MenuItem *item)
     if (!item)
         return false;
     const QString action = item->actionName();
-    if (action == copyAction || action == selectAllAction) {
+    if (action == TLMovieAction::copy || action == TLMovieAction::selectAll) {
         const TLMovieDocument *shown = movieDocument();
         const MovieAsset *movie = shown ? shown->movie() : nullptr;
         return movie ? movie->hasDuration() : m_movie && m_movie->isOpen() && m_movie->duration().value != 0;
     }
-    if (action == cutAction || action == deleteAction || action == selectNoneAction || action == trimAction)
+    if (action == TLMovieAction::cut || action == TLMovieAction::deleteSelection ||
+        action == TLMovieAction::selectNone || action == TLMovieAction::trim)
         return hasSelection();
-    if (action == pasteAction)
+    if (action == TLMovieAction::paste)
         return clipboardOffersMovie();
-    if (action == replaceAction)
+    if (action == TLMovieAction::replace)
         return clipboardOffersMovie() && hasSelection();
     return false;
 }

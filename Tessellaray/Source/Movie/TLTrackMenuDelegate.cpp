@@ -3,18 +3,16 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
-#include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 
 #include <QFont>
 #include <QLocale>
 
 namespace {
-
-const QString setAudioTrackAction = QStringLiteral("setAudioTrack:");
-const QString setSubtitleAction = QStringLiteral("setSubtitle:");
 
 platform::MenuItem *headerItem(const QString &title, platform::Menu *menu)
 {
@@ -79,18 +77,19 @@ void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     menu->addItem(headerItem(tr("Audio"), menu));
     const QList<platform::PlayerTrack> sound = controller ? controller->audioTracks() : QList<platform::PlayerTrack>();
     for (const platform::PlayerTrack &track : sound)
-        menu->addItem(trackItem(titleForTrack(track), setAudioTrackAction, track.id, m_target, menu));
+        menu->addItem(
+            trackItem(titleForTrack(track), TLMovieAction::setAudioTrack, track.id, m_target, menu));
     if (sound.isEmpty())
-        menu->addItem(trackItem(tr("None"), setAudioTrackAction, 0, nullptr, menu));
+        menu->addItem(trackItem(tr("None"), TLMovieAction::setAudioTrack, 0, nullptr, menu));
 
     menu->addItem(platform::MenuItem::separatorItem(menu));
     menu->addItem(headerItem(tr("Subtitles"), menu));
-    menu->addItem(trackItem(tr("None"), setSubtitleAction, 0, m_target, menu));
+    menu->addItem(trackItem(tr("None"), TLMovieAction::setSubtitle, 0, m_target, menu));
     if (controller) {
         for (const platform::PlayerTrack &track : controller->subtitles()) {
             const QString language = languageName(track.language);
-            menu->addItem(trackItem(language.isEmpty() ? displayName(track) : language, setSubtitleAction, track.id,
-                                    m_target, menu));
+            menu->addItem(trackItem(language.isEmpty() ? displayName(track) : language,
+                                    TLMovieAction::setSubtitle, track.id, m_target, menu));
         }
     }
 }
@@ -98,7 +97,7 @@ void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
 void TLTrackMenuDelegate::installInMainMenu()
 {
     platform::Menu *menu = nullptr;
-    if (TLMenu::indexOfItemWithAction(QStringLiteral("setAudioTrack:"), menu) < 0 || !menu || menu->delegate())
+    if (TLMenu::indexOfItemWithAction(TLMovieAction::setAudioTrack, menu) < 0 || !menu || menu->delegate())
         return;
     menu->setDelegate(new TLTrackMenuDelegate(menu));
 }

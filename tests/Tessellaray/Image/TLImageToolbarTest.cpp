@@ -215,10 +215,9 @@ void TLImageToolbarTest::optionKeySwapsTheTransformGroup()
     const auto segmentsShow = [&](const char *rotate, int rotateTag, const char *flip, int flipTag) {
         QCOMPARE(transform->tagForSegment(0), rotateTag);
         QCOMPARE(transform->tagForSegment(1), flipTag);
-        QVERIFY(sameImage(transform->imageForSegment(0),
-                          TLImageToolbarItem::templateImage(QLatin1String(rotate))));
         QVERIFY(
-            sameImage(transform->imageForSegment(1), TLImageToolbarItem::templateImage(QLatin1String(flip))));
+            sameImage(transform->imageForSegment(0), TLToolbarItem::templateImage(QLatin1String(rotate))));
+        QVERIFY(sameImage(transform->imageForSegment(1), TLToolbarItem::templateImage(QLatin1String(flip))));
         // The menu form follows.
         const platform::Menu *form = item->menuFormRepresentation()->submenu();
         QVERIFY(form);

@@ -20,6 +20,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImageToolbarItem.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
 #include "tests/Support/TestMovies.h"
@@ -67,10 +68,10 @@ const QSet<QString> &reachedOtherwise()
         // segment, the movie's scan buttons and volume slider, the browser's sort order button
         // and Clear button, the log panel's Clear button.
         QStringLiteral("showAdjustmentPanel:"),
-        QStringLiteral("skipBackward:"),
-        QStringLiteral("skipForward:"),
-        QStringLiteral("stopScanning:"),
-        QStringLiteral("volumeSliderClicked:"),
+        TLMovieAction::skipBackward,
+        TLMovieAction::skipForward,
+        TLMovieAction::stopScanning,
+        TLMovieAction::volumeSliderClicked,
         QStringLiteral("toggleSortOrder:"),
         QStringLiteral("clearSearchResults:"),
         QStringLiteral("clear:"),
@@ -81,7 +82,7 @@ const QSet<QString> &reachedOtherwise()
         QStringLiteral("applyKeywordToSelection:"),
         QStringLiteral("moveFileToFolder:"),
         QStringLiteral("openWithApplication:"),
-        QStringLiteral("setChapter:"),
+        TLMovieAction::setChapter,
         QStringLiteral("setPage:"),
         // Handlers of separate Flip and Rotate toolbar groups, which the picture toolbar does not
         // offer: its transform group rotates and flips.

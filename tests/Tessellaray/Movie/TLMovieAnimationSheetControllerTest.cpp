@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieAnimationSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -286,14 +287,14 @@ void TLMovieAnimationSheetControllerTest::tooLongASelectionIsRefused()
         return int(platform::Alert::FirstButtonReturn);
     });
     controller->movie()->setSelection(MediaTimeRange{secs(0), secs(2.5)});
-    QVERIFY(controller->performAction(QStringLiteral("createAnimatedGIF:"), nullptr));
+    QVERIFY(controller->performAction(TLMovieAction::createAnimatedGIF, nullptr));
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts.first().contains(QStringLiteral("2 seconds")), qPrintable(alerts.first()));
     QVERIFY(!controller->window()->findChild<TLMovieAnimationSheetController *>());
 
     // Two seconds exactly are allowed.
     controller->movie()->setSelection(MediaTimeRange{secs(0), secs(2)});
-    QVERIFY(controller->performAction(QStringLiteral("createAnimatedGIF:"), nullptr));
+    QVERIFY(controller->performAction(TLMovieAction::createAnimatedGIF, nullptr));
     QCOMPARE(alerts.size(), 1);
     auto *sheet = controller->window()->findChild<TLMovieAnimationSheetController *>();
     QVERIFY(sheet);

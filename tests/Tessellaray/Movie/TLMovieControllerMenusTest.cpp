@@ -4,11 +4,13 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
@@ -69,13 +71,12 @@ void TLMovieControllerMenusTest::cleanupTestCase()
 
 void TLMovieControllerMenusTest::contextMenuOffersWhatTheMovieHas()
 {
-    const QStringList zoom{QStringLiteral("makeBigger:"), QStringLiteral("makeSmaller:"), QStringLiteral("fillScreen:"),
-                           QStringLiteral("makeFullSize:"), QStringLiteral("rotateLeft:"),
-                           QStringLiteral("removeTransformations:")};
-    const QStringList file{QStringLiteral("setFileLabel:"), QStringLiteral("setFileRating:"),
-                           QStringLiteral("revealFileInFinder:")};
-    const QStringList time{QStringLiteral("toggleLoop:"), QStringLiteral("togglePlaySelectionOnly:"),
-                           QStringLiteral("setTimeAndSelection:")};
+    const QStringList zoom{TLMovieAction::makeBigger, TLMovieAction::makeSmaller,
+                           TLMovieAction::fillScreen, TLMovieAction::makeFullSize,
+                           TLMovieAction::rotateLeft, TLMovieAction::removeTransformations};
+    const QStringList file{TLAction::setFileLabel, TLAction::setFileRating, TLAction::revealFileInFinder};
+    const QStringList time{TLMovieAction::toggleLoop, TLMovieAction::togglePlaySelectionOnly,
+                           TLMovieAction::setTimeAndSelection};
     const auto check = [](platform::Menu *menu, const QStringList &present, const QStringList &absent) {
         QVERIFY(menu);
         const QStringList actions = actionsOf(menu);
@@ -103,7 +104,8 @@ void TLMovieControllerMenusTest::contextMenuOffersWhatTheMovieHas()
     untitled.makeWindowControllers();
     auto *empty = qobject_cast<TLMovieController *>(untitled.windowControllers().value(0));
     QVERIFY(empty);
-    check(empty->menu(), {QStringLiteral("togglePlay:"), QStringLiteral("toggleMovieController:")}, zoom + file + time);
+    check(empty->menu(), {TLMovieAction::togglePlay, TLMovieAction::toggleMovieController},
+          zoom + file + time);
     untitled.close();
 }
 
@@ -130,13 +132,13 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
 {
     ProgramMainMenu program;
     QVERIFY(program.isLoaded());
-    platform::MenuItem *next = program.itemWithAction(QStringLiteral("goToNextChapter:"));
+    platform::MenuItem *next = program.itemWithAction(TLMovieAction::goToNextChapter);
     QVERIFY(next);
     platform::Menu *movieMenu = next->parentMenu();
     QVERIFY(movieMenu);
     const QStringList own = actionsOf(movieMenu);
-    const QStringList sheets{QStringLiteral("setTimeAndSelection:"), QStringLiteral("createContactSheet:"),
-                             QStringLiteral("createAnimatedGIF:")};
+    const QStringList sheets{TLMovieAction::setTimeAndSelection, TLMovieAction::createContactSheet,
+                             TLMovieAction::createAnimatedGIF};
     for (const QString &action : sheets)
         QVERIFY2(own.contains(action), qPrintable(action));
     TLChapterMenuDelegate::installInMainMenu();
@@ -154,21 +156,21 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
         }
         return false;
     };
-    QVERIFY(enabled(QStringLiteral("setTimeAndSelection:")));
-    QVERIFY(enabled(QStringLiteral("createContactSheet:")));
+    QVERIFY(enabled(TLMovieAction::setTimeAndSelection));
+    QVERIFY(enabled(TLMovieAction::createContactSheet));
     controller->movie()->setSelection({});
-    QVERIFY(!enabled(QStringLiteral("createAnimatedGIF:")));
+    QVERIFY(!enabled(TLMovieAction::createAnimatedGIF));
     controller->movie()->setSelection({platform::MediaTime{600, 600, 0}, platform::MediaTime{600, 600, 0}});
     QTRY_VERIFY(controller->hasSelection());
-    QVERIFY(enabled(QStringLiteral("createAnimatedGIF:")));
+    QVERIFY(enabled(TLMovieAction::createAnimatedGIF));
 
     // The chapters come after all of the menu's own items, however many there are, and an
     // opening replaces what the last one added.
     controller->window()->show();
     movieMenu->delegate()->menuNeedsUpdate(movieMenu);
     movieMenu->delegate()->menuNeedsUpdate(movieMenu);
-    const QStringList withChapters = own + QStringList{QStringLiteral("-"), QStringLiteral("setChapter:"),
-                                                       QStringLiteral("setChapter:"), QStringLiteral("setChapter:")};
+    const QStringList withChapters = own + QStringList{QStringLiteral("-"), TLMovieAction::setChapter,
+                                                       TLMovieAction::setChapter, TLMovieAction::setChapter};
     QCOMPARE(actionsOf(movieMenu), withChapters);
     QCOMPARE(movieMenu->items().last()->title(), QStringLiteral("Blue"));
 
@@ -183,18 +185,18 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
                                             QStringLiteral("sine=frequency=440:duration=1")}));
     controller = m_windows->openFile(soundPath);
     QVERIFY(controller);
-    QVERIFY(!enabled(QStringLiteral("createContactSheet:")));
-    QVERIFY(!enabled(QStringLiteral("createAnimatedGIF:")));
+    QVERIFY(!enabled(TLMovieAction::createContactSheet));
+    QVERIFY(!enabled(TLMovieAction::createAnimatedGIF));
 }
 
 void TLMovieControllerMenusTest::rateStepsAlongTheLadderByItsKeys()
 {
     const ProgramMainMenu program;
     QVERIFY(program.isLoaded());
-    platform::MenuItem *faster = program.itemWithAction(QStringLiteral("increaseRate:"));
-    platform::MenuItem *slower = program.itemWithAction(QStringLiteral("decreaseRate:"));
+    platform::MenuItem *faster = program.itemWithAction(TLMovieAction::increaseRate);
+    platform::MenuItem *slower = program.itemWithAction(TLMovieAction::decreaseRate);
     QVERIFY(faster && slower);
-    QCOMPARE(faster->parentMenu(), program.itemWithAction(QStringLiteral("goToNextChapter:"))->parentMenu());
+    QCOMPARE(faster->parentMenu(), program.itemWithAction(TLMovieAction::goToNextChapter)->parentMenu());
     TLMovieController *controller = m_windows->open(QStringLiteral("rate.mp4"), 160, 120, 2, false);
     QVERIFY(controller);
     controller->setPreferredRate(1.0f);
@@ -240,9 +242,9 @@ void TLMovieControllerMenusTest::soundCommandsFollowTheMovie()
 {
     const ProgramMainMenu program;
     QVERIFY(program.isLoaded());
-    platform::MenuItem *mute = program.itemWithAction(QStringLiteral("toggleMute:"));
-    platform::MenuItem *louder = program.itemWithAction(QStringLiteral("increaseVolume:"));
-    platform::MenuItem *quieter = program.itemWithAction(QStringLiteral("decreaseVolume:"));
+    platform::MenuItem *mute = program.itemWithAction(TLMovieAction::toggleMute);
+    platform::MenuItem *louder = program.itemWithAction(TLMovieAction::increaseVolume);
+    platform::MenuItem *quieter = program.itemWithAction(TLMovieAction::decreaseVolume);
     QVERIFY(mute && louder && quieter);
     TLMovieController *controller = m_windows->open(QStringLiteral("sound.mp4"), 160, 120, 2, true);
     QVERIFY(controller);
@@ -280,7 +282,7 @@ void TLMovieControllerMenusTest::showInfoOpensTheInfoPopoverByItsKey()
 {
     const ProgramMainMenu program;
     QVERIFY(program.isLoaded());
-    platform::MenuItem *info = program.itemWithAction(QStringLiteral("showInfoPopover:"));
+    platform::MenuItem *info = program.itemWithAction(TLAction::showInfoPopover);
     QVERIFY(info);
     QCOMPARE(info->parentMenu()->title(), QStringLiteral("View"));
     QVERIFY(!info->shortcut().isEmpty());

@@ -1,5 +1,7 @@
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
@@ -8,17 +10,16 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
-#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
-#include "Platform/Menus/Menu.h"
-#include "Platform/Menus/MenuItem.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 #include "tests/Support/TestMovies.h"
 
@@ -565,7 +566,7 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     QCOMPARE(tracks.itemAtIndex(2)->tag(), sound[1].id);
     QCOMPARE(tracks.itemAtIndex(5)->tag(), 0);
     QCOMPARE(tracks.itemAtIndex(6)->tag(), subtitles[0].id);
-    QCOMPARE(tracks.itemAtIndex(6)->actionName(), QStringLiteral("setSubtitle:"));
+    QCOMPARE(tracks.itemAtIndex(6)->actionName(), TLMovieAction::setSubtitle);
     // The window checks the track that plays; a second menu opening starts over.
     controller->setCurrentAudioTrack(sound[1].id);
     QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
@@ -817,9 +818,9 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     QVERIFY(!document->isDocumentEdited());
 
     controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
-    QVERIFY(controller->performAction(QStringLiteral("addChapter:"), nullptr));
+    QVERIFY(controller->performAction(TLMovieAction::addChapter, nullptr));
     controller->movie()->setCurrentTime(MediaTime{600, 600, 0});
-    QVERIFY(controller->performAction(QStringLiteral("addChapter:"), nullptr));
+    QVERIFY(controller->performAction(TLMovieAction::addChapter, nullptr));
     // In time order, numbered one after the other, the window's controls following.
     const QList<platform::MovieChapter> added = controller->movieChapters();
     QCOMPARE(added.size(), 2);
@@ -898,7 +899,7 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
     controller->setVolume(0.25f);
     controller->setZoomPercent(2.0f);
-    platform::MenuItem item(QStringLiteral("New View"), QStringLiteral("openNewView:"));
+    platform::MenuItem item(QStringLiteral("New View"), TLMovieAction::openNewView);
     QVERIFY(controller->validateMenuItem(&item));
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     const qsizetype before = documents->documents().size();
@@ -1002,7 +1003,7 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     // The menu's commands go to this window.
     const QList<platform::MenuItem *> items = popUp->items();
     const auto loop = std::find_if(items.begin(), items.end(), [](const platform::MenuItem *item) {
-        return item->actionName() == QLatin1String("toggleLoop:");
+        return item->actionName() == TLMovieAction::toggleLoop;
     });
     QVERIFY(loop != items.end());
     const bool looped = controller->loop();

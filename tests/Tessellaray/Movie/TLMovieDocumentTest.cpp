@@ -6,8 +6,9 @@
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
-#include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
+#include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
@@ -313,37 +314,37 @@ void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()
     const QString mp4 = m_folder.filePath(QStringLiteral("menu.mp4"));
     QVERIFY(tl::test::makeTestMovie(mov, 160, 120, QStringLiteral("25"), 1));
     QVERIFY(tl::test::makeTestMovie(mp4, 160, 120, QStringLiteral("25"), 1));
-    const auto enabled = [](TLMovieDocument &document, const char *action) {
-        platform::MenuItem item(QString(), QString::fromLatin1(action));
+    const auto enabled = [](TLMovieDocument &document, const QString &action) {
+        platform::MenuItem item(QString(), action);
         return document.validateMenuItem(&item);
     };
 
     auto *quickTime = new TLMovieDocument;
     QVERIFY(opened(*quickTime, mov));
     // Without a window every item is off.
-    QVERIFY(!enabled(*quickTime, "saveDocumentAs:"));
+    QVERIFY(!enabled(*quickTime, TLMovieAction::saveDocumentAs));
     quickTime->makeWindowControllers();
-    QVERIFY(!enabled(*quickTime, "saveDocument:"));
-    QVERIFY(enabled(*quickTime, "saveDocumentAs:"));
-    QVERIFY(enabled(*quickTime, "exportDocument:"));
-    QVERIFY(!enabled(*quickTime, "printDocument:"));
-    QVERIFY(!enabled(*quickTime, "revertDocumentToSaved:"));
+    QVERIFY(!enabled(*quickTime, TLMovieAction::saveDocument));
+    QVERIFY(enabled(*quickTime, TLMovieAction::saveDocumentAs));
+    QVERIFY(enabled(*quickTime, TLMovieAction::exportDocument));
+    QVERIFY(!enabled(*quickTime, TLMovieAction::printDocument));
+    QVERIFY(!enabled(*quickTime, TLMovieAction::revertDocumentToSaved));
     quickTime->updateChangeCount(platform::Document::ChangeDone);
-    QVERIFY(enabled(*quickTime, "saveDocument:"));
-    QVERIFY(enabled(*quickTime, "revertDocumentToSaved:"));
+    QVERIFY(enabled(*quickTime, TLMovieAction::saveDocument));
+    QVERIFY(enabled(*quickTime, TLMovieAction::revertDocumentToSaved));
 
     // Another type can always be saved, as a new QuickTime file.
     auto *mpeg4 = new TLMovieDocument;
     QVERIFY(opened(*mpeg4, mp4));
     mpeg4->makeWindowControllers();
-    QVERIFY(enabled(*mpeg4, "saveDocument:"));
+    QVERIFY(enabled(*mpeg4, TLMovieAction::saveDocument));
 
     // A new, empty movie has no length to export.
     auto *untitled = new TLMovieDocument;
     untitled->setFileType(QStringLiteral("mov"));
     untitled->makeWindowControllers();
-    QVERIFY(!enabled(*untitled, "exportDocument:"));
-    QVERIFY(enabled(*untitled, "saveDocumentAs:"));
+    QVERIFY(!enabled(*untitled, TLMovieAction::exportDocument));
+    QVERIFY(enabled(*untitled, TLMovieAction::saveDocumentAs));
     for (TLMovieDocument *document : {quickTime, mpeg4, untitled}) {
         document->updateChangeCount(platform::Document::ChangeCleared);
         document->close();

@@ -3,6 +3,7 @@
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
@@ -212,8 +213,8 @@ void TLMovieOpenerTest::aPastedSegmentKeepsTheCopyUntilItsLastDocumentCloses()
 
     // Copied from the Windows Media window, pasted into another.
     from->movie()->setSelection({platform::MediaTime{0, 600, 0}, platform::MediaTime{300, 600, 0}});
-    QVERIFY(from->view()->performAction(QStringLiteral("copy:"), nullptr));
-    QVERIFY(to->view()->performAction(QStringLiteral("paste:"), nullptr));
+    QVERIFY(from->view()->performAction(TLMovieAction::copy, nullptr));
+    QVERIFY(to->view()->performAction(TLMovieAction::paste, nullptr));
     QCOMPARE(target->movie()->sourcePaths(), QStringList{copy});
 
     source->close();

@@ -9,13 +9,13 @@
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
-#include "Tessellaray/Source/Image/TLImageToolbarItem.h"
+#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
@@ -111,8 +111,8 @@ void TLMovieToolbarTest::groupsSendTheCommandOfTheirTag_data()
     QTest::addColumn<bool>("flippedHorizontal");
     QTest::addColumn<bool>("flippedVertical");
     QTest::addColumn<QString>("zoom");
-    const QString transform = QStringLiteral("handleTransformationGroup:");
-    const QString size = QStringLiteral("handleSizeGroup:");
+    const QString transform = TLMovieAction::handleTransformationGroup;
+    const QString size = TLMovieAction::handleSizeGroup;
     // A movie's quarter turns count clockwise.
     QTest::newRow("transform 1: rotate left") << transform << 1 << -90 << false << false << "same";
     QTest::newRow("transform 2: flip horizontally") << transform << 2 << 0 << true << false << "same";
@@ -194,9 +194,9 @@ void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
         QCOMPARE(transform->tagForSegment(0), rotateTag);
         QCOMPARE(transform->tagForSegment(1), flipTag);
         QCOMPARE(transform->imageForSegment(0).pixmap(16, 16).toImage(),
-                 TLImageToolbarItem::templateImage(QLatin1String(rotate)).pixmap(16, 16).toImage());
+                 TLToolbarItem::templateImage(QLatin1String(rotate)).pixmap(16, 16).toImage());
         QCOMPARE(transform->imageForSegment(1).pixmap(16, 16).toImage(),
-                 TLImageToolbarItem::templateImage(QLatin1String(flip)).pixmap(16, 16).toImage());
+                 TLToolbarItem::templateImage(QLatin1String(flip)).pixmap(16, 16).toImage());
         const platform::Menu *form = item->menuFormRepresentation()->submenu();
         QVERIFY(form);
         QCOMPARE(form->itemAtIndex(0)->tag(), rotateTag);
@@ -264,9 +264,10 @@ void TLMovieToolbarTest::itemsValidateAsTheirMenuItems()
         QVERIFY2(enabledItem(controller, identifier) == enabled, qPrintable(identifier));
 
     // The menus' commands of the same groups agree, the toolbar's menu form among them.
-    for (const char *action : {"makeBigger:", "rotateLeft:", "createContactSheet:"}) {
-        platform::MenuItem command(QString(), QString::fromLatin1(action));
-        QVERIFY2(controller->validateMenuItem(&command) == picture, action);
+    for (const QString &action :
+         {TLMovieAction::makeBigger, TLMovieAction::rotateLeft, TLMovieAction::createContactSheet}) {
+        platform::MenuItem command(QString(), action);
+        QVERIFY2(controller->validateMenuItem(&command) == picture, qPrintable(action));
     }
     for (const QString &group : {TLMovieToolbarItem::sizeGroupIdentifier, TLMovieToolbarItem::transformGroupIdentifier}) {
         const platform::MenuItem *form = itemOf(controller, group)->menuFormRepresentation();
@@ -290,10 +291,10 @@ void TLMovieToolbarTest::itemsFollowCommandsAndFullScreen()
     TLMovieController *source = m_windows->open(QStringLiteral("pasted.mp4"), 320, 240, 2, false);
     QVERIFY(source);
     source->movie()->setSelection({platform::MediaTime{0, 600, 0}, platform::MediaTime{600, 600, 0}});
-    QVERIFY(source->view()->performAction(QStringLiteral("copy:"), nullptr));
+    QVERIFY(source->view()->performAction(TLMovieAction::copy, nullptr));
     // Pasted as a menu command reaches the window: the movie now has a picture, and the
     // toolbar follows once the command has run.
-    QVERIFY(platform::Application::shared()->sendAction(QStringLiteral("paste:"), empty->view(), nullptr));
+    QVERIFY(platform::Application::shared()->sendAction(TLMovieAction::paste, empty->view(), nullptr));
     QVERIFY(empty->hasVideo());
     QTRY_VERIFY(enabledItem(empty, TLMovieToolbarItem::sizeGroupIdentifier));
     QVERIFY(enabledItem(empty, TLMovieToolbarItem::transformGroupIdentifier));
@@ -325,7 +326,7 @@ void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()
     Q_EMIT menu->aboutToShow();
     platform::MenuItem *audio = nullptr;
     for (platform::MenuItem *item : menu->items()) {
-        if (item->actionName() == QLatin1String("setAudioTrack:"))
+        if (item->actionName() == TLMovieAction::setAudioTrack)
             audio = item;
     }
     QVERIFY(audio);
@@ -354,7 +355,7 @@ void TLMovieToolbarTest::openWithUsesTheViewerOrBeeps()
     QVERIFY(tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 1));
     auto *controller = static_cast<BeepingMovieController *>(m_windows->openFile(path, new BeepingMovieController));
     QVERIFY(controller);
-    platform::MenuItem command(QStringLiteral("Viewer"), QStringLiteral("openWithApplication:"));
+    platform::MenuItem command(QStringLiteral("Viewer"), TLMovieAction::openWithApplication);
     QVERIFY(controller->validateMenuItem(&command));
     controller->openWithViewer(0);
     QCOMPARE(controller->beeps, 0);

@@ -7,6 +7,7 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
@@ -44,14 +45,14 @@ MovieSegment segment(int source, double start, double duration)
     return MovieSegment{source, secs(start), secs(duration)};
 }
 
-bool perform(TLMovieView *view, const char *action)
+bool perform(TLMovieView *view, const QString &action)
 {
-    return view->performAction(QString::fromLatin1(action), nullptr);
+    return view->performAction(action, nullptr);
 }
 
-bool enabled(TLMovieView *view, const char *action)
+bool enabled(TLMovieView *view, const QString &action)
 {
-    platform::MenuItem item(QString(), QString::fromLatin1(action));
+    platform::MenuItem item(QString(), action);
     return view->validateMenuItem(&item);
 }
 
@@ -149,8 +150,8 @@ void TLMovieViewEditingTest::cutAndPasteBetweenWindowsUndoAndRedoExactly()
 
     // Cut 1-3 s out of the 10 s pattern.
     first->movie()->setSelection(range(1, 2));
-    QVERIFY(enabled(from, "cut:"));
-    QVERIFY(perform(from, "cut:"));
+    QVERIFY(enabled(from, TLMovieAction::cut));
+    QVERIFY(perform(from, TLMovieAction::cut));
     QCOMPARE(edits, 1);
     QCOMPARE(first->asset()->duration().seconds(), 8.0);
     QCOMPARE(first->asset()->segments(), (QList<MovieSegment>{segment(0, 0, 1), segment(0, 3, 7)}));
@@ -165,8 +166,8 @@ void TLMovieViewEditingTest::cutAndPasteBetweenWindowsUndoAndRedoExactly()
 
     // Paste the two seconds at 2 s of the 4 s colour movie.
     second->movie()->setCurrentTime(secs(2));
-    QVERIFY(enabled(to, "paste:"));
-    QVERIFY(perform(to, "paste:"));
+    QVERIFY(enabled(to, TLMovieAction::paste));
+    QVERIFY(perform(to, TLMovieAction::paste));
     const MovieAsset pasted = *second->asset();
     QCOMPARE(pasted.duration().seconds(), 6.0);
     QCOMPARE(pasted.sourcePaths(), (QStringList{colourMovie(), patternMovie()}));
@@ -213,13 +214,14 @@ void TLMovieViewEditingTest::editsPlaceSelectionAndPlayheadAndUndoRestoresThem_d
     QTest::addColumn<double>("timeUndone");
     QTest::addColumn<QString>("undoTitle");
     // The clipboard holds 1 s of the colour movie.
-    QTest::newRow("delete 2-5 s") << QStringLiteral("delete:") << range(2, 3) << 7.0 << range(0, 0) << 2.0
-                                  << range(2, 3) << 5.0 << QStringLiteral("Undo Delete Movie");
-    QTest::newRow("replace 3 s by 1 s") << QStringLiteral("replace:") << range(4, 3) << 8.0 << range(4, 1) << 5.0
-                                        << range(4, 3) << 7.0 << QStringLiteral("Undo Replace Movie Selection");
-    QTest::newRow("trim to 2-5 s") << QStringLiteral("trim:") << range(2, 3) << 3.0 << range(0, 3) << 3.0
+    QTest::newRow("delete 2-5 s") << TLMovieAction::deleteSelection << range(2, 3) << 7.0 << range(0, 0)
+                                  << 2.0 << range(2, 3) << 5.0 << QStringLiteral("Undo Delete Movie");
+    QTest::newRow("replace 3 s by 1 s")
+        << TLMovieAction::replace << range(4, 3) << 8.0 << range(4, 1) << 5.0 << range(4, 3) << 7.0
+        << QStringLiteral("Undo Replace Movie Selection");
+    QTest::newRow("trim to 2-5 s") << TLMovieAction::trim << range(2, 3) << 3.0 << range(0, 3) << 3.0
                                    << range(2, 3) << 5.0 << QStringLiteral("Undo Trim Movie to Selection");
-    QTest::newRow("paste 1 s at 6 s") << QStringLiteral("paste:") << range(6, 0) << 11.0 << range(6, 1) << 7.0
+    QTest::newRow("paste 1 s at 6 s") << TLMovieAction::paste << range(6, 0) << 11.0 << range(6, 1) << 7.0
                                       << range(0, 0) << 6.0 << QStringLiteral("Undo Paste Movie");
 }
 
@@ -237,7 +239,7 @@ void TLMovieViewEditingTest::editsPlaceSelectionAndPlayheadAndUndoRestoresThem()
     TLMovieController *source = openWindow(colourMovie());
     QVERIFY(source);
     source->movie()->setSelection(range(0.5, 1));
-    QVERIFY(perform(source->view(), "copy:"));
+    QVERIFY(perform(source->view(), TLMovieAction::copy));
     TLMovieController *controller = openWindow(patternMovie());
     QVERIFY(controller);
     platform::MoviePlayer *player = controller->movie();
@@ -277,14 +279,14 @@ void TLMovieViewEditingTest::copyWithoutSelectionLeavesOnlyAPicture()
     stale->setData(TLMovieFormatRepresentation, QByteArrayLiteral("old"));
     stale->setText(QStringLiteral("old"));
     QGuiApplication::clipboard()->setMimeData(stale);
-    QVERIFY(enabled(view, "paste:"));
-    QVERIFY(!enabled(view, "cut:"));
-    QVERIFY(!enabled(view, "trim:"));
-    QVERIFY(!enabled(view, "replace:"));
+    QVERIFY(enabled(view, TLMovieAction::paste));
+    QVERIFY(!enabled(view, TLMovieAction::cut));
+    QVERIFY(!enabled(view, TLMovieAction::trim));
+    QVERIFY(!enabled(view, TLMovieAction::replace));
 
     controller->movie()->setCurrentTime(secs(2));
-    QVERIFY(enabled(view, "copy:"));
-    QVERIFY(perform(view, "copy:"));
+    QVERIFY(enabled(view, TLMovieAction::copy));
+    QVERIFY(perform(view, TLMovieAction::copy));
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     QVERIFY(!clipboard->hasFormat(TLMovieFormatRepresentation));
     QVERIFY(!clipboard->hasText());
@@ -292,14 +294,14 @@ void TLMovieViewEditingTest::copyWithoutSelectionLeavesOnlyAPicture()
         platform::ImageSource::fromData(clipboard->data(QStringLiteral("image/tiff"))).image(0).toImage();
     QCOMPARE(picture.size(), QSize(160, 120));
     QVERIFY(difference(picture, frameOf(*controller->asset(), 2)) < 4);
-    QVERIFY(!enabled(view, "paste:"));
-    QVERIFY(!enabled(view, "replace:"));
+    QVERIFY(!enabled(view, TLMovieAction::paste));
+    QVERIFY(!enabled(view, TLMovieAction::replace));
     // Nothing on the clipboard to paste: the movie stays as it was, and the window still hears
     // of the command.
     int edits = 0;
     platform::NotificationCenter::defaultCenter()->addObserver(this, TLMovieWasEdited, view,
                                                                [&edits](const platform::Notification &) { ++edits; });
-    QVERIFY(perform(view, "paste:"));
+    QVERIFY(perform(view, TLMovieAction::paste));
     QCOMPARE(edits, 1);
     QVERIFY(controller->asset()->isWholeFile());
     QVERIFY(!controller->movieDocument()->undoManager()->canUndo());
@@ -311,17 +313,17 @@ void TLMovieViewEditingTest::cuttingEverythingLeavesAMovieWithoutLength()
     TLMovieController *controller = openWindow(colourMovie());
     QVERIFY(controller);
     TLMovieView *view = controller->view();
-    QVERIFY(perform(view, "selectAll:"));
+    QVERIFY(perform(view, TLMovieAction::selectAll));
     QCOMPARE(controller->movie()->selection().duration.seconds(), 4.0);
-    QVERIFY(perform(view, "cut:"));
+    QVERIFY(perform(view, TLMovieAction::cut));
     QVERIFY(!controller->asset()->hasDuration());
     QVERIFY(view->movieLayerHidden());
     QVERIFY(!controller->hasDuration());
-    QVERIFY(!enabled(view, "copy:"));
-    QVERIFY(!enabled(view, "selectAll:"));
-    QVERIFY(enabled(view, "paste:"));
+    QVERIFY(!enabled(view, TLMovieAction::copy));
+    QVERIFY(!enabled(view, TLMovieAction::selectAll));
+    QVERIFY(enabled(view, TLMovieAction::paste));
     // Pasting it back gives the movie again, playing.
-    QVERIFY(perform(view, "paste:"));
+    QVERIFY(perform(view, TLMovieAction::paste));
     QCOMPARE(controller->asset()->duration().seconds(), 4.0);
     QVERIFY(controller->movie()->isOpen());
     QVERIFY(!view->movieLayerHidden());
@@ -333,13 +335,13 @@ void TLMovieViewEditingTest::pasteIntoAnUntitledMovieThenSave()
     TLMovieController *untitled = openWindow(QString());
     QVERIFY(untitled);
     QVERIFY(!untitled->asset()->hasDuration());
-    QVERIFY(!enabled(untitled->view(), "copy:"));
+    QVERIFY(!enabled(untitled->view(), TLMovieAction::copy));
     TLMovieController *source = openWindow(colourMovie());
     QVERIFY(source);
     source->movie()->setSelection(range(1, 2));
-    QVERIFY(perform(source->view(), "copy:"));
+    QVERIFY(perform(source->view(), TLMovieAction::copy));
 
-    QVERIFY(perform(untitled->view(), "paste:"));
+    QVERIFY(perform(untitled->view(), TLMovieAction::paste));
     QCOMPARE(untitled->asset()->duration().seconds(), 2.0);
     QVERIFY(untitled->movie()->isOpen());
     QCOMPARE(untitled->movie()->duration().seconds(), 2.0);
@@ -348,8 +350,8 @@ void TLMovieViewEditingTest::pasteIntoAnUntitledMovieThenSave()
     QCOMPARE(untitled->contentSize(), (platform::Size{160, 120}));
 
     // Copying from the untitled window gives the movie but no name.
-    QVERIFY(perform(untitled->view(), "selectAll:"));
-    QVERIFY(perform(untitled->view(), "copy:"));
+    QVERIFY(perform(untitled->view(), TLMovieAction::selectAll));
+    QVERIFY(perform(untitled->view(), TLMovieAction::copy));
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     QVERIFY(clipboard->hasFormat(TLMovieFormatRepresentation));
     QVERIFY(!clipboard->hasText());
@@ -362,9 +364,9 @@ void TLMovieViewEditingTest::aSavedEditPlaysTheRightFramesAtTheCuts()
     TLMovieController *to = openWindow(colourMovie());
     QVERIFY(from && to);
     from->movie()->setSelection(range(1, 2));
-    QVERIFY(perform(from->view(), "copy:"));
+    QVERIFY(perform(from->view(), TLMovieAction::copy));
     to->movie()->setCurrentTime(secs(2));
-    QVERIFY(perform(to->view(), "paste:"));
+    QVERIFY(perform(to->view(), TLMovieAction::paste));
 
     const QString target = m_folder.filePath(QStringLiteral("pasted.mov"));
     platform::Error error;
