@@ -103,7 +103,7 @@ step "Open the catalog again"
 pid=$!
 wait_for 60 window_shows '^Trip' || fail "the catalog's window did not appear"
 window=$(find_window '^Trip')
-# Without a window manager windows are placed as asked: the frame comes back exactly.
+# The window manager keeps the place the program asks for: the frame comes back exactly.
 wait_for 10 same_geometry "$window" || fail "the window came back at $(geometry "$window"), not $before"
 quit "$window"
 

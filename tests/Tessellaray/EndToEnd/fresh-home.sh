@@ -1,15 +1,49 @@
 # Sourced by the end-to-end scripts: makes a fresh, empty $home and gives it to the program
 # (preferences, data, caches, window states, its runtime folder) with the virtual X server's
-# display, whatever the caller's environment says. A script that starts the program keeps its
-# process id in $pid, so that the program is ended with the script; $home goes then too.
+# display, whatever the caller's environment says, and runs a real window manager on that
+# display (openbox, without a compositor), as the desktops people use the program on do: it
+# frames, places and focuses the windows. A script that starts the program keeps its process id
+# in $pid, so that the program is ended with the script; the window manager and $home go then
+# too. A script that starts more processes sets its own EXIT trap and calls leave_fresh_home
+# from it.
 home=$(mktemp -d)
 pid=
-# (A program that already ended is no failure of the script.)
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$home"' EXIT
+window_manager=
+leave_fresh_home() {
+  # (A program that already ended is no failure of the script.)
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
+  rm -rf "$home"
+}
+trap leave_fresh_home EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
        XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+
+# Returns once the window manager manages windows (it has announced itself on the root window),
+# or fails the script: a check run without one would pass or fail for another desktop than the
+# one it is written for.
+start_window_manager() {
+  local tool end=$((SECONDS + 30))
+  for tool in openbox wmctrl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$tool is not installed (scripts/setup.sh installs it): the program cannot be run under a window manager" >&2
+      exit 1
+    fi
+  done
+  openbox --sm-disable >"$home/openbox.log" 2>&1 &
+  window_manager=$!
+  until wmctrl -m >/dev/null 2>&1; do
+    if ! kill -0 "$window_manager" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+      echo "openbox did not start managing windows on $DISPLAY" >&2
+      cat "$home/openbox.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+start_window_manager
 
 # The first visible window whose title matches the pattern, waited for up to $2 seconds (60
 # unless given). Polled rather than left to `xdotool search --sync`, which dies of an X error

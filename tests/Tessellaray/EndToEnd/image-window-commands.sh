@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# An image window under a real window manager (openbox, started here), which resizes the window
-# by its frame: Copy Metadata by its key puts the picture's Exif on the clipboard, not only the
-# file's name; Show Info by its key opens the info popover; a Shift-drag of the frame's corner
-# scales the picture with the window, and a plain drag leaves the zoom alone.
+# An image window under a real window manager (openbox), which resizes the window by its frame:
+# Copy Metadata by its key puts the picture's Exif on the clipboard, not only the file's name;
+# Show Info by its key opens the info popover; a Shift-drag of the frame's corner scales the
+# picture with the window, and a plain drag leaves the zoom alone.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" image-window-commands.sh <program>
 set -euo pipefail
 program=$1
-for tool in openbox exiftool xclip; do
+for tool in exiftool xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed: skipped"
     exit 77
@@ -17,11 +17,7 @@ source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
 
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-wm=$!
-trap 'xdotool keyup shift 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill "$wm" 2>/dev/null || true; rm -rf "$home"' EXIT
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
+trap 'xdotool keyup shift 2>/dev/null || true; leave_fresh_home' EXIT
 
 step "make a photo with a camera's Exif"
 ffmpeg -y -v error -f lavfi -i "testsrc=size=800x600" -frames:v 1 photo.jpg

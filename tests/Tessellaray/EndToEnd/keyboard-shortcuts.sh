@@ -7,20 +7,10 @@
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" keyboard-shortcuts.sh <program>
 set -euo pipefail
 program=$1
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
-fi
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
-
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-wm=$!
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill "$wm" 2>/dev/null || true; rm -rf "$home"' EXIT
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
 
 active() { xdotool getactivewindow 2>/dev/null || true; }
 is_active() { [ "$(active)" = "$1" ]; }

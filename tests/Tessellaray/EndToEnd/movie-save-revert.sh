@@ -2,8 +2,8 @@
 # A new user edits a movie with the real program and saves it under another name, then edits
 # it again and reverts it: after Save As and after Revert to Saved the window must show the
 # movie's picture at once (it used to stay black for good, while the time still ran). Under a
-# virtual X server with a window manager when there is one, and a fresh home; each step waits
-# for what it should bring about (a title, a file, the window's colours).
+# virtual X server with a window manager and a fresh home; each step waits for what it should
+# bring about (a title, a file, the window's colours).
 # Revert to Saved has no key of its own: the person has given it one in the Keyboard Shortcuts
 # file, which the program reads at launch.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" movie-save-revert.sh <program> <e2e-image-check>
@@ -14,13 +14,6 @@ source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
-
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  trap 'kill "$wm" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$home"' EXIT
-  wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || true
-fi
 
 mkdir -p "$XDG_DATA_HOME/tessellaray"
 # Command and Option (Ctrl and Alt) with R.

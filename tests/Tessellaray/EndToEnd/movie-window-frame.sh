@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Movie windows under a real window manager (openbox, started here), which frames windows with
+# Movie windows under a real window manager (openbox), which frames windows with
 # a title bar and borders, gives them back late after full screen and draws no window alpha:
 # a movie zoomed to 200 % goes full screen and back, by the program's key and by the window
 # manager's own command, and must have its frame and zoom again; a movie and a picture larger
@@ -8,20 +8,10 @@
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" movie-window-frame.sh <program>
 set -euo pipefail
 program=$1
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
-fi
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
-
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-wm=$!
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill "$wm" 2>/dev/null || true; rm -rf "$home"' EXIT
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
 
 title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 # The window's frame on the screen, decorations included: x y width height.
@@ -75,16 +65,12 @@ wait_for 20 back && sleep 1.5 && back ||
 
 step "the window manager's own full screen and back"
 # The program hears of it only once the window manager has changed the window.
-if command -v wmctrl >/dev/null 2>&1; then
-  wmctrl -i -r "$window" -b add,fullscreen
-  wait_for 20 fills_screen || fail "the window manager did not take the window full screen ($(frame_of "$window"))"
-  sleep 1
-  wmctrl -i -r "$window" -b remove,fullscreen
-  wait_for 20 back && sleep 1.5 && back ||
-    fail "came back from the window manager's full screen at $(frame_of "$window") titled \"$(title "$window")\", not at $before"
-else
-  echo "wmctrl is not installed: the window manager's own full screen is left out"
-fi
+wmctrl -i -r "$window" -b add,fullscreen
+wait_for 20 fills_screen || fail "the window manager did not take the window full screen ($(frame_of "$window"))"
+sleep 1
+wmctrl -i -r "$window" -b remove,fullscreen
+wait_for 20 back && sleep 1.5 && back ||
+  fail "came back from the window manager's full screen at $(frame_of "$window") titled \"$(title "$window")\", not at $before"
 
 step "a rating's bezel leaves the screen"
 # The program's windows the window manager does not frame: the bezel, and menus while open.

@@ -67,14 +67,8 @@ read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 normal_width=$(width_of "$window")
 fills_screen() { [ "$(width_of "$window")" -eq "$screen_width" ] && [ "$(height_of "$window")" -eq "$screen_height" ]; }
 back_to_normal() { [ "$(width_of "$window")" -eq "$normal_width" ]; }
-# Only a window manager gives a window the whole screen; without one the program must still
-# go there and back and keep its window.
-if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  press "$window" ctrl+super+f
-  wait_for 10 fills_screen || fail "the window did not fill the screen ($(width_of "$window") x $(height_of "$window"))"
-else
-  press "$window" ctrl+super+f
-fi
+press "$window" ctrl+super+f
+wait_for 10 fills_screen || fail "the window did not fill the screen ($(width_of "$window") x $(height_of "$window"))"
 press "$window" ctrl+super+f
 wait_for 10 back_to_normal || fail "the window did not leave full screen ($(width_of "$window") wide)"
 kill -0 "$pid" 2>/dev/null || fail "the program ended in full screen"

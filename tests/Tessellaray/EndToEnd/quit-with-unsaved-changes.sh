@@ -18,15 +18,6 @@ here=$(dirname "$0")
 source "$here/fresh-home.sh"
 source "$here/session-steps.sh"
 
-# The questions are dialogs that take the focus from their window: that needs a window manager.
-manager=
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  manager=$!
-fi
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-      if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
-      rm -rf "$home"' EXIT
 cd "$home"
 
 movie=s4.mp4

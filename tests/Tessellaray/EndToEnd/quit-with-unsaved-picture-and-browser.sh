@@ -11,7 +11,7 @@
 set -euo pipefail
 program=$1
 here=$(dirname "$0")
-for tool in openbox xclip; do
+for tool in xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed: skipped"
     exit 77
@@ -20,16 +20,8 @@ done
 source "$here/fresh-home.sh"
 source "$here/session-steps.sh"
 
-# The questions are dialogs that take the focus from their window: that needs a window manager.
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-manager=$!
 clipboard=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-      kill "$manager" 2>/dev/null || true
-      if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi
-      rm -rf "$home"' EXIT
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
+trap 'if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi; leave_fresh_home' EXIT
 cd "$home"
 
 # New Image from Clipboard has no shortcut of its own: the person gives it one, as the Keyboard

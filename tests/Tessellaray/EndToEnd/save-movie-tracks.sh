@@ -18,11 +18,6 @@ ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=3" \
   -metadata:s:a:0 language=eng -metadata:s:a:1 language=fre -metadata:s:a:1 title="French dub" \
   -metadata:s:s:0 language=ger "$home/$name"
 
-# A window manager, as a desktop has: the save panel takes the keys once it is shown.
-openbox >/dev/null 2>&1 &
-manager=$!
-trap 'kill "$manager" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$home"' EXIT
-
 open_in_program "$program" "$home/$name"
 sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true

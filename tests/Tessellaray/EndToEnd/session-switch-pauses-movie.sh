@@ -17,7 +17,7 @@ done
 source "$(dirname "$0")/fresh-home.sh"
 bus_pid=
 logind_pid=
-trap 'for p in "$pid" "$logind_pid" "$bus_pid"; do if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi; done; rm -rf "$home"' EXIT
+trap 'for p in "$logind_pid" "$bus_pid"; do if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi; done; leave_fresh_home' EXIT
 
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$home/bus-address" &
 bus_pid=$!

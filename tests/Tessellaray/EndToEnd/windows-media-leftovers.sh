@@ -8,9 +8,7 @@ program=$1
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 sleeper=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-      if [ -n "$sleeper" ]; then kill "$sleeper" 2>/dev/null || true; fi
-      rm -rf "$home"' EXIT
+trap 'if [ -n "$sleeper" ]; then kill "$sleeper" 2>/dev/null || true; fi; leave_fresh_home' EXIT
 export TMPDIR=$home/tmp
 mkdir -p "$TMPDIR"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The program's windows under a real window manager (openbox, started here), which frames them
+# The program's windows under a real window manager (openbox), which frames them
 # with a title bar and borders and stacks them as the person clicks: a picture's window comes
 # back where it was on every relaunch; pictures larger than the screen open with their whole
 # frame on it; a rating's bezel lets the pointer through to the window under it; the tool
@@ -7,21 +7,13 @@
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" windows-under-window-manager.sh <program>
 set -euo pipefail
 program=$1
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
-fi
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
 cd "$home"
 
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-wm=$!
 other=
-trap 'for id in "$pid" "$other" "$wm"; do [ -z "$id" ] || kill "$id" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fail "openbox did not start: $(cat "$home/openbox.log")"
+trap 'if [ -n "$other" ]; then kill "$other" 2>/dev/null || true; fi; leave_fresh_home' EXIT
 
 # The window's frame on the screen, decorations included: x y width height.
 # (xwininfo's place of the window itself: xdotool's counts the decorations twice.)
