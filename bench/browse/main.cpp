@@ -14,7 +14,7 @@
 //   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
 
 #include "Platform/Application/SingleInstance.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -23,6 +23,7 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedPhoto.h"
@@ -71,8 +72,8 @@ int browse(int argc, char **argv, const QString &folder)
     TLApplication application(argc, argv);
     TLPreferences::setInt(side, ThumbnailSize);
     registerBrowserDocumentClass();
-    TLBrowserToolsCollaborators collaborators;
-    TLCollaborators::setShared(&collaborators);
+    TLBrowserToolsServices browsers;
+    TLService<TLBrowserService>::Replacement installed(&browsers);
     TLServiceHandler services;
 
     QElapsedTimer clock;

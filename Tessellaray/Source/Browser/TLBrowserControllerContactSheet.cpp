@@ -11,7 +11,8 @@
 #include "Shared/TLShadow.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -178,7 +179,7 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
 void TLBrowserController::createContactSheet(QObject * /*sender*/)
 {
     if (!arrangedItems().isEmpty())
-        TLCollaborators::shared().runBrowserContactSheet(this);
+        TLService<TLBrowserService>::shared().runBrowserContactSheet(this);
 }
 
 bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &options) const

@@ -12,7 +12,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserDragging.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
@@ -294,7 +295,7 @@ void TLBrowserController::insertFilesAtPaths(const QStringList &paths, qint32 ar
     }
     if (!folders.isEmpty()) {
         window()->activateWindow();
-        TLCollaborators::shared().runBrowseFoldersPanelForBrowser(folders, files, this, arrangedIndex);
+        TLService<TLBrowserService>::shared().runBrowseFoldersPanelForBrowser(folders, files, this, arrangedIndex);
     } else if (!files.isEmpty()) {
         browser->insertFilesAtPaths(files, position);
         itemsWereInserted();

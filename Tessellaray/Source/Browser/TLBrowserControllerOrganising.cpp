@@ -14,7 +14,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
@@ -275,7 +276,7 @@ void TLBrowserController::setSelectionNotes(QObject *)
         if (notes.size() > 1)
             break;
     }
-    TLCollaborators::shared().runBrowserItemInfoSheet(this, notes.size() == 1 ? *notes.cbegin() : QString());
+    TLService<TLBrowserService>::shared().runBrowserItemInfoSheet(this, notes.size() == 1 ? *notes.cbegin() : QString());
 }
 
 void TLBrowserController::setNotes(const QString &notes, const QList<TLBrowserItemPtr> &forItems)

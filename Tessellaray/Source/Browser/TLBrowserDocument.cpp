@@ -16,7 +16,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
 #include "Tessellaray/Source/Core/TLData.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLEncryptedDataTransformer.h"
@@ -200,7 +201,7 @@ TLBrowserDocument::TLBrowserDocument(QObject *parent)
 {
     setFileType(TLOpenTypes::browserType);
     addActionHandler(QStringLiteral("printDocument:"),
-                     [this](QObject *) { TLCollaborators::shared().printBrowserDocument(this); });
+                     [this](QObject *) { TLService<TLBrowserService>::shared().printBrowserDocument(this); });
     addActionHandler(QStringLiteral("runPageLayout:"), [this](QObject *) {
         TLPrintOperation::runPageLayoutForPreference(BrowserPrintInfoData, windowForSheet());
     });

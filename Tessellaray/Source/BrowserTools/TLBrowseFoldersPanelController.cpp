@@ -15,7 +15,8 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
@@ -359,10 +360,10 @@ QList<QVariantMap> TLBrowseFoldersPanelController::processFoldersAndFiles(const 
 
 void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLBrowserService &browsers = TLService<TLBrowserService>::shared();
     if (m_destinationBrowser) {
         // Even an empty walk: the browser hears that the insertion is over.
-        collaborators.insertFileItems(m_destinationBrowser->document(), files, m_destinationIndex);
+        browsers.insertFileItems(m_destinationBrowser->document(), files, m_destinationIndex);
         return;
     }
     if (files.isEmpty())
@@ -372,7 +373,7 @@ void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
     QVariantList records;
     for (const QVariantMap &file : files)
         records.append(file);
-    platform::Document *browser = collaborators.browserDocumentWithFiles(records, suggestedName, false);
+    platform::Document *browser = browsers.browserDocumentWithFiles(records, suggestedName, false);
     if (!browser)
         return;
     if (platform::DocumentController *controller = platform::DocumentController::shared())
@@ -382,7 +383,7 @@ void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
     if (!controllers.isEmpty()) {
         controllers.last()->window();
         const int sorting = m_optionsView->sorting();
-        collaborators.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
+        browsers.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
                                         TLSortAscendingForSortingCode(sorting));
     }
     browser->showWindows();

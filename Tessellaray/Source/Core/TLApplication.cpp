@@ -29,6 +29,7 @@
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLService.h"
@@ -1096,17 +1097,17 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
         else if (types.isCandidateAtPath(path))
             files.append(path);
     }
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLBrowserService &browsers = TLService<TLBrowserService>::shared();
     if (!folders.isEmpty()) {
-        collaborators.runBrowseFoldersPanel(folders, files);
+        browsers.runBrowseFoldersPanel(folders, files);
         return;
     }
     if (files.isEmpty()) {
         beep();
         return;
     }
-    collaborators.prepareBrowserThumbnails();
-    platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(files), QString(), false);
+    browsers.prepareBrowserThumbnails();
+    platform::Document *browser = browsers.browserDocumentWithFiles(variantList(files), QString(), false);
     if (!browser) {
         qCWarning(lcApplication, "browseFilesAtPaths: there is no browser to hold the files");
         return;
@@ -1116,7 +1117,7 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
     const QList<platform::WindowController *> controllers = browser->windowControllers();
     if (!controllers.isEmpty()) {
         controllers.last()->window();
-        collaborators.setBrowserSorting(controllers.last(), 2, true);
+        browsers.setBrowserSorting(controllers.last(), 2, true);
     }
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
                                       [browser = QPointer<platform::Document>(browser)] {
@@ -1158,13 +1159,14 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
             browsers.append(browser);
     }
     if (!mediaFiles.isEmpty() || !folders.isEmpty()) {
-        if (platform::Document *browser = collaborators.browserDocumentWithFiles(variantList(mediaFiles), QString(), false)) {
+        TLBrowserService &browserService = TLService<TLBrowserService>::shared();
+        if (platform::Document *browser = browserService.browserDocumentWithFiles(variantList(mediaFiles), QString(), false)) {
             if (!folders.isEmpty()) {
                 const QList<QVariantMap> files =
                     TLFileIterator::iteratorForDirectories(folders, types, true, true)->filesWithSorting(3);
                 const auto *conforming = dynamic_cast<const DocumentConforming *>(browser);
                 const qint32 count = conforming ? conforming->itemCount().value_or(0) : 0;
-                collaborators.insertFileItems(browser, files, count);
+                browserService.insertFileItems(browser, files, count);
             }
             browsers.append(browser);
         }

@@ -19,14 +19,13 @@ class TLSearchCriteriaEditor;
 
 namespace platform {
 class Document;
-class Error;
 class Predicate;
 class Window;
 class WindowController;
 }
 
 // What the application core asks of the libraries above it: the tasks panel, bezels,
-// snapshots, the slideshow and lightbox, recent items, browsers, popovers and the shared panels.
+// snapshots, the slideshow and lightbox, recent items, popovers and the shared panels.
 // The program installs the browser tools' one at start-up; without it the core answers only for
 // its own tasks panel, bezel and panels.
 class TLCollaborators
@@ -118,48 +117,8 @@ public:
     virtual void closePanel(Panel panel);
     virtual platform::Window *panelWindow(Panel panel);
 
-    // Opening files: the browse-folders panel, browser documents, the slideshow and the
-    // recent items, which the libraries above the core bring.
-    virtual void runBrowseFoldersPanel(const QStringList & /*folders*/, const QStringList & /*files*/) {}
-    // The same as a sheet on a browser window; the walked files go into that browser at the
-    // arranged index.
-    virtual void runBrowseFoldersPanelForBrowser(const QStringList & /*folders*/, const QStringList & /*files*/,
-                                                 platform::WindowController * /*browser*/, qint32 /*index*/)
-    {
-    }
-    // A new browser window is on its way: what its thumbnails need starts loading now, so that
-    // it is ready by the time the window asks for them.
-    virtual void prepareBrowserThumbnails() {}
-    // A new untitled browser of the files (paths, or file records of the folder walk), with
-    // the suggested name when there is one; added and shown only with display. nullptr while
-    // there are no browsers.
-    virtual platform::Document *browserDocumentWithFiles(const QVariantList & /*files*/,
-                                                         const QString & /*suggestedName*/, bool /*display*/)
-    {
-        return nullptr;
-    }
-    // A new untitled browser converted from an older tagged browser file; nullptr, with the
-    // reason when there is one, when it cannot be read.
-    virtual platform::Document *browserDocumentWithLegacyFile(const QUrl & /*url*/, platform::Error * /*error*/)
-    {
-        return nullptr;
-    }
-    // Inserts one item per file record at the index of the browser's item order.
-    virtual void insertFileItems(platform::Document * /*browser*/, const QList<QVariantMap> & /*files*/,
-                                 qint32 /*index*/)
-    {
-    }
-    virtual void setBrowserSorting(platform::WindowController * /*controller*/, qint32 /*criterion*/,
-                                   bool /*ascending*/)
-    {
-    }
-    // The contact-sheet sheet over a browser window, and the print of a browser document.
-    virtual void runBrowserContactSheet(TLDocumentWindowController * /*browserController*/) {}
-    virtual void printBrowserDocument(platform::Document * /*browser*/) {}
-    // The accessory of the New Browser with Folders panel, filled from the stored options, and
-    // the options the person chose in it. nullptr while there is none.
-    virtual QWidget *browseFoldersAccessoryView(const QVariantMap & /*options*/) { return nullptr; }
-    virtual QVariantMap browseFoldersAccessoryOptions(QWidget * /*view*/) { return {}; }
+    // Opening files: the slideshow and the recent items, which the libraries above the core
+    // bring. The browsers come through TLService<TLBrowserService>.
     // The Start Slideshow panel with the folders listed.
     virtual void runStartSlideshowPanelWithFolders(const QStringList &folders);
     virtual void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers);
@@ -192,11 +151,8 @@ public:
     static void registerRecentItems(RecentItemsAccess access);
 
     // Document windows: the destination folders and the info and folder popovers, which come
-    // with the browser tools and the metadata views.
+    // with the metadata views.
     // The folder at that index of the destination folders; empty for none.
-    // The notes sheet over a browser window for its selected items, starting with the text
-    // (null when their notes differ).
-    virtual void runBrowserItemInfoSheet(platform::WindowController * /*browser*/, const QString & /*notes*/) {}
     virtual QString destinationFolderAtIndex(int index);
     // Shows the info popover of the controller's file at the anchor rectangle (Qt coordinates
     // of the anchor view); answers the popover while it is shown, nullptr when none shows.

@@ -17,7 +17,9 @@
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLError.h"
@@ -386,7 +388,7 @@ platform::Document *TLDocumentController::makeDocumentWithContentsOfURL(const QU
         // Nothing reads it: code 6 below.
     } else if (TLDocumentTypes::isLegacyBrowserDocumentAtURL(url)) {
         if (isClassRegistered(TLDocumentTypes::browserDocumentClass))
-            document = TLCollaborators::shared().browserDocumentWithLegacyFile(url, &failure);
+            document = TLService<TLBrowserService>::shared().browserDocumentWithLegacyFile(url, &failure);
         else
             failure = notAvailableError(path);
     } else {
@@ -475,7 +477,7 @@ void TLDocumentController::openFiles(const QStringList &paths)
         addWithWindows(document, state);
     }
     if (!folders.isEmpty())
-        TLCollaborators::shared().runBrowseFoldersPanel(folders, {});
+        TLService<TLBrowserService>::shared().runBrowseFoldersPanel(folders, {});
     log->endMessageGrouping();
 }
 
@@ -579,7 +581,7 @@ platform::Document *TLDocumentController::makeImageDocumentWithData(const QByteA
 
 void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLBrowserService &browsers = TLService<TLBrowserService>::shared();
     platform::OpenPanel panel;
     panel.allowsMultipleSelection = true;
     panel.canChooseFiles = false;
@@ -591,7 +593,7 @@ void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
     if (lastFolder.isLocalFile())
         panel.directory = lastFolder.toLocalFile();
     QWidget *accessory =
-        collaborators.browseFoldersAccessoryView(TLPreferences::objectForKey(BrowseFolderOptions).toMap());
+        browsers.browseFoldersAccessoryView(TLPreferences::objectForKey(BrowseFolderOptions).toMap());
     panel.accessoryView = accessory;
     // The panel takes the accessory out again when it ends, whatever the answer; the browser
     // tools keep it.
@@ -599,7 +601,7 @@ void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
         return;
     QVariantMap options = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     if (accessory) {
-        options = collaborators.browseFoldersAccessoryOptions(accessory);
+        options = browsers.browseFoldersAccessoryOptions(accessory);
         TLPreferences::setObject(options, BrowseFolderOptions);
     }
     const QByteArray folderBookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
@@ -619,13 +621,13 @@ void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
         QVariantList records;
         for (const QVariantMap &file : files)
             records.append(file);
-        if (platform::Document *browser = collaborators.browserDocumentWithFiles(records, suggestedName, false)) {
+        if (platform::Document *browser = browsers.browserDocumentWithFiles(records, suggestedName, false)) {
             addDocument(browser);
             browser->makeWindowControllers();
             const QList<platform::WindowController *> controllers = browser->windowControllers();
             if (!controllers.isEmpty()) {
                 controllers.last()->window();
-                collaborators.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
+                browsers.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
                                                 TLSortAscendingForSortingCode(sorting));
             }
             browser->showWindows();

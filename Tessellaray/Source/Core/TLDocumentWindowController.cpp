@@ -18,7 +18,9 @@
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentFileIcon.h"
@@ -526,7 +528,7 @@ void TLDocumentWindowController::openParentFolder(QObject *)
     if (path.isEmpty())
         beep();
     else
-        TLCollaborators::shared().runBrowseFoldersPanel({parentFolder(path)}, {});
+        TLService<TLBrowserService>::shared().runBrowseFoldersPanel({parentFolder(path)}, {});
 }
 
 void TLDocumentWindowController::slideshowWithParentFolder(QObject *)

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
 
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
@@ -24,14 +25,17 @@ void TLProgramServices::install()
     static auto *const movies = new TLMovieServices;
     static auto *const commands = new TLCommandsServices;
     static auto *const metadata = new TLMetadataServices;
+    static auto *const browsers = new TLBrowserToolsServices;
     static auto *const browserTools = new TLBrowserToolsCollaborators;
 
     TLService<TLMoviePlaybackService>::install(movies);
     TLService<TLShortcutsAndSpeechService>::install(commands);
     TLService<TLExternalViewersService>::install(commands);
     TLService<TLDocumentPropertiesService>::install(metadata);
-
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
+    TLService<TLBrowserService>::install(browsers);
+
+    // The snapshot and the find panel's criteria and filtering.
     TLCollaborators::setShared(browserTools);
     registerImageAdjustmentPanel();
     registerKeywordsPanel();

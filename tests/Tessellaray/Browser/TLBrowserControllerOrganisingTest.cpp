@@ -14,7 +14,7 @@
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -23,9 +23,11 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "tests/Tessellaray/Browser/BrowserFixture.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 
-#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -253,7 +255,7 @@ void TLBrowserControllerOrganisingTest::notesOfTheSelection()
         {QStringLiteral("dune"), QVariant(), QString()},
         {QStringLiteral("dune"), QStringLiteral("sea"), QString()},
     };
-    class SheetSpy : public TLCollaborators
+    class SheetSpy : public tl::test::BrowserServiceRecorder
     {
     public:
         void runBrowserItemInfoSheet(platform::WindowController *, const QString &notes) override
@@ -262,8 +264,7 @@ void TLBrowserControllerOrganisingTest::notesOfTheSelection()
         }
         QStringList asked;
     } spy;
-    TLCollaborators::setShared(&spy);
-    auto uninstall = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+    std::optional<TLService<TLBrowserService>::Replacement> installed(std::in_place, &spy);
     TLBrowserController *controller = shownBrowserOf({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     const QList<TLBrowserItemPtr> items = controller->arrangedItems();
     selectAll(controller);
@@ -274,8 +275,7 @@ void TLBrowserControllerOrganisingTest::notesOfTheSelection()
         QCOMPARE(spy.asked.last().isNull(), proposal.proposed.isNull());
         QCOMPARE(spy.asked.last(), proposal.proposed);
     }
-    uninstall.dismiss();
-    TLCollaborators::setShared(nullptr);
+    installed.reset();
 
     // The empty text is a change for an item without notes; no notes are not.
     items.at(0)->setValue(QStringLiteral("notes"), QVariant());

@@ -8,12 +8,13 @@
 #include "Tessellaray/Source/Browser/TLBrowserDragging.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,7 +88,7 @@ QByteArray pngData()
 }
 
 // Records the folder walks that drops ask for.
-class RecordingCollaborators : public TLCollaborators
+class RecordingBrowserService : public tl::test::BrowserServiceRecorder
 {
 public:
     struct Walk
@@ -97,13 +98,14 @@ public:
         qint32 index;
     };
     QList<Walk> walks;
-    RecordingCollaborators() { TLCollaborators::setShared(this); }
-    ~RecordingCollaborators() override { TLCollaborators::setShared(nullptr); }
     void runBrowseFoldersPanelForBrowser(const QStringList &folders, const QStringList &files,
                                          platform::WindowController *browser, qint32 index) override
     {
         walks.append({folders, files, browser, index});
     }
+
+private:
+    TLService<TLBrowserService>::Replacement m_installed{this};
 };
 
 } // namespace
@@ -263,7 +265,7 @@ void TLBrowserDraggingTest::itemsCopiedFromAnotherBrowser()
 
 void TLBrowserDraggingTest::droppedFiles()
 {
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     QTemporaryDir folder;
     const QString one = tl::test::makeFile(folder.filePath("one.png"), pngData());
     const QString two = tl::test::makeFile(folder.filePath("two.png"), pngData());
@@ -289,11 +291,11 @@ void TLBrowserDraggingTest::droppedFiles()
     std::unique_ptr<QMimeData> withFolder(urlData({QUrl::fromLocalFile(one), QUrl::fromLocalFile(nested),
                                                    QUrl::fromLocalFile(text)}));
     QVERIFY(browser->acceptDrop(withFolder.get(), nullptr, 2));
-    QCOMPARE(collaborators.walks.size(), 1);
-    QCOMPARE(collaborators.walks.first().folders, QStringList{nested});
-    QCOMPARE(collaborators.walks.first().files, QStringList{one});
-    QCOMPARE(collaborators.walks.first().browser, browser);
-    QCOMPARE(collaborators.walks.first().index, 2);
+    QCOMPARE(browsers.walks.size(), 1);
+    QCOMPARE(browsers.walks.first().folders, QStringList{nested});
+    QCOMPARE(browsers.walks.first().files, QStringList{one});
+    QCOMPARE(browsers.walks.first().browser, browser);
+    QCOMPARE(browsers.walks.first().index, 2);
     QCOMPARE(browser->itemsOrderedByIndex().size(), 4);
 
     // A drop of many thousand files is cut to a bounded number.

@@ -9,13 +9,14 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRating.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 #include "tests/Tessellaray/Core/PanelKeyFixtures.h"
 
@@ -45,11 +46,9 @@ namespace {
 const QByteArray LatinName = QByteArrayLiteral("caf\xe9.jpg");
 
 // The program's browser tools, recording the browsers made and the insertions into browsers.
-class RecordingCollaborators : public TLBrowserToolsCollaborators
+class RecordingBrowserService : public TLBrowserToolsServices
 {
 public:
-    RecordingCollaborators() { TLCollaborators::setShared(this); }
-    ~RecordingCollaborators() override { TLCollaborators::setShared(nullptr); }
 
     void insertFileItems(platform::Document *browser, const QList<QVariantMap> &files, qint32 index) override
     {
@@ -59,7 +58,7 @@ public:
                                                  bool display) override
     {
         platform::Document *document =
-            TLBrowserToolsCollaborators::browserDocumentWithFiles(files, suggestedName, display);
+            TLBrowserToolsServices::browserDocumentWithFiles(files, suggestedName, display);
         made.append(document);
         return document;
     }
@@ -72,6 +71,9 @@ public:
     };
     QList<Insertion> insertions;
     QList<QPointer<platform::Document>> made;
+
+private:
+    TLService<TLBrowserService>::Replacement m_installed{this};
 };
 
 QStringList namesOf(const QList<QVariantMap> &records, const QString &root)
@@ -226,7 +228,7 @@ void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder()
     QFETCH(bool, nested);
     QFETCH(int, sorting);
     QFETCH(QStringList, expected);
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     TLBrowseFoldersPanelController panel;
     std::unique_ptr<QMimeData> drop(fileList({m_root.path()}));
     QVERIFY(panel.acceptDrop(drop.get()));
@@ -235,8 +237,8 @@ void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder()
     const QList<QVariantMap> walked = panel.processFoldersAndFiles({});
     QCOMPARE(namesOf(walked, m_root.path()), expected);
     // The new browser holds the walked files, in that order.
-    QCOMPARE(collaborators.made.size(), 1);
-    auto *browser = qobject_cast<TLBrowserDocument *>(collaborators.made.first().data());
+    QCOMPARE(browsers.made.size(), 1);
+    auto *browser = qobject_cast<TLBrowserDocument *>(browsers.made.first().data());
     QVERIFY(browser);
     QCOMPARE(browser->itemCount().value_or(-1), qint32(expected.size()));
 }
@@ -273,7 +275,7 @@ void TLBrowseFoldersPanelControllerTest::sortCodes()
 
 void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
 {
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     const QString second = QTemporaryDir().path();
     {
         // One folder: the browser is named after it.
@@ -281,8 +283,8 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         std::unique_ptr<QMimeData> drop(fileList({m_root.path()}));
         panel.acceptDrop(drop.get());
         panel.processFoldersAndFiles({});
-        QCOMPARE(collaborators.made.size(), 1);
-        auto *browser = qobject_cast<TLBrowserDocument *>(collaborators.made.last().data());
+        QCOMPARE(browsers.made.size(), 1);
+        auto *browser = qobject_cast<TLBrowserDocument *>(browsers.made.last().data());
         QCOMPARE(browser->suggestedName(), QFileInfo(m_root.path()).fileName());
         QVERIFY(platform::DocumentController::shared()->documents().contains(browser));
     }
@@ -294,8 +296,8 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         const QList<QVariantMap> walked = panel.processFoldersAndFiles({path("notes.txt")});
         QVERIFY(namesOf(walked, m_root.path()).contains("notes.txt"));
         QVERIFY(namesOf(walked, m_root.path()).contains("sub/inner.jpg"));
-        QCOMPARE(collaborators.made.size(), 2);
-        QCOMPARE(qobject_cast<TLBrowserDocument *>(collaborators.made.last().data())->suggestedName(),
+        QCOMPARE(browsers.made.size(), 2);
+        QCOMPARE(qobject_cast<TLBrowserDocument *>(browsers.made.last().data())->suggestedName(),
                  QString());
     }
     {
@@ -305,13 +307,13 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         panel.acceptDrop(drop.get());
         choose(panel, 5, {}, 0, false, 1);
         QVERIFY(panel.processFoldersAndFiles({}).isEmpty());
-        QCOMPARE(collaborators.made.size(), 2);
+        QCOMPARE(browsers.made.size(), 2);
     }
 }
 
 void TLBrowseFoldersPanelControllerTest::optionsStoredOnlyWhenConfirmed()
 {
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     const QVariantMap before = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
                [](TLBrowseFoldersPanelController *panel) {
@@ -319,7 +321,7 @@ void TLBrowseFoldersPanelControllerTest::optionsStoredOnlyWhenConfirmed()
                    panel->cancel();
                });
     QCOMPARE(TLPreferences::objectForKey(BrowseFolderOptions).toMap(), before);
-    QVERIFY(collaborators.made.isEmpty());
+    QVERIFY(browsers.made.isEmpty());
 
     // Confirmed: stored before the walk, even when it finds nothing.
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
@@ -332,7 +334,7 @@ void TLBrowseFoldersPanelControllerTest::optionsStoredOnlyWhenConfirmed()
     QCOMPARE(stored.value("types").toLongLong(), 3);
     QCOMPARE(stored.value("openNestedFolders").toBool(), true);
     QVERIFY(!stored.contains("openTypes"));
-    QVERIFY(collaborators.made.isEmpty());
+    QVERIFY(browsers.made.isEmpty());
 }
 
 void TLBrowseFoldersPanelControllerTest::keysPressTheButtons_data()
@@ -357,7 +359,7 @@ void TLBrowseFoldersPanelControllerTest::keysPressTheButtons()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, pressed);
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     const QVariantMap before = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     QString answer;
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
@@ -383,7 +385,7 @@ void TLBrowseFoldersPanelControllerTest::keysPressTheButtons()
 
 void TLBrowseFoldersPanelControllerTest::rowsCountsAndWindowHeight()
 {
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     // Rows in name order whatever order the folders come in; a missing folder is listed too.
     QList<QVariantMap> rows;
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(),
@@ -498,7 +500,7 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QFETCH(int, sorting);
     QFETCH(bool, sortingEnabled);
     TLPreferences::setObject(QVariantMap{{"types", 2}, {"sorting", storedSorting}}, BrowseFolderOptions);
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     // A browser window sorted as the row says.
     auto *document = new TLBrowserDocument;
     const auto closeBrowser = qScopeGuard([document] { document->close(); });
@@ -517,17 +519,17 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QCOMPARE(panel->sortingPopUp()->isEnabled(), sortingEnabled);
     QCOMPARE(panel->allowsSorting(), sortingEnabled);
     panel->ok();
-    QCOMPARE(collaborators.insertions.size(), 1);
-    QCOMPARE(collaborators.insertions.first().index, 4);
-    QCOMPARE(collaborators.insertions.first().files.size(), 5);
-    QVERIFY(collaborators.made.isEmpty());
+    QCOMPARE(browsers.insertions.size(), 1);
+    QCOMPARE(browsers.insertions.first().index, 4);
+    QCOMPARE(browsers.insertions.first().files.size(), 5);
+    QVERIFY(browsers.made.isEmpty());
     QTRY_VERIFY(!panel);
     QCOMPARE(browserWindow->sortCriterion(), criterion);
 }
 
 void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()
 {
-    RecordingCollaborators collaborators;
+    RecordingBrowserService browsers;
     QPointer<TLBrowseFoldersPanelController> second;
     bool busy = false;
     bool refusedAtOnce = false;
@@ -545,7 +547,7 @@ void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()
     QTRY_VERIFY(!second);
     QVERIFY(!TLBrowseFoldersPanelController::isBusy());
     // Only the first run made a browser.
-    QCOMPARE(collaborators.made.size(), 1);
+    QCOMPARE(browsers.made.size(), 1);
 
     // The walk serves its progress panel, and with it whatever else is waiting: a request
     // that comes then must not start a panel inside the walk.
@@ -572,5 +574,5 @@ void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()
     QVERIFY(arrivedDuringWalk);
     QTRY_VERIFY(!second);
     QVERIFY(!shown);
-    QCOMPARE(collaborators.made.size(), 2);
+    QCOMPARE(browsers.made.size(), 2);
 }

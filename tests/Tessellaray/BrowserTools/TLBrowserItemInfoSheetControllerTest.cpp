@@ -5,13 +5,11 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Tessellaray/Browser/BrowserFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -39,9 +37,6 @@ void TLBrowserItemInfoSheetControllerTest::cleanup()
 
 void TLBrowserItemInfoSheetControllerTest::confirmingHandsTheTextToTheBrowser()
 {
-    TLBrowserToolsCollaborators tools;
-    TLCollaborators::setShared(&tools);
-    const auto uninstall = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     TLBrowserController *browser =
         shownBrowserOf({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     const QList<TLBrowserItemPtr> items = browser->arrangedItems();

@@ -2,7 +2,6 @@
 
 #include "Platform/Documents/Document.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "tests/Tessellaray/Browser/Reader/OlderFileWriter.h"
@@ -50,9 +49,6 @@ void TLOlderCatalogOpeningTest::openedByContent()
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
 
-    TLBrowserToolsCollaborators collaborators;
-    TLCollaborators::setShared(&collaborators);
-    const auto uninstall = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
     platform::Error error;
     platform::Document *document =
         TLDocumentController::sharedDocumentController()->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), &error);

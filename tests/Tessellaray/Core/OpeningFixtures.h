@@ -11,6 +11,8 @@
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -128,7 +130,7 @@ struct RegisteredTestClasses
 
 // Stands in for the browse-folders panel, the browsers, the slideshow and the recent items,
 // and notes what the core asked of them.
-class OpeningCollaborators : public TLCollaborators
+class OpeningCollaborators : public TLCollaborators, public tl::test::BrowserServiceRecorder
 {
 public:
     OpeningCollaborators() { TLCollaborators::setShared(this); }
@@ -198,7 +200,6 @@ public:
         calls.append(QStringLiteral("intoHistory"));
     }
 
-    QStringList calls;
     QStringList panelFolders;
     QStringList panelFiles;
     QList<QVariantList> browserFiles;
@@ -211,6 +212,7 @@ public:
 
 private:
     QList<QPointer<platform::Document>> owned;
+    TLService<TLBrowserService>::Replacement m_browsers{this};
 };
 
 // A 1 by 1 GIF of `frames` frames.

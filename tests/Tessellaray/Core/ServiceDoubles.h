@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
@@ -28,12 +29,71 @@ public:
     void pauseAllMovies() override { ++pauses; }
 };
 
+// Makes no browser: notes each request by its name. Tests that need the arguments or a browser
+// back override the requests they look at.
+class BrowserServiceRecorder : public TLBrowserService
+{
+public:
+    QStringList calls;
+    void runBrowseFoldersPanel(const QStringList &, const QStringList &) override
+    {
+        calls << QStringLiteral("runBrowseFoldersPanel");
+    }
+    void runBrowseFoldersPanelForBrowser(const QStringList &, const QStringList &, platform::WindowController *,
+                                         qint32) override
+    {
+        calls << QStringLiteral("runBrowseFoldersPanelForBrowser");
+    }
+    void prepareBrowserThumbnails() override { calls << QStringLiteral("prepareBrowserThumbnails"); }
+    platform::Document *browserDocumentWithFiles(const QVariantList &, const QString &, bool) override
+    {
+        calls << QStringLiteral("browserDocumentWithFiles");
+        return nullptr;
+    }
+    platform::Document *browserDocumentWithLegacyFile(const QUrl &, platform::Error *) override
+    {
+        calls << QStringLiteral("browserDocumentWithLegacyFile");
+        return nullptr;
+    }
+    void insertFileItems(platform::Document *, const QList<QVariantMap> &, qint32) override
+    {
+        calls << QStringLiteral("insertFileItems");
+    }
+    void setBrowserSorting(platform::WindowController *, qint32, bool) override
+    {
+        calls << QStringLiteral("setBrowserSorting");
+    }
+    void runBrowserContactSheet(TLDocumentWindowController *) override
+    {
+        calls << QStringLiteral("runBrowserContactSheet");
+    }
+    void printBrowserDocument(platform::Document *) override { calls << QStringLiteral("printBrowserDocument"); }
+    QWidget *browseFoldersAccessoryView(const QVariantMap &) override
+    {
+        calls << QStringLiteral("browseFoldersAccessoryView");
+        return nullptr;
+    }
+    QVariantMap browseFoldersAccessoryOptions(QWidget *) override
+    {
+        calls << QStringLiteral("browseFoldersAccessoryOptions");
+        return {};
+    }
+    void runBrowserItemInfoSheet(platform::WindowController *, const QString &) override
+    {
+        calls << QStringLiteral("runBrowserItemInfoSheet");
+    }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
+// A program that links the browser tools installs their provider afterwards, in place of the
+// browser recorder.
 inline void installCoreServiceDoubles(bool movies = true)
 {
     static ShortcutsAndSpeechRecorder shortcuts;
     static MoviePlaybackRecorder playback;
+    static BrowserServiceRecorder browsers;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
+    TLService<TLBrowserService>::install(&browsers);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

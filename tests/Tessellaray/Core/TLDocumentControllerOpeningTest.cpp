@@ -449,9 +449,10 @@ void TLDocumentControllerOpeningTest::newBrowserFromChosenFolders()
     controller()->newBrowserDocumentWithFolders(nullptr);
 
     QCOMPARE(title, QStringLiteral("Choose Folders"));
-    // Name descending, the nested folder left out.
-    QCOMPARE(collaborators.calls, (QStringList{QStringLiteral("browser"), QStringLiteral("leftHistory"),
-                                               QStringLiteral("sort 1 descending")}));
+    // The panel's accessory from the browsers; name descending, the nested folder left out.
+    QCOMPARE(collaborators.calls,
+             (QStringList{QStringLiteral("browseFoldersAccessoryView"), QStringLiteral("browser"),
+                          QStringLiteral("leftHistory"), QStringLiteral("sort 1 descending")}));
     QStringList walked;
     for (const QVariant &record : collaborators.browserFiles.value(0))
         walked.append(record.toMap().value(QStringLiteral("path")).toString());

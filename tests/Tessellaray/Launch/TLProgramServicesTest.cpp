@@ -8,7 +8,9 @@
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
@@ -72,9 +74,11 @@ void TLProgramServicesTest::everyServiceIsInstalled()
         return QList<const void *>{&TLService<TLMoviePlaybackService>::shared(),
                                    &TLService<TLShortcutsAndSpeechService>::shared(),
                                    &TLService<TLExternalViewersService>::shared(),
-                                   &TLService<TLDocumentPropertiesService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLDocumentPropertiesService>::shared(),
+                                   &TLService<TLBrowserService>::shared(), &TLCollaborators::shared()};
     };
     const QList<const void *> first = installed();
+    QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
     QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
     const TLCollaborators &collaborators = TLCollaborators::shared();
     QVERIFY(collaborators.hasSlideshows());
@@ -146,7 +150,7 @@ void TLProgramServicesTest::browsingFoldersIntoASortedBrowserKeepsItsSort()
     browser->setSortCriterion(1);
 
     // As a drop of the folder onto the browser window asks for it.
-    TLCollaborators::shared().runBrowseFoldersPanelForBrowser({folder}, {}, browser, 0);
+    TLService<TLBrowserService>::shared().runBrowseFoldersPanelForBrowser({folder}, {}, browser, 0);
     platform::Window *sheet = browser->window()->attachedSheet();
     QVERIFY(sheet);
     QPointer<TLBrowseFoldersPanelController> panel =

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
@@ -29,6 +30,9 @@ int main(int argc, char **argv)
     TLService<TLExternalViewersService>::install(&commands);
     TLService<TLDocumentPropertiesService>::install(&metadata);
     TLService<TLMoviePlaybackService>::install(&movies);
+    // Never deleted, as in the program: it would delete its accessory view after the application.
+    static auto *const browsers = new TLBrowserToolsServices;
+    TLService<TLBrowserService>::install(browsers);
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowPicturePreparerTest,
                               TLSlideshowCommandsTest, TLSlideshowTimerPanelControllerTest,

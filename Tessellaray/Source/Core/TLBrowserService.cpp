@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+
+TLBrowserService::~TLBrowserService() = default;
