@@ -1,5 +1,7 @@
 #include "Platform/CollectionView/Popover.h"
 
+#include "Platform/Windows/WindowAnimator.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ Popover::Popover(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_background = palette().color(QPalette::Window);
+    m_surroundings = m_background;
 }
 
 Popover::~Popover() = default;
@@ -50,6 +53,7 @@ void Popover::showRelativeToRect(const QRect &anchorRect, QWidget *anchor, Edge 
 {
     if (!anchor)
         return;
+    m_surroundings = anchor->window()->palette().color(QPalette::Window);
     const QRect global(anchor->mapToGlobal(anchorRect.topLeft()), anchorRect.size());
     const QSize size = contentSize() + QSize(0, arrowHeight);
     const QScreen *screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
@@ -98,6 +102,10 @@ void Popover::keyPressEvent(QKeyEvent *event)
 void Popover::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Without a compositing manager the window's transparent pixels show black on the screen,
+    // so the corners and the sides of the arrow take the anchor window's background instead.
+    if (!WindowAnimator::windowSystemShowsAlpha())
+        painter.fillRect(rect(), m_surroundings);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = m_edge == Edge::Below ? QRectF(0, arrowHeight, width(), height() - arrowHeight)
                                               : QRectF(0, 0, width(), height() - arrowHeight);

@@ -7,7 +7,9 @@ namespace platform {
 
 // A small frameless popup window beside an anchor, with an arrow pointing at it, holding one
 // content widget. It closes on Escape and on a click outside it (popup windows take the
-// mouse until they close), and reports closing once: willClose, then didClose.
+// mouse until they close), and reports closing once: willClose, then didClose. Where the window
+// system draws no alpha, what lies around the rounded body and the arrow is filled with the
+// anchor window's background.
 //
 // Main thread only.
 class Popover : public QWidget
@@ -59,6 +61,7 @@ private:
 
     QPointer<QWidget> m_content;
     QColor m_background;
+    QColor m_surroundings;
     Edge m_edge = Edge::Below;
     QPoint m_arrowTip;
     bool m_shown = false;

@@ -119,7 +119,9 @@ void TLBrowserItem::drawWithContext(platform::GraphicsContext *context, const pl
     if (settings.displayMode() == 2) {
         drawLine(*context, settings.nameFontStyle(), name(), layoutRect(CellNameLine, frame, settings),
                  settings.textColorPrimary());
-        drawLine(*context, settings.detailsFontStyle(), detailsString(), layoutRect(CellDetailsLine, frame, settings),
+        const platform::Rect details = layoutRect(CellDetailsLine, frame, settings);
+        drawLine(*context, settings.detailsFontStyle(),
+                 settings.detailsFontStyle().fittedDetails(detailsString(), details.size.width), details,
                  settings.textColorSecondary());
     }
     context->restoreGraphicsState();

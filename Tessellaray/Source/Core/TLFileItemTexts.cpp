@@ -23,6 +23,17 @@ QString TLFileItemTexts::volumeName(const QString &storedPath, const QByteArray 
     return host.isEmpty() ? volume : host + QStringLiteral(" \u25B8 ") + volume;
 }
 
+namespace {
+
+const QString timesSign = QStringLiteral(" \u00D7 ");
+
+QString pixelSizeText(double width, double height)
+{
+    return (QStringLiteral("%1") + timesSign + QStringLiteral("%2")).arg(width).arg(height);
+}
+
+} // namespace
+
 QStringList TLFileItemTexts::detailParts(const QDateTime &modificationDate, quint64 fileSize, double width,
                                          double height)
 {
@@ -34,13 +45,26 @@ QStringList TLFileItemTexts::detailParts(const QDateTime &modificationDate, quin
     if (fileSize > 0)
         parts.append(platform::ByteCountFormatter::stringFromByteCount(fileSize));
     if (width != 0 && height != 0)
-        parts.append(QStringLiteral("%1 \u00D7 %2").arg(width).arg(height));
+        parts.append(pixelSizeText(width, height));
     return parts;
 }
 
 QString TLFileItemTexts::separator()
 {
     return QStringLiteral(" \u2022 ");
+}
+
+QString TLFileItemTexts::fittedDetails(const QString &details, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(details) <= width)
+        return details;
+    QStringList parts = details.split(separator());
+    while (parts.size() > 2 || (parts.size() == 2 && !parts.last().contains(timesSign))) {
+        if (metrics.horizontalAdvance(parts.join(separator())) <= width)
+            break;
+        parts.removeFirst();
+    }
+    return metrics.elidedText(parts.join(separator()), Qt::ElideRight, width);
 }
 
 QString TLFileItemTexts::toolTipString(const QString &name, const QString &parentPathForDisplay,

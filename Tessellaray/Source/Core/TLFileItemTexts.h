@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ public:
     // pixel size (only when neither side is 0), to be joined with separator().
     static QStringList detailParts(const QDateTime &modificationDate, quint64 fileSize, double width, double height);
     static QString separator(); // " • "
+    // The joined detail parts as they fit the width: the leading parts (the date first) are left
+    // out while the rest is too wide, but never so that the pixel size stands alone; what is
+    // then still too wide is cut at its end. The size, the part people read, thus goes last.
+    static QString fittedDetails(const QString &details, const QFontMetricsF &metrics, qreal width);
     // The name, then where the file is (the display folder, else the folder of the display
     // path) and when it was last opened ("--" without a date).
     static QString toolTipString(const QString &name, const QString &parentPathForDisplay, const QString &pathForDisplay,

@@ -49,5 +49,5 @@ void TLThumbnailFilenameItem::draw(QPainter &painter, const QRect &frame)
     if (!representedObject() || !settings)
         return;
     settings->nameFontStyle().drawLine(painter, m_name, nameRect(frame), settings->textColorPrimary());
-    settings->detailsFontStyle().drawLine(painter, m_info, infoRect(frame), settings->textColorSecondary());
+    settings->detailsFontStyle().drawDetailsLine(painter, m_info, infoRect(frame), settings->textColorSecondary());
 }

@@ -3,7 +3,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 
 // A thumbnail cell with the object's name under the picture and a line of information under
-// the name, both cut in the middle when too long.
+// the name: the name cut in the middle when too long, the information as fits a details line.
 class TLThumbnailFilenameItem : public TLThumbnailImageItem
 {
 public:

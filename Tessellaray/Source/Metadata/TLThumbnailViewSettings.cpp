@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include "Shared/TLShadow.h"
+#include "Tessellaray/Source/Core/TLFileItemTexts.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
@@ -70,6 +71,20 @@ void TLThumbnailTextStyle::drawLine(QPainter &painter, const QString &text, cons
     painter.setPen(foregroundColor.value_or(color));
     const QString shortened = QFontMetricsF(font).elidedText(text, elideMode, rect.width());
     painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shortened);
+}
+
+QString TLThumbnailTextStyle::fittedDetails(const QString &text, qreal width) const
+{
+    const QFontMetricsF metrics(font);
+    if (!text.contains(TLFileItemTexts::separator()))
+        return metrics.elidedText(text, elideMode, width);
+    return TLFileItemTexts::fittedDetails(text, metrics, width);
+}
+
+void TLThumbnailTextStyle::drawDetailsLine(QPainter &painter, const QString &text, const QRectF &rect,
+                                           const QColor &color) const
+{
+    drawLine(painter, fittedDetails(text, rect.width()), rect, color);
 }
 
 std::shared_ptr<TLThumbnailViewSettings> TLThumbnailViewSettings::thumbnailViewSettings()

@@ -27,6 +27,10 @@ struct TLThumbnailTextStyle
     // One line of text in the rectangle (painter coordinates), shortened to fit, vertically
     // centred, in the style's colour or else the given one.
     void drawLine(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color) const;
+    // The text as it fits the width in the style's font: a line of detail parts as
+    // TLFileItemTexts::fittedDetails shortens it, any other text as drawLine would.
+    QString fittedDetails(const QString &text, qreal width) const;
+    void drawDetailsLine(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color) const;
 };
 
 // The appearance of one thumbnail grid, read by the grid and by every cell it draws: display

@@ -1,6 +1,7 @@
 #include "tests/Platform/CollectionView/PopoverTest.h"
 
 #include "Platform/CollectionView/Popover.h"
+#include "Platform/Windows/WindowAnimator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -55,4 +56,31 @@ void PopoverTest::escapeClosesOnce()
     popover.close();
     QCOMPARE(willClose.size(), 1);
     QCOMPARE(didClose.size(), 1);
+}
+
+void PopoverTest::surroundingsTakeTheWindowBackgroundWithoutAlpha()
+{
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 128, 0));
+    window.setPalette(palette);
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    Popover popover(&window);
+    auto *content = new QWidget;
+    content->resize(200, 120);
+    popover.setContentWidget(content);
+    popover.setBackgroundColor(Qt::red);
+    popover.showRelativeToRect(QRect(100, 20, 40, 20), &window, Popover::Edge::Below);
+
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(false);
+    const QImage drawn = popover.grab().toImage();
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(std::nullopt);
+    // Beside the arrow, and the body's rounded corner.
+    for (const QPoint &outside : {QPoint(2, 2), popover.arrowTip() + QPoint(Popover::arrowWidth, 1),
+                                  QPoint(0, popover.height() - 1)})
+        QCOMPARE(drawn.pixelColor(outside), QColor(0, 128, 0));
+    QCOMPARE(drawn.pixelColor(popover.arrowTip() + QPoint(0, 4)), QColor(Qt::red));
+    QCOMPARE(drawn.pixelColor(QPoint(popover.width() / 2, popover.height() / 2)), QColor(Qt::red));
+    popover.close();
 }

@@ -9,4 +9,5 @@ class PopoverTest : public QObject
 private Q_SLOTS:
     void opensBesideItsAnchorWithTheArrowTowardIt();
     void escapeClosesOnce();
+    void surroundingsTakeTheWindowBackgroundWithoutAlpha();
 };

@@ -1,10 +1,13 @@
 #include "tests/Tessellaray/Metadata/TLThumbnailViewSettingsTest.h"
 
+#include "Tessellaray/Source/Core/TLFileItemTexts.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QTest>
 
@@ -186,4 +189,58 @@ void TLThumbnailViewSettingsTest::swatchShowsTheTheme()
     QCOMPARE(swatch.width(), 2 * swatch.height());
     QVERIFY(near(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), TLThumbnailViewSettings::genericGray(0.25)));
     QVERIFY(near(swatch.pixelColor(0, 0), TLThumbnailViewSettings::genericGray(0.45)));
+}
+
+void TLThumbnailViewSettingsTest::detailsLineKeepsTheSize()
+{
+    TLThumbnailViewSettings settings;
+    settings.setDisplayMode(2);
+    const TLThumbnailTextStyle style = settings.detailsFontStyle();
+    const QFontMetricsF metrics(style.font);
+    const QString separator = TLFileItemTexts::separator();
+    const QStringList parts = TLFileItemTexts::detailParts(QDateTime(QDate(2026, 12, 16), QTime(9, 30)), 2'400'000, 4000, 3000);
+    QCOMPARE(parts.size(), 3);
+    const QString &date = parts[0];
+    const QString &size = parts[1];
+    const QString &pixels = parts[2];
+    QCOMPARE(pixels, QStringLiteral("4000 \u00D7 3000"));
+    const QString line = parts.join(separator);
+    const QString ellipsis(QChar(0x2026));
+    const auto widthOf = [&](const QString &text) { return metrics.horizontalAdvance(text) + 0.5; };
+
+    struct Case
+    {
+        const char *what;
+        QString text;
+        qreal width;
+        QString exact; // else the shown text's start and end
+        QString start;
+        QString end;
+    };
+    const Case cases[] = {
+        {"fits whole", line, widthOf(line), line, {}, {}},
+        {"the date goes first", line, widthOf(size + separator + pixels), size + separator + pixels, {}, {}},
+        {"the pixel size is cut before the size", line, widthOf(size + separator + QStringLiteral("4000")), {},
+         size + separator, ellipsis},
+        {"without a pixel size the size outlasts the date", date + separator + size, widthOf(size + separator), size,
+         {}, {}},
+        {"a line of one part is cut in the middle", QStringLiteral("Holiday pictures from the old camera"),
+         widthOf(QStringLiteral("Holiday pictures")), {}, QStringLiteral("Holi"), QStringLiteral("camera")},
+    };
+    for (const Case &c : cases) {
+        const QString shown = style.fittedDetails(c.text, c.width);
+        const QString message = QString::fromLatin1(c.what) + QStringLiteral(": ") + shown;
+        QVERIFY2(metrics.horizontalAdvance(shown) <= c.width, qPrintable(message));
+        if (!c.exact.isEmpty()) {
+            QVERIFY2(shown == c.exact, qPrintable(message));
+        } else {
+            QVERIFY2(shown.startsWith(c.start) && shown.endsWith(c.end), qPrintable(message));
+            QVERIFY2(shown.contains(ellipsis), qPrintable(message));
+        }
+    }
+
+    // A file-name cell of the browser's usual 128-point thumbnails shows the size whole.
+    TLThumbnailFilenameItem cell;
+    const qreal usualWidth = cell.infoRect(QRect(0, 0, 128 + 2 * TLThumbnailImageItem::margin, 200)).width();
+    QVERIFY2(style.fittedDetails(line, usualWidth).contains(size), qPrintable(style.fittedDetails(line, usualWidth)));
 }

@@ -16,4 +16,5 @@ private Q_SLOTS:
     void dropShadowIsKeptAndRecoloured();
     void ribbonShadowsAndImage();
     void swatchShowsTheTheme();
+    void detailsLineKeepsTheSize();
 };
