@@ -809,15 +809,20 @@ void TLBrowserDocumentTest::previewCollage()
     QVERIFY(qRed(preview.pixel(20, 20)) < 100);
     QCOMPARE(document.header()->value(QStringLiteral("preview")).toByteArray(), document.thumbnail()->sourceData());
 
-    // Three pictures: the first in the centre, the second top left, the third top right.
+    // Three pictures: the first in the centre, the second top left, the third top right. Each
+    // lies at a random tilt of up to 11.25 degrees, and at the steepest the centre picture's
+    // white border comes within two pixels of the corner pictures' middles; the points looked
+    // at sit well inside a corner picture and well outside the centre one at every tilt.
     items.at(2)->setThumbnail(TLThumbnail::thumbnailWithData(jpegOfColor(Qt::green, QSize(300, 200))));
     items.at(3)->setThumbnail(TLThumbnail::thumbnailWithData(jpegOfColor(Qt::blue, QSize(300, 200))));
-    document.updatePreviewThumbnail();
-    preview = QImage::fromData(document.thumbnail()->sourceData(), "JPEG");
-    QVERIFY(qRed(preview.pixel(256, 256)) > 200);
-    QVERIFY(qGreen(preview.pixel(128, 128)) > 150 && qRed(preview.pixel(128, 128)) < 80);
-    QVERIFY(qBlue(preview.pixel(384, 128)) > 150 && qRed(preview.pixel(384, 128)) < 80);
-    QVERIFY(qRed(preview.pixel(128, 400)) < 100 && qGreen(preview.pixel(128, 400)) < 100);
+    for (int tries = 0; tries < 20; ++tries) {
+        document.updatePreviewThumbnail();
+        preview = QImage::fromData(document.thumbnail()->sourceData(), "JPEG");
+        QVERIFY(qRed(preview.pixel(256, 256)) > 200);
+        QVERIFY(qGreen(preview.pixel(104, 104)) > 150 && qRed(preview.pixel(104, 104)) < 80);
+        QVERIFY(qBlue(preview.pixel(408, 104)) > 150 && qRed(preview.pixel(408, 104)) < 80);
+        QVERIFY(qRed(preview.pixel(128, 420)) < 100 && qGreen(preview.pixel(128, 420)) < 100);
+    }
 
     // A converted browser keeps the preview it came with.
     const QByteArray kept = document.thumbnail()->sourceData();
