@@ -421,33 +421,41 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
 
 bool ImageSource::validate(int index, Error *error) const
 {
-    if (m_type == bmpType && !isNull() && index == 0) {
+    const QuickCheck quick = quickCheck(index, error);
+    if (quick != QuickCheck::NeedsDecode)
+        return quick == QuickCheck::Decodes;
+    // A reduced decode reads all of the image's data, so every damage a full decode would
+    // stumble on shows here too; its few pixels are dropped at once.
+    DecodeOptions options;
+    options.maxPixelSize = validationSide;
+    return !image(index, options, error).isNull();
+}
+
+ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return QuickCheck::Fails;
+    }
+    if (m_type == bmpType) {
         // Qt's reader makes a picture of every BMP whose header it accepts; what it does not
         // notice is a file shorter than its header promises, or one too large.
         const ImageError::Code problem = bmpProblem(m_path, m_data);
         if (problem != 0)
             setError(error, bmpError(problem, m_path));
-        return problem == 0;
+        return problem == 0 ? QuickCheck::Decodes : QuickCheck::Fails;
     }
+    if (!openCheckedHeader(m_path, m_data, m_type, loaderOptions(m_type, index), error))
+        return QuickCheck::Fails;
     // A JPEG of one sequential scan that reaches its end decodes once its header reads (and
     // most JPEGs are such files): a pass over its bytes tells, at a small part of the cost of
-    // even the smallest decode. The header is read for its size.
+    // even the smallest decode.
     if (m_type == TypeRegistry::jpegType && index == 0) {
-        VipsSourcePtr vipsSource(newSource(m_path, m_data));
-        VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptions(m_type, index).constData(), nullptr)
-                                       : nullptr);
-        ImageLibrary::takeError();
-        if (header && !tooLarge(m_type, header->Xsize, header->Ysize)) {
-            const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
-            if (device && JpegStructure::isCompleteSingleScan(*device))
-                return true;
-        }
+        const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
+        if (device && JpegStructure::isCompleteSingleScan(*device))
+            return QuickCheck::Decodes;
     }
-    // Otherwise a reduced decode reads all of the image's data, so every damage a full decode
-    // would stumble on shows here too; its few pixels are dropped at once.
-    DecodeOptions options;
-    options.maxPixelSize = validationSide;
-    return !image(index, options, error).isNull();
+    return QuickCheck::NeedsDecode;
 }
 
 Bitmap ImageSource::thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error) const

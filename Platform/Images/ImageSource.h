@@ -60,6 +60,13 @@ public:
     // decode at an eighth of their size, PDF and SVG render tiny, formats without reduced
     // decoding (PNG, GIF, TIFF) decode in full, row by row, in little memory.
     bool validate(int index, Error *error = nullptr) const;
+    // What validate() can tell without decoding any pixel: Fails for an image whose header
+    // does not read or that has too many pixels, and for a BMP shorter than its header
+    // promises; Decodes for other BMPs and a JPEG of one sequential scan that reaches its
+    // end; NeedsDecode for the rest, whose answer only a reduced decode of all their data
+    // gives (thumbnail() at any size is that decode).
+    enum class QuickCheck { Decodes, Fails, NeedsDecode };
+    QuickCheck quickCheck(int index, Error *error = nullptr) const;
     // A reduced image whose longest side is at most maxPixelSize.
     Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
     // The part of image `index` (as stored) inside a y-up pixel rectangle, clipped to the

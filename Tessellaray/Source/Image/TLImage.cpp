@@ -140,11 +140,11 @@ Rect neededPixels(const AffineTransform &imageToBitmap, int width, int height, S
 TLImage::TLImage() = default;
 TLImage::~TLImage() = default;
 
-std::shared_ptr<TLImage> TLImage::imageWithContentsOfURL(const QString &path, bool shouldCache)
+std::shared_ptr<TLImage> TLImage::imageWithContentsOfURL(const QString &path, bool shouldCache, PixelCheck check)
 {
     return imageWithDataReference(path.isEmpty() ? TLImageDataReference()
                                                  : TLImageDataReference::dataReferenceWithReferenceToURL(path),
-                                  shouldCache);
+                                  shouldCache, check);
 }
 
 std::shared_ptr<TLImage> TLImage::imageWithData(const QByteArray &data, bool shouldCache)
@@ -152,13 +152,14 @@ std::shared_ptr<TLImage> TLImage::imageWithData(const QByteArray &data, bool sho
     return imageWithDataReference(TLImageDataReference::dataReferenceWithReferenceToData(data), shouldCache);
 }
 
-std::shared_ptr<TLImage> TLImage::imageWithDataReference(const TLImageDataReference &reference, bool shouldCache)
+std::shared_ptr<TLImage> TLImage::imageWithDataReference(const TLImageDataReference &reference, bool shouldCache,
+                                                         PixelCheck check)
 {
     if (reference.isNull())
         return nullptr;
     auto image = std::make_shared<TLImage>();
     image->m_shouldCache = shouldCache;
-    if (!image->loadImageAtIndex(0, reference))
+    if (!image->loadImageAtIndex(0, reference, check))
         return nullptr;
     if (image->m_imageCount >= 2)
         image->m_dataRef = reference;
@@ -178,7 +179,7 @@ QString TLImage::softwareString()
     return software;
 }
 
-bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &reference)
+bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check)
 {
     if (reference.isNull() || index > quint64(std::numeric_limits<int>::max()))
         return false;
@@ -196,8 +197,16 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     if (width <= 0 || height <= 0)
         return false;
     // An image whose header reads but whose pixels never will (cut short, damaged, or too
-    // large to decode) is no image: it would only ever draw as an empty window.
-    if (!source.validate(int(index), &error)) {
+    // large to decode) is no image: it would only ever draw as an empty window. What its
+    // header tells is told now; a decode of all its data is left to the first background
+    // decode only for a picture too large to decode while drawing, whose window waits for
+    // that decode anyway: checking before would read the whole file twice, once on this
+    // thread.
+    const platform::ImageSource::QuickCheck quick = source.quickCheck(int(index), &error);
+    const bool checkLater = quick == platform::ImageSource::QuickCheck::NeedsDecode
+        && check == PixelCheck::WithFirstDecode && double(width) * double(height) > double(promptPixels());
+    if (quick == platform::ImageSource::QuickCheck::Fails
+        || (quick == platform::ImageSource::QuickCheck::NeedsDecode && !checkLater && !source.validate(int(index), &error))) {
         qCDebug(lcImageModel) << "The image does not decode:" << error.localizedDescription();
         return false;
     }
@@ -207,6 +216,8 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     m_regions = platform::ImageRegionReader();
     m_reduced = Bitmap();
     m_preparationFailed = false;
+    m_pixelsUnchecked = checkLater;
+    m_pixelCheckFailed = false;
     ++m_loadGeneration;
     m_source = source;
     m_sourceIndex = int(index);
@@ -258,6 +269,8 @@ Bitmap TLImage::cachedCGImage()
         m_cachedCGImage = m_source.image(m_sourceIndex, &error);
         if (m_cachedCGImage.isNull())
             logFailure("-[TLImage cachedCGImage]", error.localizedDescription());
+        else
+            m_pixelsUnchecked = false;
     }
     return m_cachedCGImage;
 }
@@ -330,6 +343,8 @@ Bitmap TLImage::sourcePixels(double reduction, Rect needed, AffineTransform *toI
             return {};
         }
         keepReduced(reduced);
+        // It read all of the picture's data, as the check would.
+        m_pixelsUnchecked = false;
         return scaledFrom(reduced);
     }
     case Pixels::Regions: {
@@ -355,8 +370,12 @@ Bitmap TLImage::sourcePixels(double reduction, Rect needed, AffineTransform *toI
 
 bool TLImage::drawWouldWait(Rect destination, Rect source) const
 {
-    if (m_preparationFailed || destination.isEmpty() || source.isEmpty()
-        || m_naturalSize.width * m_naturalSize.height <= double(promptPixels()))
+    if (m_preparationFailed || destination.isEmpty() || source.isEmpty())
+        return false;
+    // Nothing draws before the pixels are proven: the decode that proves them is the wait.
+    if (m_pixelsUnchecked)
+        return true;
+    if (m_naturalSize.width * m_naturalSize.height <= double(promptPixels()))
         return false;
     const double reduction = std::max(destination.size.width / source.size.width, destination.size.height / source.size.height);
     switch (pixelsFor(reduction)) {
@@ -390,6 +409,8 @@ platform::OperationPtr TLImage::preparationToDraw(Rect destination, Rect source,
         if (reader.isNull()) {
             logFailure(renderMethod, message);
             m_preparationFailed = true;
+            m_pixelCheckFailed = m_pixelsUnchecked;
+            m_pixelsUnchecked = false;
             return nullptr;
         }
         // Only the decode: shrinking all of it again for a reduced copy would read the whole
@@ -404,6 +425,12 @@ platform::OperationPtr TLImage::preparationToDraw(Rect destination, Rect source,
             image->keepReduced(*made);
             if (*failed)
                 image->m_preparationFailed = true;
+            // Either decode read all of the picture's data: it proved the pixels or found them
+            // damaged.
+            if (image->m_pixelsUnchecked) {
+                image->m_pixelsUnchecked = false;
+                image->m_pixelCheckFailed = *failed;
+            }
         }
         if (done)
             done();

@@ -39,7 +39,10 @@ struct TLImageDataReference
 // an optional crop and filter, rendered and encoded for documents, thumbnails and slideshows.
 //
 // Pixels are decoded when first needed: loading reads the header and properties and makes sure
-// the pixels decode (a check that keeps nothing: see ImageSource::validate). A render
+// the pixels decode (a check that keeps nothing: see ImageSource::validate). A large picture
+// may leave that check to its first background decode instead (PixelCheck::WithFirstDecode),
+// which reads all of its data anyway: until then pixelsAreChecked() is false, and should that
+// decode fail, pixelCheckFailed() says the picture is no image after all. A render
 // smaller than the image is drawn from a reduced decode (shrink-on-load), the largest made so
 // far being kept for the next ones (at most kReducedSide on its longer side); a render at or
 // above the image's size, or one that needs more than that, reads only the part of the image
@@ -65,11 +68,20 @@ public:
     // opaque white, or every component zero.
     enum Fill : qint32 { FillClear = 0, FillWhite = 1, FillZero = 2 };
 
+    // When loading makes sure that the pixels decode. Now: before it returns. WithFirstDecode:
+    // a picture of more than promptDecodePixels() pixels whose check takes a decode (see
+    // ImageSource::quickCheck) is checked by the first preparationToDraw() instead, which
+    // reads all of its data in the background; every other picture is checked now.
+    enum class PixelCheck { Now, WithFirstDecode };
+
     // Null when nothing in the file or data is an image we can read, and when the first
-    // image's pixels do not decode (damaged or cut-short data, too many pixels).
-    static std::shared_ptr<TLImage> imageWithContentsOfURL(const QString &path, bool shouldCache);
+    // image's pixels do not decode (damaged or cut-short data, too many pixels); with
+    // PixelCheck::WithFirstDecode a large picture's decode is left to its first preparation.
+    static std::shared_ptr<TLImage> imageWithContentsOfURL(const QString &path, bool shouldCache,
+                                                           PixelCheck check = PixelCheck::Now);
     static std::shared_ptr<TLImage> imageWithData(const QByteArray &data, bool shouldCache);
-    static std::shared_ptr<TLImage> imageWithDataReference(const TLImageDataReference &reference, bool shouldCache);
+    static std::shared_ptr<TLImage> imageWithDataReference(const TLImageDataReference &reference, bool shouldCache,
+                                                           PixelCheck check = PixelCheck::Now);
 
     // An image with nothing loaded; the loading constructors above are the usual way in.
     TLImage();
@@ -81,8 +93,12 @@ public:
     static QString softwareString();
 
     // Reads image `index` of the reference; false, leaving everything as it was, when the
-    // source or that image cannot be read or its pixels do not decode.
-    bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference);
+    // source or that image cannot be read or its pixels do not decode (checked as `check` says).
+    bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check = PixelCheck::Now);
+    // False while a large picture's pixels wait for their first decode to be checked.
+    bool pixelsAreChecked() const { return !m_pixelsUnchecked; }
+    // That decode failed: the picture's data is damaged or cut short, and it never draws.
+    bool pixelCheckFailed() const { return m_pixelCheckFailed; }
     quint64 imageIndex() const { return m_imageIndex; }
     // Shows another image of a file of several; an index beyond the count, or one whose image
     // cannot be read, changes nothing.
@@ -138,7 +154,7 @@ public:
 
     // Whether drawing `source` (pixels of the cropped image, y up) into `destination` would
     // first decode for long: the picture has more than promptDecodePixels() pixels and no
-    // decode made so far covers the drawing. Main thread.
+    // decode made so far covers the drawing, or its pixels wait for their check. Main thread.
     bool drawWouldWait(platform::Rect destination, platform::Rect source) const;
     // The work drawWouldWait() stands for, as an operation for the caller's queue: it decodes
     // on a worker and, on completion (main thread), keeps what it made and calls `done`. Null
@@ -237,4 +253,7 @@ private:
     quint64 m_loadGeneration = 0;
     // A background decode failed: drawing decodes while drawing again (and fails visibly).
     bool m_preparationFailed = false;
+    // The pixels wait for the first background decode to prove them; it did not.
+    bool m_pixelsUnchecked = false;
+    bool m_pixelCheckFailed = false;
 };

@@ -951,7 +951,8 @@ bool TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::Graphic
 {
     const TLImageDocument *shown = imageDocument();
     const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr;
-    if (!image)
+    // A picture found damaged draws nothing while its window closes.
+    if (!image || image->pixelCheckFailed())
         return true;
     const Rect pixels = TLImage::pixelRectIn(rect, *context);
     if (image->drawWouldWait(pixels, sourceRect)) {
@@ -971,12 +972,16 @@ void TLImageController::prepareToDraw(TLImage &image, Rect rect, Rect sourceRect
         if (!self)
             return;
         self->m_preparingToDraw = false;
+        if (self->refusedUndecodablePicture())
+            return;
         if (self->m_view)
             self->m_view->contentBecameReady();
     });
     if (!preparation) {
         // Nothing to wait for after all: the view asks again and draws.
         QTimer::singleShot(0, this, [this] {
+            if (refusedUndecodablePicture())
+                return;
             if (m_view)
                 m_view->contentBecameReady();
         });
@@ -984,6 +989,16 @@ void TLImageController::prepareToDraw(TLImage &image, Rect rect, Rect sourceRect
     }
     m_preparingToDraw = true;
     pictureDecodeQueue().addOperation(preparation);
+}
+
+bool TLImageController::refusedUndecodablePicture()
+{
+    TLImageDocument *shown = imageDocument();
+    const std::shared_ptr<TLImage> image = shown ? shown->image() : nullptr;
+    if (!image || !image->pixelCheckFailed())
+        return false;
+    shown->pixelsDidNotDecode();
+    return true;
 }
 
 void TLImageController::viewDidCompleteDisplay()

@@ -255,6 +255,9 @@ private:
     // Decodes in the background what drawing the source rectangle into the rectangle needs,
     // unless a decode is already under way.
     void prepareToDraw(TLImage &image, platform::Rect rect, platform::Rect sourceRect);
+    // After a decode: when it found the picture's pixels damaged, the document is refused (and
+    // this controller closed); true then, and nothing of this controller is to be used after.
+    bool refusedUndecodablePicture();
     // After the view's first complete paint of the document's picture: its thumbnail.
     void viewDidCompleteDisplay();
 

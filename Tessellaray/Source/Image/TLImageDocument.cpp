@@ -260,9 +260,23 @@ QVariantMap TLImageDocument::defaultWindowState() const
 
 bool TLImageDocument::readFromURL(const QUrl &url, const QString &, platform::Error *)
 {
-    // No error of our own: the document controller says what could not be opened.
-    setImage(TLImage::imageWithContentsOfURL(url.toLocalFile(), true));
+    // No error of our own: the document controller says what could not be opened. A large
+    // picture being opened has its window up at once: the window's first decode proves its
+    // pixels, and pixelsDidNotDecode() refuses it when they do not. A revert checks at once,
+    // as its document is already on screen.
+    const TLImage::PixelCheck check = m_image ? TLImage::PixelCheck::Now : TLImage::PixelCheck::WithFirstDecode;
+    setImage(TLImage::imageWithContentsOfURL(url.toLocalFile(), true, check));
     return m_image != nullptr;
+}
+
+void TLImageDocument::pixelsDidNotDecode()
+{
+    // The same refusal as a file whose pixels are found damaged while it opens, which the
+    // document controller reports; its window goes with it.
+    const platform::Error error = TLError::errorWithType(TLError::UnknownFormat, filePath());
+    qCDebug(lcImageDocument) << "The image does not decode:" << filePath();
+    close();
+    TLDocumentController::sharedDocumentController()->presentError(error);
 }
 
 bool TLImageDocument::readFromData(const QByteArray &data, const QString &, platform::Error *)

@@ -104,7 +104,11 @@ public:
     // orientation says unless preservesEmbeddedOrientation() is off.
     QVariantMap defaultWindowState() const;
 
+    // A large picture's pixels are checked by its window's first decode (TLImage::PixelCheck).
     bool readFromURL(const QUrl &url, const QString &type, platform::Error *error) override;
+    // That decode found the picture damaged or cut short: the document closes, with the error
+    // a file that failed to open gets.
+    void pixelsDidNotDecode();
     // Pasted pictures: the document controller's makeImageDocumentWithData() reads them here.
     bool readFromData(const QByteArray &data, const QString &type, platform::Error *error) override;
     // The image window controller comes with the image window.

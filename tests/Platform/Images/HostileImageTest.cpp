@@ -113,35 +113,44 @@ void HostileImageTest::validationFindsWhatWouldNotDecode_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("code"); // 0: the image decodes
+    // What the check tells without a decode.
+    QTest::addColumn<ImageSource::QuickCheck>("quick");
+    using Quick = ImageSource::QuickCheck;
     // Large enough that half of each file is past its header.
     const QByteArray jpeg = encoded(quadrants(400, 300), QStringLiteral("public.jpeg"));
     const QByteArray png = encoded(quadrants(400, 300), QStringLiteral("public.png"));
     platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
     progressiveJpeg.setProgressive(true);
     const QByteArray progressive = progressiveJpeg.data(platform::Bitmap::fromImage(quadrants(400, 300)));
-    QTest::newRow("JPEG") << jpeg << 0;
-    QTest::newRow("PNG") << png << 0;
-    QTest::newRow("BMP") << encoded(quadrants(64, 48), QStringLiteral("com.microsoft.bmp")) << 0;
-    QTest::newRow("GIF") << animatedGif(2, 30, 20) << 0;
-    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2) << int(ImageError::DecodeFailed);
-    QTest::newRow("JPEG without its last byte") << jpeg.chopped(1) << int(ImageError::DecodeFailed);
-    QTest::newRow("progressive JPEG") << progressive << 0;
-    QTest::newRow("truncated progressive JPEG") << progressive.left(progressive.size() * 2 / 3) << int(ImageError::DecodeFailed);
-    QTest::newRow("truncated PNG") << png.left(png.size() * 3 / 4) << int(ImageError::DecodeFailed);
-    QTest::newRow("PNG data with a wrong checksum") << pngWithBadChecksum() << int(ImageError::DecodeFailed);
-    QTest::newRow("PNG data that does not inflate") << pngWithBrokenDeflate() << int(ImageError::DecodeFailed);
-    QTest::newRow("PNG claiming 100,000 x 100,000") << pngClaiming(100000, 100000) << int(ImageError::TooLarge);
+    QTest::newRow("JPEG") << jpeg << 0 << Quick::Decodes;
+    QTest::newRow("PNG") << png << 0 << Quick::NeedsDecode;
+    QTest::newRow("BMP") << encoded(quadrants(64, 48), QStringLiteral("com.microsoft.bmp")) << 0 << Quick::Decodes;
+    QTest::newRow("GIF") << animatedGif(2, 30, 20) << 0 << Quick::NeedsDecode;
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2) << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("JPEG without its last byte") << jpeg.chopped(1) << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("progressive JPEG") << progressive << 0 << Quick::NeedsDecode;
+    QTest::newRow("truncated progressive JPEG")
+        << progressive.left(progressive.size() * 2 / 3) << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("truncated PNG") << png.left(png.size() * 3 / 4) << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("PNG data with a wrong checksum") << pngWithBadChecksum() << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("PNG data that does not inflate") << pngWithBrokenDeflate() << int(ImageError::DecodeFailed) << Quick::NeedsDecode;
+    QTest::newRow("PNG claiming 100,000 x 100,000") << pngClaiming(100000, 100000) << int(ImageError::TooLarge) << Quick::Fails;
     // 600 million pixels: within the limit as one image, beyond it with the decoder's canvas.
-    QTest::newRow("26-byte GIF claiming 24,000 x 25,000") << gifClaiming(24000, 25000) << int(ImageError::TooLarge);
+    QTest::newRow("26-byte GIF claiming 24,000 x 25,000") << gifClaiming(24000, 25000) << int(ImageError::TooLarge) << Quick::Fails;
 }
 
 void HostileImageTest::validationFindsWhatWouldNotDecode()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, code);
+    QFETCH(ImageSource::QuickCheck, quick);
     const ImageSource source = ImageSource::fromData(data);
     QVERIFY(!source.isNull());
     QVERIFY(source.properties(0).value(platform::ImageProperties::pixelWidth).toLongLong() > 0);
+    platform::Error quickError;
+    QCOMPARE(source.quickCheck(0, &quickError), quick);
+    if (quick == ImageSource::QuickCheck::Fails)
+        QCOMPARE(quickError.code(), qint64(code));
     platform::Error error;
     QCOMPARE(source.validate(0, &error), code == 0);
     if (code != 0) {
@@ -149,6 +158,8 @@ void HostileImageTest::validationFindsWhatWouldNotDecode()
         QCOMPARE(error.code(), qint64(code));
         // A decode says the same, and the GIF is refused before its canvas is made.
         QVERIFY(source.image(0).isNull());
+        // A reduced decode of any size is the check that a quick look cannot make.
+        QVERIFY(source.thumbnail(0, 1024, false).isNull());
     }
 }
 

@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <unistd.h>
@@ -754,6 +756,67 @@ void TLImageDocumentTest::damagedFilesOpenNoWindow()
     // The log panel shows them; no other window is left.
     TLLogPanelController::hide();
     QCOMPARE(visibleWindows(), windows);
+    log->clear();
+}
+
+void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("decodes");
+    const QByteArray png = encoded(quadrants(400, 300), TypeRegistry::pngType);
+    writeFile(QStringLiteral("large.png"), png);
+    writeFile(QStringLiteral("large-cut.png"), png.left(png.size() * 3 / 4));
+    QTest::newRow("intact") << QStringLiteral("large.png") << true;
+    QTest::newRow("cut short") << QStringLiteral("large-cut.png") << false;
+}
+
+void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, decodes);
+    // Every picture counts as large here, so that a small one shows the way.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    TLDocumentController *controller = TLDocumentController::sharedDocumentController();
+    registerImageDocumentClass();
+    TLLogPanelController *log = TLLogPanelController::sharedInstance();
+    log->clear();
+    const int documents = controller->documentCount();
+
+    // The open returns with the window up and the picture's size from its header; the
+    // check of its pixels is still to come, on a worker.
+    const QString path = m_folder.filePath(name);
+    controller->openFiles({path});
+    QCOMPARE(controller->documentCount(), documents + 1);
+    QPointer<TLImageDocument> document = qobject_cast<TLImageDocument *>(controller->documentForURL(QUrl::fromLocalFile(path)));
+    QVERIFY(document);
+    const std::shared_ptr<TLImage> image = document->image();
+    QVERIFY(!image->pixelsAreChecked());
+    QCOMPARE(image->naturalSize(), (Size{400, 300}));
+    QVERIFY(!document->windowControllers().isEmpty());
+    QPointer<platform::Window> window = document->windowControllers().constFirst()->window();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(log->countOfEntries(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(image->pixelsAreChecked(), 20000);
+    if (decodes) {
+        QVERIFY(controller->documents().contains(document.data()));
+        QVERIFY(window->isVisible());
+        QCOMPARE(log->countOfEntries(), 0);
+        document->close();
+        return;
+    }
+    // Refused as a file found damaged while it opens is: the document and its window go, and
+    // the log names the file once.
+    QTRY_VERIFY(!document);
+    QCOMPARE(controller->documentCount(), documents);
+    QVERIFY(!window || !window->isVisible());
+    QCOMPARE(log->countOfEntries(), 1);
+    QVERIFY2(log->entries().constFirst().value(QStringLiteral("message")).toString().contains(
+                 QStringLiteral("\"%1\" could not be opened because it's in a format").arg(name)),
+             qPrintable(log->entries().constFirst().value(QStringLiteral("message")).toString()));
+    TLLogPanelController::hide();
     log->clear();
 }
 

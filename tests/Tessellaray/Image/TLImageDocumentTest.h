@@ -33,6 +33,8 @@ private Q_SLOTS:
     void dimensionStringsRoundEachSide();
     void defaultWindowStateTurnsAsTheFileSays();
     void damagedFilesOpenNoWindow();
+    void largePicturesOpenBeforeTheirPixelsAreChecked_data();
+    void largePicturesOpenBeforeTheirPixelsAreChecked();
     void documentsFromImageData();
 
 private:

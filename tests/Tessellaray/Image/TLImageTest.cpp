@@ -588,3 +588,81 @@ void TLImageTest::largePicturesDecodeOnAWorker()
     QCOMPARE(image->regionsArePrepared(), !reduced);
     QCOMPARE(!image->reducedDecode().isNull(), reduced);
 }
+
+void TLImageTest::largePicturesAreCheckedByTheirFirstDecode_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<Rect>("source");
+    QTest::addColumn<bool>("decodes");
+    const QByteArray png = encoded(quadrants(400, 300), TypeRegistry::pngType);
+    const QByteArray cut = png.left(png.size() * 3 / 4);
+    const Rect whole(0, 0, 400, 300);
+    const Rect part(150, 100, 100, 80);
+    // The window's first decode is a reduced one for a fitted picture, the whole picture for
+    // one at actual size: either reads all of the data.
+    QTest::newRow("intact, fitted") << png << whole << true;
+    QTest::newRow("intact, actual size") << png << part << true;
+    QTest::newRow("cut short, fitted") << cut << whole << false;
+    QTest::newRow("cut short, actual size") << cut << part << false;
+    QTest::newRow("wrong checksum, fitted") << pngWithBadChecksum() << whole << false;
+}
+
+void TLImageTest::largePicturesAreCheckedByTheirFirstDecode()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(Rect, source);
+    QFETCH(bool, decodes);
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+
+    // Checked now unless asked otherwise, and also when asked but small enough to decode
+    // while drawing.
+    QCOMPARE(bool(TLImage::imageWithContentsOfURL(path, true)), decodes);
+    TLImage::setPromptDecodePixels(400 * 300);
+    QCOMPARE(bool(TLImage::imageWithContentsOfURL(path, true, TLImage::PixelCheck::WithFirstDecode)), decodes);
+    TLImage::setPromptDecodePixels(1000);
+
+    const std::shared_ptr<TLImage> image = TLImage::imageWithContentsOfURL(path, true, TLImage::PixelCheck::WithFirstDecode);
+    QVERIFY(image);
+    // Its size comes from the header.
+    const QVariantMap header = platform::ImageSource::fromData(contents).properties(0);
+    QCOMPARE(image->naturalSize(), (Size{header.value(ImageProperties::pixelWidth).toDouble(),
+                                         header.value(ImageProperties::pixelHeight).toDouble()}));
+    QVERIFY(!image->pixelsAreChecked());
+    QVERIFY(!image->pixelCheckFailed());
+    // Nothing draws before the check, not even from a decode that covers the drawing.
+    const Rect destination(0, 0, source.size.width / 2, source.size.height / 2);
+    QVERIFY(image->drawWouldWait(destination, source));
+
+    bool done = false;
+    const platform::OperationPtr preparation = image->preparationToDraw(destination, source, [&done] { done = true; });
+    QVERIFY(preparation);
+    platform::OperationQueue queue;
+    queue.addOperation(preparation);
+    QTRY_VERIFY(done);
+    QVERIFY(image->pixelsAreChecked());
+    QCOMPARE(image->pixelCheckFailed(), !decodes);
+    QCOMPARE(image->drawWouldWait(destination, source), false);
+}
+
+void TLImageTest::headerFailuresAreRefusedAtOnce()
+{
+    // What the header tells needs no decode: such a picture is refused whatever the check.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngClaiming(100000, 100000));
+    file.close();
+    QVERIFY(!TLImage::imageWithContentsOfURL(path, true, TLImage::PixelCheck::WithFirstDecode));
+}

@@ -37,4 +37,7 @@ private Q_SLOTS:
     void drawingThroughAShrinkingPainterRendersItsPixels();
     void largePicturesDecodeOnAWorker_data();
     void largePicturesDecodeOnAWorker();
+    void largePicturesAreCheckedByTheirFirstDecode_data();
+    void largePicturesAreCheckedByTheirFirstDecode();
+    void headerFailuresAreRefusedAtOnce();
 };
