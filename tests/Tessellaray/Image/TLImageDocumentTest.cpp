@@ -791,6 +791,11 @@ void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked()
     QCOMPARE(controller->documentCount(), documents + 1);
     QPointer<TLImageDocument> document = qobject_cast<TLImageDocument *>(controller->documentForURL(QUrl::fromLocalFile(path)));
     QVERIFY(document);
+    // Whatever fails, no window is left for the next tests.
+    const auto closeDocument = qScopeGuard([&document] {
+        if (document)
+            document->close();
+    });
     const std::shared_ptr<TLImage> image = document->image();
     QVERIFY(!image->pixelsAreChecked());
     QCOMPARE(image->naturalSize(), (Size{400, 300}));
@@ -804,7 +809,6 @@ void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked()
         QVERIFY(controller->documents().contains(document.data()));
         QVERIFY(window->isVisible());
         QCOMPARE(log->countOfEntries(), 0);
-        document->close();
         return;
     }
     // Refused as a file found damaged while it opens is: the document and its window go, and
