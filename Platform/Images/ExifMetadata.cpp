@@ -1,6 +1,7 @@
 #include "Platform/Images/ExifMetadata.h"
 
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/PngMetadataExcerpt.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -539,7 +540,12 @@ QVariantMap ExifMetadata::readFile(const QString &path)
 {
     return guarded(
         [&] {
-            auto image = Exiv2::ImageFactory::open(path.toStdString());
+            // A PNG's metadata is read from its chunks without the image data: the reader
+            // would otherwise look at each image-data chunk of a giant picture in turn.
+            const QByteArray excerpt = PngMetadataExcerpt::fromFile(path);
+            auto image = excerpt.isEmpty()
+                ? Exiv2::ImageFactory::open(path.toStdString())
+                : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(excerpt.constData()), long(excerpt.size()));
             return image.get() ? dictionaries(*image) : QVariantMap();
         },
         QVariantMap());

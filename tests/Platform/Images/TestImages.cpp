@@ -160,8 +160,6 @@ QByteArray multiPagePdf(int pages)
     return data;
 }
 
-namespace {
-
 QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
 {
     QByteArray chunk(4, 0);
@@ -172,6 +170,8 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
     qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(crcInput.constData()), uInt(crcInput.size()))), crc.data());
     return chunk + crc;
 }
+
+namespace {
 
 const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 

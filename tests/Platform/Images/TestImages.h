@@ -34,6 +34,9 @@ QByteArray animatedGif(int frames, int width, int height);
 QByteArray multiPagePdf(int pages);
 QByteArray cmykJpeg(int width, int height);
 
+// A PNG chunk: its length, type, body and checksum.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &body);
+
 // Damaged and hostile files whose header reads: a PNG claiming width x height RGB pixels with
 // one empty row of data; a GIF of 26 bytes whose one frame claims width x height pixels and
 // holds no data; a small PNG whose image data has a wrong checksum, or a right checksum over

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class PngMetadataExcerptTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void metadataReadsAsFromTheWholeFile();
+    void brokenChunksLeaveTheWholeFileToTheReader_data();
+    void brokenChunksLeaveTheWholeFileToTheReader();
+};
