@@ -31,20 +31,23 @@ QByteArray exifWithMakeAndOrientation()
     return tiff;
 }
 
-// A PNG whose image data is cut into many chunks and whose Exif comes after them, as some
-// writers place it.
-QByteArray pngWithExifAfterItsImageData()
+// A PNG whose image data is cut into many chunks, with `before` and `after` around them.
+QByteArray pngAroundChunkedData(const QByteArray &before, const QByteArray &after)
 {
     const QByteArray whole = encoded(quadrants(300, 200), QStringLiteral("public.png"));
     const qsizetype idat = whole.indexOf("IDAT") - 4;
     const quint32 length = qFromBigEndian<quint32>(whole.constData() + idat);
     const QByteArray data = whole.mid(idat + 8, length);
-    QByteArray png = whole.left(idat);
+    QByteArray png = whole.left(idat) + before;
     for (qsizetype at = 0; at < data.size(); at += 64)
         png += pngChunk("IDAT", data.mid(at, 64));
-    png += pngChunk("eXIf", exifWithMakeAndOrientation());
-    png += pngChunk("IEND", {});
-    return png;
+    return png + after + pngChunk("IEND", {});
+}
+
+// Exif after the image data, as some writers place it.
+QByteArray pngWithExifAfterItsImageData()
+{
+    return pngAroundChunkedData({}, pngChunk("eXIf", exifWithMakeAndOrientation()));
 }
 
 QString written(const QTemporaryDir &folder, const QByteArray &bytes)
@@ -58,18 +61,37 @@ QString written(const QTemporaryDir &folder, const QByteArray &bytes)
 
 } // namespace
 
+void PngMetadataExcerptTest::metadataReadsAsFromTheWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    const QByteArray exif = pngChunk("eXIf", exifWithMakeAndOrientation());
+    const QByteArray note = pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(64, 'n'));
+    QTest::newRow("Exif before the image data") << pngAroundChunkedData(exif, note);
+    QTest::newRow("Exif after the image data") << pngAroundChunkedData(note, exif);
+    // More after the image data than the end of the file that is searched first.
+    const QByteArray longNote = pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(1100 * 1024, 'n'));
+    QTest::newRow("Exif before a long text after the image data") << pngAroundChunkedData({}, exif + longNote);
+}
+
 void PngMetadataExcerptTest::metadataReadsAsFromTheWholeFile()
 {
+    QFETCH(QByteArray, png);
     QTemporaryDir folder;
-    const QByteArray png = pngWithExifAfterItsImageData();
     QVERIFY(png.count("IDAT") > 10);
     const QString path = written(folder, png);
     QVERIFY(!path.isEmpty());
 
     const QByteArray excerpt = PngMetadataExcerpt::fromFile(path);
     QCOMPARE(excerpt.count("IDAT"), 1);
-    QVERIFY(excerpt.size() < png.size() / 4);
+    QVERIFY(excerpt.contains("eXIf") && excerpt.contains("tEXtComment"));
     QVERIFY(excerpt.endsWith(pngChunk("IEND", {})));
+    // Everything but the image data, in the file's order.
+    QByteArray withoutImageData = png;
+    for (qsizetype at = withoutImageData.indexOf("IDAT"); at >= 0; at = withoutImageData.indexOf("IDAT", at)) {
+        const quint32 length = qFromBigEndian<quint32>(withoutImageData.constData() + at - 4);
+        withoutImageData.remove(at - 4, 12 + qsizetype(length));
+    }
+    QCOMPARE(excerpt.size(), withoutImageData.size() + 12);
 
     const QVariantMap fromPath = ExifMetadata::readFile(path);
     const QVariantMap tiff = fromPath.value(ImageProperties::tiffDictionary).toMap();
