@@ -10,6 +10,9 @@
 #   5,880 system) with its tests; side by side, 3 jobs each at a load of about 20, the same
 #   first 455 steps took 3473 s with GCC and 1217 s with clang, and a sample of 12
 #   sources compiled alone 147 s against 37 s.
+# - the whole test command on two cores, cache off (CCACHE_DISABLE=1 taskset -c 0,1 .ci/run,
+#   other work on the other cores): 56 min 16 s, of which build 2395 s and tests 979 s;
+#   4920 s user and 1329 s system.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/test-configuration.sh
