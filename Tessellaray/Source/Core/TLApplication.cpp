@@ -32,6 +32,7 @@
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
@@ -610,7 +611,7 @@ void TLApplication::applicationDidFinishRestoringWindows()
 {
     m_restoringWindows = false;
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
-                                      [] { TLCollaborators::shared().removeOpenDocumentsFromRecentItems(); });
+                                      [] { TLService<TLRecentItemsService>::shared().removeOpenDocumentsFromRecentItems(); });
 }
 
 void TLApplication::addWindowsItem(Window *window, const QString &, bool)

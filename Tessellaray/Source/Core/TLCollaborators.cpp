@@ -47,12 +47,6 @@ TLCollaborators::LightboxAccess &registeredLightbox()
     return access;
 }
 
-TLCollaborators::RecentItemsAccess &registeredRecentItems()
-{
-    static TLCollaborators::RecentItemsAccess access;
-    return access;
-}
-
 } // namespace
 
 TLCollaborators::~TLCollaborators() = default;
@@ -217,35 +211,6 @@ platform::Window *TLCollaborators::panelWindow(Panel panel)
         registered != registeredPanels().constEnd() && registered->window)
         return registered->window();
     return nullptr;
-}
-
-void TLCollaborators::registerRecentItems(RecentItemsAccess access)
-{
-    registeredRecentItems() = std::move(access);
-}
-
-void TLCollaborators::removeOpenDocumentsFromRecentItems()
-{
-    if (const RecentItemsAccess &access = registeredRecentItems(); access.removeOpenDocuments)
-        access.removeOpenDocuments();
-}
-
-std::optional<QVariantMap> TLCollaborators::windowStateForRecentItem(const QUrl &url, const TLFileInfo &info)
-{
-    const RecentItemsAccess &access = registeredRecentItems();
-    return access.windowState ? access.windowState(url, info) : std::nullopt;
-}
-
-void TLCollaborators::removeDocumentFromRecentItems(platform::Document *document)
-{
-    if (const RecentItemsAccess &access = registeredRecentItems(); access.removeDocument)
-        access.removeDocument(document);
-}
-
-void TLCollaborators::addDocumentToRecentItems(platform::Document *document)
-{
-    if (const RecentItemsAccess &access = registeredRecentItems(); access.addDocument)
-        access.addDocument(document);
 }
 
 void TLCollaborators::registerFolderPopover(FolderPopoverAccess access)

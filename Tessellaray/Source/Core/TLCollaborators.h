@@ -25,7 +25,7 @@ class WindowController;
 }
 
 // What the application core asks of the libraries above it: the tasks panel, bezels,
-// snapshots, the slideshow and lightbox, recent items, popovers and the shared panels.
+// snapshots, the slideshow and lightbox, popovers and the shared panels.
 // The program installs the browser tools' one at start-up; without it the core answers only for
 // its own tasks panel, bezel and panels.
 class TLCollaborators
@@ -47,9 +47,6 @@ public:
     static TLCollaborators &shared();
     // Installs another (nullptr: back to the core's own). The caller keeps it.
     static void setShared(TLCollaborators *collaborators);
-
-    // Drops the recent items of the documents window restoration reopened.
-    virtual void removeOpenDocumentsFromRecentItems();
 
     // The core's own tasks panel and bezel answer these unless another is installed.
     virtual bool hasActiveTasks() const;
@@ -117,8 +114,8 @@ public:
     virtual void closePanel(Panel panel);
     virtual platform::Window *panelWindow(Panel panel);
 
-    // Opening files: the slideshow and the recent items, which the libraries above the core
-    // bring. The browsers come through TLService<TLBrowserService>.
+    // Opening files: the slideshow, which the libraries above the core bring. The browsers
+    // come through TLService<TLBrowserService>.
     // The Start Slideshow panel with the folders listed.
     virtual void runStartSlideshowPanelWithFolders(const QStringList &folders);
     virtual void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers);
@@ -134,21 +131,6 @@ public:
         std::function<void(const QStringList &folders)> runWithFolders;
     };
     static void registerSlideshows(SlideshowAccess access);
-    // The window state remembered for a file that was open before, or none.
-    virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl &url, const TLFileInfo &info);
-    // An opened document leaves the recent items; a closed one goes into them.
-    virtual void removeDocumentFromRecentItems(platform::Document *document);
-    virtual void addDocumentToRecentItems(platform::Document *document);
-    // The recent items register how the core reaches them; until then nothing is remembered.
-    struct RecentItemsAccess
-    {
-        std::function<void(platform::Document *document)> addDocument;
-        std::function<void(platform::Document *document)> removeDocument;
-        std::function<void()> removeOpenDocuments;
-        std::function<std::optional<QVariantMap>(const QUrl &url, const TLFileInfo &info)> windowState;
-    };
-    // Replaces an earlier registration; empty access removes it.
-    static void registerRecentItems(RecentItemsAccess access);
 
     // Document windows: the destination folders and the info and folder popovers, which come
     // with the metadata views.

@@ -20,6 +20,7 @@
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -580,7 +581,7 @@ void TLDocumentWindowController::openFileAtPath(const QString &path)
 
     const auto *conforming = dynamic_cast<const DocumentConforming *>(opened);
     const TLFileInfo info = conforming ? conforming->fileInfo() : TLFileInfo(path);
-    std::optional<QVariantMap> state = TLCollaborators::shared().windowStateForRecentItem(url, info);
+    std::optional<QVariantMap> state = TLService<TLRecentItemsService>::shared().windowStateForRecentItem(url, info);
     if (state) {
         for (const QString &key : toolbarKeys)
             state->remove(key);

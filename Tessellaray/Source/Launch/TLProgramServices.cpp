@@ -14,7 +14,7 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
-#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
 #include "Tessellaray/Source/Slideshow/TLLightbox.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
@@ -27,6 +27,8 @@ void TLProgramServices::install()
     static auto *const metadata = new TLMetadataServices;
     static auto *const browsers = new TLBrowserToolsServices;
     static auto *const browserTools = new TLBrowserToolsCollaborators;
+    // Only how to reach them: the recent items open their store when first asked.
+    static auto *const recentItems = new TLRecentItemsServices;
 
     TLService<TLMoviePlaybackService>::install(movies);
     TLService<TLShortcutsAndSpeechService>::install(commands);
@@ -34,6 +36,7 @@ void TLProgramServices::install()
     TLService<TLDocumentPropertiesService>::install(metadata);
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLService<TLBrowserService>::install(browsers);
+    TLService<TLRecentItemsService>::install(recentItems);
 
     // The snapshot and the find panel's criteria and filtering.
     TLCollaborators::setShared(browserTools);
@@ -46,6 +49,4 @@ void TLProgramServices::install()
     TLInfoPopover::registerWithCollaborators();
     TLSlideshow::registerWithCollaborators();
     TLLightbox::registerWithCollaborators();
-    // Only how to reach them: the recent items open their store when first asked.
-    TLRecentItemsController::registerWithCollaborators();
 }

@@ -2,7 +2,7 @@
 
 // Installs what each library provides to the libraries below it: the typed services
 // (TLService), the browser tools as the core's collaborators, the shared panels, the popovers,
-// the slideshow, the lightbox and the recent items. The program calls it once at start-up,
+// the slideshow and the lightbox. The program calls it once at start-up,
 // before its first window; tests that need the program's own services call it too. Calling it
 // again changes nothing. The providers live as long as the program. Main thread only.
 class TLProgramServices

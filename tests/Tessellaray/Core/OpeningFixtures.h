@@ -130,7 +130,9 @@ struct RegisteredTestClasses
 
 // Stands in for the browse-folders panel, the browsers, the slideshow and the recent items,
 // and notes what the core asked of them.
-class OpeningCollaborators : public TLCollaborators, public tl::test::BrowserServiceRecorder
+class OpeningCollaborators : public TLCollaborators,
+                             public tl::test::BrowserServiceRecorder,
+                             public TLRecentItemsService
 {
 public:
     OpeningCollaborators() { TLCollaborators::setShared(this); }
@@ -199,6 +201,7 @@ public:
     {
         calls.append(QStringLiteral("intoHistory"));
     }
+    void removeOpenDocumentsFromRecentItems() override {}
 
     QStringList panelFolders;
     QStringList panelFiles;
@@ -213,6 +216,7 @@ public:
 private:
     QList<QPointer<platform::Document>> owned;
     TLService<TLBrowserService>::Replacement m_browsers{this};
+    TLService<TLRecentItemsService>::Replacement m_recentItems{this};
 };
 
 // A 1 by 1 GIF of `frames` frames.

@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 
@@ -84,6 +85,20 @@ public:
     }
 };
 
+// Remembers nothing: notes each document it is given, by what happened to it.
+class RecentItemsRecorder : public TLRecentItemsService
+{
+public:
+    QStringList calls;
+    void addDocumentToRecentItems(platform::Document *) override { calls << QStringLiteral("add"); }
+    void removeDocumentFromRecentItems(platform::Document *) override { calls << QStringLiteral("remove"); }
+    void removeOpenDocumentsFromRecentItems() override { calls << QStringLiteral("removeOpenDocuments"); }
+    std::optional<QVariantMap> windowStateForRecentItem(const QUrl &, const TLFileInfo &) override
+    {
+        return std::nullopt;
+    }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
 // A program that links the browser tools installs their provider afterwards, in place of the
 // browser recorder.
@@ -92,8 +107,10 @@ inline void installCoreServiceDoubles(bool movies = true)
     static ShortcutsAndSpeechRecorder shortcuts;
     static MoviePlaybackRecorder playback;
     static BrowserServiceRecorder browsers;
+    static RecentItemsRecorder recentItems;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
     TLService<TLBrowserService>::install(&browsers);
+    TLService<TLRecentItemsService>::install(&recentItems);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
@@ -23,6 +24,7 @@
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "tests/Support/TestMovies.h"
 
@@ -75,10 +77,12 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLShortcutsAndSpeechService>::shared(),
                                    &TLService<TLExternalViewersService>::shared(),
                                    &TLService<TLDocumentPropertiesService>::shared(),
-                                   &TLService<TLBrowserService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLBrowserService>::shared(),
+                                   &TLService<TLRecentItemsService>::shared(), &TLCollaborators::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
+    QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
     QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
     const TLCollaborators &collaborators = TLCollaborators::shared();
     QVERIFY(collaborators.hasSlideshows());
