@@ -35,6 +35,7 @@
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -655,7 +656,7 @@ QList<Window *> TLApplication::documentWindowsSortedAlphabetically(bool alphabet
 {
     QList<Window *> windows;
     for (Window *window : appWindows()) {
-        if (hasDocument(window) && !TLCollaborators::shared().isSlideshowWindow(window))
+        if (hasDocument(window) && !TLService<TLSlideshowService>::shared().isSlideshowWindow(window))
             windows.append(window);
     }
     if (alphabetically)
@@ -829,8 +830,10 @@ void TLApplication::orderFrontStandardAboutPanel(QObject *)
 
 void TLApplication::runStartSlideshowPanel(QObject *)
 {
-    if (!TLCollaborators::shared().isSlideshowRunning())
-        TLCollaborators::shared().runStartSlideshowPanel();
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    // Without folders: the panel lists the stored ones.
+    if (!slideshows.isSlideshowRunning())
+        slideshows.runStartSlideshowPanelWithFolders({});
 }
 
 void TLApplication::showKeyboardShortcutsPanel(QObject *)
@@ -859,25 +862,26 @@ void TLApplication::toggleImageAdjustmentPanel(QObject *)
 
 void TLApplication::toggleLightbox(QObject *)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isLightboxVisible())
-        collaborators.closeLightbox();
+    TLSlideshowService &lightbox = TLService<TLSlideshowService>::shared();
+    if (lightbox.isLightboxVisible())
+        lightbox.closeLightbox();
     else
-        collaborators.showLightbox();
+        lightbox.showLightbox();
 }
 
 bool TLApplication::validateMenuItem(MenuItem *item)
 {
     const QString action = item->actionName();
     const TLCollaborators &collaborators = TLCollaborators::shared();
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
     if (TLDocumentController::actionNames().contains(action))
         return TLDocumentController::sharedDocumentController()->validateMenuItem(item);
     if (action == TLAction::performCloseAll) {
         const qint32 count = windowCount();
-        return count >= 2 || (count == 1 && !collaborators.isSlideshowRunning());
+        return count >= 2 || (count == 1 && !slideshows.isSlideshowRunning());
     }
     if (action == TLAction::runStartSlideshowPanel)
-        return collaborators.hasSlideshows() && !collaborators.isSlideshowRunning();
+        return !slideshows.isSlideshowRunning();
     // Until their subsystems are there, these panels do not exist.
     if (action == TLAction::showPreferencesPanel)
         return collaborators.hasPanel(Panel::PreferencesPanel);
@@ -888,7 +892,7 @@ bool TLApplication::validateMenuItem(MenuItem *item)
     if (action == TLAction::takeSnapshot)
         return collaborators.canTakeSnapshot();
     if (action == TLAction::toggleLightbox) {
-        item->setTitle(collaborators.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
+        item->setTitle(slideshows.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
         return TLDocumentController::sharedDocumentController()->documentCount() > 0;
     }
     if (action == TLAction::toggleImageAdjustmentPanel) {
@@ -986,9 +990,9 @@ void TLApplication::sleepComputer()
 
 void TLApplication::sessionWillSwitchOut()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isSlideshowRunning())
-        collaborators.pauseSlideshow();
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    if (slideshows.isSlideshowRunning())
+        slideshows.pauseSlideshow();
     else if (moviePlaying())
         TLService<TLMoviePlaybackService>::shared().pauseAllMovies();
 }
@@ -1129,8 +1133,8 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
 
 void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isSlideshowRunning())
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    if (slideshows.isSlideshowRunning())
         return;
     const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(6);
     QStringList folders;
@@ -1145,7 +1149,7 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
             mediaFiles.append(path);
     }
     if (!folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
-        collaborators.runStartSlideshowPanelWithFolders(folders);
+        slideshows.runStartSlideshowPanelWithFolders(folders);
         return;
     }
     if (folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
@@ -1179,6 +1183,6 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
                 held.append(browser);
         }
         if (!held.isEmpty())
-            TLCollaborators::shared().runSlideshowWithBrowsers(held);
+            TLService<TLSlideshowService>::shared().runSlideshowWithBrowsers(held);
     });
 }

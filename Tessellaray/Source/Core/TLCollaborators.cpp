@@ -35,18 +35,6 @@ TLCollaborators::InfoPopoverAccess &registeredInfoPopover()
     return access;
 }
 
-TLCollaborators::SlideshowAccess &registeredSlideshows()
-{
-    static TLCollaborators::SlideshowAccess access;
-    return access;
-}
-
-TLCollaborators::LightboxAccess &registeredLightbox()
-{
-    static TLCollaborators::LightboxAccess access;
-    return access;
-}
-
 } // namespace
 
 TLCollaborators::~TLCollaborators() = default;
@@ -76,79 +64,6 @@ void TLCollaborators::showTasksPanel()
 void TLCollaborators::hideBezel()
 {
     TLBezel::hideShared();
-}
-
-bool TLCollaborators::isSlideshowRunning() const
-{
-    const SlideshowAccess &access = registeredSlideshows();
-    return access.isRunning && access.isRunning();
-}
-
-void TLCollaborators::pauseSlideshow()
-{
-    if (const SlideshowAccess &access = registeredSlideshows(); access.pause)
-        access.pause();
-}
-
-bool TLCollaborators::isSlideshowWindow(const platform::Window *window) const
-{
-    return window && window == slideshowWindow();
-}
-
-platform::Window *TLCollaborators::slideshowWindow() const
-{
-    const SlideshowAccess &access = registeredSlideshows();
-    return access.window ? access.window() : nullptr;
-}
-
-bool TLCollaborators::hasSlideshows() const
-{
-    return bool(registeredSlideshows().runWithFolders);
-}
-
-void TLCollaborators::runStartSlideshowPanel()
-{
-    runStartSlideshowPanelWithFolders({});
-}
-
-void TLCollaborators::runStartSlideshowPanelWithFolders(const QStringList &folders)
-{
-    if (const SlideshowAccess &access = registeredSlideshows(); access.runWithFolders)
-        access.runWithFolders(folders);
-}
-
-void TLCollaborators::runSlideshowWithBrowsers(const QList<platform::Document *> &browsers)
-{
-    if (const SlideshowAccess &access = registeredSlideshows(); access.runWithBrowsers)
-        access.runWithBrowsers(browsers);
-}
-
-void TLCollaborators::registerSlideshows(SlideshowAccess access)
-{
-    registeredSlideshows() = std::move(access);
-}
-
-bool TLCollaborators::isLightboxVisible() const
-{
-    const LightboxAccess &access = registeredLightbox();
-    return access.isVisible && access.isVisible();
-}
-
-void TLCollaborators::showLightbox()
-{
-    if (const LightboxAccess &access = registeredLightbox(); access.show)
-        access.show();
-}
-
-void TLCollaborators::closeLightbox()
-{
-    if (const LightboxAccess &access = registeredLightbox(); access.close)
-        access.close();
-}
-
-void TLCollaborators::registerLightbox(LightboxAccess access)
-{
-    registeredLightbox() = std::move(access);
 }
 
 void TLCollaborators::registerPanel(Panel panel, PanelAccess access)

@@ -25,7 +25,7 @@ class WindowController;
 }
 
 // What the application core asks of the libraries above it: the tasks panel, bezels,
-// snapshots, the slideshow and lightbox, popovers and the shared panels.
+// snapshots, popovers and the shared panels.
 // The program installs the browser tools' one at start-up; without it the core answers only for
 // its own tasks panel, bezel and panels.
 class TLCollaborators
@@ -70,29 +70,6 @@ public:
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
 
-    // The slideshow registers how to reach it (registerSlideshows); until then none runs.
-    virtual bool isSlideshowRunning() const;
-    virtual void pauseSlideshow();
-    virtual bool isSlideshowWindow(const platform::Window *window) const;
-    // The running slideshow's window: tool panels hand it the keys they do not take.
-    virtual platform::Window *slideshowWindow() const;
-    // Whether the slideshow subsystem is there to start one.
-    virtual bool hasSlideshows() const;
-    // The Start Slideshow panel with the stored folder list.
-    virtual void runStartSlideshowPanel();
-    // The lightbox registers how to reach it (registerLightbox); until then none shows.
-    virtual bool isLightboxVisible() const;
-    virtual void showLightbox();
-    virtual void closeLightbox();
-    struct LightboxAccess
-    {
-        std::function<bool()> isVisible;
-        std::function<void()> show;
-        std::function<void()> close;
-    };
-    // Replaces an earlier registration; empty access removes it.
-    static void registerLightbox(LightboxAccess access);
-
     // The shared panels: made through their shared instance on first use.
     // The core answers for its own About and destination folders panels; the other panels
     // come with their subsystems,
@@ -113,24 +90,6 @@ public:
     virtual void showPanel(Panel panel);
     virtual void closePanel(Panel panel);
     virtual platform::Window *panelWindow(Panel panel);
-
-    // Opening files: the slideshow, which the libraries above the core bring. The browsers
-    // come through TLService<TLBrowserService>.
-    // The Start Slideshow panel with the folders listed.
-    virtual void runStartSlideshowPanelWithFolders(const QStringList &folders);
-    virtual void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers);
-    // The slideshow registers how the core reaches it; empty access removes it.
-    struct SlideshowAccess
-    {
-        std::function<bool()> isRunning;
-        std::function<void()> pause;
-        // The running show's window; nullptr when none runs.
-        std::function<platform::Window *()> window;
-        std::function<void(const QList<platform::Document *> &browsers)> runWithBrowsers;
-        // The Start Slideshow panel, with the folders or, without any, the stored list.
-        std::function<void(const QStringList &folders)> runWithFolders;
-    };
-    static void registerSlideshows(SlideshowAccess access);
 
     // Document windows: the destination folders and the info and folder popovers, which come
     // with the metadata views.

@@ -36,6 +36,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 
@@ -390,10 +391,10 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
         return false;
     const QString action = item->actionName();
     const bool hasFile = !filePath().isEmpty();
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
     if (action == TLAction::moveFileToFolder || action == TLAction::openNextFile || action == TLAction::openParentFolder
         || action == TLAction::openPreviousFile || action == TLAction::showQuickLookPopover)
-        return hasFile && !collaborators.isSlideshowWindow(shown);
+        return hasFile && !slideshows.isSlideshowWindow(shown);
     if (action == TLAction::setFileLabel || action == TLAction::setFileRating) {
         const DocumentConforming *conforming = conformingDocument();
         bool checked = false;
@@ -405,9 +406,9 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
         return hasFile;
     }
     if (action == TLAction::slideshowWithParentFolder)
-        return hasFile && !collaborators.isSlideshowRunning();
+        return hasFile && !slideshows.isSlideshowRunning();
     if (action == TLAction::showInfoPopover)
-        return collaborators.canShowInfoPopover();
+        return TLCollaborators::shared().canShowInfoPopover();
     return true;
 }
 
@@ -538,7 +539,7 @@ void TLDocumentWindowController::slideshowWithParentFolder(QObject *)
     if (path.isEmpty())
         beep();
     else
-        TLCollaborators::shared().runStartSlideshowPanelWithFolders({parentFolder(path)});
+        TLService<TLSlideshowService>::shared().runStartSlideshowPanelWithFolders({parentFolder(path)});
 }
 
 void TLDocumentWindowController::handleNavigationGroup(QObject *sender)

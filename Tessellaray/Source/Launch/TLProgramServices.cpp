@@ -15,8 +15,7 @@
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
-#include "Tessellaray/Source/Slideshow/TLLightbox.h"
-#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 
 void TLProgramServices::install()
 {
@@ -29,6 +28,7 @@ void TLProgramServices::install()
     static auto *const browserTools = new TLBrowserToolsCollaborators;
     // Only how to reach them: the recent items open their store when first asked.
     static auto *const recentItems = new TLRecentItemsServices;
+    static auto *const slideshows = new TLSlideshowServices;
 
     TLService<TLMoviePlaybackService>::install(movies);
     TLService<TLShortcutsAndSpeechService>::install(commands);
@@ -37,6 +37,7 @@ void TLProgramServices::install()
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLService<TLBrowserService>::install(browsers);
     TLService<TLRecentItemsService>::install(recentItems);
+    TLService<TLSlideshowService>::install(slideshows);
 
     // The snapshot and the find panel's criteria and filtering.
     TLCollaborators::setShared(browserTools);
@@ -47,6 +48,4 @@ void TLProgramServices::install()
     registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
-    TLSlideshow::registerWithCollaborators();
-    TLLightbox::registerWithCollaborators();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Installs what each library provides to the libraries below it: the typed services
-// (TLService), the browser tools as the core's collaborators, the shared panels, the popovers,
-// the slideshow and the lightbox. The program calls it once at start-up,
+// (TLService), the browser tools as the core's collaborators, the shared panels and the popovers. The program calls it once at start-up,
 // before its first window; tests that need the program's own services call it too. Calling it
 // again changes nothing. The providers live as long as the program. Main thread only.
 class TLProgramServices

@@ -22,7 +22,6 @@
 #include "Tessellaray/Source/Slideshow/TLFolderSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataProvider.h"
-#include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowMetadataSource.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
@@ -466,21 +465,3 @@ std::optional<platform::Error> TLSlideshow::runSlideshowWithBrowsers(const QList
     return start(std::move(slideshow));
 }
 
-void TLSlideshow::registerWithCollaborators()
-{
-    TLCollaborators::SlideshowAccess access;
-    access.isRunning = [] { return isSlideshow(); };
-    access.pause = [] {
-        if (TLSlideshow *shown = slideshow())
-            shown->setPaused(true);
-    };
-    access.window = []() -> platform::Window * { return running() ? running()->window() : nullptr; };
-    access.runWithBrowsers = [](const QList<platform::Document *> &browsers) {
-        runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt);
-    };
-    access.runWithFolders = [](const QStringList &folders) {
-        TLStartSlideshowPanelController::startSlideshowPanelController()->runWithFolders(folders);
-    };
-    TLCollaborators::registerSlideshows(std::move(access));
-    TLSlideshowItemMetadataViewController::registerView();
-}

@@ -132,7 +132,8 @@ struct RegisteredTestClasses
 // and notes what the core asked of them.
 class OpeningCollaborators : public TLCollaborators,
                              public tl::test::BrowserServiceRecorder,
-                             public TLRecentItemsService
+                             public TLRecentItemsService,
+                             public TLSlideshowService
 {
 public:
     OpeningCollaborators() { TLCollaborators::setShared(this); }
@@ -179,6 +180,12 @@ public:
         calls.append(QStringLiteral("sort %1 %2").arg(criterion).arg(ascending ? "ascending" : "descending"));
     }
     bool isSlideshowRunning() const override { return slideshowRunning; }
+    void pauseSlideshow() override {}
+    platform::Window *slideshowWindow() const override { return nullptr; }
+    bool isSlideshowWindow(const platform::Window *) const override { return false; }
+    bool isLightboxVisible() const override { return false; }
+    void showLightbox() override {}
+    void closeLightbox() override {}
     void runStartSlideshowPanelWithFolders(const QStringList &folders) override
     {
         calls.append(QStringLiteral("startSlideshowPanel"));
@@ -217,6 +224,7 @@ private:
     QList<QPointer<platform::Document>> owned;
     TLService<TLBrowserService>::Replacement m_browsers{this};
     TLService<TLRecentItemsService>::Replacement m_recentItems{this};
+    TLService<TLSlideshowService>::Replacement m_slideshows{this};
 };
 
 // A 1 by 1 GIF of `frames` frames.

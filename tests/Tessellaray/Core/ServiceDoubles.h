@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 
 #include <QStringList>
 
@@ -99,18 +100,46 @@ public:
     }
 };
 
+// No show runs and no lightbox shows unless the test says so; the window it names is the
+// show's. Notes each request by its name.
+class SlideshowRecorder : public TLSlideshowService
+{
+public:
+    QStringList calls;
+    bool running = false;
+    bool lightboxVisible = false;
+    platform::Window *window = nullptr;
+    bool isSlideshowRunning() const override { return running; }
+    void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
+    platform::Window *slideshowWindow() const override { return window; }
+    bool isSlideshowWindow(const platform::Window *shown) const override { return shown && shown == window; }
+    void runStartSlideshowPanelWithFolders(const QStringList &) override
+    {
+        calls << QStringLiteral("runStartSlideshowPanelWithFolders");
+    }
+    void runSlideshowWithBrowsers(const QList<platform::Document *> &) override
+    {
+        calls << QStringLiteral("runSlideshowWithBrowsers");
+    }
+    bool isLightboxVisible() const override { return lightboxVisible; }
+    void showLightbox() override { calls << QStringLiteral("showLightbox"); }
+    void closeLightbox() override { calls << QStringLiteral("closeLightbox"); }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
-// A program that links the browser tools installs their provider afterwards, in place of the
-// browser recorder.
+// A program that links the browser tools or the slideshow installs their providers afterwards,
+// in place of the recorders.
 inline void installCoreServiceDoubles(bool movies = true)
 {
     static ShortcutsAndSpeechRecorder shortcuts;
     static MoviePlaybackRecorder playback;
     static BrowserServiceRecorder browsers;
     static RecentItemsRecorder recentItems;
+    static SlideshowRecorder slideshows;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
     TLService<TLBrowserService>::install(&browsers);
     TLService<TLRecentItemsService>::install(&recentItems);
+    TLService<TLSlideshowService>::install(&slideshows);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

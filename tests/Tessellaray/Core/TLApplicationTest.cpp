@@ -216,6 +216,7 @@ struct CollaboratorsScope
     RecordingCollaborators collaborators;
     TLService<TLShortcutsAndSpeechService>::Replacement shortcuts{&collaborators};
     TLService<TLMoviePlaybackService>::Replacement movies{&collaborators};
+    TLService<TLSlideshowService>::Replacement slideshows{&collaborators};
     CollaboratorsScope() { TLCollaborators::setShared(&collaborators); }
     ~CollaboratorsScope()
     {
@@ -449,9 +450,8 @@ void TLApplicationTest::menuItemReachesResponderChain()
 
 void TLApplicationTest::commandsOfMissingSubsystemsAreDisabled()
 {
-    // The core on its own: no slideshows, no preferences or keyboard-shortcuts panels yet.
-    for (const QString &action : {TLAction::runStartSlideshowPanel, TLAction::showPreferencesPanel,
-                                  TLAction::showKeyboardShortcutsPanel}) {
+    // The core on its own: no preferences or keyboard-shortcuts panels yet.
+    for (const QString &action : {TLAction::showPreferencesPanel, TLAction::showKeyboardShortcutsPanel}) {
         MenuItem *item = mainMenuItem(action);
         QVERIFY2(item, qPrintable(action));
         item->parentMenu()->update();

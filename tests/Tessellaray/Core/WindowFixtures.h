@@ -9,6 +9,7 @@
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -65,7 +66,8 @@ inline void closeAllDocumentWindows()
 // Collaborators and services that record what the application asks of them, in one list.
 class RecordingCollaborators : public TLCollaborators,
                                public TLShortcutsAndSpeechService,
-                               public TLMoviePlaybackService
+                               public TLMoviePlaybackService,
+                               public TLSlideshowService
 {
 public:
     QStringList calls;
@@ -79,11 +81,22 @@ public:
     void setSpeechRecognitionEnabled(bool) override { calls << QStringLiteral("speech"); }
     bool hasActiveTasks() const override { return activeTasks; }
     void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
-    bool hasSlideshows() const override { return true; }
     bool isSlideshowRunning() const override { return slideshowRunning; }
     void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
+    platform::Window *slideshowWindow() const override { return nullptr; }
+    bool isSlideshowWindow(const platform::Window *) const override { return false; }
+    void runStartSlideshowPanelWithFolders(const QStringList &) override
+    {
+        calls << QStringLiteral("runStartSlideshowPanelWithFolders");
+    }
+    void runSlideshowWithBrowsers(const QList<platform::Document *> &) override
+    {
+        calls << QStringLiteral("runSlideshowWithBrowsers");
+    }
     void pauseAllMovies() override { calls << QStringLiteral("pauseAllMovies"); }
     bool isLightboxVisible() const override { return lightboxVisible; }
+    void showLightbox() override { calls << QStringLiteral("showLightbox"); }
+    void closeLightbox() override { calls << QStringLiteral("closeLightbox"); }
     bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
     void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }
     platform::Window *panelWindow(Panel panel) override

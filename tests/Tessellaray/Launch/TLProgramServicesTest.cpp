@@ -19,12 +19,14 @@
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "tests/Support/TestMovies.h"
 
@@ -78,14 +80,15 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLExternalViewersService>::shared(),
                                    &TLService<TLDocumentPropertiesService>::shared(),
                                    &TLService<TLBrowserService>::shared(),
-                                   &TLService<TLRecentItemsService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLRecentItemsService>::shared(),
+                                   &TLService<TLSlideshowService>::shared(), &TLCollaborators::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
     QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
+    QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
     QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
     const TLCollaborators &collaborators = TLCollaborators::shared();
-    QVERIFY(collaborators.hasSlideshows());
     QVERIFY(collaborators.canShowInfoPopover());
     using Panel = TLCollaborators::Panel;
     for (const Panel panel : {Panel::AboutPanel, Panel::FindPanel, Panel::KeyboardShortcutsPanel,

@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 #include "tests/Support/TestMain.h"
 #include "tests/Tessellaray/Slideshow/TLLightboxTest.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowCommandsTest.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     // Never deleted, as in the program: it would delete its accessory view after the application.
     static auto *const browsers = new TLBrowserToolsServices;
     TLService<TLBrowserService>::install(browsers);
+    static TLSlideshowServices slideshows;
+    TLService<TLSlideshowService>::install(&slideshows);
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowPicturePreparerTest,
                               TLSlideshowCommandsTest, TLSlideshowTimerPanelControllerTest,
