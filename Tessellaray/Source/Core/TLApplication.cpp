@@ -32,6 +32,7 @@
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
@@ -70,7 +71,7 @@ using platform::Menu;
 using platform::MenuItem;
 using platform::UserDefaults;
 using platform::Window;
-using Panel = TLCollaborators::Panel;
+using Panel = TLPanelService::Panel;
 
 namespace {
 
@@ -487,7 +488,7 @@ void TLApplication::applicationDidFinishLaunching()
     if (!m_idleTimer)
         m_idleTimer = new platform::IdleTimer(std::chrono::seconds(10), [this] { idle(); }, this);
     m_idleTimer->start();
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLPanelService &panels = TLService<TLPanelService>::shared();
     if (platform::SessionMonitor *session = platform::SessionMonitor::shared())
         connect(session, &platform::SessionMonitor::sessionDidResignActive, this, &TLApplication::sessionWillSwitchOut,
                 Qt::UniqueConnection);
@@ -501,11 +502,11 @@ void TLApplication::applicationDidFinishLaunching()
                 return true;
             });
     if (TLPreferences::boolForKey(ImageAdjustmentPanelOpen))
-        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+        panels.showPanel(Panel::ImageAdjustmentPanel);
     if (TLPreferences::boolForKey(KeywordsPanelOpen))
-        collaborators.showPanel(Panel::KeywordsPanel);
+        panels.showPanel(Panel::KeywordsPanel);
     if (TLPreferences::boolForKey(DestinationFoldersPanelOpen))
-        collaborators.showPanel(Panel::DestinationFoldersPanel);
+        panels.showPanel(Panel::DestinationFoldersPanel);
 }
 
 void TLApplication::applicationDidBecomeActive()
@@ -546,10 +547,10 @@ void TLApplication::applicationDidUnhide()
 
 platform::ApplicationDelegate::TerminateReply TLApplication::applicationShouldTerminate()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (!collaborators.hasActiveTasks())
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    if (!panels.hasActiveTasks())
         return TerminateNow;
-    collaborators.showTasksPanel();
+    panels.showTasksPanel();
     platform::Alert alert;
     alert.alertStyle = platform::Alert::Critical;
     alert.messageText = tr("Are you sure you want to quit?");
@@ -561,10 +562,10 @@ platform::ApplicationDelegate::TerminateReply TLApplication::applicationShouldTe
 
 void TLApplication::applicationWillTerminate()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::DestinationFoldersPanel), DestinationFoldersPanelOpen);
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel), ImageAdjustmentPanelOpen);
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
+    const TLPanelService &panels = TLService<TLPanelService>::shared();
+    TLPreferences::setBool(panels.isPanelVisible(Panel::DestinationFoldersPanel), DestinationFoldersPanelOpen);
+    TLPreferences::setBool(panels.isPanelVisible(Panel::ImageAdjustmentPanel), ImageAdjustmentPanelOpen);
+    TLPreferences::setBool(panels.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->removeObserver(this, platform::WindowDidResignMainNotification);
     center->removeObserver(this, platform::MenuDidBeginTrackingNotification);
@@ -603,7 +604,7 @@ void TLApplication::restoreWindowWithIdentifierShared(const QString &identifier,
                                               {KeyboardShortcutsPanelIdentifier, Panel::KeyboardShortcutsPanel},
                                               {PreferencesPanelIdentifier, Panel::PreferencesPanel}};
     const auto it = panels.constFind(identifier);
-    Window *window = it != panels.constEnd() ? TLCollaborators::shared().panelWindow(it.value()) : nullptr;
+    Window *window = it != panels.constEnd() ? TLService<TLPanelService>::shared().panelWindow(it.value()) : nullptr;
     if (completion)
         completion(window, nullptr);
 }
@@ -814,18 +815,18 @@ void TLApplication::switchToMainSpace()
 
 void TLApplication::activeSpaceDidChange()
 {
-    TLCollaborators::shared().hideBezel();
+    TLService<TLPanelService>::shared().hideBezel();
 }
 
 void TLApplication::windowDidResignMain()
 {
     TLCollaborators::shared().updateDestinationFolderTitles();
-    TLCollaborators::shared().hideBezel();
+    TLService<TLPanelService>::shared().hideBezel();
 }
 
 void TLApplication::orderFrontStandardAboutPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::AboutPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::AboutPanel);
 }
 
 void TLApplication::runStartSlideshowPanel(QObject *)
@@ -838,12 +839,12 @@ void TLApplication::runStartSlideshowPanel(QObject *)
 
 void TLApplication::showKeyboardShortcutsPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::KeyboardShortcutsPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::KeyboardShortcutsPanel);
 }
 
 void TLApplication::showPreferencesPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::PreferencesPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::PreferencesPanel);
 }
 
 void TLApplication::takeSnapshot(QObject *)
@@ -853,11 +854,11 @@ void TLApplication::takeSnapshot(QObject *)
 
 void TLApplication::toggleImageAdjustmentPanel(QObject *)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isPanelVisible(Panel::ImageAdjustmentPanel))
-        collaborators.closePanel(Panel::ImageAdjustmentPanel);
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    if (panels.isPanelVisible(Panel::ImageAdjustmentPanel))
+        panels.closePanel(Panel::ImageAdjustmentPanel);
     else
-        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+        panels.showPanel(Panel::ImageAdjustmentPanel);
 }
 
 void TLApplication::toggleLightbox(QObject *)
@@ -882,11 +883,6 @@ bool TLApplication::validateMenuItem(MenuItem *item)
     }
     if (action == TLAction::runStartSlideshowPanel)
         return !slideshows.isSlideshowRunning();
-    // Until their subsystems are there, these panels do not exist.
-    if (action == TLAction::showPreferencesPanel)
-        return collaborators.hasPanel(Panel::PreferencesPanel);
-    if (action == TLAction::showKeyboardShortcutsPanel)
-        return collaborators.hasPanel(Panel::KeyboardShortcutsPanel);
     if (action == TLAction::selectNextWindow || action == TLAction::selectPreviousWindow)
         return windowCount() > 0;
     if (action == TLAction::takeSnapshot)
@@ -896,7 +892,7 @@ bool TLApplication::validateMenuItem(MenuItem *item)
         return TLDocumentController::sharedDocumentController()->documentCount() > 0;
     }
     if (action == TLAction::toggleImageAdjustmentPanel) {
-        item->setTitle(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel) ? tr("Hide Adjustments & Effects")
+        item->setTitle(TLService<TLPanelService>::shared().isPanelVisible(Panel::ImageAdjustmentPanel) ? tr("Hide Adjustments & Effects")
                                                                            : tr("Show Adjustments & Effects"));
         return true;
     }

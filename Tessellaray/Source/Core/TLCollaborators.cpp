@@ -1,13 +1,7 @@
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 
-#include "Platform/Windows/Window.h"
-#include "Tessellaray/Source/Core/TLAboutPanelController.h"
-#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
-#include "Tessellaray/Source/Core/TLTasksPanelController.h"
-
-#include <QHash>
 
 namespace {
 
@@ -15,12 +9,6 @@ TLCollaborators *&installed()
 {
     static TLCollaborators *collaborators = nullptr;
     return collaborators;
-}
-
-QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> &registeredPanels()
-{
-    static QHash<TLCollaborators::Panel, TLCollaborators::PanelAccess> panels;
-    return panels;
 }
 
 TLCollaborators::FolderPopoverAccess &registeredFolderPopover()
@@ -48,84 +36,6 @@ TLCollaborators &TLCollaborators::shared()
 void TLCollaborators::setShared(TLCollaborators *collaborators)
 {
     installed() = collaborators;
-}
-
-bool TLCollaborators::hasActiveTasks() const
-{
-    return TLTasksPanelController::hasActiveTasks();
-}
-
-void TLCollaborators::showTasksPanel()
-{
-    if (TLTasksPanelController::hasActiveTasks())
-        TLTasksPanelController::sharedInstance()->showWindow();
-}
-
-void TLCollaborators::hideBezel()
-{
-    TLBezel::hideShared();
-}
-
-void TLCollaborators::registerPanel(Panel panel, PanelAccess access)
-{
-    if (access.window || access.isVisible || access.show)
-        registeredPanels().insert(panel, std::move(access));
-    else
-        registeredPanels().remove(panel);
-}
-
-bool TLCollaborators::hasPanel(Panel panel) const
-{
-    return panel == Panel::AboutPanel || panel == Panel::DestinationFoldersPanel || registeredPanels().contains(panel);
-}
-
-bool TLCollaborators::isPanelVisible(Panel panel) const
-{
-    if (const auto registered = registeredPanels().constFind(panel);
-        registered != registeredPanels().constEnd() && registered->isVisible)
-        return registered->isVisible();
-    // Asking must not make the panel.
-    if (panel == Panel::DestinationFoldersPanel)
-        return TLDestinationFoldersPanelController::isVisible();
-    const platform::Window *window = const_cast<TLCollaborators *>(this)->panelWindow(panel);
-    return window && window->isVisible();
-}
-
-void TLCollaborators::showPanel(Panel panel)
-{
-    if (panel == Panel::AboutPanel)
-        TLAboutPanelController::sharedInstance()->showWindow();
-    else if (panel == Panel::DestinationFoldersPanel)
-        TLDestinationFoldersPanelController::sharedInstance()->showWindow();
-    else if (const auto registered = registeredPanels().constFind(panel);
-             registered != registeredPanels().constEnd() && registered->show)
-        registered->show();
-}
-
-void TLCollaborators::closePanel(Panel panel)
-{
-    if (panel == Panel::DestinationFoldersPanel) {
-        TLDestinationFoldersPanelController::hide();
-        return;
-    }
-    // A registered panel that does not exist yet has nothing to close: don't make it.
-    if (const auto registered = registeredPanels().constFind(panel);
-        registered != registeredPanels().constEnd() && registered->isVisible && !registered->isVisible())
-        return;
-    if (platform::Window *window = panelWindow(panel))
-        window->close();
-}
-
-platform::Window *TLCollaborators::panelWindow(Panel panel)
-{
-    if (panel == Panel::AboutPanel)
-        return TLAboutPanelController::sharedInstance()->window();
-    if (panel == Panel::DestinationFoldersPanel)
-        return TLDestinationFoldersPanelController::sharedInstance()->window();
-    if (const auto registered = registeredPanels().constFind(panel);
-        registered != registeredPanels().constEnd() && registered->window)
-        return registered->window();
-    return nullptr;
 }
 
 void TLCollaborators::registerFolderPopover(FolderPopoverAccess access)

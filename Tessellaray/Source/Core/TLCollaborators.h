@@ -24,23 +24,12 @@ class Window;
 class WindowController;
 }
 
-// What the application core asks of the libraries above it: the tasks panel, bezels,
-// snapshots, popovers and the shared panels.
-// The program installs the browser tools' one at start-up; without it the core answers only for
-// its own tasks panel, bezel and panels.
+// What the application core asks of the libraries above it: snapshots, the find panel's criteria
+// and filtering, the destination folders and popovers. The program installs the browser tools'
+// one at start-up.
 class TLCollaborators
 {
 public:
-    enum class Panel {
-        AboutPanel,
-        FindPanel,
-        KeyboardShortcutsPanel,
-        PreferencesPanel,
-        ImageAdjustmentPanel,
-        KeywordsPanel,
-        DestinationFoldersPanel,
-    };
-
     virtual ~TLCollaborators();
 
     // The one in use; never null.
@@ -48,10 +37,6 @@ public:
     // Installs another (nullptr: back to the core's own). The caller keeps it.
     static void setShared(TLCollaborators *collaborators);
 
-    // The core's own tasks panel and bezel answer these unless another is installed.
-    virtual bool hasActiveTasks() const;
-    virtual void showTasksPanel();
-    virtual void hideBezel();
     // The core's own destination folders panel answers this and destinationFolderAtIndex().
     virtual void updateDestinationFolderTitles();
 
@@ -69,27 +54,6 @@ public:
 
     virtual bool canTakeSnapshot() const { return false; }
     virtual void takeSnapshot() {}
-
-    // The shared panels: made through their shared instance on first use.
-    // The core answers for its own About and destination folders panels; the other panels
-    // come with their subsystems,
-    // which register how to reach them, so that the core need not link them.
-    struct PanelAccess
-    {
-        // The panel's window, made on first use.
-        std::function<platform::Window *()> window;
-        // Whether the window is visible; false while there is no panel yet (none is made).
-        std::function<bool()> isVisible;
-        std::function<void()> show;
-    };
-    // Replaces an earlier registration; empty access removes it.
-    static void registerPanel(Panel panel, PanelAccess access);
-    // Whether the panel can be shown: the core's own, or one that its subsystem registered.
-    virtual bool hasPanel(Panel panel) const;
-    virtual bool isPanelVisible(Panel panel) const;
-    virtual void showPanel(Panel panel);
-    virtual void closePanel(Panel panel);
-    virtual platform::Window *panelWindow(Panel panel);
 
     // Document windows: the destination folders and the info and folder popovers, which come
     // with the metadata views.

@@ -65,6 +65,12 @@ void TLFindPanelController::hide()
         controller->window()->close();
 }
 
+bool TLFindPanelController::isVisible()
+{
+    const TLFindPanelController *controller = sharedController();
+    return controller && controller->isWindowLoaded() && controller->window()->isVisible();
+}
+
 QVariantList TLFindPanelController::allowedCriteria()
 {
     return {
@@ -225,18 +231,3 @@ bool TLFindPanelController::eventFilter(QObject *watched, QEvent *event)
     return platform::WindowController::eventFilter(watched, event);
 }
 
-void registerFindPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLFindPanelController::sharedInstance()->window(); };
-    access.isVisible = [] {
-        const TLFindPanelController *controller = sharedController();
-        return controller && controller->isWindowLoaded() && controller->window()->isVisible();
-    };
-    access.show = [] {
-        TLFindPanelController *controller = TLFindPanelController::sharedInstance();
-        controller->showWindow();
-        controller->updateFindButton();
-    };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::FindPanel, std::move(access));
-}

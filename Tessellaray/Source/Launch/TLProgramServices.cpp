@@ -2,14 +2,10 @@
 
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
-#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
-#include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
-#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
-#include "Tessellaray/Source/Core/TLFindPanelController.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
@@ -29,6 +25,7 @@ void TLProgramServices::install()
     // Only how to reach them: the recent items open their store when first asked.
     static auto *const recentItems = new TLRecentItemsServices;
     static auto *const slideshows = new TLSlideshowServices;
+    static auto *const panels = new TLSharedPanels;
 
     TLService<TLMoviePlaybackService>::install(movies);
     TLService<TLShortcutsAndSpeechService>::install(commands);
@@ -38,14 +35,10 @@ void TLProgramServices::install()
     TLService<TLBrowserService>::install(browsers);
     TLService<TLRecentItemsService>::install(recentItems);
     TLService<TLSlideshowService>::install(slideshows);
+    TLService<TLPanelService>::install(panels);
 
     // The snapshot and the find panel's criteria and filtering.
     TLCollaborators::setShared(browserTools);
-    registerImageAdjustmentPanel();
-    registerKeywordsPanel();
-    registerFindPanel();
-    registerKeyboardShortcutsPanel();
-    registerPreferencesPanel();
     TLFolderPopover::registerWithCollaborators();
     TLInfoPopover::registerWithCollaborators();
 }

@@ -9,6 +9,8 @@
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -180,12 +182,11 @@ bool TLSlideshow::beginPrep()
         app->delaySleep();
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(fullScreenDelayMilliseconds),
                                       [this] { enterFullScreen(); });
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    for (TLCollaborators::Panel panel : {TLCollaborators::Panel::DestinationFoldersPanel,
-                                         TLCollaborators::Panel::ImageAdjustmentPanel,
-                                         TLCollaborators::Panel::KeywordsPanel}) {
-        if (collaborators.isPanelVisible(panel))
-            collaborators.closePanel(panel);
+    using Panel = TLPanelService::Panel;
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    for (Panel panel : {Panel::DestinationFoldersPanel, Panel::ImageAdjustmentPanel, Panel::KeywordsPanel}) {
+        if (panels.isPanelVisible(panel))
+            panels.closePanel(panel);
     }
     TLLogPanelController::hide();
     TLMovieController::playPauseAllMovies(false);

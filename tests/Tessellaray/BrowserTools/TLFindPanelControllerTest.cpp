@@ -13,8 +13,10 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLFindPanelController.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -68,7 +70,6 @@ void TLFindPanelControllerTest::initTestCase()
 {
     TLApplication::initializeClass();
     registerBrowserDocumentClass();
-    registerFindPanel();
 }
 
 void TLFindPanelControllerTest::cleanup()
@@ -92,7 +93,7 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
     QVERIFY(browser);
     QCOMPARE(platform::Application::shared()->mainWindow(), browser->window());
 
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
     TLFindPanelController *panel = TLFindPanelController::sharedInstance();
     QVERIFY(panel->criteriaView());
     QCOMPARE(panel->criteriaView()->criteriaCount(), 2);
@@ -115,7 +116,7 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 {
     InstalledBrowserTools tools;
     TLBrowserController *browser = shownBrowser({{"/p/a.jpg", 0}, {"/p/b.jpg", 0}});
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
     TLFindPanelController *panel = TLFindPanelController::sharedInstance();
 
     // Another kind of window in front: nothing to search.

@@ -11,7 +11,7 @@ using Panel = TLPanelService::Panel;
 
 void TLSharedPanelsTest::askingAfterAPanelMakesNone()
 {
-    // Runs before any test of this program shows these two panels.
+    // No other test of this program shows these two panels.
     QVERIFY(!TLPreferencesWindowController::exists());
     QVERIFY(!TLKeyboardShortcutsPanelController::exists());
     TLSharedPanels panels;

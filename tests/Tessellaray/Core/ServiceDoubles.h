@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
+#include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
 #include <QStringList>
 
@@ -126,6 +129,31 @@ public:
     void closeLightbox() override { calls << QStringLiteral("closeLightbox"); }
 };
 
+// Makes no shared panel: the panels the test names are visible, and each request is noted with
+// the panel's number. The tasks panel and the bezel are the core's own, as in the program.
+class PanelServiceRecorder : public TLPanelService
+{
+public:
+    QStringList calls;
+    QList<Panel> visiblePanels;
+    platform::Window *panelWindow(Panel panel) override
+    {
+        calls << QStringLiteral("panelWindow %1").arg(int(panel));
+        return nullptr;
+    }
+    bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
+    void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }
+    void closePanel(Panel panel) override { calls << QStringLiteral("closePanel %1").arg(int(panel)); }
+    bool hasActiveTasks() const override { return TLTasksPanelController::hasActiveTasks(); }
+    void showTasksPanel() override
+    {
+        calls << QStringLiteral("showTasksPanel");
+        if (TLTasksPanelController::hasActiveTasks())
+            TLTasksPanelController::sharedInstance()->showWindow();
+    }
+    void hideBezel() override { TLBezel::hideShared(); }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
 // A program that links the browser tools or the slideshow installs their providers afterwards,
 // in place of the recorders.
@@ -136,10 +164,12 @@ inline void installCoreServiceDoubles(bool movies = true)
     static BrowserServiceRecorder browsers;
     static RecentItemsRecorder recentItems;
     static SlideshowRecorder slideshows;
+    static PanelServiceRecorder panels;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
     TLService<TLBrowserService>::install(&browsers);
     TLService<TLRecentItemsService>::install(&recentItems);
     TLService<TLSlideshowService>::install(&slideshows);
+    TLService<TLPanelService>::install(&panels);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

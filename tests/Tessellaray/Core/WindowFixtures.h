@@ -7,6 +7,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
@@ -67,7 +68,8 @@ inline void closeAllDocumentWindows()
 class RecordingCollaborators : public TLCollaborators,
                                public TLShortcutsAndSpeechService,
                                public TLMoviePlaybackService,
-                               public TLSlideshowService
+                               public TLSlideshowService,
+                               public TLPanelService
 {
 public:
     QStringList calls;
@@ -99,6 +101,9 @@ public:
     void closeLightbox() override { calls << QStringLiteral("closeLightbox"); }
     bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
     void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }
+    void closePanel(Panel panel) override { calls << QStringLiteral("closePanel %1").arg(int(panel)); }
+    // The bezel is the core's own: what the application asks of it is not among the calls.
+    void hideBezel() override {}
     platform::Window *panelWindow(Panel panel) override
     {
         const auto *app = TLApplication::sharedApplication();

@@ -9,11 +9,13 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
@@ -81,20 +83,17 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLDocumentPropertiesService>::shared(),
                                    &TLService<TLBrowserService>::shared(),
                                    &TLService<TLRecentItemsService>::shared(),
-                                   &TLService<TLSlideshowService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLSlideshowService>::shared(),
+                                   &TLService<TLPanelService>::shared(), &TLCollaborators::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
     QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
     QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
+    QVERIFY(dynamic_cast<TLSharedPanels *>(&TLService<TLPanelService>::shared()));
     QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
     const TLCollaborators &collaborators = TLCollaborators::shared();
     QVERIFY(collaborators.canShowInfoPopover());
-    using Panel = TLCollaborators::Panel;
-    for (const Panel panel : {Panel::AboutPanel, Panel::FindPanel, Panel::KeyboardShortcutsPanel,
-                              Panel::PreferencesPanel, Panel::ImageAdjustmentPanel, Panel::KeywordsPanel,
-                              Panel::DestinationFoldersPanel})
-        QVERIFY2(collaborators.hasPanel(panel), qPrintable(QString::number(int(panel))));
     // A second installation keeps the providers there are.
     TLProgramServices::install();
     QCOMPARE(installed(), first);

@@ -2,6 +2,7 @@
 #include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     static auto *const browsers = new TLBrowserToolsServices;
     TLService<TLBrowserService>::install(browsers);
     static TLSlideshowServices slideshows;
+    static TLSharedPanels panels;
+    TLService<TLPanelService>::install(&panels);
     TLService<TLSlideshowService>::install(&slideshows);
     return tl::test::runTests<TLApplication, TLSlideshowOptionsTest, TLSlideshowTransitionDeckTest,
                               TLSlideshowViewTest, TLSlideshowTest, TLSlideshowPicturePreparerTest,
