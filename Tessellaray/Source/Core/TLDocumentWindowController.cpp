@@ -20,6 +20,7 @@
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
@@ -283,9 +284,8 @@ void TLDocumentWindowController::quickLookItemClicked(const QVariantMap &item)
         beep();
         return;
     }
-    TLCollaborators &collaborators = TLCollaborators::shared();
     const bool ownFile = path == filePath();
-    collaborators.closePopover(m_quickLook, ownFile);
+    TLService<TLPopoverService>::shared().closePopover(m_quickLook, ownFile);
     if (!ownFile)
         openFileAtPath(path);
 }
@@ -324,7 +324,7 @@ void TLDocumentWindowController::closeInfoPopover()
 {
     if (!m_infoPopover)
         return;
-    TLCollaborators::shared().closePopover(m_infoPopover, true);
+    TLService<TLPopoverService>::shared().closePopover(m_infoPopover, true);
     m_infoPopover = nullptr;
 }
 
@@ -332,7 +332,7 @@ void TLDocumentWindowController::closeQuickLook()
 {
     if (!m_quickLook)
         return;
-    TLCollaborators::shared().closePopover(m_quickLook, true);
+    TLService<TLPopoverService>::shared().closePopover(m_quickLook, true);
     m_quickLook = nullptr;
 }
 
@@ -349,7 +349,7 @@ void TLDocumentWindowController::showInfoPopover(QObject *sender)
         beep();
         return;
     }
-    m_infoPopover = TLCollaborators::shared().showInfoPopover(this, anchor->view, anchor->rect);
+    m_infoPopover = TLService<TLPopoverService>::shared().showInfoPopover(this, anchor->view, anchor->rect);
 }
 
 void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
@@ -366,13 +366,13 @@ void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
         beep();
         return;
     }
-    m_quickLook = TLCollaborators::shared().showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
+    m_quickLook = TLService<TLPopoverService>::shared().showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
 }
 
 void TLDocumentWindowController::noteMetadataChanged()
 {
     if (m_infoPopover)
-        TLCollaborators::shared().reloadInfoPopover(m_infoPopover);
+        TLService<TLPopoverService>::shared().reloadInfoPopover(m_infoPopover);
 }
 
 void TLDocumentWindowController::remoteButtonMenuDown(QObject *sender)
@@ -408,7 +408,7 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
     if (action == TLAction::slideshowWithParentFolder)
         return hasFile && !slideshows.isSlideshowRunning();
     if (action == TLAction::showInfoPopover)
-        return TLCollaborators::shared().canShowInfoPopover();
+        return TLService<TLPopoverService>::shared().canShowInfoPopover();
     return true;
 }
 

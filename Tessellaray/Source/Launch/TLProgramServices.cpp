@@ -6,8 +6,6 @@
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
-#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
@@ -31,6 +29,7 @@ void TLProgramServices::install()
     TLService<TLShortcutsAndSpeechService>::install(commands);
     TLService<TLExternalViewersService>::install(commands);
     TLService<TLDocumentPropertiesService>::install(metadata);
+    TLService<TLPopoverService>::install(metadata);
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLService<TLBrowserService>::install(browsers);
     TLService<TLRecentItemsService>::install(recentItems);
@@ -39,6 +38,4 @@ void TLProgramServices::install()
 
     // The snapshot and the find panel's criteria and filtering.
     TLCollaborators::setShared(browserTools);
-    TLFolderPopover::registerWithCollaborators();
-    TLInfoPopover::registerWithCollaborators();
 }

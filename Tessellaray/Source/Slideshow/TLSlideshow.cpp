@@ -8,8 +8,8 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
@@ -289,11 +289,11 @@ void TLSlideshow::windowDidExitFullScreen()
 void TLSlideshow::cancel(QObject *)
 {
     if (QObject *popover = quickLook()) {
-        TLCollaborators::shared().closePopover(popover, true);
+        TLService<TLPopoverService>::shared().closePopover(popover, true);
         return;
     }
     if (QObject *popover = infoPopover()) {
-        TLCollaborators::shared().closePopover(popover, false);
+        TLService<TLPopoverService>::shared().closePopover(popover, false);
         return;
     }
     endSlideshow();

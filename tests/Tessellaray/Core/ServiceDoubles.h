@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
@@ -154,6 +155,29 @@ public:
     void hideBezel() override { TLBezel::hideShared(); }
 };
 
+// Shows no popover: the Info command is off unless the test says a popover can show. Notes each
+// request by its name.
+class PopoverRecorder : public TLPopoverService
+{
+public:
+    QStringList calls;
+    bool canShow = false;
+    bool canShowInfoPopover() const override { return canShow; }
+    QObject *showInfoPopover(TLDocumentWindowController *, QWidget *, const QRect &) override
+    {
+        calls << QStringLiteral("showInfoPopover");
+        return nullptr;
+    }
+    void reloadInfoPopover(QObject *) override { calls << QStringLiteral("reloadInfoPopover"); }
+    QObject *showFolderPopover(const QString &, const std::optional<TLOpenTypes> &, const QString &, QWidget *,
+                               TLDocumentWindowController *) override
+    {
+        calls << QStringLiteral("showFolderPopover");
+        return nullptr;
+    }
+    void closePopover(QObject *, bool) override { calls << QStringLiteral("closePopover"); }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
 // A program that links the browser tools or the slideshow installs their providers afterwards,
 // in place of the recorders.
@@ -165,11 +189,13 @@ inline void installCoreServiceDoubles(bool movies = true)
     static RecentItemsRecorder recentItems;
     static SlideshowRecorder slideshows;
     static PanelServiceRecorder panels;
+    static PopoverRecorder popovers;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
     TLService<TLBrowserService>::install(&browsers);
     TLService<TLRecentItemsService>::install(&recentItems);
     TLService<TLSlideshowService>::install(&slideshows);
     TLService<TLPanelService>::install(&panels);
+    TLService<TLPopoverService>::install(&popovers);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

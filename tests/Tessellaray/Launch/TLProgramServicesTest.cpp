@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
@@ -27,6 +28,7 @@
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -84,16 +86,16 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLBrowserService>::shared(),
                                    &TLService<TLRecentItemsService>::shared(),
                                    &TLService<TLSlideshowService>::shared(),
-                                   &TLService<TLPanelService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLPanelService>::shared(),
+                                   &TLService<TLPopoverService>::shared(), &TLCollaborators::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
     QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
     QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
     QVERIFY(dynamic_cast<TLSharedPanels *>(&TLService<TLPanelService>::shared()));
+    QVERIFY(dynamic_cast<TLMetadataServices *>(&TLService<TLPopoverService>::shared()));
     QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
-    const TLCollaborators &collaborators = TLCollaborators::shared();
-    QVERIFY(collaborators.canShowInfoPopover());
     // A second installation keeps the providers there are.
     TLProgramServices::install();
     QCOMPARE(installed(), first);

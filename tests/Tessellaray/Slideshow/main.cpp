@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     static TLMovieServices movies;
     TLService<TLExternalViewersService>::install(&commands);
     TLService<TLDocumentPropertiesService>::install(&metadata);
+    TLService<TLPopoverService>::install(&metadata);
     TLService<TLMoviePlaybackService>::install(&movies);
     // Never deleted, as in the program: it would delete its accessory view after the application.
     static auto *const browsers = new TLBrowserToolsServices;
