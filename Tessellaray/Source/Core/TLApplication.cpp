@@ -30,7 +30,8 @@
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
@@ -820,7 +821,7 @@ void TLApplication::activeSpaceDidChange()
 
 void TLApplication::windowDidResignMain()
 {
-    TLCollaborators::shared().updateDestinationFolderTitles();
+    TLService<TLDestinationFoldersService>::shared().updateDestinationFolderTitles();
     TLService<TLPanelService>::shared().hideBezel();
 }
 
@@ -849,7 +850,7 @@ void TLApplication::showPreferencesPanel(QObject *)
 
 void TLApplication::takeSnapshot(QObject *)
 {
-    TLCollaborators::shared().takeSnapshot();
+    TLService<TLSnapshotService>::shared().takeSnapshot();
 }
 
 void TLApplication::toggleImageAdjustmentPanel(QObject *)
@@ -873,7 +874,6 @@ void TLApplication::toggleLightbox(QObject *)
 bool TLApplication::validateMenuItem(MenuItem *item)
 {
     const QString action = item->actionName();
-    const TLCollaborators &collaborators = TLCollaborators::shared();
     const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
     if (TLDocumentController::actionNames().contains(action))
         return TLDocumentController::sharedDocumentController()->validateMenuItem(item);
@@ -886,7 +886,7 @@ bool TLApplication::validateMenuItem(MenuItem *item)
     if (action == TLAction::selectNextWindow || action == TLAction::selectPreviousWindow)
         return windowCount() > 0;
     if (action == TLAction::takeSnapshot)
-        return collaborators.canTakeSnapshot();
+        return TLService<TLSnapshotService>::shared().canTakeSnapshot();
     if (action == TLAction::toggleLightbox) {
         item->setTitle(slideshows.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
         return TLDocumentController::sharedDocumentController()->documentCount() > 0;

@@ -19,7 +19,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
@@ -629,7 +629,7 @@ void TLDocumentWindowController::moveFileToFolder(QObject *sender)
         return;
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(owner->fileURL());
     const std::optional<platform::FileFacts> before = platform::FileFacts::atPath(path, false);
-    const QString folder = TLCollaborators::shared().destinationFolderAtIndex(tagOfSender(sender));
+    const QString folder = TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tagOfSender(sender));
     int errorType = 0;
     switch (TLDestinationFoldersPanelController::moveFile(path, folder)) {
     case TLDestinationFoldersPanelController::MoveDone: {

@@ -15,7 +15,7 @@ class TLSearchCriteriaEditor;
 // when the panel loads, written at quit); "FindPanelSearchConjunction" (1: all rows must match)
 // and "FindPanelCaseInsensitive" say how they combine. One shared instance, restored at launch
 // through TLApplication under TLApplication::FindPanelIdentifier. The editor and the filtering
-// come from TLCollaborators, as the browsers do. Main thread only.
+// come from TLSearchService, as the browsers do. Main thread only.
 class TLFindPanelController : public platform::WindowController
 {
     Q_OBJECT

@@ -1,10 +1,9 @@
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
 
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLCoreServices.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
@@ -19,7 +18,7 @@ void TLProgramServices::install()
     static auto *const commands = new TLCommandsServices;
     static auto *const metadata = new TLMetadataServices;
     static auto *const browsers = new TLBrowserToolsServices;
-    static auto *const browserTools = new TLBrowserToolsCollaborators;
+    static auto *const core = new TLCoreServices;
     // Only how to reach them: the recent items open their store when first asked.
     static auto *const recentItems = new TLRecentItemsServices;
     static auto *const slideshows = new TLSlideshowServices;
@@ -32,10 +31,11 @@ void TLProgramServices::install()
     TLService<TLPopoverService>::install(metadata);
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLService<TLBrowserService>::install(browsers);
+    // The find panel's criteria and filtering, and the snapshot.
+    TLService<TLSearchService>::install(browsers);
+    TLService<TLSnapshotService>::install(browsers);
+    TLService<TLDestinationFoldersService>::install(core);
     TLService<TLRecentItemsService>::install(recentItems);
     TLService<TLSlideshowService>::install(slideshows);
     TLService<TLPanelService>::install(panels);
-
-    // The snapshot and the find panel's criteria and filtering.
-    TLCollaborators::setShared(browserTools);
 }

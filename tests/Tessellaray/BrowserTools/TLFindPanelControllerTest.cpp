@@ -7,7 +7,6 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionView.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
@@ -24,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-struct InstalledBrowserTools
-{
-    TLBrowserToolsCollaborators collaborators;
-    InstalledBrowserTools() { TLCollaborators::setShared(&collaborators); }
-    ~InstalledBrowserTools() { TLCollaborators::setShared(nullptr); }
-};
 
 // A browser of the paths with the labels, shown in its window (offscreen).
 TLBrowserController *shownBrowser(const QList<std::pair<QString, int>> &files)
@@ -81,7 +73,6 @@ void TLFindPanelControllerTest::cleanup()
 
 void TLFindPanelControllerTest::findFiltersTheMainBrowser()
 {
-    InstalledBrowserTools tools;
     // Criteria typed earlier, as the preferences keep them: a red-labelled picture whose name
     // begins with "IMG".
     TLPreferences::setObject(QVariantList{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}},
@@ -114,7 +105,6 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
 
 void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 {
-    InstalledBrowserTools tools;
     TLBrowserController *browser = shownBrowser({{"/p/a.jpg", 0}, {"/p/b.jpg", 0}});
     TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
     TLFindPanelController *panel = TLFindPanelController::sharedInstance();
@@ -142,7 +132,6 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 
 void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()
 {
-    InstalledBrowserTools tools;
     QVariantList edited;
     {
         TLFindPanelController panel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLService.h"
@@ -47,9 +48,12 @@ inline OpenFile openWithController(const QString &path)
 }
 
 // Adds destination folders and popovers to the opening stand-ins.
-class WindowCollaborators : public OpeningCollaborators, public TLPopoverService
+class WindowCollaborators : public OpeningCollaborators,
+                            public TLPopoverService,
+                            public TLDestinationFoldersService
 {
 public:
+    void updateDestinationFolderTitles() override {}
     bool canShowInfoPopover() const override { return false; }
     void reloadInfoPopover(QObject *) override {}
     QString destinationFolderAtIndex(int index) override { return destinationFolders.value(index); }
@@ -83,4 +87,5 @@ public:
 
 private:
     TLService<TLPopoverService>::Replacement m_popovers{this};
+    TLService<TLDestinationFoldersService>::Replacement m_destinationFolders{this};
 };

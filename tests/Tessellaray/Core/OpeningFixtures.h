@@ -5,7 +5,6 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -130,16 +129,13 @@ struct RegisteredTestClasses
 
 // Stands in for the browse-folders panel, the browsers, the slideshow and the recent items,
 // and notes what the core asked of them.
-class OpeningCollaborators : public TLCollaborators,
-                             public tl::test::BrowserServiceRecorder,
+class OpeningCollaborators : public tl::test::BrowserServiceRecorder,
                              public TLRecentItemsService,
                              public TLSlideshowService
 {
 public:
-    OpeningCollaborators() { TLCollaborators::setShared(this); }
     ~OpeningCollaborators() override
     {
-        TLCollaborators::setShared(nullptr);
         for (const QPointer<platform::Document> &browser : std::as_const(owned))
             delete browser.data();
     }

@@ -2,13 +2,16 @@
 
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLCoreServices.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
+#include "Tessellaray/Source/Core/TLSearchService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 
 #include <QStringList>
@@ -178,6 +181,33 @@ public:
     void closePopover(QObject *, bool) override { calls << QStringLiteral("closePopover"); }
 };
 
+// Offers no criteria editor and filters no window: the Find panel has no editor and beeps.
+class SearchServiceRecorder : public TLSearchService
+{
+public:
+    QStringList calls;
+    TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget *) override
+    {
+        calls << QStringLiteral("makeSearchCriteriaEditor");
+        return nullptr;
+    }
+    bool canFilterWithSearchPredicate(const platform::WindowController *) const override { return false; }
+    void filterWithSearchPredicate(platform::WindowController *, const platform::Predicate &) override
+    {
+        calls << QStringLiteral("filterWithSearchPredicate");
+    }
+};
+
+// Has nothing to take unless the test says so; notes each snapshot asked for.
+class SnapshotRecorder : public TLSnapshotService
+{
+public:
+    int snapshots = 0;
+    bool canTake = false;
+    bool canTakeSnapshot() const override { return canTake; }
+    void takeSnapshot() override { ++snapshots; }
+};
+
 // Installs a recorder for each service of the core that the test program has no provider of.
 // A program that links the browser tools or the slideshow installs their providers afterwards,
 // in place of the recorders.
@@ -190,12 +220,19 @@ inline void installCoreServiceDoubles(bool movies = true)
     static SlideshowRecorder slideshows;
     static PanelServiceRecorder panels;
     static PopoverRecorder popovers;
+    static SearchServiceRecorder search;
+    static SnapshotRecorder snapshot;
+    // The destination folders are the core's own, as in the program.
+    static TLCoreServices core;
     TLService<TLShortcutsAndSpeechService>::install(&shortcuts);
     TLService<TLBrowserService>::install(&browsers);
     TLService<TLRecentItemsService>::install(&recentItems);
     TLService<TLSlideshowService>::install(&slideshows);
     TLService<TLPanelService>::install(&panels);
     TLService<TLPopoverService>::install(&popovers);
+    TLService<TLSearchService>::install(&search);
+    TLService<TLSnapshotService>::install(&snapshot);
+    TLService<TLDestinationFoldersService>::install(&core);
     if (movies)
         TLService<TLMoviePlaybackService>::install(&playback);
 }

@@ -218,12 +218,7 @@ struct CollaboratorsScope
     TLService<TLMoviePlaybackService>::Replacement movies{&collaborators};
     TLService<TLSlideshowService>::Replacement slideshows{&collaborators};
     TLService<TLPanelService>::Replacement panels{&collaborators};
-    CollaboratorsScope() { TLCollaborators::setShared(&collaborators); }
-    ~CollaboratorsScope()
-    {
-        TLCollaborators::setShared(nullptr);
-        platform::Alert::setTestResponder(nullptr);
-    }
+    ~CollaboratorsScope() { platform::Alert::setTestResponder(nullptr); }
 };
 
 QStringList titles(const QList<Window *> &windows)

@@ -5,7 +5,6 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLService.h"
@@ -65,8 +64,7 @@ inline void closeAllDocumentWindows()
 }
 
 // Collaborators and services that record what the application asks of them, in one list.
-class RecordingCollaborators : public TLCollaborators,
-                               public TLShortcutsAndSpeechService,
+class RecordingCollaborators : public TLShortcutsAndSpeechService,
                                public TLMoviePlaybackService,
                                public TLSlideshowService,
                                public TLPanelService

@@ -7,12 +7,12 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLCoreServices.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
@@ -20,9 +20,11 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
+#include "Tessellaray/Source/Core/TLSearchService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 #include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
@@ -87,7 +89,10 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLRecentItemsService>::shared(),
                                    &TLService<TLSlideshowService>::shared(),
                                    &TLService<TLPanelService>::shared(),
-                                   &TLService<TLPopoverService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLPopoverService>::shared(),
+                                   &TLService<TLSearchService>::shared(),
+                                   &TLService<TLSnapshotService>::shared(),
+                                   &TLService<TLDestinationFoldersService>::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
@@ -95,7 +100,9 @@ void TLProgramServicesTest::everyServiceIsInstalled()
     QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
     QVERIFY(dynamic_cast<TLSharedPanels *>(&TLService<TLPanelService>::shared()));
     QVERIFY(dynamic_cast<TLMetadataServices *>(&TLService<TLPopoverService>::shared()));
-    QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
+    QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLSearchService>::shared()));
+    QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLSnapshotService>::shared()));
+    QVERIFY(dynamic_cast<TLCoreServices *>(&TLService<TLDestinationFoldersService>::shared()));
     // A second installation keeps the providers there are.
     TLProgramServices::install();
     QCOMPARE(installed(), first);

@@ -36,6 +36,8 @@ int main(int argc, char **argv)
     // Never deleted, as in the program: it would delete its accessory view after the application.
     static auto *const browsers = new TLBrowserToolsServices;
     TLService<TLBrowserService>::install(browsers);
+    TLService<TLSearchService>::install(browsers);
+    TLService<TLSnapshotService>::install(browsers);
     static TLSlideshowServices slideshows;
     static TLSharedPanels panels;
     TLService<TLPanelService>::install(&panels);
