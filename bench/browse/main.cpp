@@ -14,7 +14,6 @@
 //   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
 
 #include "Platform/Application/SingleInstance.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -23,8 +22,8 @@
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GeneratedPhoto.h"
 #include "bench/support/SmallRun.h"
@@ -72,8 +71,7 @@ int browse(int argc, char **argv, const QString &folder)
     TLApplication application(argc, argv);
     TLPreferences::setInt(side, ThumbnailSize);
     registerBrowserDocumentClass();
-    TLBrowserToolsServices browsers;
-    TLService<TLBrowserService>::Replacement installed(&browsers);
+    TLProgramServices::install();
     TLServiceHandler services;
 
     QElapsedTimer clock;

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/SmallRun.h"
 
@@ -70,6 +71,9 @@ int exportPages(const QString &file, const QString &folder)
 {
     platform::UserDefaults::standard().registerDefaults(TLApplication::loadFactoryDefaults());
     registerBrowserDocumentClass();
+    // The document controller records what opens and closes in the recent items, as the
+    // program's does.
+    TLProgramServices::install();
     auto *browser = new TLBrowserDocument;
     platform::Error error;
     if (!browser->initWithContentsOfURL(QUrl::fromLocalFile(file), browser->fileType(), &error)) {

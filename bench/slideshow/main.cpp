@@ -18,6 +18,7 @@
 #include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowOptions.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
@@ -83,7 +84,8 @@ int show(int argc, char **argv, const QString &folder)
 {
     TLApplication application(argc, argv);
     registerImageDocumentClass();
-    TLSlideshow::registerWithCollaborators();
+    // The show reaches the panels, popovers and documents through the program's services.
+    TLProgramServices::install();
     platform::FakeFullScreenDriver fullScreen;
 
     const QVariantMap options{{Options::timeBetweenItemsKey, timeBetweenItems},

@@ -30,7 +30,8 @@
 #include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -902,7 +903,7 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     facts.selectionLabels = selectionLabelsAndCount();
     facts.selectionRatings = selectionRatingsAndCount();
     facts.destinationFolderExists = [](int tag) {
-        return !TLCollaborators::shared().destinationFolderAtIndex(tag).isEmpty();
+        return !TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tag).isEmpty();
     };
     const int types = selectionTypes();
     facts.viewerCanOpenSelection = [types](int tag) {

@@ -15,7 +15,6 @@
 #include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -23,6 +22,8 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
@@ -170,8 +171,8 @@ void TLBrowserController::selectNone(QObject *)
 
 void TLBrowserController::startSlideshow(QObject *)
 {
-    TLCollaborators &others = TLCollaborators::shared();
-    if (!others.hasSlideshows() || others.isSlideshowRunning()) {
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    if (slideshows.isSlideshowRunning()) {
         beep();
         return;
     }
@@ -186,7 +187,7 @@ void TLBrowserController::startSlideshow(QObject *)
         alert.beginSheetModalForWindow(window(), [](int) {});
         return;
     }
-    others.runSlideshowWithBrowsers({browserDocument()});
+    slideshows.runSlideshowWithBrowsers({browserDocument()});
 }
 
 void TLBrowserController::togglePasswordProtection(QObject *)

@@ -17,7 +17,8 @@
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsSheetController.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
@@ -188,7 +189,7 @@ void TLBrowserController::restoreItemFiles(const QList<TLBrowserItemPtr> &items,
 
 void TLBrowserController::moveFileToFolder(QObject *sender)
 {
-    moveSelectionToFolder(TLCollaborators::shared().destinationFolderAtIndex(tagOfSender(sender)));
+    moveSelectionToFolder(TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tagOfSender(sender)));
 }
 
 void TLBrowserController::moveSelectionToFolder(const QString &folderPath)

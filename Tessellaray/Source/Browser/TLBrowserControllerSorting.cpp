@@ -10,7 +10,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 
 #include <QLabel>
@@ -164,7 +165,7 @@ void TLBrowserController::updateSearchResults()
 
 void TLBrowserController::showFindPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
 }
 
 void TLBrowserController::displaySiblings(QObject *)

@@ -10,10 +10,11 @@
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
 #include "Tessellaray/Source/Browser/TLBrowserToolbarItem.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 
 #include <QLineEdit>
@@ -53,7 +54,7 @@ void TLBrowserController::makeToolbar(platform::Window *shown)
         TLBrowserToolbarItem::Facts known;
         known.hasArrangedItems = !m_itemController->arrangedObjects().isEmpty();
         known.hasSelection = hasSelection();
-        known.slideshowRunning = TLCollaborators::shared().isSlideshowRunning();
+        known.slideshowRunning = TLService<TLSlideshowService>::shared().isSlideshowRunning();
         return known;
     };
 

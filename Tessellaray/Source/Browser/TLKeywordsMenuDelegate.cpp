@@ -6,7 +6,8 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 
@@ -31,7 +32,7 @@ TLKeywordsMenuDelegate::TLKeywordsMenuDelegate(QObject *parent) : QObject(parent
 
 void TLKeywordsMenuDelegate::showKeywordsPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::KeywordsPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::KeywordsPanel);
 }
 
 QString TLKeywordsMenuDelegate::keywordOfItem(const QObject *sender)

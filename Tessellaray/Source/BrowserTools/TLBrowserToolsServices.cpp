@@ -8,6 +8,8 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserContactSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserPrintOperation.h"
+#include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
+#include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 
 TLBrowserToolsServices::TLBrowserToolsServices() = default;
 
@@ -108,4 +110,31 @@ void TLBrowserToolsServices::runBrowserItemInfoSheet(platform::WindowController 
     if (auto *controller = qobject_cast<TLBrowserController *>(browser))
         TLBrowserItemInfoSheetController::browserItemInfoSheetController()->runForBrowserController(
             controller, controller->selectedItems(), notes);
+}
+
+TLSearchCriteriaEditor *TLBrowserToolsServices::makeSearchCriteriaEditor(QWidget *parent)
+{
+    return new TLCriteriaView(parent);
+}
+
+bool TLBrowserToolsServices::canFilterWithSearchPredicate(const platform::WindowController *controller) const
+{
+    return qobject_cast<const TLBrowserController *>(controller);
+}
+
+void TLBrowserToolsServices::filterWithSearchPredicate(platform::WindowController *controller,
+                                                       const platform::Predicate &predicate)
+{
+    if (auto *browser = qobject_cast<TLBrowserController *>(controller))
+        browser->filterWithSearchPredicate(predicate);
+}
+
+bool TLBrowserToolsServices::canTakeSnapshot() const
+{
+    return TLSnapshot::canTakeSnapshot();
+}
+
+void TLBrowserToolsServices::takeSnapshot()
+{
+    TLSnapshot::takeSnapshot();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLSearchService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 
 #include <QPointer>
 
@@ -8,9 +10,10 @@ class TLBrowseFoldersViewController;
 
 // What the browsers and browser tools provide to the libraries below them: the browse-folders
 // panel, new untitled browsers, insertion into and sorting of a browser, the options accessory
-// of the New Browser with Folders panel, and a browser's contact-sheet, print and notes sheets.
-// The program installs one at start-up. Main thread only.
-class TLBrowserToolsServices : public TLBrowserService
+// of the New Browser with Folders panel, a browser's contact-sheet, print and notes sheets, the
+// Find panel's criteria editor and filtering, and the snapshot of the open windows. The program
+// installs one at start-up. Main thread only.
+class TLBrowserToolsServices : public TLBrowserService, public TLSearchService, public TLSnapshotService
 {
 public:
     TLBrowserToolsServices();
@@ -32,6 +35,14 @@ public:
     QWidget *browseFoldersAccessoryView(const QVariantMap &options) override;
     QVariantMap browseFoldersAccessoryOptions(QWidget *view) override;
     void runBrowserItemInfoSheet(platform::WindowController *browser, const QString &notes) override;
+
+    TLSearchCriteriaEditor *makeSearchCriteriaEditor(QWidget *parent) override;
+    bool canFilterWithSearchPredicate(const platform::WindowController *controller) const override;
+    void filterWithSearchPredicate(platform::WindowController *controller,
+                                   const platform::Predicate &predicate) override;
+
+    bool canTakeSnapshot() const override;
+    void takeSnapshot() override;
 
 private:
     QPointer<TLBrowseFoldersViewController> m_accessory;

@@ -9,7 +9,6 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsTableModel.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLIndexesDrag.h"
 #include "Tessellaray/Source/Core/TLSharedWindowController.h"
@@ -344,11 +343,3 @@ bool TLKeywordsPanelController::eventFilter(QObject *watched, QEvent *event)
 
 // MARK: Registration
 
-void registerKeywordsPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLKeywordsPanelController::sharedInstance()->window(); };
-    access.isVisible = [] { return TLKeywordsPanelController::isVisible(); };
-    access.show = [] { TLKeywordsPanelController::sharedInstance()->showWindow(); };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::KeywordsPanel, std::move(access));
-}

@@ -89,6 +89,3 @@ private:
     QPointer<QPushButton> m_removeButton;
 };
 
-// Makes the panel reachable from the application core (tool panels shown again at launch,
-// recorded at quit, the keywords menu's first item).
-void registerKeywordsPanel();

@@ -9,7 +9,6 @@
 #include "Tessellaray/Source/Commands/TLKeyboardShortcuts.h"
 #include "Tessellaray/Source/Commands/TLMenuShortcuts.h"
 #include "Tessellaray/Source/Commands/TLSetKeyboardShortcutPanelController.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLSharedWindowController.h"
 #include "Tessellaray/Source/Core/TLWindow.h"
@@ -291,14 +290,3 @@ void TLKeyboardShortcutsPanelController::applyShortcut(const QString &action, in
     reloadShortcuts();
 }
 
-void registerKeyboardShortcutsPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLKeyboardShortcutsPanelController::sharedInstance()->window(); };
-    access.isVisible = [] {
-        return TLKeyboardShortcutsPanelController::exists() &&
-               TLKeyboardShortcutsPanelController::sharedInstance()->window()->isVisible();
-    };
-    access.show = [] { TLKeyboardShortcutsPanelController::sharedInstance()->showWindow(); };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::KeyboardShortcutsPanel, std::move(access));
-}

@@ -72,4 +72,3 @@ private:
     QPointer<QTreeWidget> m_outlineView;
 };
 
-void registerKeyboardShortcutsPanel();

@@ -6,7 +6,6 @@
 #include "Tessellaray/Source/Commands/TLPreferenceBinding.h"
 #include "Tessellaray/Source/Commands/TLSpeechCommandsSheetController.h"
 #include "Tessellaray/Source/Commands/TLSpeechRecognizer.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -456,14 +455,3 @@ void TLPreferencesWindowController::editSpeechCommands(QObject *)
         window(), TLSpeechRecognizer::sharedInstance());
 }
 
-void registerPreferencesPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLPreferencesWindowController::sharedInstance()->window(); };
-    access.isVisible = [] {
-        return TLPreferencesWindowController::exists() &&
-               TLPreferencesWindowController::sharedInstance()->window()->isVisible();
-    };
-    access.show = [] { TLPreferencesWindowController::sharedInstance()->showWindow(); };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, std::move(access));
-}

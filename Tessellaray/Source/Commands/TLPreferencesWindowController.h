@@ -100,4 +100,3 @@ private:
     std::unique_ptr<TLPasswordPanelController> m_passwordPanel;
 };
 
-void registerPreferencesPanel();

@@ -30,10 +30,14 @@
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLCrashHandler.h"
 #include "Tessellaray/Source/Core/TLData.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -68,7 +72,7 @@ using platform::Menu;
 using platform::MenuItem;
 using platform::UserDefaults;
 using platform::Window;
-using Panel = TLCollaborators::Panel;
+using Panel = TLPanelService::Panel;
 
 namespace {
 
@@ -485,7 +489,7 @@ void TLApplication::applicationDidFinishLaunching()
     if (!m_idleTimer)
         m_idleTimer = new platform::IdleTimer(std::chrono::seconds(10), [this] { idle(); }, this);
     m_idleTimer->start();
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    TLPanelService &panels = TLService<TLPanelService>::shared();
     if (platform::SessionMonitor *session = platform::SessionMonitor::shared())
         connect(session, &platform::SessionMonitor::sessionDidResignActive, this, &TLApplication::sessionWillSwitchOut,
                 Qt::UniqueConnection);
@@ -499,11 +503,11 @@ void TLApplication::applicationDidFinishLaunching()
                 return true;
             });
     if (TLPreferences::boolForKey(ImageAdjustmentPanelOpen))
-        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+        panels.showPanel(Panel::ImageAdjustmentPanel);
     if (TLPreferences::boolForKey(KeywordsPanelOpen))
-        collaborators.showPanel(Panel::KeywordsPanel);
+        panels.showPanel(Panel::KeywordsPanel);
     if (TLPreferences::boolForKey(DestinationFoldersPanelOpen))
-        collaborators.showPanel(Panel::DestinationFoldersPanel);
+        panels.showPanel(Panel::DestinationFoldersPanel);
 }
 
 void TLApplication::applicationDidBecomeActive()
@@ -544,10 +548,10 @@ void TLApplication::applicationDidUnhide()
 
 platform::ApplicationDelegate::TerminateReply TLApplication::applicationShouldTerminate()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (!collaborators.hasActiveTasks())
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    if (!panels.hasActiveTasks())
         return TerminateNow;
-    collaborators.showTasksPanel();
+    panels.showTasksPanel();
     platform::Alert alert;
     alert.alertStyle = platform::Alert::Critical;
     alert.messageText = tr("Are you sure you want to quit?");
@@ -559,10 +563,10 @@ platform::ApplicationDelegate::TerminateReply TLApplication::applicationShouldTe
 
 void TLApplication::applicationWillTerminate()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::DestinationFoldersPanel), DestinationFoldersPanelOpen);
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel), ImageAdjustmentPanelOpen);
-    TLPreferences::setBool(collaborators.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
+    const TLPanelService &panels = TLService<TLPanelService>::shared();
+    TLPreferences::setBool(panels.isPanelVisible(Panel::DestinationFoldersPanel), DestinationFoldersPanelOpen);
+    TLPreferences::setBool(panels.isPanelVisible(Panel::ImageAdjustmentPanel), ImageAdjustmentPanelOpen);
+    TLPreferences::setBool(panels.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->removeObserver(this, platform::WindowDidResignMainNotification);
     center->removeObserver(this, platform::MenuDidBeginTrackingNotification);
@@ -601,7 +605,7 @@ void TLApplication::restoreWindowWithIdentifierShared(const QString &identifier,
                                               {KeyboardShortcutsPanelIdentifier, Panel::KeyboardShortcutsPanel},
                                               {PreferencesPanelIdentifier, Panel::PreferencesPanel}};
     const auto it = panels.constFind(identifier);
-    Window *window = it != panels.constEnd() ? TLCollaborators::shared().panelWindow(it.value()) : nullptr;
+    Window *window = it != panels.constEnd() ? TLService<TLPanelService>::shared().panelWindow(it.value()) : nullptr;
     if (completion)
         completion(window, nullptr);
 }
@@ -610,7 +614,7 @@ void TLApplication::applicationDidFinishRestoringWindows()
 {
     m_restoringWindows = false;
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(100),
-                                      [] { TLCollaborators::shared().removeOpenDocumentsFromRecentItems(); });
+                                      [] { TLService<TLRecentItemsService>::shared().removeOpenDocumentsFromRecentItems(); });
 }
 
 void TLApplication::addWindowsItem(Window *window, const QString &, bool)
@@ -654,7 +658,7 @@ QList<Window *> TLApplication::documentWindowsSortedAlphabetically(bool alphabet
 {
     QList<Window *> windows;
     for (Window *window : appWindows()) {
-        if (hasDocument(window) && !TLCollaborators::shared().isSlideshowWindow(window))
+        if (hasDocument(window) && !TLService<TLSlideshowService>::shared().isSlideshowWindow(window))
             windows.append(window);
     }
     if (alphabetically)
@@ -812,86 +816,83 @@ void TLApplication::switchToMainSpace()
 
 void TLApplication::activeSpaceDidChange()
 {
-    TLCollaborators::shared().hideBezel();
+    TLService<TLPanelService>::shared().hideBezel();
 }
 
 void TLApplication::windowDidResignMain()
 {
-    TLCollaborators::shared().updateDestinationFolderTitles();
-    TLCollaborators::shared().hideBezel();
+    TLService<TLDestinationFoldersService>::shared().updateDestinationFolderTitles();
+    TLService<TLPanelService>::shared().hideBezel();
 }
 
 void TLApplication::orderFrontStandardAboutPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::AboutPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::AboutPanel);
 }
 
 void TLApplication::runStartSlideshowPanel(QObject *)
 {
-    if (!TLCollaborators::shared().isSlideshowRunning())
-        TLCollaborators::shared().runStartSlideshowPanel();
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    // Without folders: the panel lists the stored ones.
+    if (!slideshows.isSlideshowRunning())
+        slideshows.runStartSlideshowPanelWithFolders({});
 }
 
 void TLApplication::showKeyboardShortcutsPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::KeyboardShortcutsPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::KeyboardShortcutsPanel);
 }
 
 void TLApplication::showPreferencesPanel(QObject *)
 {
-    TLCollaborators::shared().showPanel(Panel::PreferencesPanel);
+    TLService<TLPanelService>::shared().showPanel(Panel::PreferencesPanel);
 }
 
 void TLApplication::takeSnapshot(QObject *)
 {
-    TLCollaborators::shared().takeSnapshot();
+    TLService<TLSnapshotService>::shared().takeSnapshot();
 }
 
 void TLApplication::toggleImageAdjustmentPanel(QObject *)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isPanelVisible(Panel::ImageAdjustmentPanel))
-        collaborators.closePanel(Panel::ImageAdjustmentPanel);
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    if (panels.isPanelVisible(Panel::ImageAdjustmentPanel))
+        panels.closePanel(Panel::ImageAdjustmentPanel);
     else
-        collaborators.showPanel(Panel::ImageAdjustmentPanel);
+        panels.showPanel(Panel::ImageAdjustmentPanel);
 }
 
 void TLApplication::toggleLightbox(QObject *)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isLightboxVisible())
-        collaborators.closeLightbox();
+    TLSlideshowService &lightbox = TLService<TLSlideshowService>::shared();
+    if (lightbox.isLightboxVisible())
+        lightbox.closeLightbox();
     else
-        collaborators.showLightbox();
+        lightbox.showLightbox();
 }
 
 bool TLApplication::validateMenuItem(MenuItem *item)
 {
     const QString action = item->actionName();
-    const TLCollaborators &collaborators = TLCollaborators::shared();
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
     if (TLDocumentController::actionNames().contains(action))
         return TLDocumentController::sharedDocumentController()->validateMenuItem(item);
     if (action == TLAction::performCloseAll) {
         const qint32 count = windowCount();
-        return count >= 2 || (count == 1 && !collaborators.isSlideshowRunning());
+        return count >= 2 || (count == 1 && !slideshows.isSlideshowRunning());
     }
     if (action == TLAction::runStartSlideshowPanel)
-        return collaborators.hasSlideshows() && !collaborators.isSlideshowRunning();
-    // Until their subsystems are there, these panels do not exist.
-    if (action == TLAction::showPreferencesPanel)
-        return collaborators.hasPanel(Panel::PreferencesPanel);
-    if (action == TLAction::showKeyboardShortcutsPanel)
-        return collaborators.hasPanel(Panel::KeyboardShortcutsPanel);
+        return !slideshows.isSlideshowRunning();
     if (action == TLAction::selectNextWindow || action == TLAction::selectPreviousWindow)
         return windowCount() > 0;
     if (action == TLAction::takeSnapshot)
-        return collaborators.canTakeSnapshot();
+        return TLService<TLSnapshotService>::shared().canTakeSnapshot();
     if (action == TLAction::toggleLightbox) {
-        item->setTitle(collaborators.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
+        item->setTitle(slideshows.isLightboxVisible() ? tr("Hide Lightbox") : tr("Show Lightbox"));
         return TLDocumentController::sharedDocumentController()->documentCount() > 0;
     }
     if (action == TLAction::toggleImageAdjustmentPanel) {
-        item->setTitle(collaborators.isPanelVisible(Panel::ImageAdjustmentPanel) ? tr("Hide Adjustments & Effects")
+        item->setTitle(TLService<TLPanelService>::shared().isPanelVisible(Panel::ImageAdjustmentPanel) ? tr("Hide Adjustments & Effects")
                                                                            : tr("Show Adjustments & Effects"));
         return true;
     }
@@ -985,9 +986,9 @@ void TLApplication::sleepComputer()
 
 void TLApplication::sessionWillSwitchOut()
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isSlideshowRunning())
-        collaborators.pauseSlideshow();
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    if (slideshows.isSlideshowRunning())
+        slideshows.pauseSlideshow();
     else if (moviePlaying())
         TLService<TLMoviePlaybackService>::shared().pauseAllMovies();
 }
@@ -1128,8 +1129,8 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
 
 void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    if (collaborators.isSlideshowRunning())
+    TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    if (slideshows.isSlideshowRunning())
         return;
     const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(6);
     QStringList folders;
@@ -1144,7 +1145,7 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
             mediaFiles.append(path);
     }
     if (!folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
-        collaborators.runStartSlideshowPanelWithFolders(folders);
+        slideshows.runStartSlideshowPanelWithFolders(folders);
         return;
     }
     if (folders.isEmpty() && mediaFiles.isEmpty() && browserFiles.isEmpty()) {
@@ -1178,6 +1179,6 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
                 held.append(browser);
         }
         if (!held.isEmpty())
-            TLCollaborators::shared().runSlideshowWithBrowsers(held);
+            TLService<TLSlideshowService>::shared().runSlideshowWithBrowsers(held);
     });
 }

@@ -18,7 +18,7 @@
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
@@ -220,7 +220,7 @@ void TLDocumentController::addDocument(platform::Document *document)
     platform::DocumentController::addDocument(document);
     // An open document is not in the history.
     if (document)
-        TLCollaborators::shared().removeDocumentFromRecentItems(document);
+        TLService<TLRecentItemsService>::shared().removeDocumentFromRecentItems(document);
     updateDockIcon(documentCount());
 }
 
@@ -229,7 +229,7 @@ void TLDocumentController::removeDocument(platform::Document *document)
     platform::DocumentController::removeDocument(document);
     // A closed file goes into the history, unless it is still open in another document.
     if (document && !document->fileURL().isEmpty() && !documentForURL(document->fileURL()))
-        TLCollaborators::shared().addDocumentToRecentItems(document);
+        TLService<TLRecentItemsService>::shared().addDocumentToRecentItems(document);
     updateDockIcon(documentCount());
     TLWindowMenuDelegate::sharedInstance()->recache();
 }
@@ -461,7 +461,7 @@ void TLDocumentController::openFiles(const QStringList &paths)
         }
         std::optional<QVariantMap> state;
         if (const auto *conforming = dynamic_cast<const DocumentConforming *>(document))
-            state = TLCollaborators::shared().windowStateForRecentItem(url, conforming->fileInfo());
+            state = TLService<TLRecentItemsService>::shared().windowStateForRecentItem(url, conforming->fileInfo());
         if (state)
             removeToolbarKeys(*state);
         if (paths.size() == 1 && app) {

@@ -19,7 +19,9 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersPanelController.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -35,6 +37,7 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 
@@ -281,9 +284,8 @@ void TLDocumentWindowController::quickLookItemClicked(const QVariantMap &item)
         beep();
         return;
     }
-    TLCollaborators &collaborators = TLCollaborators::shared();
     const bool ownFile = path == filePath();
-    collaborators.closePopover(m_quickLook, ownFile);
+    TLService<TLPopoverService>::shared().closePopover(m_quickLook, ownFile);
     if (!ownFile)
         openFileAtPath(path);
 }
@@ -322,7 +324,7 @@ void TLDocumentWindowController::closeInfoPopover()
 {
     if (!m_infoPopover)
         return;
-    TLCollaborators::shared().closePopover(m_infoPopover, true);
+    TLService<TLPopoverService>::shared().closePopover(m_infoPopover, true);
     m_infoPopover = nullptr;
 }
 
@@ -330,7 +332,7 @@ void TLDocumentWindowController::closeQuickLook()
 {
     if (!m_quickLook)
         return;
-    TLCollaborators::shared().closePopover(m_quickLook, true);
+    TLService<TLPopoverService>::shared().closePopover(m_quickLook, true);
     m_quickLook = nullptr;
 }
 
@@ -347,7 +349,7 @@ void TLDocumentWindowController::showInfoPopover(QObject *sender)
         beep();
         return;
     }
-    m_infoPopover = TLCollaborators::shared().showInfoPopover(this, anchor->view, anchor->rect);
+    m_infoPopover = TLService<TLPopoverService>::shared().showInfoPopover(this, anchor->view, anchor->rect);
 }
 
 void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
@@ -364,13 +366,13 @@ void TLDocumentWindowController::showQuickLookPopover(QObject *sender)
         beep();
         return;
     }
-    m_quickLook = TLCollaborators::shared().showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
+    m_quickLook = TLService<TLPopoverService>::shared().showFolderPopover(parentFolder(path), openTypes(), path, anchor->view, this);
 }
 
 void TLDocumentWindowController::noteMetadataChanged()
 {
     if (m_infoPopover)
-        TLCollaborators::shared().reloadInfoPopover(m_infoPopover);
+        TLService<TLPopoverService>::shared().reloadInfoPopover(m_infoPopover);
 }
 
 void TLDocumentWindowController::remoteButtonMenuDown(QObject *sender)
@@ -389,10 +391,10 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
         return false;
     const QString action = item->actionName();
     const bool hasFile = !filePath().isEmpty();
-    TLCollaborators &collaborators = TLCollaborators::shared();
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
     if (action == TLAction::moveFileToFolder || action == TLAction::openNextFile || action == TLAction::openParentFolder
         || action == TLAction::openPreviousFile || action == TLAction::showQuickLookPopover)
-        return hasFile && !collaborators.isSlideshowWindow(shown);
+        return hasFile && !slideshows.isSlideshowWindow(shown);
     if (action == TLAction::setFileLabel || action == TLAction::setFileRating) {
         const DocumentConforming *conforming = conformingDocument();
         bool checked = false;
@@ -404,9 +406,9 @@ bool TLDocumentWindowController::validateMenuItem(platform::MenuItem *item)
         return hasFile;
     }
     if (action == TLAction::slideshowWithParentFolder)
-        return hasFile && !collaborators.isSlideshowRunning();
+        return hasFile && !slideshows.isSlideshowRunning();
     if (action == TLAction::showInfoPopover)
-        return collaborators.canShowInfoPopover();
+        return TLService<TLPopoverService>::shared().canShowInfoPopover();
     return true;
 }
 
@@ -537,7 +539,7 @@ void TLDocumentWindowController::slideshowWithParentFolder(QObject *)
     if (path.isEmpty())
         beep();
     else
-        TLCollaborators::shared().runStartSlideshowPanelWithFolders({parentFolder(path)});
+        TLService<TLSlideshowService>::shared().runStartSlideshowPanelWithFolders({parentFolder(path)});
 }
 
 void TLDocumentWindowController::handleNavigationGroup(QObject *sender)
@@ -580,7 +582,7 @@ void TLDocumentWindowController::openFileAtPath(const QString &path)
 
     const auto *conforming = dynamic_cast<const DocumentConforming *>(opened);
     const TLFileInfo info = conforming ? conforming->fileInfo() : TLFileInfo(path);
-    std::optional<QVariantMap> state = TLCollaborators::shared().windowStateForRecentItem(url, info);
+    std::optional<QVariantMap> state = TLService<TLRecentItemsService>::shared().windowStateForRecentItem(url, info);
     if (state) {
         for (const QString &key : toolbarKeys)
             state->remove(key);
@@ -627,7 +629,7 @@ void TLDocumentWindowController::moveFileToFolder(QObject *sender)
         return;
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(owner->fileURL());
     const std::optional<platform::FileFacts> before = platform::FileFacts::atPath(path, false);
-    const QString folder = TLCollaborators::shared().destinationFolderAtIndex(tagOfSender(sender));
+    const QString folder = TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tagOfSender(sender));
     int errorType = 0;
     switch (TLDestinationFoldersPanelController::moveFile(path, folder)) {
     case TLDestinationFoldersPanelController::MoveDone: {

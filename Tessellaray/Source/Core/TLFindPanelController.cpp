@@ -5,7 +5,8 @@
 #include "Platform/Predicates/Predicate.h"
 #include "Platform/Windows/Panel.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLSearchService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSearchCriteriaEditor.h"
@@ -65,6 +66,12 @@ void TLFindPanelController::hide()
         controller->window()->close();
 }
 
+bool TLFindPanelController::isVisible()
+{
+    const TLFindPanelController *controller = sharedController();
+    return controller && controller->isWindowLoaded() && controller->window()->isVisible();
+}
+
 QVariantList TLFindPanelController::allowedCriteria()
 {
     return {
@@ -114,7 +121,7 @@ void TLFindPanelController::loadWindow()
     panel->setTitle(tr("Find"));
     auto *content = new QWidget(panel);
     auto *layout = new QVBoxLayout(content);
-    m_criteriaView = TLCollaborators::shared().makeSearchCriteriaEditor(content);
+    m_criteriaView = TLService<TLSearchService>::shared().makeSearchCriteriaEditor(content);
     if (m_criteriaView)
         layout->addWidget(m_criteriaView->criteriaWidget(), 1);
     else
@@ -175,7 +182,7 @@ void TLFindPanelController::awakeFromNib()
 bool TLFindPanelController::canSearch() const
 {
     platform::WindowController *controller = mainWindowController();
-    return controller && TLCollaborators::shared().canFilterWithSearchPredicate(controller);
+    return controller && TLService<TLSearchService>::shared().canFilterWithSearchPredicate(controller);
 }
 
 void TLFindPanelController::find(QObject *)
@@ -188,11 +195,11 @@ void TLFindPanelController::find(QObject *)
         TLPreferences::intForKey(FindPanelSearchConjunction),
         TLPreferences::boolForKey(FindPanelCaseInsensitive));
     platform::WindowController *controller = mainWindowController();
-    if (!controller || !TLCollaborators::shared().canFilterWithSearchPredicate(controller)) {
+    if (!controller || !TLService<TLSearchService>::shared().canFilterWithSearchPredicate(controller)) {
         QApplication::beep();
         return;
     }
-    TLCollaborators::shared().filterWithSearchPredicate(controller, predicate);
+    TLService<TLSearchService>::shared().filterWithSearchPredicate(controller, predicate);
     window()->close();
 }
 
@@ -225,18 +232,3 @@ bool TLFindPanelController::eventFilter(QObject *watched, QEvent *event)
     return platform::WindowController::eventFilter(watched, event);
 }
 
-void registerFindPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLFindPanelController::sharedInstance()->window(); };
-    access.isVisible = [] {
-        const TLFindPanelController *controller = sharedController();
-        return controller && controller->isWindowLoaded() && controller->window()->isVisible();
-    };
-    access.show = [] {
-        TLFindPanelController *controller = TLFindPanelController::sharedInstance();
-        controller->showWindow();
-        controller->updateFindButton();
-    };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::FindPanel, std::move(access));
-}

@@ -15,7 +15,7 @@ class TLSearchCriteriaEditor;
 // when the panel loads, written at quit); "FindPanelSearchConjunction" (1: all rows must match)
 // and "FindPanelCaseInsensitive" say how they combine. One shared instance, restored at launch
 // through TLApplication under TLApplication::FindPanelIdentifier. The editor and the filtering
-// come from TLCollaborators, as the browsers do. Main thread only.
+// come from TLSearchService, as the browsers do. Main thread only.
 class TLFindPanelController : public platform::WindowController
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     static TLFindPanelController *sharedInstance();
     // Closes the panel's window when there is a panel.
     static void hide();
+    // Whether the panel is on screen; false, without making it, when there is none yet.
+    static bool isVisible();
     // The criteria offered, in menu order: dictionaries {"key", "name", "type"} and invalid
     // values for separators.
     static QVariantList allowedCriteria();
@@ -63,6 +65,3 @@ private:
     QPointer<QPushButton> m_findButton;
     QList<platform::NotificationCenter::ObserverToken> m_observers;
 };
-
-// Makes the Find panel reachable through TLCollaborators (Panel::FindPanel).
-void registerFindPanel();

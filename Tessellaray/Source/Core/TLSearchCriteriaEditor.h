@@ -10,7 +10,7 @@ class Predicate;
 
 // A criteria editor as the find panel sees it: rows of criteria edited by the person, kept in a
 // property-list form and turned into one search predicate. The browser tools make the editor;
-// the core reaches it through this interface (TLCollaborators::makeSearchCriteriaEditor).
+// the core reaches it through this interface (TLSearchService::makeSearchCriteriaEditor).
 class TLSearchCriteriaEditor
 {
 public:

@@ -3,7 +3,8 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Screens/Screen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 
 #include <QAbstractButton>
@@ -163,8 +164,8 @@ void TLToolPanel::windowDidMove()
 
 void TLToolPanel::cancelOperation(QObject *sender)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    platform::Window *slideshow = collaborators.isSlideshowRunning() ? collaborators.slideshowWindow() : nullptr;
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    platform::Window *slideshow = slideshows.isSlideshowRunning() ? slideshows.slideshowWindow() : nullptr;
     if (slideshow && slideshow->isOnActiveSpace()) {
         if (auto *app = platform::Application::shared())
             app->sendAction(QStringLiteral("cancelOperation:"), slideshow, sender);

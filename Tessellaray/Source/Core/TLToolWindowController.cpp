@@ -1,7 +1,8 @@
 #include "Tessellaray/Source/Core/TLToolWindowController.h"
 
 #include "Platform/Windows/Window.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,8 @@ TLToolPanel *TLToolWindowController::toolPanel() const
 
 bool TLToolWindowController::keyDown(QKeyEvent *event)
 {
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    platform::Window *slideshow = collaborators.isSlideshowRunning() ? collaborators.slideshowWindow() : nullptr;
+    const TLSlideshowService &slideshows = TLService<TLSlideshowService>::shared();
+    platform::Window *slideshow = slideshows.isSlideshowRunning() ? slideshows.slideshowWindow() : nullptr;
     if (!slideshow || !slideshow->isOnActiveSpace() || slideshow == window())
         return false;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),

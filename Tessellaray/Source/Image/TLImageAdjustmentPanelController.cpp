@@ -10,7 +10,6 @@
 #include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -815,11 +814,3 @@ void TLImageAdjustmentPanelController::managePresets(QObject *)
 
 // MARK: Registration
 
-void registerImageAdjustmentPanel()
-{
-    TLCollaborators::PanelAccess access;
-    access.window = [] { return TLImageAdjustmentPanelController::sharedInstance()->window(); };
-    access.isVisible = [] { return TLImageAdjustmentPanelController::isVisible(); };
-    access.show = [] { TLImageAdjustmentPanelController::sharedInstance()->showWindow(); };
-    TLCollaborators::registerPanel(TLCollaborators::Panel::ImageAdjustmentPanel, std::move(access));
-}

@@ -151,6 +151,3 @@ private:
     bool m_syncScheduled = false;
 };
 
-// Lets the application core show, hide and ask after the shared panel without linking this
-// library (TLCollaborators' panel registry).
-void registerImageAdjustmentPanel();

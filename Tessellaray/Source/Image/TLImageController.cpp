@@ -14,11 +14,11 @@
 #include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -318,7 +318,7 @@ bool TLImageController::validateMenuItem(platform::MenuItem *item)
         return hasFile && !viewers.viewerAtIndex(index).isEmpty() && viewers.viewerCanOpenType(index, shown->fileType());
     }
     if (action == TLImageAction::saveForWeb)
-        return !(isWindowLoaded() && TLCollaborators::shared().isSlideshowWindow(window()));
+        return !(isWindowLoaded() && TLService<TLSlideshowService>::shared().isSlideshowWindow(window()));
     const auto check = [item](bool current) {
         item->setState(current ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
     };

@@ -11,13 +11,14 @@
 #include "Platform/Types/TypeRegistry.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
@@ -488,7 +489,7 @@ bool TLImageDocument::validateMenuItem(platform::MenuItem *item)
     const QString action = item->actionName();
     platform::WindowController *controller = lastWindowController();
     const bool inSlideshow =
-        TLCollaborators::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
+        TLService<TLSlideshowService>::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
     const bool hasFile = !fileURL().isEmpty();
     if (action == exportAction || action == saveToAction || action == printAction || action == saveAsAction)
         return !inSlideshow;

@@ -5,9 +5,10 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Image/TLImagePrintAccessoryViewController.h"
@@ -80,7 +81,7 @@ bool TLImageDocument::keepsThumbnail() const
         return false;
     platform::WindowController *controller = lastWindowController();
     return !controller || !controller->isWindowLoaded()
-        || !TLCollaborators::shared().isSlideshowWindow(controller->window());
+        || !TLService<TLSlideshowService>::shared().isSlideshowWindow(controller->window());
 }
 
 void TLImageDocument::updateThumbnail()

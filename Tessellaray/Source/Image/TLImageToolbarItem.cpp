@@ -3,7 +3,8 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Toolbars/Toolbar.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 
 const QString TLImageToolbarItem::navigationGroupIdentifier =
     QStringLiteral("com.tessellaray.Tessellaray.imageToolbar.navigationGroup");
@@ -27,7 +28,7 @@ void TLImageToolbarItem::validate()
         enabled = document && !document->fileURL().isEmpty();
     } else if (itemIdentifier() == showInfoIdentifier) {
         // The info popover comes with the metadata views; until they are there it cannot show.
-        enabled = TLCollaborators::shared().canShowInfoPopover();
+        enabled = TLService<TLPopoverService>::shared().canShowInfoPopover();
     } else {
         return;
     }

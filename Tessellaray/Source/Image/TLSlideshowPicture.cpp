@@ -1,12 +1,13 @@
 #include "Tessellaray/Source/Image/TLSlideshowPicture.h"
 
 #include "Platform/Windows/Window.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 
 std::optional<platform::Screen> TLSlideshowPicture::screen()
 {
-    platform::Window *window = TLCollaborators::shared().slideshowWindow();
+    platform::Window *window = TLService<TLSlideshowService>::shared().slideshowWindow();
     return window ? window->screen() : std::nullopt;
 }
 

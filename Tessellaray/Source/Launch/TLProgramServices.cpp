@@ -1,22 +1,14 @@
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
 
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
-#include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
-#include "Tessellaray/Source/Commands/TLKeyboardShortcutsPanelController.h"
-#include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
-#include "Tessellaray/Source/Core/TLFindPanelController.h"
+#include "Tessellaray/Source/Core/TLCoreServices.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Image/TLImageAdjustmentPanelController.h"
-#include "Tessellaray/Source/Metadata/TLFolderPopover.h"
-#include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
-#include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
-#include "Tessellaray/Source/Slideshow/TLLightbox.h"
-#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 
 void TLProgramServices::install()
 {
@@ -26,26 +18,24 @@ void TLProgramServices::install()
     static auto *const commands = new TLCommandsServices;
     static auto *const metadata = new TLMetadataServices;
     static auto *const browsers = new TLBrowserToolsServices;
-    static auto *const browserTools = new TLBrowserToolsCollaborators;
+    static auto *const core = new TLCoreServices;
+    // Only how to reach them: the recent items open their store when first asked.
+    static auto *const recentItems = new TLRecentItemsServices;
+    static auto *const slideshows = new TLSlideshowServices;
+    static auto *const panels = new TLSharedPanels;
 
     TLService<TLMoviePlaybackService>::install(movies);
     TLService<TLShortcutsAndSpeechService>::install(commands);
     TLService<TLExternalViewersService>::install(commands);
     TLService<TLDocumentPropertiesService>::install(metadata);
+    TLService<TLPopoverService>::install(metadata);
     // Folders opened or browsed go to the browse-folders panel, files to new browsers.
     TLService<TLBrowserService>::install(browsers);
-
-    // The snapshot and the find panel's criteria and filtering.
-    TLCollaborators::setShared(browserTools);
-    registerImageAdjustmentPanel();
-    registerKeywordsPanel();
-    registerFindPanel();
-    registerKeyboardShortcutsPanel();
-    registerPreferencesPanel();
-    TLFolderPopover::registerWithCollaborators();
-    TLInfoPopover::registerWithCollaborators();
-    TLSlideshow::registerWithCollaborators();
-    TLLightbox::registerWithCollaborators();
-    // Only how to reach them: the recent items open their store when first asked.
-    TLRecentItemsController::registerWithCollaborators();
+    // The find panel's criteria and filtering, and the snapshot.
+    TLService<TLSearchService>::install(browsers);
+    TLService<TLSnapshotService>::install(browsers);
+    TLService<TLDestinationFoldersService>::install(core);
+    TLService<TLRecentItemsService>::install(recentItems);
+    TLService<TLSlideshowService>::install(slideshows);
+    TLService<TLPanelService>::install(panels);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// Installs what each library provides to the libraries below it: the typed services
-// (TLService), the browser tools as the core's collaborators, the shared panels, the popovers,
-// the slideshow, the lightbox and the recent items. The program calls it once at start-up,
-// before its first window; tests that need the program's own services call it too. Calling it
-// again changes nothing. The providers live as long as the program. Main thread only.
+// Installs what each library provides to the libraries below it, each a service reached through
+// TLService. The program calls it once at start-up, before its first window; tests that need
+// the program's own services call it too. Calling it again changes nothing. The providers live
+// as long as the program. Main thread only.
 class TLProgramServices
 {
 public:

@@ -9,7 +9,6 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
@@ -117,24 +116,15 @@ TLFolderPopover *TLFolderPopover::quickLookItems(const QVariantList &items, cons
     return popover;
 }
 
-void TLFolderPopover::registerWithCollaborators()
+TLFolderPopover *TLFolderPopover::showForController(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                                    const QString &referenceFile, QWidget *anchor,
+                                                    TLDocumentWindowController *controller)
 {
-    TLCollaborators::FolderPopoverAccess access;
-    access.show = [](const QString &folder, const std::optional<TLOpenTypes> &types, const QString &referenceFile,
-                     QWidget *anchor, TLDocumentWindowController *controller) -> QObject * {
-        auto delegate = std::make_unique<WindowControllerDelegate>(controller);
-        TLFolderPopover *popover = quickLookFolder(folder, types, referenceFile, anchor, delegate.get());
-        if (popover)
-            popover->adoptDelegate(std::move(delegate));
-        return popover;
-    };
-    access.close = [](QObject *object, bool animate) {
-        auto *popover = qobject_cast<TLFolderPopover *>(object);
-        if (popover)
-            popover->closeWithAnimation(animate);
-        return popover != nullptr;
-    };
-    TLCollaborators::registerFolderPopover(std::move(access));
+    auto delegate = std::make_unique<WindowControllerDelegate>(controller);
+    TLFolderPopover *popover = quickLookFolder(folder, types, referenceFile, anchor, delegate.get());
+    if (popover)
+        popover->adoptDelegate(std::move(delegate));
+    return popover;
 }
 
 TLFolderPopover::TLFolderPopover(const QString &referenceFile, QObject *parent)

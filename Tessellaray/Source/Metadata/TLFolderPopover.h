@@ -17,6 +17,7 @@
 
 class QTimer;
 class QToolButton;
+class TLDocumentWindowController;
 class TLFolderPopoverDelegate;
 class TLFolderPopoverItem;
 class TLOpenTypes;
@@ -60,8 +61,11 @@ public:
     explicit TLFolderPopover(const QString &referenceFile, QObject *parent = nullptr);
     ~TLFolderPopover() override;
 
-    // Makes the popover reachable from document windows, which cannot see this library.
-    static void registerWithCollaborators();
+    // The popover of the folder's files below the anchor view, for a document window: the
+    // controller hears of clicks and closing. nullptr when it cannot show.
+    static TLFolderPopover *showForController(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                              const QString &referenceFile, QWidget *anchor,
+                                              TLDocumentWindowController *controller);
 
     // One item per file of the folder that passes the filter (images and movies without one),
     // in name order. Files open as documents share the document's thumbnail.

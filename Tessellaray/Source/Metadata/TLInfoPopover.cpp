@@ -1,6 +1,5 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Metadata/TLImageControllerMetadataSource.h"
@@ -87,22 +86,3 @@ TLInfoPopover *TLInfoPopover::showForController(TLDocumentWindowController *cont
     return popover;
 }
 
-void TLInfoPopover::registerWithCollaborators()
-{
-    TLCollaborators::InfoPopoverAccess access;
-    access.show = [](TLDocumentWindowController *controller, QWidget *anchor,
-                     const QRect &anchorRect) -> QObject * {
-        return showForController(controller, anchor, anchorRect);
-    };
-    access.reload = [](QObject *object) {
-        if (auto *popover = qobject_cast<TLInfoPopover *>(object))
-            popover->contentViewController()->reloadMetadataProviders();
-    };
-    access.close = [](QObject *object, bool animate) {
-        auto *popover = qobject_cast<TLInfoPopover *>(object);
-        if (popover)
-            popover->close(animate);
-        return popover != nullptr;
-    };
-    TLCollaborators::registerInfoPopover(std::move(access));
-}

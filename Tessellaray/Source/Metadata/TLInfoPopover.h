@@ -25,8 +25,6 @@ class TLInfoPopover : public platform::Popover
 public:
     ~TLInfoPopover() override;
 
-    // Lets the application core show, reload and close info popovers.
-    static void registerWithCollaborators();
     // The metadata source of a window; null for a window without one. `owned` receives an
     // adapter made for the window, which the caller keeps while it uses the source.
     static TLMetadataSource *sourceForController(TLDocumentWindowController *controller,

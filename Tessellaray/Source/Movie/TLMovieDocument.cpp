@@ -12,13 +12,14 @@
 #include "Shared/TLMovie.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -394,7 +395,7 @@ bool TLMovieDocument::keepsThumbnail() const
         return false;
     platform::WindowController *controller = lastWindowController();
     return !controller || !controller->isWindowLoaded()
-        || !TLCollaborators::shared().isSlideshowWindow(controller->window());
+        || !TLService<TLSlideshowService>::shared().isSlideshowWindow(controller->window());
 }
 
 void TLMovieDocument::updateThumbnail()
@@ -639,7 +640,7 @@ bool TLMovieDocument::validateMenuItem(platform::MenuItem *item)
     const QString action = item->actionName();
     platform::WindowController *controller = lastWindowController();
     const bool inSlideshow =
-        TLCollaborators::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
+        TLService<TLSlideshowService>::shared().isSlideshowWindow(controller ? controller->window() : nullptr);
     if (action == TLMovieAction::exportDocument)
         return m_savable && duration().value != 0 && !inSlideshow;
     if (action == TLMovieAction::printDocument)

@@ -137,9 +137,6 @@ public:
     // At quit: records the open documents, back-most last, then stops recording and saves.
     void applicationWillTerminate();
 
-    // Makes the core's document controller and application reach the shared controller.
-    static void registerWithCollaborators();
-
     // The Open Recent menu: the main menu's menu whose first item sends "openRecentItem:"
     // (the template of the first recent item's key equivalent, taken out here). It gets this
     // controller as its delegate and lists "NumberOfRecentMenuItems" items (at least one).

@@ -13,7 +13,6 @@
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
@@ -208,16 +207,4 @@ void TLRecentItemsController::applicationWillTerminate()
     // The status checks end here, on the main thread: the controller itself goes only with the
     // application object, after the program has let go of its main thread.
     m_queue.reset();
-}
-
-void TLRecentItemsController::registerWithCollaborators()
-{
-    TLCollaborators::RecentItemsAccess access;
-    access.addDocument = [](platform::Document *document) { sharedInstance()->addDocument(document); };
-    access.removeDocument = [](platform::Document *document) { sharedInstance()->removeDocument(document); };
-    access.removeOpenDocuments = [] { sharedInstance()->removeOpenDocuments(); };
-    access.windowState = [](const QUrl &url, const TLFileInfo &info) {
-        return sharedInstance()->windowStateForItemWithURL(url, info);
-    };
-    TLCollaborators::registerRecentItems(std::move(access));
 }

@@ -10,7 +10,6 @@
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -72,17 +71,12 @@ bool TLLightbox::isVisible()
     return lightbox && lightbox->isShown();
 }
 
-void TLLightbox::registerWithCollaborators()
+void TLLightbox::dismissShared()
 {
-    TLCollaborators::LightboxAccess access;
-    access.isVisible = [] { return isVisible(); };
-    access.show = [] { sharedInstance()->showWindow(); };
-    access.close = [] {
-        if (TLLightbox *lightbox = sharedLightbox())
-            lightbox->dismiss();
-    };
-    TLCollaborators::registerLightbox(std::move(access));
+    if (TLLightbox *lightbox = sharedLightbox())
+        lightbox->dismiss();
 }
+
 
 TLLightbox::TLLightbox() : platform::WindowController(nullptr, QCoreApplication::instance()) {}
 

@@ -43,8 +43,8 @@ public:
     static TLLightbox *sharedInstance();
     // Whether the lightbox is on screen; false, without making it, when there is none yet.
     static bool isVisible();
-    // Makes the lightbox reachable from the application's Show Lightbox command.
-    static void registerWithCollaborators();
+    // Dismisses the lightbox when there is one; none is made.
+    static void dismissShared();
 
     ~TLLightbox() override;
 

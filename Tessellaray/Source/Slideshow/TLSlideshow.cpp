@@ -8,7 +8,9 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -22,7 +24,6 @@
 #include "Tessellaray/Source/Slideshow/TLFolderSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataProvider.h"
-#include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowMetadataSource.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
@@ -181,12 +182,11 @@ bool TLSlideshow::beginPrep()
         app->delaySleep();
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(fullScreenDelayMilliseconds),
                                       [this] { enterFullScreen(); });
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    for (TLCollaborators::Panel panel : {TLCollaborators::Panel::DestinationFoldersPanel,
-                                         TLCollaborators::Panel::ImageAdjustmentPanel,
-                                         TLCollaborators::Panel::KeywordsPanel}) {
-        if (collaborators.isPanelVisible(panel))
-            collaborators.closePanel(panel);
+    using Panel = TLPanelService::Panel;
+    TLPanelService &panels = TLService<TLPanelService>::shared();
+    for (Panel panel : {Panel::DestinationFoldersPanel, Panel::ImageAdjustmentPanel, Panel::KeywordsPanel}) {
+        if (panels.isPanelVisible(panel))
+            panels.closePanel(panel);
     }
     TLLogPanelController::hide();
     TLMovieController::playPauseAllMovies(false);
@@ -289,11 +289,11 @@ void TLSlideshow::windowDidExitFullScreen()
 void TLSlideshow::cancel(QObject *)
 {
     if (QObject *popover = quickLook()) {
-        TLCollaborators::shared().closePopover(popover, true);
+        TLService<TLPopoverService>::shared().closePopover(popover, true);
         return;
     }
     if (QObject *popover = infoPopover()) {
-        TLCollaborators::shared().closePopover(popover, false);
+        TLService<TLPopoverService>::shared().closePopover(popover, false);
         return;
     }
     endSlideshow();
@@ -466,21 +466,3 @@ std::optional<platform::Error> TLSlideshow::runSlideshowWithBrowsers(const QList
     return start(std::move(slideshow));
 }
 
-void TLSlideshow::registerWithCollaborators()
-{
-    TLCollaborators::SlideshowAccess access;
-    access.isRunning = [] { return isSlideshow(); };
-    access.pause = [] {
-        if (TLSlideshow *shown = slideshow())
-            shown->setPaused(true);
-    };
-    access.window = []() -> platform::Window * { return running() ? running()->window() : nullptr; };
-    access.runWithBrowsers = [](const QList<platform::Document *> &browsers) {
-        runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt);
-    };
-    access.runWithFolders = [](const QStringList &folders) {
-        TLStartSlideshowPanelController::startSlideshowPanelController()->runWithFolders(folders);
-    };
-    TLCollaborators::registerSlideshows(std::move(access));
-    TLSlideshowItemMetadataViewController::registerView();
-}

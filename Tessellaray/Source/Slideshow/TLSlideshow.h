@@ -73,8 +73,6 @@ public:
     static std::optional<platform::Error> runSlideshowWithBrowsers(const QList<platform::Document *> &browsers,
                                                                    const std::optional<platform::Screen> &screen,
                                                                    const std::optional<QVariantMap> &options);
-    // Lets the application core reach the slideshow (running, pausing, its window, starting).
-    static void registerWithCollaborators();
 
     // --- Lifecycle ------------------------------------------------------------------------
     std::optional<platform::Error> run();

@@ -11,9 +11,10 @@
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
@@ -412,7 +413,7 @@ QWidget *TLSlideshow::controlsAnchor(bool info) const
 void TLSlideshow::showInfoPopover(QObject *)
 {
     if (QObject *open = infoPopover()) {
-        TLCollaborators::shared().closePopover(open, true);
+        TLService<TLPopoverService>::shared().closePopover(open, true);
         setInfoPopover(nullptr);
         return;
     }
@@ -431,7 +432,7 @@ void TLSlideshow::showInfoPopover(QObject *)
     }
     setInfoPopover(popover);
     if (QObject *quickLookPopover = quickLook())
-        TLCollaborators::shared().closePopover(quickLookPopover, true);
+        TLService<TLPopoverService>::shared().closePopover(quickLookPopover, true);
 }
 
 void TLSlideshow::infoPopoverDidClose()
@@ -445,7 +446,7 @@ void TLSlideshow::infoPopoverDidClose()
 void TLSlideshow::showQuickLookPopover(QObject *)
 {
     if (QObject *open = quickLook()) {
-        TLCollaborators::shared().closePopover(open, true);
+        TLService<TLPopoverService>::shared().closePopover(open, true);
         return;
     }
     TLAutohidingWindowController::setHidden(false);
@@ -468,7 +469,7 @@ void TLSlideshow::showQuickLookPopover(QObject *)
     }
     setQuickLook(popover);
     if (QObject *info = infoPopover()) {
-        TLCollaborators::shared().closePopover(info, false);
+        TLService<TLPopoverService>::shared().closePopover(info, false);
         setInfoPopover(nullptr);
     }
 }
@@ -484,7 +485,7 @@ void TLSlideshow::quickLookDidClose()
 void TLSlideshow::quickLookItemClickedAtIndex(qint32 index)
 {
     if (QObject *open = quickLook())
-        TLCollaborators::shared().closePopover(open, true);
+        TLService<TLPopoverService>::shared().closePopover(open, true);
     setIndex(index);
 }
 

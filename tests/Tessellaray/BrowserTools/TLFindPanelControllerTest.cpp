@@ -7,14 +7,15 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionView.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLFindPanelController.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -22,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-struct InstalledBrowserTools
-{
-    TLBrowserToolsCollaborators collaborators;
-    InstalledBrowserTools() { TLCollaborators::setShared(&collaborators); }
-    ~InstalledBrowserTools() { TLCollaborators::setShared(nullptr); }
-};
 
 // A browser of the paths with the labels, shown in its window (offscreen).
 TLBrowserController *shownBrowser(const QList<std::pair<QString, int>> &files)
@@ -68,7 +62,6 @@ void TLFindPanelControllerTest::initTestCase()
 {
     TLApplication::initializeClass();
     registerBrowserDocumentClass();
-    registerFindPanel();
 }
 
 void TLFindPanelControllerTest::cleanup()
@@ -80,7 +73,6 @@ void TLFindPanelControllerTest::cleanup()
 
 void TLFindPanelControllerTest::findFiltersTheMainBrowser()
 {
-    InstalledBrowserTools tools;
     // Criteria typed earlier, as the preferences keep them: a red-labelled picture whose name
     // begins with "IMG".
     TLPreferences::setObject(QVariantList{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}},
@@ -92,7 +84,7 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
     QVERIFY(browser);
     QCOMPARE(platform::Application::shared()->mainWindow(), browser->window());
 
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
     TLFindPanelController *panel = TLFindPanelController::sharedInstance();
     QVERIFY(panel->criteriaView());
     QCOMPARE(panel->criteriaView()->criteriaCount(), 2);
@@ -113,9 +105,8 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
 
 void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 {
-    InstalledBrowserTools tools;
     TLBrowserController *browser = shownBrowser({{"/p/a.jpg", 0}, {"/p/b.jpg", 0}});
-    TLCollaborators::shared().showPanel(TLCollaborators::Panel::FindPanel);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
     TLFindPanelController *panel = TLFindPanelController::sharedInstance();
 
     // Another kind of window in front: nothing to search.
@@ -141,7 +132,6 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 
 void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()
 {
-    InstalledBrowserTools tools;
     QVariantList edited;
     {
         TLFindPanelController panel;

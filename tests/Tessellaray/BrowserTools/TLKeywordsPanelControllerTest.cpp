@@ -7,7 +7,6 @@
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLIndexesDrag.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -190,15 +189,3 @@ void TLKeywordsPanelControllerTest::draggingRowsReorders()
     QCOMPARE(panel->keywords(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
 }
 
-void TLKeywordsPanelControllerTest::registeredWithTheCore()
-{
-    registerKeywordsPanel();
-    TLCollaborators &core = TLCollaborators::shared();
-    QVERIFY(core.hasPanel(TLCollaborators::Panel::KeywordsPanel));
-    core.showPanel(TLCollaborators::Panel::KeywordsPanel);
-    QVERIFY(Panel::isVisible());
-    QVERIFY(core.isPanelVisible(TLCollaborators::Panel::KeywordsPanel));
-    Panel::hide();
-    QVERIFY(!Panel::isVisible());
-    TLCollaborators::registerPanel(TLCollaborators::Panel::KeywordsPanel, {});
-}

@@ -16,5 +16,4 @@ private Q_SLOTS:
     void doubleClickAssignsToTheSelection();
     void removingAKeywordInUseAsksFirst();
     void draggingRowsReorders();
-    void registeredWithTheCore();
 };

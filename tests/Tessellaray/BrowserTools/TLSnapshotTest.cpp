@@ -7,7 +7,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
+#include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 #include "Tessellaray/Source/BrowserTools/TLSnapshot.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -56,9 +56,7 @@ void TLSnapshotTest::cleanup()
 
 void TLSnapshotTest::threeWindowsBecomeABrowserInFrontToBackOrder()
 {
-    TLBrowserToolsCollaborators collaborators;
-    TLCollaborators::setShared(&collaborators);
-    const auto uninstall = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+    TLBrowserToolsServices tools;
 
     QList<platform::Window *> windows;
     for (const char *name : {"One.brsr", "Two.brsr", "Three.brsr"}) {
@@ -74,7 +72,7 @@ void TLSnapshotTest::threeWindowsBecomeABrowserInFrontToBackOrder()
     for (platform::Window *window : {windows.at(0), windows.at(2), windows.at(1)})
         app->windowDidBecomeKey(window);
     QCOMPARE(TLSnapshot::windowsToSnapshot(), (QList<platform::Window *>{windows.at(1), windows.at(2), windows.at(0)}));
-    QVERIFY(collaborators.canTakeSnapshot());
+    QVERIFY(tools.canTakeSnapshot());
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     TLBrowserDocument *snapshot = TLSnapshot::takeSnapshot();
@@ -124,10 +122,10 @@ void TLSnapshotTest::thumbnailFitsIn512()
 
 void TLSnapshotTest::nothingToSnapshot()
 {
-    TLBrowserToolsCollaborators collaborators;
+    TLBrowserToolsServices tools;
     auto *untitled = TLBrowserDocument::browserDocumentWithFiles({QStringLiteral("/p/b.jpg")}, QString(), true);
     QVERIFY(untitled);
-    QVERIFY(!collaborators.canTakeSnapshot());
+    QVERIFY(!tools.canTakeSnapshot());
     const qsizetype count = TLDocumentController::sharedDocumentController()->documentCount();
     QVERIFY(!TLSnapshot::takeSnapshot());
     QCOMPARE(TLDocumentController::sharedDocumentController()->documentCount(), count);

@@ -2,6 +2,7 @@
 #include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Commands/TLCommandsServices.h"
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
@@ -16,6 +17,7 @@
 #include "tests/Tessellaray/BrowserTools/TLReplaceFilesPanelControllerTest.h"
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 #include "tests/Tessellaray/BrowserTools/TLFindPanelControllerTest.h"
+#include "tests/Tessellaray/BrowserTools/TLSharedPanelsTest.h"
 #include "tests/Tessellaray/BrowserTools/TLSnapshotTest.h"
 
 int main(int argc, char **argv)
@@ -31,9 +33,15 @@ int main(int argc, char **argv)
     // Never deleted, as in the program: it would delete its accessory view after the application.
     static auto *const browsers = new TLBrowserToolsServices;
     TLService<TLBrowserService>::install(browsers);
+    TLService<TLSearchService>::install(browsers);
+    TLService<TLSnapshotService>::install(browsers);
+    static TLSharedPanels panels;
+    TLService<TLPanelService>::install(&panels);
     return tl::test::runTests<platform::Application, TLBrowseFoldersPanelControllerTest,
                               TLBrowseFoldersViewControllerTest, TLCriteriaViewTest, TLFindPanelControllerTest,
                               TLSnapshotTest, TLBrowserItemInfoSheetControllerTest, TLKeywordsPanelControllerTest,
                               TLReplaceFilesPanelControllerTest, TLBrowserContactSheetControllerTest,
-                              TLBrowserPrintViewTest, TLOlderCatalogOpeningTest>(argc, argv);
+                              TLBrowserPrintViewTest, TLOlderCatalogOpeningTest,
+                              // Last: the panels it makes stay for the program's life.
+                              TLSharedPanelsTest>(argc, argv);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "tests/Tessellaray/Core/OpeningFixtures.h"
 
 #include <QRect>
@@ -45,9 +48,14 @@ inline OpenFile openWithController(const QString &path)
 }
 
 // Adds destination folders and popovers to the opening stand-ins.
-class WindowCollaborators : public OpeningCollaborators
+class WindowCollaborators : public OpeningCollaborators,
+                            public TLPopoverService,
+                            public TLDestinationFoldersService
 {
 public:
+    void updateDestinationFolderTitles() override {}
+    bool canShowInfoPopover() const override { return false; }
+    void reloadInfoPopover(QObject *) override {}
     QString destinationFolderAtIndex(int index) override { return destinationFolders.value(index); }
     QObject *showInfoPopover(TLDocumentWindowController *, QWidget *anchor, const QRect &rect) override
     {
@@ -76,4 +84,8 @@ public:
     QString popoverFolder;
     QStringList closed;
     QList<bool> closedAnimated;
+
+private:
+    TLService<TLPopoverService>::Replacement m_popovers{this};
+    TLService<TLDestinationFoldersService>::Replacement m_destinationFolders{this};
 };

@@ -5,7 +5,6 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -130,13 +129,13 @@ struct RegisteredTestClasses
 
 // Stands in for the browse-folders panel, the browsers, the slideshow and the recent items,
 // and notes what the core asked of them.
-class OpeningCollaborators : public TLCollaborators, public tl::test::BrowserServiceRecorder
+class OpeningCollaborators : public tl::test::BrowserServiceRecorder,
+                             public TLRecentItemsService,
+                             public TLSlideshowService
 {
 public:
-    OpeningCollaborators() { TLCollaborators::setShared(this); }
     ~OpeningCollaborators() override
     {
-        TLCollaborators::setShared(nullptr);
         for (const QPointer<platform::Document> &browser : std::as_const(owned))
             delete browser.data();
     }
@@ -177,6 +176,12 @@ public:
         calls.append(QStringLiteral("sort %1 %2").arg(criterion).arg(ascending ? "ascending" : "descending"));
     }
     bool isSlideshowRunning() const override { return slideshowRunning; }
+    void pauseSlideshow() override {}
+    platform::Window *slideshowWindow() const override { return nullptr; }
+    bool isSlideshowWindow(const platform::Window *) const override { return false; }
+    bool isLightboxVisible() const override { return false; }
+    void showLightbox() override {}
+    void closeLightbox() override {}
     void runStartSlideshowPanelWithFolders(const QStringList &folders) override
     {
         calls.append(QStringLiteral("startSlideshowPanel"));
@@ -199,6 +204,7 @@ public:
     {
         calls.append(QStringLiteral("intoHistory"));
     }
+    void removeOpenDocumentsFromRecentItems() override {}
 
     QStringList panelFolders;
     QStringList panelFiles;
@@ -213,6 +219,8 @@ public:
 private:
     QList<QPointer<platform::Document>> owned;
     TLService<TLBrowserService>::Replacement m_browsers{this};
+    TLService<TLRecentItemsService>::Replacement m_recentItems{this};
+    TLService<TLSlideshowService>::Replacement m_slideshows{this};
 };
 
 // A 1 by 1 GIF of `frames` frames.

@@ -240,12 +240,11 @@ void TLApplicationServicesTest::remoteButtonsSendTheirActions()
 void TLApplicationServicesTest::sessionSwitchPausesSlideshow()
 {
     RecordingCollaborators collaborators;
-    TLCollaborators::setShared(&collaborators);
+    const TLService<TLSlideshowService>::Replacement slideshows(&collaborators);
     TLApplication *app = TLApplication::sharedApplication();
     app->sessionWillSwitchOut();
     collaborators.slideshowRunning = true;
     app->sessionWillSwitchOut();
-    TLCollaborators::setShared(nullptr);
     QCOMPARE(collaborators.calls, QStringList{QStringLiteral("pauseSlideshow")});
 }
 

@@ -216,12 +216,9 @@ struct CollaboratorsScope
     RecordingCollaborators collaborators;
     TLService<TLShortcutsAndSpeechService>::Replacement shortcuts{&collaborators};
     TLService<TLMoviePlaybackService>::Replacement movies{&collaborators};
-    CollaboratorsScope() { TLCollaborators::setShared(&collaborators); }
-    ~CollaboratorsScope()
-    {
-        TLCollaborators::setShared(nullptr);
-        platform::Alert::setTestResponder(nullptr);
-    }
+    TLService<TLSlideshowService>::Replacement slideshows{&collaborators};
+    TLService<TLPanelService>::Replacement panels{&collaborators};
+    ~CollaboratorsScope() { platform::Alert::setTestResponder(nullptr); }
 };
 
 QStringList titles(const QList<Window *> &windows)
@@ -447,30 +444,24 @@ void TLApplicationTest::menuItemReachesResponderChain()
     closeDocuments(windows);
 }
 
-void TLApplicationTest::commandsOfMissingSubsystemsAreDisabled()
+void TLApplicationTest::panelCommandsShowTheirPanels()
 {
-    // The core on its own: no slideshows, no preferences or keyboard-shortcuts panels yet.
-    for (const QString &action : {TLAction::runStartSlideshowPanel, TLAction::showPreferencesPanel,
-                                  TLAction::showKeyboardShortcutsPanel}) {
+    CollaboratorsScope scope;
+    const QList<std::pair<QString, TLPanelService::Panel>> commands{
+        {TLAction::orderFrontStandardAboutPanel, TLPanelService::Panel::AboutPanel},
+        {TLAction::showPreferencesPanel, TLPanelService::Panel::PreferencesPanel},
+        {TLAction::showKeyboardShortcutsPanel, TLPanelService::Panel::KeyboardShortcutsPanel}};
+    for (const auto &[action, panel] : commands) {
         MenuItem *item = mainMenuItem(action);
         QVERIFY2(item, qPrintable(action));
         item->parentMenu()->update();
-        QVERIFY2(!item->isEnabled(), qPrintable(action));
+        QVERIFY2(item->isEnabled(), qPrintable(action));
+        scope.collaborators.calls.clear();
+        item->trigger();
+        QCOMPARE(scope.collaborators.calls, QStringList{QStringLiteral("showPanel %1").arg(int(panel))});
     }
-    MenuItem *about = mainMenuItem(TLAction::orderFrontStandardAboutPanel);
-    about->parentMenu()->update();
-    QVERIFY(about->isEnabled());
     // Updates come through the system's package manager: there is no command for them.
     QVERIFY(!mainMenuItem(QStringLiteral("checkForUpdates:")));
-
-    // A panel its subsystem registers can be shown.
-    TLCollaborators::PanelAccess access;
-    access.show = [] {};
-    TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, access);
-    MenuItem *preferences = mainMenuItem(TLAction::showPreferencesPanel);
-    preferences->parentMenu()->update();
-    QVERIFY(preferences->isEnabled());
-    TLCollaborators::registerPanel(TLCollaborators::Panel::PreferencesPanel, {});
 }
 
 void TLApplicationTest::quitQuestionWithActiveTasks_data()
@@ -543,7 +534,7 @@ void TLApplicationTest::quitReviewsEditedDocumentsAfterTheTasks()
 void TLApplicationTest::willTerminateRemembersOpenPanels()
 {
     CollaboratorsScope scope;
-    scope.collaborators.visiblePanels = {TLCollaborators::Panel::KeywordsPanel};
+    scope.collaborators.visiblePanels = {TLPanelService::Panel::KeywordsPanel};
     TLPreferences::setBool(true, ImageAdjustmentPanelOpen);
     auto *documents = TLDocumentController::sharedDocumentController();
     TLApplication::sharedApplication()->applicationWillTerminate();

@@ -25,7 +25,7 @@ private Q_SLOTS:
     void menuValidation_data();
     void menuValidation();
     void menuItemReachesResponderChain();
-    void commandsOfMissingSubsystemsAreDisabled();
+    void panelCommandsShowTheirPanels();
     void quitQuestionWithActiveTasks_data();
     void quitQuestionWithActiveTasks();
     void quitReviewsEditedDocumentsAfterTheTasks_data();

@@ -8,7 +8,6 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLTaskView.h"
 #include "Tessellaray/Source/Core/TLTasksPanelController.h"
 #include "Tessellaray/Source/Core/TLWindow.h"

@@ -2,10 +2,10 @@
 
 #include "Platform/Screens/Screen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLToolPanel.h"
 #include "Tessellaray/Source/Core/TLToolWindowController.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -40,15 +40,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
 };
 
-class RunningSlideshow : public TLCollaborators
+class RunningSlideshow : public tl::test::SlideshowRecorder
 {
 public:
-    explicit RunningSlideshow(platform::Window *window) : m_window(window) {}
-    bool isSlideshowRunning() const override { return true; }
-    platform::Window *slideshowWindow() const override { return m_window; }
+    explicit RunningSlideshow(platform::Window *shown)
+    {
+        running = true;
+        window = shown;
+    }
 
 private:
-    platform::Window *m_window;
+    TLService<TLSlideshowService>::Replacement m_installed{this};
 };
 
 TLToolPanel *shownPanel(const Rect &frame)
@@ -72,7 +74,6 @@ void TLToolPanelTest::init()
 void TLToolPanelTest::cleanup()
 {
     platform::Screen::clearFakeScreens();
-    TLCollaborators::setShared(nullptr);
 }
 
 void TLToolPanelTest::snapping_data()
@@ -194,8 +195,7 @@ void TLToolPanelTest::keysGoToRunningSlideshow()
     QTest::keyClick(panel, Qt::Key_A);
     QVERIFY(slideshow.keys.isEmpty());
 
-    RunningSlideshow running(&slideshow);
-    TLCollaborators::setShared(&running);
+    const RunningSlideshow running(&slideshow);
     QTest::keyClick(panel, Qt::Key_A);
     QTest::keyClick(panel, Qt::Key_Escape);
     QCOMPARE(slideshow.keys, QList<int>({Qt::Key_A}));

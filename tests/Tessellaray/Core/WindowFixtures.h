@@ -5,10 +5,11 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -63,9 +64,10 @@ inline void closeAllDocumentWindows()
 }
 
 // Collaborators and services that record what the application asks of them, in one list.
-class RecordingCollaborators : public TLCollaborators,
-                               public TLShortcutsAndSpeechService,
-                               public TLMoviePlaybackService
+class RecordingCollaborators : public TLShortcutsAndSpeechService,
+                               public TLMoviePlaybackService,
+                               public TLSlideshowService,
+                               public TLPanelService
 {
 public:
     QStringList calls;
@@ -79,13 +81,27 @@ public:
     void setSpeechRecognitionEnabled(bool) override { calls << QStringLiteral("speech"); }
     bool hasActiveTasks() const override { return activeTasks; }
     void showTasksPanel() override { calls << QStringLiteral("showTasksPanel"); }
-    bool hasSlideshows() const override { return true; }
     bool isSlideshowRunning() const override { return slideshowRunning; }
     void pauseSlideshow() override { calls << QStringLiteral("pauseSlideshow"); }
+    platform::Window *slideshowWindow() const override { return nullptr; }
+    bool isSlideshowWindow(const platform::Window *) const override { return false; }
+    void runStartSlideshowPanelWithFolders(const QStringList &) override
+    {
+        calls << QStringLiteral("runStartSlideshowPanelWithFolders");
+    }
+    void runSlideshowWithBrowsers(const QList<platform::Document *> &) override
+    {
+        calls << QStringLiteral("runSlideshowWithBrowsers");
+    }
     void pauseAllMovies() override { calls << QStringLiteral("pauseAllMovies"); }
     bool isLightboxVisible() const override { return lightboxVisible; }
+    void showLightbox() override { calls << QStringLiteral("showLightbox"); }
+    void closeLightbox() override { calls << QStringLiteral("closeLightbox"); }
     bool isPanelVisible(Panel panel) const override { return visiblePanels.contains(panel); }
     void showPanel(Panel panel) override { calls << QStringLiteral("showPanel %1").arg(int(panel)); }
+    void closePanel(Panel panel) override { calls << QStringLiteral("closePanel %1").arg(int(panel)); }
+    // The bezel is the core's own: what the application asks of it is not among the calls.
+    void hideBezel() override {}
     platform::Window *panelWindow(Panel panel) override
     {
         const auto *app = TLApplication::sharedApplication();

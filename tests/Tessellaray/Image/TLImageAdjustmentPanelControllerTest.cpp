@@ -10,7 +10,6 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -465,19 +464,8 @@ void TLImageAdjustmentPanelControllerTest::showWindowAtPointPlacesAndRemembersTh
     QTRY_VERIFY(panel.window()->frame().maxX() <= 1440 && panel.window()->frame().maxY() <= 878);
 }
 
-void TLImageAdjustmentPanelControllerTest::theCoreShowsAndHidesTheRegisteredPanel()
+void TLImageAdjustmentPanelControllerTest::theImageWindowPutsThePanelBesideIt()
 {
-    registerImageAdjustmentPanel();
-    TLCollaborators &core = TLCollaborators::shared();
-    using CorePanel = TLCollaborators::Panel;
-    QVERIFY(!core.isPanelVisible(CorePanel::ImageAdjustmentPanel));
-    core.showPanel(CorePanel::ImageAdjustmentPanel);
-    QVERIFY(Panel::isVisible());
-    QVERIFY(core.isPanelVisible(CorePanel::ImageAdjustmentPanel));
-    QCOMPARE(core.panelWindow(CorePanel::ImageAdjustmentPanel), Panel::sharedInstance()->window());
-    core.closePanel(CorePanel::ImageAdjustmentPanel);
-    QVERIFY(!Panel::isVisible());
-
     // The image window's command puts the shared panel beside the window's top-right corner.
     ImageWindow shown(picture(m_folder, 200, 150), QStringLiteral("public.png"));
     shown.controller->showAdjustmentPanel(nullptr);
@@ -492,7 +480,6 @@ void TLImageAdjustmentPanelControllerTest::theCoreShowsAndHidesTheRegisteredPane
     Panel::hide();
     QVERIFY(!Panel::isVisible());
 
-    TLCollaborators::registerPanel(CorePanel::ImageAdjustmentPanel, {});
     delete Panel::sharedInstance();
     QVERIFY(!Panel::isVisible());
 }

@@ -22,7 +22,7 @@ private Q_SLOTS:
     void mainWindowChangesSyncOnALaterPass();
     void firstDocumentWindowSyncsThePanelAsItShows();
     void showWindowAtPointPlacesAndRemembersThePanel();
-    void theCoreShowsAndHidesTheRegisteredPanel();
+    void theImageWindowPutsThePanelBesideIt();
 
     void savingAPresetAsksForANameAndWritesTheFile();
     void savingWithoutAdjustmentsOrTwiceSavesNothing();

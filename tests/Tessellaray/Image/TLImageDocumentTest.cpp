@@ -11,7 +11,6 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -22,6 +21,7 @@
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "tests/Platform/Images/TestImages.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "tests/Support/ScratchVolume.h"
 
 #include <QApplication>
@@ -512,15 +512,15 @@ void TLImageDocumentTest::menuFollowsFileEditsAndSlideshow()
     QFETCH(bool, inSlideshow);
     QFETCH(bool, enabled);
     // Every window is the slideshow's, or none is.
-    class Collaborators : public TLCollaborators
+    class EveryWindow : public tl::test::SlideshowRecorder
     {
     public:
         bool slideshow = false;
-        bool isSlideshowWindow(const platform::Window *window) const override { return slideshow && window; }
+        bool isSlideshowWindow(const platform::Window *shown) const override { return slideshow && shown; }
     };
-    Collaborators collaborators;
-    collaborators.slideshow = inSlideshow;
-    TLCollaborators::setShared(&collaborators);
+    EveryWindow slideshows;
+    slideshows.slideshow = inSlideshow;
+    const TLService<TLSlideshowService>::Replacement installed(&slideshows);
     TLImageDocument document;
     document.addWindowController(new FakeImageWindowController);
     if (hasFile)
@@ -529,7 +529,6 @@ void TLImageDocumentTest::menuFollowsFileEditsAndSlideshow()
         document.updateChangeCount(platform::Document::ChangeDone);
     platform::MenuItem item(QStringLiteral("Item"), action);
     const bool validated = document.validateMenuItem(&item);
-    TLCollaborators::setShared(nullptr);
     QCOMPARE(validated, enabled);
 }
 

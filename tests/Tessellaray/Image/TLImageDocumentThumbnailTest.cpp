@@ -4,11 +4,11 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QScopeGuard>
@@ -22,16 +22,13 @@ using platform::Size;
 namespace {
 
 // Says that one window is the slideshow's.
-class SlideshowCollaborators : public TLCollaborators
+class SlideshowCollaborators : public tl::test::SlideshowRecorder
 {
 public:
-    explicit SlideshowCollaborators(platform::Window *window) : m_window(window) { setShared(this); }
-    ~SlideshowCollaborators() override { setShared(nullptr); }
-    bool isSlideshowWindow(const platform::Window *window) const override { return window && window == m_window; }
-    platform::Window *slideshowWindow() const override { return m_window; }
+    explicit SlideshowCollaborators(platform::Window *shown) { window = shown; }
 
 private:
-    platform::Window *m_window;
+    TLService<TLSlideshowService>::Replacement m_installed{this};
 };
 
 // The document's opening ends at the next turn of the event loop when its window is not on

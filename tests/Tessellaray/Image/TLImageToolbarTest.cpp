@@ -11,7 +11,7 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLToolbar.h"
@@ -26,6 +26,7 @@
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Support/WindowInput.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 #include "tests/Tessellaray/Image/ImageWindow.h"
 
 #include <QMouseEvent>
@@ -273,12 +274,9 @@ void TLImageToolbarTest::infoItemWaitsForTheInfoPopover()
     QVERIFY(!shown.controller->validateMenuItem(&command));
 
     // Once the metadata views bring the popover, the item and the command work.
-    struct WithPopover : TLCollaborators
-    {
-        bool canShowInfoPopover() const override { return true; }
-    } withPopover;
-    TLCollaborators::setShared(&withPopover);
-    const auto restore = qScopeGuard([] { TLCollaborators::setShared(nullptr); });
+    tl::test::PopoverRecorder withPopover;
+    withPopover.canShow = true;
+    const TLService<TLPopoverService>::Replacement installed(&withPopover);
     shown.controller->toolbar()->validateVisibleItems();
     QVERIFY(info->isEnabled());
     QVERIFY(shown.controller->validateMenuItem(&command));

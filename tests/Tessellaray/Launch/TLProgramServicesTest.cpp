@@ -7,22 +7,32 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
-#include "Tessellaray/Source/BrowserTools/TLBrowserToolsCollaborators.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
+#include "Tessellaray/Source/BrowserTools/TLSharedPanels.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLCoreServices.h"
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
+#include "Tessellaray/Source/Core/TLPanelService.h"
+#include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
+#include "Tessellaray/Source/Core/TLSearchService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
 #include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
+#include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "tests/Support/TestMovies.h"
 
@@ -75,19 +85,24 @@ void TLProgramServicesTest::everyServiceIsInstalled()
                                    &TLService<TLShortcutsAndSpeechService>::shared(),
                                    &TLService<TLExternalViewersService>::shared(),
                                    &TLService<TLDocumentPropertiesService>::shared(),
-                                   &TLService<TLBrowserService>::shared(), &TLCollaborators::shared()};
+                                   &TLService<TLBrowserService>::shared(),
+                                   &TLService<TLRecentItemsService>::shared(),
+                                   &TLService<TLSlideshowService>::shared(),
+                                   &TLService<TLPanelService>::shared(),
+                                   &TLService<TLPopoverService>::shared(),
+                                   &TLService<TLSearchService>::shared(),
+                                   &TLService<TLSnapshotService>::shared(),
+                                   &TLService<TLDestinationFoldersService>::shared()};
     };
     const QList<const void *> first = installed();
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
-    QVERIFY(dynamic_cast<TLBrowserToolsCollaborators *>(&TLCollaborators::shared()));
-    const TLCollaborators &collaborators = TLCollaborators::shared();
-    QVERIFY(collaborators.hasSlideshows());
-    QVERIFY(collaborators.canShowInfoPopover());
-    using Panel = TLCollaborators::Panel;
-    for (const Panel panel : {Panel::AboutPanel, Panel::FindPanel, Panel::KeyboardShortcutsPanel,
-                              Panel::PreferencesPanel, Panel::ImageAdjustmentPanel, Panel::KeywordsPanel,
-                              Panel::DestinationFoldersPanel})
-        QVERIFY2(collaborators.hasPanel(panel), qPrintable(QString::number(int(panel))));
+    QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
+    QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
+    QVERIFY(dynamic_cast<TLSharedPanels *>(&TLService<TLPanelService>::shared()));
+    QVERIFY(dynamic_cast<TLMetadataServices *>(&TLService<TLPopoverService>::shared()));
+    QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLSearchService>::shared()));
+    QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLSnapshotService>::shared()));
+    QVERIFY(dynamic_cast<TLCoreServices *>(&TLService<TLDestinationFoldersService>::shared()));
     // A second installation keeps the providers there are.
     TLProgramServices::install();
     QCOMPARE(installed(), first);

@@ -3,11 +3,12 @@
 #include "Platform/CollectionView/Popover.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Screens/Screen.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopoverDelegate.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopoverItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailClientController.h"
@@ -250,26 +251,22 @@ void TLFolderPopoverTest::opensTheChosenFile()
     delete popover;
 }
 
-void TLFolderPopoverTest::reachedThroughTheCollaborators()
+void TLFolderPopoverTest::reachedThroughThePopoverService()
 {
     QTemporaryDir folder;
     QVERIFY(writeFile(folder.filePath("a.png"), tl::test::encoded(tl::test::quadrants(40, 30), QStringLiteral("public.png"))));
     QWidget anchor;
     anchor.show();
-    TLCollaborators &collaborators = TLCollaborators::shared();
-    QVERIFY(!collaborators.showFolderPopover(folder.path(), std::nullopt, folder.filePath("a.png"), &anchor, nullptr));
-
-    TLFolderPopover::registerWithCollaborators();
-    QPointer<QObject> shown = collaborators.showFolderPopover(folder.path(), std::nullopt, folder.filePath("a.png"), &anchor, nullptr);
+    TLMetadataServices popovers;
+    QPointer<QObject> shown = popovers.showFolderPopover(folder.path(), std::nullopt, folder.filePath("a.png"), &anchor, nullptr);
     auto *popover = qobject_cast<TLFolderPopover *>(shown);
     QVERIFY(popover);
     QCOMPARE(popover->arrangedItems().size(), 1);
     QVERIFY(popover->popover()->isShown());
     // Another kind of object is left alone.
     QObject other;
-    collaborators.closePopover(&other, false);
+    popovers.closePopover(&other, false);
     QVERIFY(popover->popover()->isShown());
-    collaborators.closePopover(shown, false);
+    popovers.closePopover(shown, false);
     QTRY_VERIFY(!shown);
-    TLCollaborators::registerFolderPopover({});
 }

@@ -14,5 +14,5 @@ private Q_SLOTS:
     void sizesItselfForTheScreen();
     void asksForVisibleThumbnailsFirst();
     void opensTheChosenFile();
-    void reachedThroughTheCollaborators();
+    void reachedThroughThePopoverService();
 };

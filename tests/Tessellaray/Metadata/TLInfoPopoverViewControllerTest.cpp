@@ -3,12 +3,13 @@
 #include "Platform/Actions/Responder.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
 #include "Tessellaray/Source/Metadata/TLFileMetadataProvider.h"
 #include "Tessellaray/Source/Metadata/TLFileMetadataViewController.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopoverDelegate.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopoverViewController.h"
 #include "Tessellaray/Source/Metadata/TLMetadataConsumer.h"
@@ -286,9 +287,8 @@ void TLInfoPopoverViewControllerTest::imageWindowPopoverSetsTheFilesLabelAndRati
     TL_REQUIRE_ATTRIBUTES(path);
     ImageWindow shown(path, QStringLiteral("public.jpeg"));
     shown.window()->makeKeyAndOrderFront();
-    TLInfoPopover::registerWithCollaborators();
-    const auto unregister = qScopeGuard([] { TLCollaborators::registerInfoPopover({}); });
-    QVERIFY(TLCollaborators::shared().canShowInfoPopover());
+    TLMetadataServices popovers;
+    const TLService<TLPopoverService>::Replacement installed(&popovers);
     shown.controller->showInfoPopover(nullptr);
     QPointer<TLInfoPopover> popover = qobject_cast<TLInfoPopover *>(shown.controller->infoPopover());
     QVERIFY(popover);

@@ -6,9 +6,10 @@
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
+#include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -287,8 +288,8 @@ void TLMovieControllerMenusTest::showInfoOpensTheInfoPopoverByItsKey()
     QCOMPARE(info->parentMenu()->title(), QStringLiteral("View"));
     QVERIFY(!info->shortcut().isEmpty());
     // As the program's start-up does.
-    TLInfoPopover::registerWithCollaborators();
-    const auto unregister = qScopeGuard([] { TLCollaborators::registerInfoPopover({}); });
+    TLMetadataServices popovers;
+    const TLService<TLPopoverService>::Replacement installed(&popovers);
     TLMovieController *controller = m_windows->open(QStringLiteral("info.mp4"), 160, 120, 1, false);
     QVERIFY(controller);
     controller->window()->show();

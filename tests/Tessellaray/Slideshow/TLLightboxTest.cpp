@@ -147,11 +147,6 @@ int savedScreenInset = 0;
 
 } // namespace
 
-void TLLightboxTest::initTestCase()
-{
-    TLLightbox::registerWithCollaborators();
-}
-
 void TLLightboxTest::init()
 {
     useScreen(QSize(1920, 1200));

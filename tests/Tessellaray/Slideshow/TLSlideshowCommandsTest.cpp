@@ -68,7 +68,6 @@ void TLSlideshowCommandsTest::initTestCase()
 {
     registerImageDocumentClass();
     registerMovieDocumentClass();
-    TLSlideshow::registerWithCollaborators();
 }
 
 void TLSlideshowCommandsTest::init()

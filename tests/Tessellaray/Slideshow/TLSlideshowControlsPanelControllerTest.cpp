@@ -83,7 +83,6 @@ void answerTimerPanel(int hours, int minutes, bool sleep, bool confirm)
 void TLSlideshowControlsPanelControllerTest::initTestCase()
 {
     registerImageDocumentClass();
-    TLSlideshow::registerWithCollaborators();
 }
 
 void TLSlideshowControlsPanelControllerTest::init()

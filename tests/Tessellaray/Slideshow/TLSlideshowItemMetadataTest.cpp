@@ -55,7 +55,6 @@ void TLSlideshowItemMetadataTest::initTestCase()
 {
     registerImageDocumentClass();
     registerMovieDocumentClass();
-    TLSlideshow::registerWithCollaborators();
 }
 
 void TLSlideshowItemMetadataTest::init()

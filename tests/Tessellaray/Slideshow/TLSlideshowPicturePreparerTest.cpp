@@ -56,7 +56,6 @@ TLSlideshowPicturePreparer *prepareNext(TLSlideshow *show)
 void TLSlideshowPicturePreparerTest::initTestCase()
 {
     registerImageDocumentClass();
-    TLSlideshow::registerWithCollaborators();
 }
 
 void TLSlideshowPicturePreparerTest::init()

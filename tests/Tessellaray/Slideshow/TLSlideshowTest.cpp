@@ -50,7 +50,6 @@ void TLSlideshowTest::initTestCase()
     registerImageDocumentClass();
     registerMovieDocumentClass();
     registerBrowserDocumentClass();
-    TLSlideshow::registerWithCollaborators();
 }
 
 void TLSlideshowTest::init()

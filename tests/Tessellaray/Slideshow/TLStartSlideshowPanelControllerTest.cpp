@@ -11,7 +11,8 @@
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
-#include "Tessellaray/Source/Core/TLCollaborators.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -131,7 +132,7 @@ void runPanel(const QStringList &folders, const std::function<void(Panel *)> &wh
         QVERIFY(panel);
         whileShown(panel);
     });
-    TLCollaborators::shared().runStartSlideshowPanelWithFolders(folders);
+    TLService<TLSlideshowService>::shared().runStartSlideshowPanelWithFolders(folders);
 }
 
 } // namespace
@@ -157,7 +158,6 @@ void TLStartSlideshowPanelControllerTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     registerImageDocumentClass();
-    TLSlideshow::registerWithCollaborators();
     picture(QStringLiteral("Beach/b1.png"));
     picture(QStringLiteral("Beach/b2.png"));
     picture(QStringLiteral("Alps/a1.png"));
@@ -183,7 +183,6 @@ void TLStartSlideshowPanelControllerTest::cleanup()
 
 void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
 {
-    QVERIFY(TLCollaborators::shared().hasSlideshows());
     QVariantMap stored = TLPreferences::objectForKey(SlideshowOptions).toMap();
     stored.insert(Options::folderBookmarksKey, QVariantList{bookmarkOf(folder(QStringLiteral("Zoo")))});
     stored.insert(Options::historyKey, QVariantList{bookmarkOf(folder(QStringLiteral("Old")))});

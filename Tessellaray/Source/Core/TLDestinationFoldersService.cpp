@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
+
+TLDestinationFoldersService::~TLDestinationFoldersService() = default;

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLPanelService.h"
+
+TLPanelService::~TLPanelService() = default;

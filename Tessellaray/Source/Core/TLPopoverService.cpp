@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLPopoverService.h"
+
+TLPopoverService::~TLPopoverService() = default;

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
+
+TLRecentItemsService::~TLRecentItemsService() = default;

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLSearchService.h"
+
+TLSearchService::~TLSearchService() = default;

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
+
+TLSlideshowService::~TLSlideshowService() = default;

@@ -1,0 +1,3 @@
+#include "Tessellaray/Source/Core/TLSnapshotService.h"
+
+TLSnapshotService::~TLSnapshotService() = default;
