@@ -276,6 +276,9 @@ void TLImageDocument::pixelsDidNotDecode()
     // document controller reports; its window goes with it.
     const platform::Error error = TLError::errorWithType(TLError::UnknownFormat, filePath());
     qCDebug(lcImageDocument) << "The image does not decode:" << filePath();
+    // A file that never opened has no place among the recently closed ones: a document
+    // without a file is not remembered.
+    setFileURL(QUrl());
     close();
     TLDocumentController::sharedDocumentController()->presentError(error);
 }

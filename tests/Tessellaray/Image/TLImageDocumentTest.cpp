@@ -782,6 +782,8 @@ void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked()
     TLLogPanelController *log = TLLogPanelController::sharedInstance();
     log->clear();
     const int documents = controller->documentCount();
+    RecentItemsRecorder recentItems;
+    const TLService<TLRecentItemsService>::Replacement recording(&recentItems);
 
     // The open returns with the window up and the picture's size from its header; the
     // check of its pixels is still to come, on a worker.
@@ -815,6 +817,8 @@ void TLImageDocumentTest::largePicturesOpenBeforeTheirPixelsAreChecked()
     QTRY_VERIFY(!document);
     QCOMPARE(controller->documentCount(), documents);
     QVERIFY(!window || !window->isVisible());
+    // A file that never opened is not among the recently closed.
+    QVERIFY2(!recentItems.calls.contains(QStringLiteral("add")), qPrintable(recentItems.calls.join(u' ')));
     QCOMPARE(log->countOfEntries(), 1);
     QVERIFY2(log->entries().constFirst().value(QStringLiteral("message")).toString().contains(
                  QStringLiteral("\"%1\" could not be opened because it's in a format").arg(name)),
