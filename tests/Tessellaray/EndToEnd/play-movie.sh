@@ -69,21 +69,10 @@ done
 [ -n "$playing" ] || { echo "the movie did not start to play" >&2; exit 1; }
 press space
 wait_for_still 3 || { echo "the movie did not pause" >&2; exit 1; }
-# Played again, it runs on to its end and stands there. A busy machine can hold a playing
-# picture still for a few seconds, so a pause seen too early means this Space paused it: Space
-# again while the picture does not move on.
-playing=
-for attempt in 1 2 3; do
-  press space
-  if step_forward 2 20; then
-    playing=yes
-    break
-  fi
-done
-[ -n "$playing" ] || { echo "the movie did not play again" >&2; exit 1; }
-# Its end is a picture that stays for good; the stepping keys below do nothing while it plays,
-# so the picture must stay long past any hold-up of a busy machine (one of 2.5 s was seen).
-wait_for_still 16 || { echo "the movie did not come to its end" >&2; exit 1; }
+# Played again, it runs on to its end and stands there.
+press space
+step_forward 2 || { echo "the movie did not play again" >&2; exit 1; }
+wait_for_still 5 || { echo "the movie did not come to its end" >&2; exit 1; }
 # Stepping back from the end and marking five frames: both marks count from the end.
 press Left Left Left Left Left Left Left Left Left Right
 press i
