@@ -307,6 +307,25 @@ public:
         command({"seek", seconds(to).toLatin1(), "absolute+exact"});
     }
 
+    // Steps sent one after another (an arrow key pressed quickly or held) each count from the
+    // target of the one before; the restart that ends an earlier seek must not put back where
+    // that one landed, or the later steps are lost. So while paused a restart ends the target
+    // only on the target's own picture. A target that no picture starts at exactly (a time
+    // inside a frame, the very end) stays what the time reads until the movie plays.
+    bool reachedSeekTarget(double at) const
+    {
+        return !seekTarget || std::abs(at - *seekTarget) <= 0.5 / frameRate;
+    }
+
+    // Playing goes on from the time asked for last, which then is where the movie is.
+    void playFromSeekTarget()
+    {
+        if (!seekTarget)
+            return;
+        position = *seekTarget;
+        seekTarget.reset();
+    }
+
     // The A-B loop follows the selection while the selection is played and looped.
     void applySelectionLoop()
     {
@@ -532,14 +551,19 @@ void MoviePlayer::play()
 {
     if (!d->open)
         return;
+    const double now = d->seekTarget.value_or(d->position);
+    std::optional<double> from;
     if (d->selectionOnly && !d->selection.isEmpty()) {
-        const double now = d->seekTarget.value_or(d->position);
         if (now < d->selection.start.seconds() || now >= d->selection.end().seconds() - 1e-6)
-            d->seek(d->selection.start.seconds());
-    } else if (d->flag("eof-reached") || d->seekTarget.value_or(d->position) >= d->durationSeconds() - 1e-6) {
+            from = d->selection.start.seconds();
+    } else if (d->flag("eof-reached") || now >= d->durationSeconds() - 1e-6) {
         // Playing from the end starts over, as the platform's movies do.
-        d->seek(0);
+        from = 0.0;
     }
+    if (from)
+        d->seek(*from);
+    else
+        d->playFromSeekTarget();
     d->set("play-dir", "forward");
     d->setFlag("pause", false);
 }
@@ -573,6 +597,7 @@ void MoviePlayer::setRate(double rate)
         pause();
         return;
     }
+    d->playFromSeekTarget();
     d->setNumber("speed", std::clamp(std::abs(rate), 0.01, 100.0));
     d->set("play-dir", rate < 0 ? "backward" : "forward");
     d->setFlag("pause", false);
@@ -865,8 +890,10 @@ void MoviePlayer::handleEvents()
         if (event->event_id == MPV_EVENT_NONE)
             break;
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
-            d->seekTarget.reset();
             d->position = d->number("time-pos", d->position);
+            if (d->flag("pause") && !d->reachedSeekTarget(d->position))
+                continue;
+            d->seekTarget.reset();
             Q_EMIT timeChanged();
             noteChapter();
             continue;

@@ -112,6 +112,54 @@ void MoviePlayerTest::stepsFramesBothWays()
     QVERIFY(!player.isPlaying());
 }
 
+void MoviePlayerTest::stepsInABurstAreAllTaken_data()
+{
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<bool>("fromTheEnd");
+    // Keys pressed quickly: each step's seek is still on its way, or just landed, when the next
+    // one comes. A restart of an earlier seek used to put the time back, and a step was lost.
+    for (int gap : {2, 10, 20}) {
+        QTest::addRow("%d ms apart", gap) << gap << false;
+        QTest::addRow("%d ms apart from the end", gap) << gap << true;
+    }
+}
+
+void MoviePlayerTest::stepsInABurstAreAllTaken()
+{
+    QFETCH(int, gap);
+    QFETCH(bool, fromTheEnd);
+    MoviePlayer player(MoviePlayer::Output::Image);
+    QVERIFY(player.open(m_movie));
+    if (fromTheEnd) {
+        player.setCurrentTime(units(1000));
+        settle(player);
+        QSignalSpy ended(&player, &MoviePlayer::ended);
+        player.play();
+        QVERIFY(ended.wait(8000));
+        QCOMPARE(player.currentTime(), units(1200));
+    } else {
+        player.setCurrentTime(units(600));
+        settle(player);
+        QTest::qWait(200);
+    }
+    for (int i = 0; i < 8; ++i) {
+        player.stepBackward();
+        QTest::qWait(gap);
+    }
+    for (int i = 0; i < 3; ++i) {
+        player.stepForward();
+        QTest::qWait(gap);
+    }
+    // Eight frames of 24 units back, three forward; from the end the first step back lands on
+    // the last frame, which starts a frame before the end.
+    const MediaTime expected = units(fromTheEnd ? 1080 : 480);
+    QCOMPARE(player.currentTime(), expected);
+    settle(player);
+    QTest::qWait(300);
+    QCOMPARE(player.currentTime(), expected);
+    QVERIFY(!player.isPlaying());
+}
+
 void MoviePlayerTest::playsBackward()
 {
     MoviePlayer player(MoviePlayer::Output::Image);

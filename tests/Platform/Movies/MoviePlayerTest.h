@@ -12,6 +12,8 @@ private Q_SLOTS:
     void opensPlaysPausesAndSeeksExactly();
     void playsBeforeItsViewDraws();
     void stepsFramesBothWays();
+    void stepsInABurstAreAllTaken_data();
+    void stepsInABurstAreAllTaken();
     void playsBackward();
     void loopsASelection();
     void playsASelectionOnce();

@@ -12,10 +12,14 @@ program=$1
 source "$(dirname "$0")/fresh-home.sh"
 
 name=clip.mp4
-# Long enough that a busy machine, slow to look at the window, still finds it playing.
-duration=45
-ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=$duration" -f lavfi \
-  -i "sine=frequency=440:duration=$duration" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$home/$name"
+# Long enough that a busy machine, slow to look at the window, still finds it playing. Its last
+# frame, and only that one, is red: the window shows red when the movie stands at its end, which
+# a picture that merely held still on a busy machine cannot be taken for.
+ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=45" \
+  -f lavfi -i "color=c=red:size=320x240:rate=25:duration=0.04" -f lavfi -i "sine=frequency=440:duration=45.04" \
+  -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" -map 2:a \
+  -c:v libx264 -pix_fmt yuv420p -c:a aac "$home/$name"
+duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$home/$name")
 
 open_in_program "$program" "$home/$name"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -54,6 +58,25 @@ wait_for_still() {
   return 1
 }
 
+# Red: the middle of the window shows the movie's last frame.
+shows_the_end() {
+  local geometry x y w h colour
+  geometry=$(xdotool getwindowgeometry --shell "$window") || return 1
+  eval "$geometry"
+  colour=$(ffmpeg -loglevel error -f x11grab -video_size 1x1 -i "$DISPLAY+$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" \
+    -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -tu1) || return 1
+  set -- $colour
+  [ "$#" -eq 3 ] && [ "$1" -gt 180 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]
+}
+wait_for_the_end() {
+  local end=$((SECONDS + 150))
+  while [ "$SECONDS" -lt "$end" ]; do
+    shows_the_end && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # On a busy machine the movie may be loaded a while after its window shows, and a Space before
 # that finds nothing to play. So the window settles first, and Space is pressed again while the
 # picture does not keep moving (one change alone may be the movie's first picture coming in).
@@ -72,7 +95,7 @@ wait_for_still 3 || { echo "the movie did not pause" >&2; exit 1; }
 # Played again, it runs on to its end and stands there.
 press space
 step_forward 2 || { echo "the movie did not play again" >&2; exit 1; }
-wait_for_still 5 || { echo "the movie did not come to its end" >&2; exit 1; }
+wait_for_the_end || { echo "the movie did not come to its end" >&2; exit 1; }
 # Stepping back from the end and marking five frames: both marks count from the end.
 press Left Left Left Left Left Left Left Left Left Right
 press i
