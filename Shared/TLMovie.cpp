@@ -1,5 +1,7 @@
 #include "Shared/TLMovie.h"
 
+#include "Platform/Movies/MovieFrameReader.h"
+
 #include "Shared/TLString.h"
 #include "Shared/TLTrack.h"
 
@@ -164,8 +166,14 @@ MediaTime TLMovie::interestingFrameImageTime(const MovieAsset &movie)
 
 platform::Bitmap TLMovie::interestingFrameImage(const MovieAsset &movie, Size size)
 {
-    const platform::Bitmap frame = movie.frameImage(interestingFrameImageTime(movie), size);
-    return frame.isNull() ? movie.frameImage(MediaTime{0, MovieAsset::timeScale, 0}, size) : frame;
+    platform::MovieFrameReader reader(movie);
+    return platform::Bitmap::fromImage(interestingFrameImage(reader, movie, size));
+}
+
+QImage TLMovie::interestingFrameImage(platform::MovieFrameReader &reader, const MovieAsset &movie, Size size)
+{
+    const QImage frame = reader.frameImage(interestingFrameImageTime(movie), size);
+    return frame.isNull() ? reader.frameImage(MediaTime{0, MovieAsset::timeScale, 0}, size) : frame;
 }
 
 std::optional<MovieTrack> TLMovie::mainAudioTrack(const MovieAsset &movie)

@@ -5,6 +5,7 @@
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Time/MediaTime.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,6 +13,10 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace platform {
+class MovieFrameReader;
+}
 
 // What the movie window, movie thumbnails, contact sheets and the metadata display ask of a
 // movie: its tracks as records, frame rate, representative frame, main tracks and their
@@ -72,6 +77,9 @@ public:
     // The frame at interestingFrameImageTime() at the size (the display size when 0 by 0),
     // else the first frame.
     static platform::Bitmap interestingFrameImage(const platform::MovieAsset &movie, platform::Size size = {});
+    // The same through a reader of that movie (one that decodes on fewer threads, say).
+    static QImage interestingFrameImage(platform::MovieFrameReader &reader, const platform::MovieAsset &movie,
+                                        platform::Size size);
 
     static std::optional<platform::MovieTrack> mainAudioTrack(const platform::MovieAsset &movie);
     static std::optional<platform::MovieTrack> mainMPEGTrack(const platform::MovieAsset &movie);

@@ -3,8 +3,14 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/types.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -109,6 +115,94 @@ std::optional<QByteArray> listNames(const QByteArray &file, Failure *failure)
     return std::nullopt;
 }
 
+// The calls that look a name up relative to an open folder (Linux 6.13 and later); glibc has
+// no wrappers for them yet. Their numbers are the same on every architecture we build for.
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+#ifndef SYS_listxattrat
+#define SYS_listxattrat 465
+#endif
+
+struct XattrArguments
+{
+    __aligned_u64 value;
+    __u32 size;
+    __u32 flags;
+};
+
+// Cleared once a kernel without the folder-relative calls has answered ENOSYS.
+std::atomic<bool> relativeCallsWork{true};
+
+bool relativeCallMissing(ssize_t result)
+{
+    if (result >= 0 || errno != ENOSYS)
+        return false;
+    relativeCallsWork.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+// readEach() of an entry of an open folder with the folder-relative calls; nullopt when the
+// kernel does not have them.
+std::optional<QList<std::optional<QByteArray>>> readEachRelative(int folder, const char *name,
+                                                                 const QStringList &names)
+{
+    QList<std::optional<QByteArray>> values;
+    // One call answers for a file without attributes and for most with a few.
+    char small[512];
+    QByteArray large;
+    const char *list = small;
+    ssize_t length = ::syscall(SYS_listxattrat, folder, name, 0, small, sizeof small);
+    if (relativeCallMissing(length))
+        return std::nullopt;
+    for (int attempt = 0; length < 0 && errno == ERANGE && attempt < 3; ++attempt) {
+        const ssize_t needed = ::syscall(SYS_listxattrat, folder, name, 0, nullptr, 0);
+        if (needed < 0)
+            break;
+        large.resize(qsizetype(needed));
+        length = ::syscall(SYS_listxattrat, folder, name, 0, large.data(), size_t(needed));
+        list = large.constData();
+    }
+    if (length <= 0)
+        return values;
+    const QByteArrayView present(list, length);
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const QByteArray key = systemName(names.at(index));
+        // Each name in the list ends with a zero byte; the key must match a whole one.
+        bool found = false;
+        for (qsizetype start = 0; start < present.size() && !found;) {
+            qsizetype end = present.indexOf('\0', start);
+            if (end < 0)
+                end = present.size();
+            found = present.sliced(start, end - start) == QByteArrayView(key);
+            start = end + 1;
+        }
+        if (!found)
+            continue;
+        if (values.isEmpty())
+            values.resize(names.size());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            XattrArguments arguments{0, 0, 0};
+            const ssize_t size =
+                ::syscall(SYS_getxattrat, folder, name, 0, key.constData(), &arguments, sizeof arguments);
+            if (size < 0 || size > ExtendedAttributes::maximumValueLength)
+                break;
+            QByteArray value(qsizetype(size), Qt::Uninitialized);
+            arguments = XattrArguments{quint64(quintptr(value.data())), __u32(size), 0};
+            const ssize_t read =
+                ::syscall(SYS_getxattrat, folder, name, 0, key.constData(), &arguments, sizeof arguments);
+            if (read >= 0) {
+                value.truncate(qsizetype(read));
+                values[index] = value;
+                break;
+            }
+            if (errno != ERANGE)
+                break;
+        }
+    }
+    return values;
+}
+
 } // namespace
 
 std::optional<QByteArray> ExtendedAttributes::read(const QString &path, const QString &name,
@@ -130,6 +224,19 @@ QList<std::optional<QByteArray>> ExtendedAttributes::readEach(const QString &pat
         if (present.contains(key))
             values[index] = readValue(file, key, nullptr);
     }
+    return values;
+}
+
+QList<std::optional<QByteArray>> ExtendedAttributes::readEachAt(int folderDescriptor, const char *entryName,
+                                                                const QString &path, const QStringList &names)
+{
+    if (relativeCallsWork.load(std::memory_order_relaxed)) {
+        if (std::optional<QList<std::optional<QByteArray>>> values = readEachRelative(folderDescriptor, entryName, names))
+            return *values;
+    }
+    QList<std::optional<QByteArray>> values = readEach(path, names);
+    if (std::all_of(values.cbegin(), values.cend(), [](const auto &value) { return !value; }))
+        values.clear();
     return values;
 }
 

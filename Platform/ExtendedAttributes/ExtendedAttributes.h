@@ -37,6 +37,12 @@ public:
     // them (most files) costs one call: one value per name, in order, nullopt for one the file
     // does not have or that cannot be read.
     static QList<std::optional<QByteArray>> readEach(const QString &path, const QStringList &names);
+    // The same for an entry of an open folder, looked up from the folder rather than from the
+    // root, for walks that keep their folders open; path is the entry's whole path, used where
+    // the kernel cannot look attributes up relative to a folder. Empty when the file has none
+    // of the names.
+    static QList<std::optional<QByteArray>> readEachAt(int folderDescriptor, const char *entryName,
+                                                       const QString &path, const QStringList &names);
     // Creates the attribute or replaces its whole value.
     static bool write(const QString &path, const QString &name, const QByteArray &value,
                       Failure *failure = nullptr);

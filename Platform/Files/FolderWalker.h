@@ -2,9 +2,13 @@
 
 #include "Platform/Files/FileFacts.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -21,12 +25,20 @@ public:
         bool skipHidden = true;        // names that begin with "."
         bool sameDevice = false;       // never enter a folder of another file system
         bool followLinksToFiles = true; // describe a link's target (a link to a folder is never entered)
+        // Folders are read on this many threads at once (with descend); the entries still reach
+        // visit one after the other on the caller's thread, in the same order as with one.
+        int threads = 1;
+        // Extended attributes read for every entry that is not a folder, with one look at its
+        // names (see ExtendedAttributes::readEachAt).
+        QStringList attributeNames;
     };
 
     struct Entry
     {
         QString path;
         FileFacts facts;
+        // One value per attribute name, in order; empty when the entry has none of them.
+        QList<std::optional<QByteArray>> attributes;
     };
 
     enum class Step { Continue, Stop };

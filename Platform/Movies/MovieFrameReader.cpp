@@ -87,6 +87,7 @@ public:
     std::unique_ptr<MovieAssetPrivate> movie; // a copy: it keeps the files open
     const quint64 number;
     int seeks = 0;
+    int decoderThreads = 0;
     std::map<int, SourceDecoder> decoders; // by source index
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     Frame incoming{av_frame_alloc()};
@@ -127,8 +128,9 @@ SourceDecoder *MovieFrameReaderPrivate::decoderFor(const MovieSourceTime &at, Er
             *error = makeError(MovieAsset::DecodeFailed, QStringLiteral("There is no decoder for the movie's video."), source->path);
         return nullptr;
     }
-    // Frame threads on every core: a frame seldom lies right after a key frame.
-    context->thread_count = 0;
+    // Frame threads on every core unless asked otherwise: a frame seldom lies right after a
+    // key frame.
+    context->thread_count = decoderThreads;
     context->pkt_timebase = video->time_base;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) {
         if (error)
@@ -205,6 +207,12 @@ void MovieFrameReaderPrivate::decodeTo(SourceDecoder &decoder, int64_t target)
             const int64_t at = std::max(packet->pts, packet->dts); // AV_NOPTS_VALUE is the least
             if (at != AV_NOPTS_VALUE)
                 decoder.readUpTo = decoder.readUpTo == AV_NOPTS_VALUE ? at : std::max(decoder.readUpTo, at);
+            // Frames well before the target that no other frame is made from need no
+            // decoding: the last frame at or before the target (a later one lies between any
+            // skipped frame and it) and every frame it is made from are still decoded.
+            const bool early = packet->pts != AV_NOPTS_VALUE && packet->duration > 0 &&
+                               packet->pts + 2 * packet->duration <= target;
+            codec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is passed over, as players do.
             avcodec_send_packet(codec, packet.get());
         }
@@ -271,6 +279,11 @@ MovieFrameReader::~MovieFrameReader() = default;
 int MovieFrameReader::seekCount() const
 {
     return d->seeks;
+}
+
+void MovieFrameReader::setDecoderThreadCount(int count)
+{
+    d->decoderThreads = std::max(0, count);
 }
 
 QImage MovieFrameReader::frameImage(const MediaTime &time, Size size, Error *error)

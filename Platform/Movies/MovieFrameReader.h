@@ -39,6 +39,10 @@ public:
     // decoding on.
     int seekCount() const;
 
+    // The threads each decoder of the reader decodes on, 0 (the default) for every core. Set
+    // before the first frame is read; fewer threads hold fewer frames in memory at once.
+    void setDecoderThreadCount(int count);
+
 private:
     std::unique_ptr<MovieFrameReaderPrivate> d;
 };

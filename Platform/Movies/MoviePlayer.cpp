@@ -359,6 +359,9 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
         {"cover-art-auto", "no"}, {"osc", "no"}, {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
         {"terminal", "no"}, {"stop-screensaver", "no"}, {"idle", "yes"}, {"keep-open", "yes"}, {"hr-seek", "yes"},
         {"osd-level", "0"}, {"volume-max", "300"}, {"pause", "yes"}, {"hwdec", "no"},
+        // Without mpv's key bindings its statistics and console scripts can never show; they
+        // would still start a script thread with every player.
+        {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
         // A view draws through a render context that exists only once its window shows, and
         // mpv ends a file whose video output finds no render context: the view's player shows
         // into nothing until its view is ready (videoOutputReady()).

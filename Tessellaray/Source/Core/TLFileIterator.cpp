@@ -20,6 +20,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -68,13 +69,29 @@ struct LabelAndRating
     int rating = 0;
 };
 
+const QStringList &markAttributeNames()
+{
+    static const QStringList names = {TLTagCollection::attributeName, TLRating::attributeName};
+    return names;
+}
+
+// From the values of markAttributeNames(), or none.
+LabelAndRating labelAndRatingOfAttributes(const QList<std::optional<QByteArray>> &values)
+{
+    return {TLLabel::labelForTagAttribute(values.value(0)), TLRating::ratingForAttribute(values.value(1))};
+}
+
 // Both with one look at the file's attribute names: most files have neither, and then that
 // is all it costs.
 LabelAndRating labelAndRatingOfFile(const QString &path)
 {
-    static const QStringList names = {TLTagCollection::attributeName, TLRating::attributeName};
-    const QList<std::optional<QByteArray>> values = platform::ExtendedAttributes::readEach(path, names);
-    return {TLLabel::labelForTagAttribute(values.at(0)), TLRating::ratingForAttribute(values.at(1))};
+    return labelAndRatingOfAttributes(platform::ExtendedAttributes::readEach(path, markAttributeNames()));
+}
+
+// Nested folders are read on a few threads while this one makes the records.
+int walkThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
 class RecordMaker
@@ -290,6 +307,8 @@ void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, b
 
     FolderWalker::Options options;
     options.descend = !m_skipDescendents;
+    options.threads = walkThreads();
+    options.attributeNames = markAttributeNames();
     for (const QString &folder : std::as_const(m_directories)) {
         const Place place = placeOfPath(folder);
         bool matched = false;
@@ -297,7 +316,7 @@ void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, b
             // A link is described by its target; one still seen as a link leads nowhere.
             if (!entry.facts.isDirectory && !entry.facts.isSymbolicLink) {
                 const QString extension = TLString::pathExtensionOrType(entry.path);
-                const LabelAndRating marks = labelAndRatingOfFile(entry.path);
+                const LabelAndRating marks = labelAndRatingOfAttributes(entry.attributes);
                 if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension),
                                                           marks.label, marks.rating)) {
                     files.append(maker.record(entry.path, extension, entry.facts, marks, place));

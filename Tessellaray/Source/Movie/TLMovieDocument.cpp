@@ -3,6 +3,7 @@
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MovieFrameReader.h"
 #include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
@@ -46,6 +47,9 @@ Q_LOGGING_CATEGORY(lcMovieDocument, "tl.movie")
 namespace {
 
 const QString movieType = QStringLiteral("mov");
+
+// The thumbnail is one frame, made while the window's player decodes its own first frame.
+constexpr int thumbnailDecoderThreads = 2;
 
 std::optional<platform::MoviePlayer::Output> chosenOutput;
 
@@ -421,7 +425,11 @@ void TLMovieDocument::updateThumbnail()
     auto operation = std::make_shared<platform::Operation>([movie = m_movie, size, quality, data](platform::Operation &self) {
         if (self.isCancelled())
             return;
-        const QImage frame = TLMovie::interestingFrameImage(movie, size).toImage();
+        // The window's player decodes its first frame meanwhile: a few threads leave it
+        // cores, and hold fewer frames in memory than one on every core.
+        platform::MovieFrameReader reader(movie);
+        reader.setDecoderThreadCount(thumbnailDecoderThreads);
+        const QImage frame = TLMovie::interestingFrameImage(reader, movie, size);
         if (frame.isNull() || frame.width() == 0 || frame.height() == 0 || self.isCancelled())
             return;
         QBuffer buffer(data.get());

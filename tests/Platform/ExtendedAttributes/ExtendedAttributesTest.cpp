@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using platform::ExtendedAttributes;
 using Failure = ExtendedAttributes::Failure;
@@ -107,4 +109,34 @@ void ExtendedAttributesTest::readsSeveralInOnePass()
     const Values values = ExtendedAttributes::readEach(file(), names);
     QCOMPARE(values, (Values{QByteArray("\0red", 4), std::nullopt, QByteArray("")}));
     QVERIFY(!values.at(2)->isNull());
+}
+
+void ExtendedAttributesTest::readsSeveralOfAFolderEntry()
+{
+    using Values = QList<std::optional<QByteArray>>;
+    const QStringList names = {QStringLiteral("tags"), QStringLiteral("rating")};
+    const QString entry = m_folder.filePath(QStringLiteral("entry"));
+    QFile::remove(entry);
+    QFile created(entry);
+    QVERIFY(created.open(QIODevice::WriteOnly));
+    const int folder = ::open(QFile::encodeName(m_folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto readAt = [&](const char *name) {
+        return ExtendedAttributes::readEachAt(folder, name, m_folder.filePath(QString::fromLatin1(name)), names);
+    };
+    // A file with none of them, or none at all, or no file: no values.
+    QCOMPARE(readAt("entry"), Values());
+    QCOMPARE(readAt("missing"), Values());
+    QVERIFY(ExtendedAttributes::write(entry, QStringLiteral("ratings"), "9"));
+    QCOMPARE(readAt("entry"), Values());
+
+    // More names than one small look holds, and a long value.
+    for (int index = 0; index < 12; ++index)
+        QVERIFY(ExtendedAttributes::write(entry, QStringLiteral("padding.%1.%2").arg(index).arg(QString(40, u'x')), "-"));
+    const QByteArray tags = QByteArray(1000, 'r') + QByteArray("\0", 1);
+    QVERIFY(ExtendedAttributes::write(entry, QStringLiteral("tags"), tags));
+    QVERIFY(ExtendedAttributes::write(entry, QStringLiteral("rating"), "4"));
+    QCOMPARE(readAt("entry"), (Values{tags, QByteArray("4")}));
+    QCOMPARE(readAt("entry"), ExtendedAttributes::readEach(entry, names));
+    ::close(folder);
 }

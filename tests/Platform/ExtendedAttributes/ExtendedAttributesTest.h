@@ -15,6 +15,7 @@ private Q_SLOTS:
     void tellsFailuresApart();
     void removeOfAMissingAttributeFails();
     void readsSeveralInOnePass();
+    void readsSeveralOfAFolderEntry();
 
 private:
     QString file() const;

@@ -63,24 +63,26 @@ void MovieFrameReaderTest::readsTheFrameOfEachTime_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QList<qint64>>("times"); // at scale 600
     QTest::addColumn<int>("mostSeeks");       // -1: any number
+    QTest::addColumn<int>("threads");         // the reader's decoder threads, 0 for every core
 
     QList<qint64> tenths;
     for (qint64 t = 0; t < 2400; t += 30)
         tenths.append(t);
-    QTest::newRow("an animation's steps") << QStringLiteral("mp4") << tenths << 1;
-    QTest::newRow("an animation's steps, Matroska") << QStringLiteral("mkv") << tenths << 1;
-    QTest::newRow("a sheet's frames far apart") << QStringLiteral("mp4") << QList<qint64>{0, 700, 1400, 2100} << -1;
+    QTest::newRow("an animation's steps") << QStringLiteral("mp4") << tenths << 1 << 0;
+    QTest::newRow("an animation's steps, Matroska") << QStringLiteral("mkv") << tenths << 1 << 0;
+    QTest::newRow("an animation's steps, one decoder thread") << QStringLiteral("mp4") << tenths << 1 << 1;
+    QTest::newRow("a sheet's frames far apart") << QStringLiteral("mp4") << QList<qint64>{0, 700, 1400, 2100} << -1 << 0;
     QTest::newRow("the same time again, then within the frame")
-        << QStringLiteral("mp4") << QList<qint64>{900, 900, 930, 959, 960} << 1;
-    QTest::newRow("backwards") << QStringLiteral("mp4") << QList<qint64>{2000, 1900, 1250, 1200, 300, 0} << -1;
+        << QStringLiteral("mp4") << QList<qint64>{900, 900, 930, 959, 960} << 1 << 0;
+    QTest::newRow("backwards") << QStringLiteral("mp4") << QList<qint64>{2000, 1900, 1250, 1200, 300, 0} << -1 << 0;
     // A key frame is decoded before the B-frames shown ahead of it: these times come after its
     // decoding time and before its showing time.
-    QTest::newRow("just before key frames") << QStringLiteral("mp4") << QList<qint64>{540, 599, 1190, 1799, 1800, 2399} << -1;
-    QTest::newRow("just before key frames, Matroska") << QStringLiteral("mkv") << QList<qint64>{540, 599, 1190, 1799} << -1;
-    QTest::newRow("far jumps both ways") << QStringLiteral("mp4") << QList<qint64>{60, 2300, 120, 1500, 1560, 30} << -1;
-    QTest::newRow("past the end and back") << QStringLiteral("mp4") << QList<qint64>{2300, 2400, 6000, 2340, 600} << -1;
+    QTest::newRow("just before key frames") << QStringLiteral("mp4") << QList<qint64>{540, 599, 1190, 1799, 1800, 2399} << -1 << 0;
+    QTest::newRow("just before key frames, Matroska") << QStringLiteral("mkv") << QList<qint64>{540, 599, 1190, 1799} << -1 << 0;
+    QTest::newRow("far jumps both ways") << QStringLiteral("mp4") << QList<qint64>{60, 2300, 120, 1500, 1560, 30} << -1 << 0;
+    QTest::newRow("past the end and back") << QStringLiteral("mp4") << QList<qint64>{2300, 2400, 6000, 2340, 600} << -1 << 0;
     QTest::newRow("an edited movie across its files")
-        << QStringLiteral("edited") << QList<qint64>{0, 120, 590, 610, 700, 1190, 1210, 1500, 1800, 300} << -1;
+        << QStringLiteral("edited") << QList<qint64>{0, 120, 590, 610, 700, 1190, 1210, 1500, 1800, 300} << -1 << 0;
 }
 
 void MovieFrameReaderTest::readsTheFrameOfEachTime()
@@ -88,6 +90,7 @@ void MovieFrameReaderTest::readsTheFrameOfEachTime()
     QFETCH(QString, kind);
     QFETCH(QList<qint64>, times);
     QFETCH(int, mostSeeks);
+    QFETCH(int, threads);
     // The movie read one frame after another, and another opening of it whose frames are
     // each sought alone: the two share no open file.
     const auto open = [&] {
@@ -106,6 +109,7 @@ void MovieFrameReaderTest::readsTheFrameOfEachTime()
     QVERIFY(!movie.isNull() && !apart.isNull());
     QCOMPARE(movie.segments().size(), kind == QLatin1String("edited") ? 3 : 1);
     MovieFrameReader reader(movie);
+    reader.setDecoderThreadCount(threads);
     for (const qint64 time : std::as_const(times)) {
         platform::Error error;
         const QImage frame = reader.frameImage(units(time), Size{32, 24}, &error);

@@ -1,0 +1,4 @@
+#include "tests/Platform/Files/FolderWalkerTest.h"
+#include "tests/Support/TestMain.h"
+
+TL_TEST_MAIN(FolderWalkerTest)
