@@ -179,10 +179,47 @@ QDateTime TLDate::dateForJan1904()
     return jan1904;
 }
 
+namespace {
+
+// "yyyy:MM:dd HH:mm:ss" with every field's digits in place, as local time; invalid for any
+// other text and for dates or times that do not exist.
+QDateTime exactMetadataDate(const QString &text)
+{
+    if (text.size() != 19)
+        return {};
+    int fields[6] = {};
+    int field = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        if (separator) {
+            if (c != (i == 10 ? u' ' : u':'))
+                return {};
+            ++field;
+        } else if (c >= u'0' && c <= u'9') {
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else {
+            return {};
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime TLDate::dateWithMetadataDateString(const QString &text)
 {
     if (text == u"0000:00:00 00:00:00")
         return {};
+    // Nearly every text is in the exact form, digits and separators only: read directly, it
+    // costs a small part of what Qt's format parser does (a grid of metadata cells reads one
+    // for every cell it fills). Anything else goes to the parser.
+    if (const QDateTime exact = exactMetadataDate(text); exact.isValid())
+        return exact.toUTC();
     const QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     return date.isValid() ? date.toUTC() : QDateTime();
 }

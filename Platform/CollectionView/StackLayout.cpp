@@ -145,25 +145,40 @@ int StackLayout::breadthOf(const QLayoutItem *item) const
     return m_orientation == Qt::Vertical ? hint.width() : hint.height();
 }
 
-int StackLayout::totalLength(const QList<bool> &kept, int breadth) const
+QList<int> StackLayout::lengthsOf(const QList<bool> &counted, int breadth) const
+{
+    QList<int> lengths(m_entries.size(), 0);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (counted.at(i))
+            lengths[i] = lengthOf(m_entries.at(i).item, breadth);
+    }
+    return lengths;
+}
+
+int StackLayout::totalLength(const QList<bool> &kept, const QList<int> &lengths) const
 {
     int length = 0;
     int shown = 0;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (!kept.at(i))
             continue;
-        length += lengthOf(m_entries.at(i).item, breadth);
+        length += lengths.at(i);
         ++shown;
     }
     return length + std::max(0, shown - 1) * spacing();
 }
 
-QList<bool> StackLayout::keptEntries(int length, int breadth) const
+int StackLayout::totalLength(const QList<bool> &kept, int breadth) const
+{
+    return totalLength(kept, lengthsOf(kept, breadth));
+}
+
+QList<bool> StackLayout::keptEntries(int length, const QList<int> &lengths) const
 {
     QList<bool> kept;
     for (const Entry &entry : m_entries)
         kept.append(entry.detached || !hiddenByOwner(entry.item));
-    while (totalLength(kept, breadth) > length) {
+    while (totalLength(kept, lengths) > length) {
         // The lowest priority goes first; of equal ones the later.
         qsizetype drop = -1;
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -228,13 +243,16 @@ void StackLayout::setGeometry(const QRect &rect)
     const QRect area = rect.marginsRemoved(contentsMargins());
     const bool vertical = m_orientation == Qt::Vertical;
     const int breadth = vertical ? area.width() : area.height();
-    const QList<bool> kept = keptEntries(vertical ? area.height() : area.width(), breadth);
+    QList<bool> participating;
+    for (const Entry &entry : m_entries)
+        participating.append(entry.detached || !hiddenByOwner(entry.item));
+    const QList<int> lengths = lengthsOf(participating, breadth);
+    const QList<bool> kept = keptEntries(vertical ? area.height() : area.width(), lengths);
     int position = vertical ? area.top() : area.left();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         QWidget *widget = entry.item->widget();
-        const bool participates = entry.detached || !hiddenByOwner(entry.item);
-        if (!participates)
+        if (!participating.at(i))
             continue;
         if (!kept.at(i)) {
             entry.detached = true;
@@ -244,10 +262,12 @@ void StackLayout::setGeometry(const QRect &rect)
         }
         // A widget given back its room shows again, and so does one added while the stack was
         // on screen, which waits to be shown.
-        if (widget && (entry.detached || widget->isHidden()))
+        const bool showing = widget && (entry.detached || widget->isHidden());
+        if (showing)
             widget->show();
         entry.detached = false;
-        const int length = lengthOf(entry.item, breadth);
+        // Shown for the first time, a widget is polished, which may change its length.
+        const int length = showing ? lengthOf(entry.item, breadth) : lengths.at(i);
         if (vertical) {
             entry.item->setGeometry(QRect(area.left(), position, area.width(), length));
         } else {

@@ -55,8 +55,13 @@ private:
     // vertical stacks (whose rows may wrap text).
     int lengthOf(const QLayoutItem *item, int breadth) const;
     int breadthOf(const QLayoutItem *item) const;
-    // The entries that fit into `length`, dropping the lowest priorities first.
-    QList<bool> keptEntries(int length, int breadth) const;
+    // The length of each entry at the breadth, 0 for those that `counted` leaves out. Asked
+    // once per pass: a row's length may mean laying out its text.
+    QList<int> lengthsOf(const QList<bool> &counted, int breadth) const;
+    // The entries that fit into `length` given their lengths, dropping the lowest priorities
+    // first.
+    QList<bool> keptEntries(int length, const QList<int> &lengths) const;
+    int totalLength(const QList<bool> &kept, const QList<int> &lengths) const;
     int totalLength(const QList<bool> &kept, int breadth) const;
 
     Qt::Orientation m_orientation;

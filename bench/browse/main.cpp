@@ -4,11 +4,11 @@
 // same files in the same run (as many processes at once as the machine has cores, which the
 // program's thumbnail service uses too). The browser also reads and stores each file's metadata.
 //
-// The folder holds count names for a few dozen distinct pictures (hard links), so that two
-// thousand of them fit on a small disk. vipsthumbnail decodes every name; the thumbnail
-// service decodes each distinct file once and gives its other names the same result, so the
-// ratio of all thumbnails counts that too. A distinct count equal to the count measures the
-// decoding alone.
+// Every file of the folder is a picture of its own (a few dozen drawn ones and variants of
+// them that decode to other pixels with the same work, bench/support/GeneratedPhoto.h), so
+// that both sides decode every file: the thumbnail service decodes a file met again under
+// another name once, which vipsthumbnail does not. A smaller distinct count makes names
+// repeat pictures (hard links), which measures that sharing too.
 //
 //   bench-browse <work folder> [count] [distinct]
 //   bench-browse --browse <folder>     the child: prints "first-screen-seconds all-seconds"
@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     // Absolute: vipsthumbnail takes a relative output name as relative to each picture.
     const QDir work(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : isSmallRun() ? 12 : 2000;
-    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : isSmallRun() ? 3 : 40;
+    const int distinct = argc > 3 ? std::max(1, atoi(argv[3])) : count;
     work.mkpath(QStringLiteral("home"));
     // The child's preferences, catalog state and caches stay in the work folder.
     const QByteArray home = QFile::encodeName(work.filePath(QStringLiteral("home")));

@@ -42,15 +42,74 @@ bool writeGeneratedPhoto(const QString &path, int seed, QSize size)
     return destination.writeToFile(path, platform::Bitmap::fromImage(image));
 }
 
+QByteArray jpegVariant(const QByteArray &jpeg, int variant)
+{
+    // Three steps, each raised by 0-12: 13^3 variants.
+    constexpr int base = 13;
+    const int raise[3] = {variant % base, variant / base % base, variant / (base * base) % base};
+    QByteArray result = jpeg;
+    auto *bytes = reinterpret_cast<uchar *>(result.data());
+    const qsizetype size = result.size();
+    bool changed = false;
+    qsizetype at = 2; // after the start-of-image marker
+    while (at + 4 <= size && bytes[at] == 0xFF) {
+        const uchar marker = bytes[at + 1];
+        const qsizetype length = (bytes[at + 2] << 8) | bytes[at + 3];
+        if (marker == 0xDA || length < 2 || at + 2 + length > size)
+            break; // the scan, or a damaged segment: no table lies beyond
+        if (marker == 0xDB) {
+            // One or more tables, each a precision-and-number byte and 64 steps in zig-zag
+            // order (the last ones are the highest frequencies).
+            qsizetype table = at + 4;
+            const qsizetype end = at + 2 + length;
+            while (table < end) {
+                const bool sixteenBit = (bytes[table] >> 4) != 0;
+                const qsizetype steps = table + 1;
+                if (sixteenBit || steps + 64 > end)
+                    break;
+                for (int i = 0; i < 3; ++i) {
+                    uchar &step = bytes[steps + 63 - i];
+                    step = uchar(std::min(255, step + raise[i]));
+                }
+                changed = true;
+                table = steps + 64;
+            }
+        }
+        at += 2 + length;
+    }
+    return changed ? result : QByteArray();
+}
+
 bool makeGeneratedPhotoFolder(const QString &originalsFolder, const QString &folder, int count, int distinct, QSize size)
 {
+    // Drawn pictures: each takes about a second at 12 megapixels, so only a few dozen are.
+    constexpr int drawn = 40;
+    const QDir originalsDirectory(originalsFolder);
     QDir().mkpath(originalsFolder);
+    distinct = std::clamp(distinct, 1, count);
     QStringList originals;
     for (int i = 0; i < distinct; ++i) {
-        const QString path = QDir(originalsFolder).filePath(QStringLiteral("photo-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-        if (!QFile::exists(path) && !writeGeneratedPhoto(path, i + 1, size))
-            return false;
+        const QString path = originalsDirectory.filePath(QStringLiteral("photo-%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
         originals << path;
+        if (QFile::exists(path))
+            continue;
+        if (i < drawn) {
+            if (!writeGeneratedPhoto(path, i + 1, size))
+                return false;
+            continue;
+        }
+        QFile source(originals.at(i % drawn));
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray variant = jpegVariant(source.readAll(), i / drawn);
+        QFile target(path + QStringLiteral(".part"));
+        if (variant.isEmpty() || !target.open(QIODevice::WriteOnly) || target.write(variant) != variant.size()
+            || !target.flush())
+            return false;
+        target.close();
+        // Renamed when complete, so that an interrupted run never leaves half a picture.
+        if (!QFile::rename(target.fileName(), path))
+            return false;
     }
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);

@@ -35,6 +35,9 @@ void TLDateTest::dateWithMetadataDateString_data()
     QTest::newRow("all zeros") << "0000:00:00 00:00:00" << QDateTime();
     QTest::newRow("other separators") << "2010-05-01 12:00:00" << QDateTime();
     QTest::newRow("month 13") << "2010:13:01 12:00:00" << QDateTime();
+    QTest::newRow("31 April") << "2010:04:31 12:00:00" << QDateTime();
+    QTest::newRow("hour 24") << "2010:05:01 24:00:00" << QDateTime();
+    QTest::newRow("letters in place of digits") << "2010:05:0a 12:00:00" << QDateTime();
     QTest::newRow("trailing text") << "2010:05:01 12:00:00Z" << QDateTime();
     QTest::newRow("empty") << "" << QDateTime();
 }

@@ -10,6 +10,7 @@
 #include "Platform/ExtendedAttributes/ExtendedAttributes.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Volumes/Trash.h"
+#include "Platform/Volumes/Volume.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
@@ -78,8 +79,10 @@ void pointItemAtPath(TLBrowserItem &item, const QString &path)
         return;
     item.setBookmark(bookmark);
     item.setStoredPath(QString());
-    item.setVolume(TLString::volumeOfPath(path));
-    item.setValue(QStringLiteral("host"), TLString::hostNameForPath(path));
+    // One look-up for both: it resolves every folder of the path.
+    const platform::Volume volume = platform::Volumes::volumeForPath(path);
+    item.setVolume(volume.isValid() ? volume.number() : qint16(0));
+    item.setValue(QStringLiteral("host"), volume.host());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLFileInfo.h"
 
 #include "Platform/Files/FileFacts.h"
+#include "Platform/Volumes/Volume.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
@@ -26,8 +27,11 @@ TLFileInfo::TLFileInfo(const QString &path, bool withBookmark)
     m_tags = TLTagCollection::tagCollectionWithFileAtPath(path);
     if (TLPreferences::boolForKey(CollectSpotlightAttributes))
         m_spotlightAttributes = TLMetadata::normalizedSpotlightAttributesAtPath(path);
-    m_host = TLString::hostNameForPath(path);
-    m_volume = TLString::volumeOfPath(path);
+    // Looked up once for both: finding a file's volume resolves every folder of its path, and
+    // a browser catalogues thousands of files at once.
+    const platform::Volume volume = platform::Volumes::volumeForPath(path);
+    m_host = volume.host();
+    m_volume = volume.isValid() ? volume.number() : 0;
 }
 
 QDateTime TLFileInfo::unknownDate()

@@ -13,11 +13,18 @@
 const QString TLBrowserItemMetadataProvider::kindName = QStringLiteral("BrowserItem");
 
 TLBrowserItemMetadataProvider::TLBrowserItemMetadataProvider(const TLBrowserItemMetadataSource &item)
+    : TLBrowserItemMetadataProvider(item, TLDocumentProperties::documentPropertiesFromMetadata(item.metadata()))
 {
+}
+
+TLBrowserItemMetadataProvider::TLBrowserItemMetadataProvider(const TLBrowserItemMetadataSource &item,
+                                                             const QVariantList &documentProperties)
+{
+    // Each date is described once: describing one costs a time-zone lookup.
     const QString created = TLFileMetadataProvider::dateText(item.creationDate());
     const QString modified = TLFileMetadataProvider::dateText(item.modificationDate());
     m_date = modified.isNull() ? created : modified;
-    m_dates = TLFileMetadataProvider::datesText(item.creationDate(), item.modificationDate());
+    m_dates = TLFileMetadataProvider::datesText(created, modified);
     // The size as the item shows the picture; nothing for an item without one (a folder, a
     // file that is no picture), nor a size for one without bytes.
     const platform::Size stored = platform::sizeFromString(item.dimensions());
@@ -31,6 +38,5 @@ TLBrowserItemMetadataProvider::TLBrowserItemMetadataProvider(const TLBrowserItem
         m_size = platform::ByteCountFormatter::stringFromByteCount(item.fileSize());
     m_title = QFileInfo(item.name()).completeBaseName();
     m_type = TLFileMetadataProvider::typeText(item.type());
-    m_visualCharacteristics =
-        TLMetadataSummaries::colorStringFromProperties(TLDocumentProperties::documentPropertiesFromMetadata(item.metadata()));
+    m_visualCharacteristics = TLMetadataSummaries::colorStringFromProperties(documentProperties);
 }

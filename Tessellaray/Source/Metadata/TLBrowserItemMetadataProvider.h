@@ -3,6 +3,7 @@
 #include "Tessellaray/Source/Metadata/TLMetadataProvider.h"
 
 #include <QString>
+#include <QVariantList>
 
 class TLBrowserItemMetadataSource;
 
@@ -14,6 +15,8 @@ public:
     static const QString kindName; // "BrowserItem"
 
     explicit TLBrowserItemMetadataProvider(const TLBrowserItemMetadataSource &item);
+    // With the item's document properties (TLDocumentProperties) already made from its metadata.
+    TLBrowserItemMetadataProvider(const TLBrowserItemMetadataSource &item, const QVariantList &documentProperties);
 
     QString kind() const override { return kindName; }
 

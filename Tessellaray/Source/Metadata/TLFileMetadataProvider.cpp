@@ -46,7 +46,7 @@ void TLFileMetadataProvider::populateWithDocument(const platform::Document *docu
     const QString created = dateText(info.creationDate());
     const QString modified = dateText(info.modificationDate());
     m_date = modified.isNull() ? created : modified;
-    m_dates = datesText(info.creationDate(), info.modificationDate());
+    m_dates = datesText(created, modified);
     m_labels = info.tags().labels();
     m_rating = info.rating();
     m_size = platform::ByteCountFormatter::stringFromByteCount(info.fileSize());
@@ -100,9 +100,12 @@ QString TLFileMetadataProvider::dateText(const QDateTime &date)
 
 QString TLFileMetadataProvider::datesText(const QDateTime &creation, const QDateTime &modification)
 {
+    return datesText(dateText(creation), dateText(modification));
+}
+
+QString TLFileMetadataProvider::datesText(const QString &created, const QString &modified)
+{
     const QString none = QStringLiteral("\u2014");
-    const QString created = dateText(creation);
-    const QString modified = dateText(modification);
     return TLPropertyFormatter::localized("Created") + u' ' + (created.isNull() ? none : created) + u'\n'
         + TLPropertyFormatter::localized("Modified") + u' ' + (modified.isNull() ? none : modified);
 }

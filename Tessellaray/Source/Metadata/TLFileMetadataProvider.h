@@ -73,6 +73,8 @@ public:
     static QString dateText(const QDateTime &date);
     // "Created <date>\nModified <date>", "—" for a missing date.
     static QString datesText(const QDateTime &creation, const QDateTime &modification);
+    // The same from the dates' texts (dateText), null where a date is unknown.
+    static QString datesText(const QString &creation, const QString &modification);
     // The upper-case extension of a type ("JPEG", "MPEG", "PNG"; "Browser" for browsers).
     static QString typeText(const QString &type);
     static QString naturalSizeText(platform::Size size);

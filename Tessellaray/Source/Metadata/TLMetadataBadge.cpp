@@ -1,8 +1,58 @@
 #include "Tessellaray/Source/Metadata/TLMetadataBadge.h"
 
+#include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// What a badge's layer looks like; badges that agree on all of it draw the same pixels.
+struct LayerKey
+{
+    QString text;
+    QFont font;
+    QSize size;
+    qreal scale;
+    int style;
+    int plateInset;
+    QRgb textColor;
+    QRgb backgroundColor;
+    QRgb borderColor;
+    bool dark;
+
+    bool operator==(const LayerKey &other) const
+    {
+        return text == other.text && size == other.size && scale == other.scale && style == other.style
+            && plateInset == other.plateInset && textColor == other.textColor
+            && backgroundColor == other.backgroundColor && borderColor == other.borderColor && dark == other.dark
+            && font == other.font;
+    }
+};
+
+size_t qHash(const LayerKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.size.width(), key.size.height(), key.style, key.plateInset, key.textColor,
+                      key.backgroundColor, key.borderColor, key.dark);
+}
+
+// Layers drawn recently, shared by every badge. A grid in the metadata display mode paints
+// dozens of badges on every frame, most of them with texts that recur from cell to cell
+// ("ISO 200", a keyword), and drawing a layer (a rounded plate clipped with antialiasing and
+// its text laid out) costs far more than copying it. A few megabytes hold thousands.
+QCache<LayerKey, QImage> &keptLayers()
+{
+    static QCache<LayerKey, QImage> layers(4 * 1024 * 1024);
+    return layers;
+}
+
+QRgb rgbaOf(const QColor &color)
+{
+    return color.isValid() ? color.rgba() : 0;
+}
+
+} // namespace
 
 TLMetadataBadge::TLMetadataBadge(Style style, QWidget *parent) : QLabel(parent), m_style(style)
 {
@@ -98,32 +148,55 @@ QSize TLMetadataBadge::minimumSizeHint() const
 
 void TLMetadataBadge::paintEvent(QPaintEvent *)
 {
-    // Plate and text make one layer, which then goes over the view at the layer's opacity:
-    // drawn one after the other at that opacity, the text would sink into the plate.
     const qreal scale = devicePixelRatioF();
-    QImage layer((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
-    {
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF plate = QRectF(rect()).adjusted(m_plateInset, 0, -m_plateInset, 0);
-        QPainterPath path;
-        path.addRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(), cornerRadius());
-        if (const QColor background = backgroundColor(); background.isValid())
-            painter.fillPath(path, background);
-        if (const QColor border = borderColor(); border.isValid()) {
-            painter.setPen(QPen(border, 1));
-            painter.drawPath(path);
-        }
-        painter.setClipPath(path);
-        painter.setPen(textColor());
-        painter.setFont(font());
-        painter.drawText(plate, Qt::AlignCenter, text());
+    const LayerKey key{text(),
+                       font(),
+                       size(),
+                       scale,
+                       int(m_style),
+                       m_plateInset,
+                       rgbaOf(textColor()),
+                       rgbaOf(backgroundColor()),
+                       rgbaOf(borderColor()),
+                       m_dark};
+    QImage layer;
+    if (const QImage *kept = keptLayers().object(key)) {
+        layer = *kept;
+    } else {
+        layer = drawLayer(scale);
+        if (layer.isNull())
+            return;
+        keptLayers().insert(key, new QImage(layer), std::max<qsizetype>(1, layer.sizeInBytes()));
     }
     QPainter painter(this);
     painter.setOpacity(layerOpacity());
     painter.drawImage(QPointF(0, 0), layer);
+}
+
+QImage TLMetadataBadge::drawLayer(qreal scale) const
+{
+    // Plate and text make one layer, which then goes over the view at the layer's opacity:
+    // drawn one after the other at that opacity, the text would sink into the plate.
+    QImage layer((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return {};
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF plate = QRectF(rect()).adjusted(m_plateInset, 0, -m_plateInset, 0);
+    QPainterPath path;
+    path.addRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(), cornerRadius());
+    if (const QColor background = backgroundColor(); background.isValid())
+        painter.fillPath(path, background);
+    if (const QColor border = borderColor(); border.isValid()) {
+        painter.setPen(QPen(border, 1));
+        painter.drawPath(path);
+    }
+    painter.setClipPath(path);
+    painter.setPen(textColor());
+    painter.setFont(font());
+    painter.drawText(plate, Qt::AlignCenter, text());
+    painter.end();
+    return layer;
 }

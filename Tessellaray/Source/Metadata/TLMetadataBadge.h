@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLabel>
 
 // A short text on a plate of its own, drawn here: the type, subtype and trait of a file,
@@ -39,6 +40,8 @@ protected:
 
 private:
     QColor secondaryLabelColor() const;
+    // The plate and text at the badge's size, before the layer's opacity.
+    QImage drawLayer(qreal scale) const;
 
     Style m_style;
     bool m_dark = false;

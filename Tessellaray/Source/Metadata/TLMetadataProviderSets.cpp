@@ -63,9 +63,10 @@ TLMetadataProviders TLMetadataProviderSets::forSlideshow(const TLMovieMetadataSo
 TLMetadataProviders TLMetadataProviderSets::forBrowserItem(const TLBrowserItemMetadataSource &item)
 {
     TLMetadataProviders providers;
-    add(providers, std::make_shared<TLBrowserItemMetadataProvider>(item));
+    // Made once for all the providers that read them: a grid makes these for every new cell.
+    const QVariantList rows = TLDocumentProperties::documentPropertiesFromMetadata(item.metadata());
+    add(providers, std::make_shared<TLBrowserItemMetadataProvider>(item, rows));
     if (item.supertype() == imageSupertype) {
-        const QVariantList rows = TLDocumentProperties::documentPropertiesFromMetadata(item.metadata());
         add(providers, TLCameraMetadataProvider::withProperties(rows));
         addPlaceAndCredits(providers, rows);
     } else {

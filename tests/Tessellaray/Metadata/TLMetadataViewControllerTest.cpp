@@ -302,6 +302,36 @@ void TLMetadataViewControllerTest::badgesFollowTheAppearance()
     QVERIFY2(badgeContrast(fileHost.get(), type) >= 4.5, qPrintable(QString::number(badgeContrast(fileHost.get(), type))));
 }
 
+void TLMetadataViewControllerTest::badgesDrawTheirOwnTextAndStyle()
+{
+    // Badges share the layers they draw: each must still show its own text, style and
+    // appearance, also after its text changes.
+    QWidget host;
+    host.resize(400, 100);
+    const auto badge = [&host](TLMetadataBadge::Style style, const QString &text, bool dark = false) {
+        auto *made = new TLMetadataBadge(style, &host);
+        made->applyStyle(dark);
+        made->setValue(text);
+        made->resize(made->sizeHint());
+        return made;
+    };
+    const auto drawn = [](TLMetadataBadge *shown) { return shown->grab().toImage(); };
+    TLMetadataBadge *first = badge(TLMetadataBadge::Style::Filled, QStringLiteral("ISO 100"));
+    TLMetadataBadge *second = badge(TLMetadataBadge::Style::Filled, QStringLiteral("ISO 100"));
+    const QImage iso100 = drawn(first);
+    QCOMPARE(drawn(second), iso100);
+    QVERIFY(drawn(badge(TLMetadataBadge::Style::Outlined, QStringLiteral("ISO 100"))) != iso100);
+    QVERIFY(drawn(badge(TLMetadataBadge::Style::Filled, QStringLiteral("ISO 100"), true)) != iso100);
+    // Same size, other text.
+    first->setValue(QStringLiteral("ISO 200"));
+    first->resize(first->sizeHint());
+    QCOMPARE(first->size(), second->size());
+    const QImage changed = drawn(first);
+    QVERIFY(changed != iso100);
+    QCOMPARE(drawn(badge(TLMetadataBadge::Style::Filled, QStringLiteral("ISO 200"))), changed);
+    QCOMPARE(drawn(second), iso100);
+}
+
 void TLMetadataViewControllerTest::fileMenusSendTheirActionsToTheTarget()
 {
     QObject target;

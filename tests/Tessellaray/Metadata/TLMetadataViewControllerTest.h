@@ -15,6 +15,7 @@ private Q_SLOTS:
     void tablesGrowWithTheirRowsUpToTheirLimit();
     void keywordTokensGiveWayFromTheLast();
     void badgesFollowTheAppearance();
+    void badgesDrawTheirOwnTextAndStyle();
     void fileMenusSendTheirActionsToTheTarget();
     void aMovieOfSeveralTracksShowsEachTrackAndEachLabelOnce();
     void noValueRepeatsItsCaption();

@@ -1,0 +1,46 @@
+# Sourced by a benchmark's run.sh. With TL_BENCH_LOAD=N (N > 0) `run_under_load COMMAND…` starts
+# N CPU-bound processes at the lowest priority (nice 19) before the command and stops them after
+# it, also when it fails or is interrupted, so that a figure under load can be repeated: the
+# machine's other work never is the same twice. Without it the command runs alone.
+bench_load_pids=()
+
+stop_bench_load() {
+  local pid
+  for pid in "${bench_load_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${bench_load_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  bench_load_pids=()
+}
+
+run_under_load() {
+  local count="${TL_BENCH_LOAD:-0}"
+  if ! [[ "$count" =~ ^[0-9]+$ ]]; then
+    echo "TL_BENCH_LOAD must be a number of processes, not '$count'" >&2
+    return 2
+  fi
+  if [ "$count" -eq 0 ]; then
+    "$@"
+    return
+  fi
+  trap stop_bench_load EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  local i
+  for ((i = 0; i < count; i++)); do
+    # A shell loop with no system calls: it only ever wants a core.
+    nice -n 19 bash -c 'while :; do :; done' &
+    bench_load_pids+=($!)
+  done
+  # Long enough for the scheduler to spread them over the cores before the clock starts.
+  sleep 1
+  local status=0
+  "$@" || status=$?
+  echo "under a fixed load: $count CPU-bound processes at nice 19 on $(nproc) cores;" \
+    "/proc/loadavg at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  stop_bench_load
+  trap - EXIT INT TERM
+  return "$status"
+}
