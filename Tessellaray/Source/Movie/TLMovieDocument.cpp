@@ -4,6 +4,7 @@
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MovieFrameReader.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
@@ -68,10 +69,17 @@ TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
     addActionHandler(TLMovieAction::exportDocument, [this](QObject *) { exportDocument(); });
     addActionHandler(TLMovieAction::saveDocument,
                      [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
+    // At the end of a session the documents stay open while the process ends; a thumbnail
+    // still being made would encode its JPEG with the image plugins already unloaded.
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, platform::ApplicationWillTerminateNotification, nullptr,
+        [this](const platform::Notification &) { finishThumbnail(); });
 }
 
 TLMovieDocument::~TLMovieDocument()
 {
+    if (platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter())
+        center->removeObserver(this);
     // The window's view lets go of the player before the player goes.
     for (platform::WindowController *controller : windowControllers()) {
         auto *movieWindow = qobject_cast<TLMovieController *>(controller);

@@ -95,9 +95,10 @@ xdotool key --window "$window" Left
 await_colour "==" "$paused" >/dev/null || fail "the left arrow did not step back from $stepped to $paused"
 echo "paused on $paused, stepped to $stepped and back"
 
-# Escape ends the show: its window goes, the program stays.
+# Escape ends the show: its window goes, the program stays. The show fades out first, which a
+# sanitized program on a busy machine takes its time over.
 xdotool key --window "$window" Escape
-for _ in $(seq 1 40); do
+for _ in $(seq 1 240); do
   xdotool search --onlyvisible --name "^Slideshow$" >/dev/null 2>&1 || break
   sleep 0.25
 done
