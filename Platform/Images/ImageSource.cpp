@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cmath>
 #include <memory>
 
 namespace platform {
@@ -270,6 +271,47 @@ QVariantMap bmpProperties(const QImage &image)
     return properties;
 }
 
+// A JPEG decoded at an eighth, a quarter or half its size as its DCT allows, the most that
+// still leaves its longest side at least `side`, then resampled to fit `side` x `side`: a
+// larger decode shrunk further would cost several times as much for a reduced picture that
+// looks the same. The size comes from the whole picture's, not from the reduced decode's,
+// whose sides libjpeg rounds up.
+VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteArray &loaderOptionText, QSize whole,
+                       int side, bool applyOrientation)
+{
+    const int longest = std::max(whole.width(), whole.height());
+    int shrink = 1;
+    while (shrink < 8 && longest >= side * shrink * 2)
+        shrink *= 2;
+    VipsSourcePtr vipsSource(newSource(path, data));
+    const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
+    VipsImagePtr image(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    if (!image)
+        return nullptr;
+    const double scale = std::min(1.0, double(side) / longest);
+    const int width = std::max(1, int(std::lround(whole.width() * scale)));
+    const int height = std::max(1, int(std::lround(whole.height() * scale)));
+    if (width != image->Xsize || height != image->Ysize) {
+        VipsImage *resized = nullptr;
+        if (vips_resize(image.get(), &resized, double(width) / image->Xsize, "vscale", double(height) / image->Ysize,
+                        nullptr) != 0)
+            return nullptr;
+        image.reset(resized);
+    }
+    int orientation = 1;
+    if (applyOrientation && vips_image_get_typeof(image.get(), VIPS_META_ORIENTATION)
+        && vips_image_get_int(image.get(), VIPS_META_ORIENTATION, &orientation) == 0 && orientation > 1) {
+        // Turning reads the rows out of order, which a decode in file order cannot give: the
+        // reduced pixels are decoded first.
+        image.reset(vips_image_copy_memory(image.get()));
+        VipsImage *upright = nullptr;
+        if (!image || vips_autorot(image.get(), &upright, nullptr) != 0)
+            return nullptr;
+        image.reset(upright);
+    }
+    return image.release();
+}
+
 } // namespace
 
 ImageSource ImageSource::fromFile(const QString &path, Error *error)
@@ -397,7 +439,13 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
 
     VipsImage *decoded = nullptr;
     int result = 0;
-    if (options.maxPixelSize > 0) {
+    if (options.maxPixelSize > 0 && m_type == TypeRegistry::jpegType && header->Type != VIPS_INTERPRETATION_CMYK) {
+        const QSize whole(header->Xsize, header->Ysize);
+        header.reset();
+        // CMYK pictures take the generic path below, which turns them into RGB.
+        decoded = reducedJpeg(m_path, m_data, loaderOptionText, whole, options.maxPixelSize, options.applyOrientation);
+        result = decoded ? 0 : -1;
+    } else if (options.maxPixelSize > 0) {
         header.reset();
         VipsSourcePtr thumbnailSource(newSource(m_path, m_data));
         result = vips_thumbnail_source(thumbnailSource.get(), &decoded, options.maxPixelSize,

@@ -101,6 +101,10 @@ void ImageSourceTest::orientation()
     options.applyOrientation = true;
     compareCorners(source.image(0, options).toImage(), upright(stored, orientation));
     compareCorners(source.thumbnail(0, 32, true).toImage(), upright(stored, orientation).scaled(32, 32, Qt::KeepAspectRatio));
+    // Large enough that the reduced decode runs row by row, which turning must not depend on.
+    const QImage large = quadrants(2000, 1500);
+    const ImageSource largeSource = ImageSource::fromData(encoded(large, QStringLiteral("public.jpeg"), properties));
+    compareCorners(largeSource.thumbnail(0, 800, true).toImage(), upright(large, orientation).scaled(800, 800, Qt::KeepAspectRatio));
 }
 
 void ImageSourceTest::multipleImages_data()
@@ -234,6 +238,10 @@ void ImageSourceTest::thumbnailSizes_data()
     QTest::newRow("landscape") << QSize(400, 300) << 100 << QSize(100, 75);
     QTest::newRow("portrait") << QSize(300, 400) << 100 << QSize(75, 100);
     QTest::newRow("never enlarged") << QSize(50, 40) << 100 << QSize(50, 40);
+    // Sizes a JPEG reaches by shrinking while it loads (by 8, by 2, by 4), then resampling.
+    QTest::newRow("an eighth exactly") << QSize(1600, 1000) << 200 << QSize(200, 125);
+    QTest::newRow("a half, resampled") << QSize(1000, 600) << 300 << QSize(300, 180);
+    QTest::newRow("portrait, a quarter, resampled") << QSize(700, 1000) << 240 << QSize(168, 240);
 }
 
 void ImageSourceTest::thumbnailSizes()
