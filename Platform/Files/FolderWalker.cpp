@@ -54,12 +54,34 @@ bool entersFolder(const FolderWalker::Entry &entry, bool wasLink, quint64 device
     return options.descend && !wasLink && entry.facts.isDirectory && (!options.sameDevice || entry.facts.device == device);
 }
 
-class Walk
+// What both walks hand their entries and unreadable folders to.
+class WalkReceivers
+{
+protected:
+    WalkReceivers(const FolderWalker::Options &options,
+                  const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &visit,
+                  const std::function<void(const QString &, int)> &unreadable)
+        : m_options(options), m_visit(visit), m_unreadable(unreadable)
+    {
+    }
+
+    void reportUnreadable(const QString &path, int error)
+    {
+        if (m_unreadable)
+            m_unreadable(path, error);
+    }
+
+    const FolderWalker::Options &m_options;
+    const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &m_visit;
+    const std::function<void(const QString &, int)> &m_unreadable;
+};
+
+class Walk : private WalkReceivers
 {
 public:
     Walk(const FolderWalker::Options &options, const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &visit,
          const std::function<void(const QString &, int)> &unreadable)
-        : m_options(options), m_visit(visit), m_unreadable(unreadable)
+        : WalkReceivers(options, visit, unreadable)
     {
     }
 
@@ -102,17 +124,6 @@ public:
         ::closedir(folder);
         return go;
     }
-
-private:
-    void reportUnreadable(const QString &path, int error)
-    {
-        if (m_unreadable)
-            m_unreadable(path, error);
-    }
-
-    const FolderWalker::Options &m_options;
-    const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &m_visit;
-    const std::function<void(const QString &, int)> &m_unreadable;
 };
 
 // The entries of one folder, read on a worker, with the listings of the folders it leads into.
@@ -131,13 +142,13 @@ struct Listing
 
 // Reads folders on a few threads, the ones the caller will visit first first, while the caller
 // visits the entries read so far in walk order.
-class ParallelWalk
+class ParallelWalk : private WalkReceivers
 {
 public:
     ParallelWalk(const FolderWalker::Options &options,
                  const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &visit,
                  const std::function<void(const QString &, int)> &unreadable)
-        : m_options(options), m_visit(visit), m_unreadable(unreadable)
+        : WalkReceivers(options, visit, unreadable)
     {
     }
 
@@ -305,15 +316,6 @@ private:
         return m_jobs.size();
     }
 
-    void reportUnreadable(const QString &path, int error)
-    {
-        if (m_unreadable)
-            m_unreadable(path, error);
-    }
-
-    const FolderWalker::Options &m_options;
-    const std::function<FolderWalker::Step(const FolderWalker::Entry &)> &m_visit;
-    const std::function<void(const QString &, int)> &m_unreadable;
     quint64 m_device = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake; // jobs or the end for the workers
