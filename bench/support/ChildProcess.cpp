@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,47 @@ qint64 monotonicNanoseconds()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
+
+namespace {
+
+// Reads what the child prints until it exits. Its own children (the crash reporter, a companion
+// service) may inherit the pipe and keep it open long after, so the end of the child, not the
+// end of the pipe, ends the reading.
+void readUntilExit(pid_t child, int output, QByteArray &printed)
+{
+    char buffer[4096];
+    const int exited = child > 0 ? int(syscall(SYS_pidfd_open, child, 0)) : -1;
+    if (exited < 0) {
+        for (ssize_t n; (n = read(output, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, n);
+        return;
+    }
+    pollfd watched[2] = {{output, POLLIN, 0}, {exited, POLLIN, 0}};
+    bool open = true;
+    while (open) {
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[0].revents != 0) {
+            const ssize_t n = read(output, buffer, sizeof buffer);
+            if (n > 0)
+                printed.append(buffer, n);
+            else
+                open = false;
+        } else if (watched[1].revents != 0) {
+            break;
+        }
+    }
+    // What the child wrote before it exited is in the pipe already.
+    fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
+    for (ssize_t n; open && (n = read(output, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, n);
+    close(exited);
+}
+
+} // namespace
 
 ChildRun runChild(const std::vector<QByteArray> &arguments,
                   const std::vector<std::pair<const char *, const char *>> &environment)
@@ -42,9 +87,7 @@ ChildRun runChild(const std::vector<QByteArray> &arguments,
         _exit(127);
     }
     close(output[1]);
-    char buffer[256];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-        run.printed.append(buffer, n);
+    readUntilExit(child, output[0], run.printed);
     close(output[0]);
     int status = 0;
     rusage usage{};
