@@ -78,6 +78,22 @@ QByteArray editList(const MovieAsset &movie)
     return list;
 }
 
+// Frame threads hold a picture each and the first picture waits until each has been handed
+// one: up to full HD a few of them play smoothly, show the first picture sooner and hold less
+// memory than one on every core. Larger pictures keep mpv's choice.
+QByteArray decoderThreadOption(const MovieAsset &movie)
+{
+    constexpr double fewThreadsUpToPixels = 1920.0 * 1088.0;
+    constexpr int fewThreads = 4;
+    for (const MovieTrack &track : movie.tracks()) {
+        if (track.isVisual() && track.naturalSize.width * track.naturalSize.height <= fewThreadsUpToPixels)
+            return ",vd-lavc-threads=" + QByteArray::number(fewThreads);
+        if (track.isVisual())
+            break;
+    }
+    return {};
+}
+
 QString nodeString(const mpv_node &node)
 {
     return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
@@ -198,8 +214,17 @@ private:
             lock.unlock();
             QImage image;
             const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-            if ((newFrame || redraw) && width > 0 && height > 0 &&
-                width <= 16384 && height <= 16384) {
+            const bool drawable = width > 0 && height > 0 && width <= 16384 && height <= 16384;
+            if (newFrame && !drawable) {
+                // mpv's video output holds each new picture until it is taken, for a fifth of
+                // a second, before it goes on: the first picture comes before its size reaches
+                // this thread. It is taken without drawing, and drawn as the size arrives.
+                int skip = 1;
+                mpv_render_param parameters[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+                mpv_render_context_render(m_context, parameters);
+            }
+            if ((newFrame || redraw) && drawable) {
                 image = QImage(width, height, QImage::Format_RGBX8888);
                 int size[2] = {width, height};
                 size_t stride = size_t(image.bytesPerLine());
@@ -453,7 +478,9 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     const QByteArray url = wholeFile ? movie.path().toUtf8() : editList(movie);
     // A file of its own is read by FFmpeg's demuxers only, as MovieAsset read it.
     // An edit list refers to the files it names, which MovieAsset opened.
-    const char *load[] = {"loadfile", url.constData(), "replace", wholeFile ? "demuxer=lavf" : "access-references=yes", nullptr};
+    QByteArray fileOptions = wholeFile ? "demuxer=lavf" : "access-references=yes";
+    fileOptions += decoderThreadOption(movie);
+    const char *load[] = {"loadfile", url.constData(), "replace", fileOptions.constData(), nullptr};
     if (mpv_command(d->mpv, load) < 0)
         return fail(PlayerFailed, QStringLiteral("The movie could not be played."));
 
