@@ -2,6 +2,7 @@
 
 #include "Platform/Movies/FFmpegInput.h"
 #include "Platform/Movies/MovieAssetPrivate.h"
+#include "Platform/Movies/MovieFrameEncoder.h"
 #include "Platform/Movies/MovieFrameFilter.h"
 #include "Platform/Movies/MovieSubtitleConverter.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <numbers>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -418,8 +420,10 @@ public:
         return true;
     }
 
+    // May be called from the pictures' encoding thread and this one at once.
     bool writePacket(AVPacket *packet, QString *message)
     {
+        const std::lock_guard lock(m_writing);
         const int result = av_interleaved_write_frame(m_context, packet);
         if (result < 0) {
             *message = FFmpegInput::message(result);
@@ -451,6 +455,7 @@ private:
     QString m_target;
     QString m_temporary;
     AVFormatContext *m_context = nullptr;
+    std::mutex m_writing;
 };
 
 // Keeps the caller informed in steps of a hundredth; false once the caller asks to stop.
@@ -742,7 +747,7 @@ public:
         }
         if (m_video && !flushFilter(message))
             return MovieWriter::Result::Failed;
-        if (m_video && !encode(m_video.get(), nullptr, m_videoStream, message))
+        if (m_videoEncoder && !m_videoEncoder->finish(message))
             return MovieWriter::Result::Failed;
         // A stop asked for at the last moment still leaves nothing behind.
         if (!m_report.finished())
@@ -903,7 +908,16 @@ private:
         }
         if (!m_settings && !m_subtitles.add(sources, m_output.context(), message))
             return false;
-        return m_output.begin(message);
+        if (!m_output.begin(message))
+            return false;
+        if (m_video) {
+            m_videoEncoder = std::make_unique<MovieFrameEncoder>(m_video.get(), [this](AVPacket *packet, QString *failure) {
+                av_packet_rescale_ts(packet, m_video->time_base, m_videoStream->time_base);
+                packet->stream_index = m_videoStream->index;
+                return m_output.writePacket(packet, failure);
+            });
+        }
+        return true;
     }
 
     bool openEncoder(AVCodecContext *codec, const AVCodec *encoder, AVStream **stream, QString *message)
@@ -1056,7 +1070,7 @@ private:
         }
         sws_scale(state.scaler, frame->data, frame->linesize, 0, frame->height, picture->data, picture->linesize);
         picture->pts = nextVideoPts(state.offset + time - state.start);
-        if (!encode(m_video.get(), picture.get(), m_videoStream, message))
+        if (!m_videoEncoder->push(picture.get(), message))
             return false;
         return m_report.at(state.offset + time - state.start) || (m_cancelled = true, false);
     }
@@ -1270,9 +1284,7 @@ private:
         Frame filtered(av_frame_alloc());
         while (m_filter->pull(filtered.get())) {
             filtered->pict_type = AV_PICTURE_TYPE_NONE;
-            const bool ok = encode(m_video.get(), filtered.get(), m_videoStream, message);
-            av_frame_unref(filtered.get());
-            if (!ok)
+            if (!m_videoEncoder->push(filtered.get(), message))
                 return false;
         }
         return true;
@@ -1298,6 +1310,8 @@ private:
     std::vector<float> m_resampled;
     int64_t m_lastVideoPts = AV_NOPTS_VALUE;
     bool m_cancelled = false;
+    // Last, so that its thread ends before the encoder and the output it uses go.
+    std::unique_ptr<MovieFrameEncoder> m_videoEncoder;
 };
 
 } // namespace

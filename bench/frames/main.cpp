@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
                     {TLStillpress::frameCountKey, count},
                     {TLStillpress::intervalKey, interval}});
         QObject owner;
+        QEventLoop loop;
         pictures = 0;
         finished = false;
         platform::NotificationCenter::defaultCenter()->addObserver(
@@ -85,11 +87,16 @@ int main(int argc, char *argv[])
                 pictures += frame.contains(TLStillpress::dataKey) ? 1 : 0;
                 finished = reply.contains(TLStillpress::completedKey);
                 servicePeak = std::max(servicePeak, peakResidentKiB(grabber.connection()->processId()));
+                if (finished)
+                    loop.quit();
             });
+        // The wait sleeps in the event loop, as a contact sheet's does: processEvents with a time
+        // limit never sleeps, and a client spinning on a core would take it from the decoding.
+        QTimer::singleShot(600s, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        while (!finished && clock.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!finished)
+            loop.exec();
         return clock.nsecsElapsed() / 1e9;
     };
     request(1);

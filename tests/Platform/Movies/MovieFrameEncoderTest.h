@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class MovieFrameEncoderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void encodesEveryPictureAndFlushesAtTheEnd();
+    void aFailedWriteStopsTheEncoding();
+    void stopsWithPicturesStillQueued();
+};
