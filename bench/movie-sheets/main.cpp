@@ -31,6 +31,7 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/EventLoopWait.h"
 #include "bench/support/GeneratedMovie.h"
 #include "bench/support/SmallRun.h"
 
@@ -41,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 using namespace std::chrono_literals;
@@ -63,13 +65,9 @@ long peakOf(qint64 pid)
     return 0;
 }
 
-template <typename Done> double waitUntil(Done done)
+double waitUntil(const std::function<bool()> &done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 1200000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return clock.nsecsElapsed() / 1e9;
+    return waitInEventLoopUntil(done, 1200000);
 }
 
 } // namespace

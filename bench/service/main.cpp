@@ -16,6 +16,7 @@
 #include "Platform/Services/ServiceConnection.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailClientController.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/EventLoopWait.h"
 #include "bench/support/GeneratedMovie.h"
 #include "bench/support/GeneratedPhoto.h"
 #include "bench/support/SmallRun.h"
@@ -66,8 +67,7 @@ ServiceRun runThroughClient(const QString &service, quint64 inFlight, const QVar
     clock.start();
     for (qsizetype at = 0; at < items.size(); at += perBatch)
         client.queueItems(items.mid(at, perBatch), token, options, false);
-    while (received < items.size() && clock.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitInEventLoopUntil([&] { return received >= items.size(); }, 600000);
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.ok = received == items.size() && run.rendered == items.size();
     return run;
