@@ -47,6 +47,19 @@ function(tl_compile_without_pthread)
   endforeach()
 endfunction()
 
+# The name a library is loaded by at run time (its soname: the file's name up to the major
+# version), for a library the program loads only when it first needs it.
+function(tl_deferred_library_name out name directories)
+  find_library(library_file NAMES ${name} HINTS ${directories} REQUIRED NO_CACHE)
+  file(REAL_PATH "${library_file}" real_file)
+  get_filename_component(real_name "${real_file}" NAME)
+  string(REGEX MATCH "^lib${name}\\.so\\.[0-9]+" soname "${real_name}")
+  if(NOT soname)
+    message(FATAL_ERROR "Cannot tell the soname of ${real_file}")
+  endif()
+  set(${out} "${soname}" PARENT_SCOPE)
+endfunction()
+
 # Called once the global compile options are set, which the shared header must be built with.
 function(tl_add_shared_pch)
   if(NOT TL_SHARED_PCH)

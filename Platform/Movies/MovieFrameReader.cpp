@@ -259,12 +259,27 @@ QImage MovieFrameReaderPrivate::picture(const SourceDecoder &decoder, const AVFr
     // Straight from the decoder's planes to RGB at the asked size, in one pass.
     scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height, AVPixelFormat(frame->format), width, height,
                                       AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    QImage image(width, height, QImage::Format_RGB888);
-    if (!scaler || image.isNull())
+    if (!scaler)
         return {};
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    // swscale's vector converters write whole blocks of pixels, up to a few dozen bytes past the
+    // last row when the width is not a multiple of their block (120 wide, for one). A frame
+    // FFmpeg allocates carries that padding; the picture keeps the frame's memory, uncopied.
+    Frame rgb{av_frame_alloc()};
+    if (!rgb)
+        return {};
+    rgb->width = width;
+    rgb->height = height;
+    rgb->format = AV_PIX_FMT_RGB24;
+    if (av_frame_get_buffer(rgb.get(), 0) < 0)
+        return {};
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize);
+    uchar *const pixels = rgb->data[0];
+    const qsizetype stride = rgb->linesize[0];
+    QImage image(pixels, width, height, stride, QImage::Format_RGB888,
+                 [](void *owned) { FrameDeleter()(static_cast<AVFrame *>(owned)); }, rgb.get());
+    if (image.isNull())
+        return {};
+    rgb.release();
     if (turns != 0)
         image = image.transformed(QTransform().rotate(90.0 * turns));
     return image;

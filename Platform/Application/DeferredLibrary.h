@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <mutex>
+
+namespace platform {
+
+// A shared library the program loads when it first needs one of its functions instead of at
+// its start: a start that shows a picture should not pay for the libraries behind a movie
+// player. The library is loaded once, with its own symbols kept apart (RTLD_LOCAL), and stays
+// loaded. Safe to use from any thread.
+class DeferredLibrary
+{
+public:
+    explicit DeferredLibrary(QByteArray fileName);
+    DeferredLibrary(const DeferredLibrary &) = delete;
+    DeferredLibrary &operator=(const DeferredLibrary &) = delete;
+
+    // The address of the library's own `name`, loading the library at the first call; null
+    // when the library cannot be loaded (told once in the log) or has no such symbol.
+    void *symbol(const char *name);
+    // The library's function `name`, typed as the program declares it.
+    template <typename Function>
+    Function *function(const char *name)
+    {
+        return reinterpret_cast<Function *>(symbol(name));
+    }
+
+private:
+    QByteArray m_fileName;
+    std::once_flag m_loaded;
+    void *m_handle = nullptr;
+};
+
+} // namespace platform
