@@ -34,3 +34,8 @@ private:
 };
 
 } // namespace platform
+
+// Inside the program's definition of a library function: `real`, the library's own function of
+// that name, looked up once (null when the library or the function is missing).
+#define TL_DEFERRED_FUNCTION(library, name) \
+    static decltype(&name) const real = (library).function<decltype(name)>(#name)

@@ -24,72 +24,69 @@ platform::DeferredLibrary &library()
 
 } // namespace
 
-// One function of the library, looked up once.
-#define TL_AVFILTER_FUNCTION(name) static decltype(&name) const real = library().function<decltype(name)>(#name)
-
 extern "C" {
 
 AVFilterGraph *avfilter_graph_alloc(void)
 {
-    TL_AVFILTER_FUNCTION(avfilter_graph_alloc);
+    TL_DEFERRED_FUNCTION(library(), avfilter_graph_alloc);
     return real ? real() : nullptr;
 }
 
 void avfilter_graph_free(AVFilterGraph **graph)
 {
-    TL_AVFILTER_FUNCTION(avfilter_graph_free);
+    TL_DEFERRED_FUNCTION(library(), avfilter_graph_free);
     if (real)
         real(graph);
 }
 
 const AVFilter *avfilter_get_by_name(const char *name)
 {
-    TL_AVFILTER_FUNCTION(avfilter_get_by_name);
+    TL_DEFERRED_FUNCTION(library(), avfilter_get_by_name);
     return real ? real(name) : nullptr;
 }
 
 int avfilter_graph_create_filter(AVFilterContext **filt_ctx, const AVFilter *filt, const char *name, const char *args,
                                  void *opaque, AVFilterGraph *graph_ctx)
 {
-    TL_AVFILTER_FUNCTION(avfilter_graph_create_filter);
+    TL_DEFERRED_FUNCTION(library(), avfilter_graph_create_filter);
     return real ? real(filt_ctx, filt, name, args, opaque, graph_ctx) : AVERROR(ENOSYS);
 }
 
 int avfilter_graph_parse_ptr(AVFilterGraph *graph, const char *filters, AVFilterInOut **inputs, AVFilterInOut **outputs,
                              void *log_ctx)
 {
-    TL_AVFILTER_FUNCTION(avfilter_graph_parse_ptr);
+    TL_DEFERRED_FUNCTION(library(), avfilter_graph_parse_ptr);
     return real ? real(graph, filters, inputs, outputs, log_ctx) : AVERROR(ENOSYS);
 }
 
 int avfilter_graph_config(AVFilterGraph *graphctx, void *log_ctx)
 {
-    TL_AVFILTER_FUNCTION(avfilter_graph_config);
+    TL_DEFERRED_FUNCTION(library(), avfilter_graph_config);
     return real ? real(graphctx, log_ctx) : AVERROR(ENOSYS);
 }
 
 AVFilterInOut *avfilter_inout_alloc(void)
 {
-    TL_AVFILTER_FUNCTION(avfilter_inout_alloc);
+    TL_DEFERRED_FUNCTION(library(), avfilter_inout_alloc);
     return real ? real() : nullptr;
 }
 
 void avfilter_inout_free(AVFilterInOut **inout)
 {
-    TL_AVFILTER_FUNCTION(avfilter_inout_free);
+    TL_DEFERRED_FUNCTION(library(), avfilter_inout_free);
     if (real)
         real(inout);
 }
 
 int av_buffersrc_add_frame_flags(AVFilterContext *buffer_src, AVFrame *frame, int flags)
 {
-    TL_AVFILTER_FUNCTION(av_buffersrc_add_frame_flags);
+    TL_DEFERRED_FUNCTION(library(), av_buffersrc_add_frame_flags);
     return real ? real(buffer_src, frame, flags) : AVERROR(ENOSYS);
 }
 
 int av_buffersink_get_frame(AVFilterContext *ctx, AVFrame *frame)
 {
-    TL_AVFILTER_FUNCTION(av_buffersink_get_frame);
+    TL_DEFERRED_FUNCTION(library(), av_buffersink_get_frame);
     return real ? real(ctx, frame) : AVERROR(ENOSYS);
 }
 

@@ -20,135 +20,132 @@ platform::DeferredLibrary &library()
 
 } // namespace
 
-// One function of the library, looked up once.
-#define TL_MPV_FUNCTION(name) static decltype(&name) const real = library().function<decltype(name)>(#name)
-
 extern "C" {
 
 mpv_handle *mpv_create(void)
 {
-    TL_MPV_FUNCTION(mpv_create);
+    TL_DEFERRED_FUNCTION(library(), mpv_create);
     return real ? real() : nullptr;
 }
 
 int mpv_initialize(mpv_handle *ctx)
 {
-    TL_MPV_FUNCTION(mpv_initialize);
+    TL_DEFERRED_FUNCTION(library(), mpv_initialize);
     return real ? real(ctx) : MPV_ERROR_UNINITIALIZED;
 }
 
 void mpv_terminate_destroy(mpv_handle *ctx)
 {
-    TL_MPV_FUNCTION(mpv_terminate_destroy);
+    TL_DEFERRED_FUNCTION(library(), mpv_terminate_destroy);
     if (real)
         real(ctx);
 }
 
 void mpv_free(void *data)
 {
-    TL_MPV_FUNCTION(mpv_free);
+    TL_DEFERRED_FUNCTION(library(), mpv_free);
     if (real)
         real(data);
 }
 
 void mpv_free_node_contents(mpv_node *node)
 {
-    TL_MPV_FUNCTION(mpv_free_node_contents);
+    TL_DEFERRED_FUNCTION(library(), mpv_free_node_contents);
     if (real)
         real(node);
 }
 
 int mpv_command(mpv_handle *ctx, const char **args)
 {
-    TL_MPV_FUNCTION(mpv_command);
+    TL_DEFERRED_FUNCTION(library(), mpv_command);
     return real ? real(ctx, args) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_set_option(mpv_handle *ctx, const char *name, mpv_format format, void *data)
 {
-    TL_MPV_FUNCTION(mpv_set_option);
+    TL_DEFERRED_FUNCTION(library(), mpv_set_option);
     return real ? real(ctx, name, format, data) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_set_option_string(mpv_handle *ctx, const char *name, const char *data)
 {
-    TL_MPV_FUNCTION(mpv_set_option_string);
+    TL_DEFERRED_FUNCTION(library(), mpv_set_option_string);
     return real ? real(ctx, name, data) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_get_property(mpv_handle *ctx, const char *name, mpv_format format, void *data)
 {
-    TL_MPV_FUNCTION(mpv_get_property);
+    TL_DEFERRED_FUNCTION(library(), mpv_get_property);
     return real ? real(ctx, name, format, data) : MPV_ERROR_UNINITIALIZED;
 }
 
 char *mpv_get_property_string(mpv_handle *ctx, const char *name)
 {
-    TL_MPV_FUNCTION(mpv_get_property_string);
+    TL_DEFERRED_FUNCTION(library(), mpv_get_property_string);
     return real ? real(ctx, name) : nullptr;
 }
 
 int mpv_set_property(mpv_handle *ctx, const char *name, mpv_format format, void *data)
 {
-    TL_MPV_FUNCTION(mpv_set_property);
+    TL_DEFERRED_FUNCTION(library(), mpv_set_property);
     return real ? real(ctx, name, format, data) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_set_property_string(mpv_handle *ctx, const char *name, const char *data)
 {
-    TL_MPV_FUNCTION(mpv_set_property_string);
+    TL_DEFERRED_FUNCTION(library(), mpv_set_property_string);
     return real ? real(ctx, name, data) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_observe_property(mpv_handle *mpv, uint64_t reply_userdata, const char *name, mpv_format format)
 {
-    TL_MPV_FUNCTION(mpv_observe_property);
+    TL_DEFERRED_FUNCTION(library(), mpv_observe_property);
     return real ? real(mpv, reply_userdata, name, format) : MPV_ERROR_UNINITIALIZED;
 }
 
 void mpv_set_wakeup_callback(mpv_handle *ctx, void (*cb)(void *d), void *d)
 {
-    TL_MPV_FUNCTION(mpv_set_wakeup_callback);
+    TL_DEFERRED_FUNCTION(library(), mpv_set_wakeup_callback);
     if (real)
         real(ctx, cb, d);
 }
 
 mpv_event *mpv_wait_event(mpv_handle *ctx, double timeout)
 {
-    TL_MPV_FUNCTION(mpv_wait_event);
+    TL_DEFERRED_FUNCTION(library(), mpv_wait_event);
     static mpv_event none{};
     return real ? real(ctx, timeout) : &none;
 }
 
 int mpv_render_context_create(mpv_render_context **res, mpv_handle *mpv, mpv_render_param *params)
 {
-    TL_MPV_FUNCTION(mpv_render_context_create);
+    TL_DEFERRED_FUNCTION(library(), mpv_render_context_create);
     return real ? real(res, mpv, params) : MPV_ERROR_UNINITIALIZED;
 }
 
 void mpv_render_context_free(mpv_render_context *ctx)
 {
-    TL_MPV_FUNCTION(mpv_render_context_free);
+    TL_DEFERRED_FUNCTION(library(), mpv_render_context_free);
     if (real)
         real(ctx);
 }
 
 int mpv_render_context_render(mpv_render_context *ctx, mpv_render_param *params)
 {
-    TL_MPV_FUNCTION(mpv_render_context_render);
+    TL_DEFERRED_FUNCTION(library(), mpv_render_context_render);
     return real ? real(ctx, params) : MPV_ERROR_UNINITIALIZED;
 }
 
 void mpv_render_context_set_update_callback(mpv_render_context *ctx, mpv_render_update_fn callback, void *callback_ctx)
 {
-    TL_MPV_FUNCTION(mpv_render_context_set_update_callback);
+    TL_DEFERRED_FUNCTION(library(), mpv_render_context_set_update_callback);
     if (real)
         real(ctx, callback, callback_ctx);
 }
 
 uint64_t mpv_render_context_update(mpv_render_context *ctx)
 {
-    TL_MPV_FUNCTION(mpv_render_context_update);
+    TL_DEFERRED_FUNCTION(library(), mpv_render_context_update);
     return real ? real(ctx) : 0;
 }
 

@@ -38,74 +38,71 @@ platform::DeferredLibrary &pulseSimple()
 
 } // namespace
 
-// One function of a library, looked up once.
-#define TL_SPEECH_FUNCTION(library, name) static decltype(&name) const real = library().function<decltype(name)>(#name)
-
 extern "C" {
 
 arg_t const *ps_args(void)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_args);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_args);
     return real ? real() : nullptr;
 }
 
 ps_decoder_t *ps_init(cmd_ln_t *config)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_init);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_init);
     return real ? real(config) : nullptr;
 }
 
 int ps_free(ps_decoder_t *ps)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_free);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_free);
     return real ? real(ps) : 0;
 }
 
 char *ps_lookup_word(ps_decoder_t *ps, const char *word)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_lookup_word);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_lookup_word);
     return real ? real(ps, word) : nullptr;
 }
 
 int ps_start_utt(ps_decoder_t *ps)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_start_utt);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_start_utt);
     return real ? real(ps) : -1;
 }
 
 int ps_process_raw(ps_decoder_t *ps, int16 const *data, size_t n_samples, int no_search, int full_utt)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_process_raw);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_process_raw);
     return real ? real(ps, data, n_samples, no_search, full_utt) : -1;
 }
 
 int ps_end_utt(ps_decoder_t *ps)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_end_utt);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_end_utt);
     return real ? real(ps) : -1;
 }
 
 char const *ps_get_hyp(ps_decoder_t *ps, int32 *out_best_score)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_get_hyp);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_get_hyp);
     return real ? real(ps, out_best_score) : nullptr;
 }
 
 uint8 ps_get_in_speech(ps_decoder_t *ps)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_get_in_speech);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_get_in_speech);
     return real ? real(ps) : 0;
 }
 
 int ps_set_search(ps_decoder_t *ps, const char *name)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_set_search);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_set_search);
     return real ? real(ps, name) : -1;
 }
 
 int ps_set_jsgf_string(ps_decoder_t *ps, const char *name, const char *jsgf_string)
 {
-    TL_SPEECH_FUNCTION(pocketSphinx, ps_set_jsgf_string);
+    TL_DEFERRED_FUNCTION(pocketSphinx(), ps_set_jsgf_string);
     return real ? real(ps, name, jsgf_string) : -1;
 }
 
@@ -114,7 +111,7 @@ int ps_set_jsgf_string(ps_decoder_t *ps, const char *name, const char *jsgf_stri
 // reads past the first).
 cmd_ln_t *cmd_ln_init(cmd_ln_t *inout_cmdln, arg_t const *defn, int32 strict, ...)
 {
-    TL_SPEECH_FUNCTION(sphinxBase, cmd_ln_init);
+    TL_DEFERRED_FUNCTION(sphinxBase(), cmd_ln_init);
     constexpr std::size_t places = 16;
     std::array<const char *, places> options{};
     va_list arguments;
@@ -137,7 +134,7 @@ cmd_ln_t *cmd_ln_init(cmd_ln_t *inout_cmdln, arg_t const *defn, int32 strict, ..
 
 int cmd_ln_free_r(cmd_ln_t *cmdln)
 {
-    TL_SPEECH_FUNCTION(sphinxBase, cmd_ln_free_r);
+    TL_DEFERRED_FUNCTION(sphinxBase(), cmd_ln_free_r);
     return real ? real(cmdln) : 0;
 }
 
@@ -145,7 +142,7 @@ pa_simple *pa_simple_new(const char *server, const char *name, pa_stream_directi
                          const char *stream_name, const pa_sample_spec *ss, const pa_channel_map *map,
                          const pa_buffer_attr *attr, int *error)
 {
-    TL_SPEECH_FUNCTION(pulseSimple, pa_simple_new);
+    TL_DEFERRED_FUNCTION(pulseSimple(), pa_simple_new);
     if (real)
         return real(server, name, dir, dev, stream_name, ss, map, attr, error);
     if (error)
@@ -155,20 +152,19 @@ pa_simple *pa_simple_new(const char *server, const char *name, pa_stream_directi
 
 void pa_simple_free(pa_simple *s)
 {
-    TL_SPEECH_FUNCTION(pulseSimple, pa_simple_free);
+    TL_DEFERRED_FUNCTION(pulseSimple(), pa_simple_free);
     if (real)
         real(s);
 }
 
 int pa_simple_read(pa_simple *s, void *data, size_t bytes, int *error)
 {
-    TL_SPEECH_FUNCTION(pulseSimple, pa_simple_read);
+    TL_DEFERRED_FUNCTION(pulseSimple(), pa_simple_read);
     if (real)
         return real(s, data, bytes, error);
     if (error)
         *error = PA_ERR_NOTSUPPORTED;
     return -1;
 }
-
 
 } // extern "C"
