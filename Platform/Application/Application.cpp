@@ -111,8 +111,21 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 Application::~Application()
 {
+    deleteChildWindows();
     delete m_mainMenuWindow.data();
     delete m_mainMenu.data();
+}
+
+void Application::deleteChildWindows(const std::function<bool(QObject *)> &alsoDelete)
+{
+    QList<QPointer<QObject>> windows;
+    for (QObject *child : children()) {
+        if (qobject_cast<WindowController *>(child) || (alsoDelete && alsoDelete(child)))
+            windows.append(child);
+    }
+    // A controller may take another with it.
+    for (const QPointer<QObject> &window : std::as_const(windows))
+        delete window.data();
 }
 
 Application *Application::shared()

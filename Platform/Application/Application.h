@@ -151,6 +151,10 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Deletes the window controllers (and the children alsoDelete picks) that are children of
+    // the application: windows made on first use and kept for the whole run. They must go while
+    // the widget machinery still runs, before QApplication's own clean-up.
+    void deleteChildWindows(const std::function<bool(QObject *)> &alsoDelete = {});
 
 private:
     // will-terminate, the windows to restore, and out of the event loop.

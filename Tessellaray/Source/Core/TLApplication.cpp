@@ -183,15 +183,9 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
 
 TLApplication::~TLApplication()
 {
-    // Shared windows made on first use (the tasks panel, the bezels) are children of the
-    // application; they go now, while the widget machinery still runs, not after QApplication.
-    QList<QPointer<QObject>> sharedWindows;
-    for (QObject *child : children()) {
-        if (dynamic_cast<platform::WindowController *>(child) || dynamic_cast<TLBezel *>(child))
-            sharedWindows.append(child);
-    }
-    for (const QPointer<QObject> &child : std::as_const(sharedWindows))
-        delete child.data();
+    // The shared windows (the tasks panel, the bezels) go first, while this application's own
+    // state is still whole.
+    deleteChildWindows([](QObject *child) { return dynamic_cast<TLBezel *>(child) != nullptr; });
     platform::EventMonitor::removeMonitor(m_modifierRecorder);
     platform::EventMonitor::removeMonitor(m_optionKeyStateMonitor);
     if (m_delaySleepTimer)
