@@ -97,12 +97,20 @@ echo "paused on $paused, stepped to $stepped and back"
 
 # Escape ends the show: its window goes, the program stays. The show fades out first, which a
 # sanitized program on a busy machine takes its time over.
+# A search can also come back empty while windows are being destroyed (xdotool gives up on the
+# X error), so the window counts as gone once eight searches in a row, two seconds, miss it.
 xdotool key --window "$window" Escape
+missed=0
 for _ in $(seq 1 240); do
-  xdotool search --onlyvisible --name "^Slideshow$" >/dev/null 2>&1 || break
+  if xdotool search --onlyvisible --name "^Slideshow$" >/dev/null 2>&1; then
+    missed=0
+  else
+    missed=$((missed + 1))
+    [ "$missed" -lt 8 ] || break
+  fi
   sleep 0.25
 done
-if xdotool search --onlyvisible --name "^Slideshow$" >/dev/null 2>&1; then
+if [ "$missed" -lt 8 ]; then
   echo "Escape did not end the slideshow" >&2
   cat "$home/program.log" >&2
   exit 1
