@@ -85,7 +85,7 @@ void MovieFrameEncoder::run()
         m_changed.notify_all();
         QString message;
         const bool atEnd = !frame;
-        const bool ok = encode(frame, &message);
+        const bool ok = encode(m_codec, frame, m_write, &message);
         av_frame_free(&frame);
         if (!ok) {
             const std::lock_guard lock(m_mutex);
@@ -103,28 +103,35 @@ void MovieFrameEncoder::run()
     m_changed.notify_all();
 }
 
-bool MovieFrameEncoder::encode(AVFrame *frame, QString *message)
+bool MovieFrameEncoder::encode(AVCodecContext *codec, AVFrame *frame, const Write &write, QString *message)
 {
-    int result = avcodec_send_frame(m_codec, frame);
+    // A frame the codec does not take (it wants its output read first, or it has ended) is a
+    // failure, not a frame quietly left out.
+    int result = avcodec_send_frame(codec, frame);
+    if (result < 0) {
+        *message = FFmpegInput::message(result);
+        return false;
+    }
     AVPacket *packet = av_packet_alloc();
-    bool ok = packet != nullptr;
-    if (!ok)
+    if (!packet) {
         *message = QStringLiteral("Out of memory.");
-    while (ok && result >= 0) {
-        result = avcodec_receive_packet(m_codec, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            break;
+        return false;
+    }
+    bool written = true;
+    while (written && result >= 0) {
+        result = avcodec_receive_packet(codec, packet);
         if (result >= 0) {
-            ok = m_write(packet, message);
+            written = write(packet, message);
             av_packet_unref(packet);
         }
     }
-    if (ok && result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
-        *message = FFmpegInput::message(result);
-        ok = false;
-    }
     av_packet_free(&packet);
-    return ok;
+    if (!written)
+        return false;
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+        return true;
+    *message = FFmpegInput::message(result);
+    return false;
 }
 
 } // namespace platform

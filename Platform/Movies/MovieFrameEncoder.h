@@ -41,10 +41,12 @@ public:
     // failed, with its message.
     bool finish(QString *message);
 
+    // Sends a frame (nullptr: the end) to the codec and writes what it gives back, on the
+    // caller's thread: the one way pictures and sound are encoded.
+    static bool encode(AVCodecContext *codec, AVFrame *frame, const Write &write, QString *message);
+
 private:
     void run();
-    // Sends a picture (nullptr: the end) and writes what the encoder gives back.
-    bool encode(AVFrame *frame, QString *message);
 
     AVCodecContext *m_codec;
     Write m_write;

@@ -911,11 +911,7 @@ private:
         if (!m_output.begin(message))
             return false;
         if (m_video) {
-            m_videoEncoder = std::make_unique<MovieFrameEncoder>(m_video.get(), [this](AVPacket *packet, QString *failure) {
-                av_packet_rescale_ts(packet, m_video->time_base, m_videoStream->time_base);
-                packet->stream_index = m_videoStream->index;
-                return m_output.writePacket(packet, failure);
-            });
+            m_videoEncoder = std::make_unique<MovieFrameEncoder>(m_video.get(), packetWriter(m_video.get(), m_videoStream));
         }
         return true;
     }
@@ -937,21 +933,17 @@ private:
 
     bool encode(AVCodecContext *codec, AVFrame *frame, AVStream *stream, QString *message)
     {
-        int result = avcodec_send_frame(codec, frame);
-        Packet packet(av_packet_alloc());
-        while (result >= 0) {
-            result = avcodec_receive_packet(codec, packet.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return true;
-            if (result < 0)
-                break;
-            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+        return MovieFrameEncoder::encode(codec, frame, packetWriter(codec, stream), message);
+    }
+
+    // Writes an encoder's packets to the output as the stream's.
+    MovieFrameEncoder::Write packetWriter(const AVCodecContext *codec, const AVStream *stream)
+    {
+        return [this, codec, stream](AVPacket *packet, QString *message) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (!m_output.writePacket(packet.get(), message))
-                return false;
-        }
-        *message = FFmpegInput::message(result);
-        return false;
+            return m_output.writePacket(packet, message);
+        };
     }
 
     // Encodes whole AAC frames from the sound gathered so far; at the end also the rest,
