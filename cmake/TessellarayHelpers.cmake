@@ -60,6 +60,23 @@ function(tl_deferred_library_name out name directories)
   set(${out} "${soname}" PARENT_SCOPE)
 endfunction()
 
+# tl_load_on_first_use(TARGET SOURCE LIBRARIES name... [HINTS folder...])
+# SOURCE defines the functions the target calls from the libraries and loads each library on
+# the first call; it is handed each one's soname as TL_<NAME>_LIBRARY (upper case, '-' as '_').
+function(tl_load_on_first_use target source)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES;HINTS" ${ARGN})
+  set(definitions)
+  foreach(name IN LISTS ARG_LIBRARIES)
+    tl_deferred_library_name(soname ${name} "${ARG_HINTS}")
+    string(TOUPPER "${name}" macro)
+    string(REPLACE "-" "_" macro "${macro}")
+    list(APPEND definitions "TL_${macro}_LIBRARY=\"${soname}\"")
+  endforeach()
+  target_sources(${target} PRIVATE ${source})
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
 # Called once the global compile options are set, which the shared header must be built with.
 function(tl_add_shared_pch)
   if(NOT TL_SHARED_PCH)
