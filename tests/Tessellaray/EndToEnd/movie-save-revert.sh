@@ -41,8 +41,6 @@ ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=8" -f lavf
 title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
 # The test picture's colour bars: a black window has no coloured pixel at all.
-window_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-more_windows_than() { [ "$(window_count)" -gt "$1" ]; }
 shows_picture() { [ "$("$check" dominant "$window")" != none ]; }
 # The picture shows, and still does once the window has drawn again while the movie plays (a
 # window that has gone black may still show its last picture for a moment).

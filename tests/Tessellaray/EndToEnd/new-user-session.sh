@@ -35,8 +35,6 @@ colour() { "$check" dominant "$window"; }
 colour_near() { [ "$(colour)" = "$1" ]; }
 colour_away() { ! colour_near "$1"; }
 # The program's visible windows, menus included.
-window_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-more_windows_than() { [ "$(window_count)" -gt "$1" ]; }
 tiff_written() { file_starts_with "$1" "II*" || file_starts_with "$1" "MM"; }
 
 step "open a picture"

@@ -37,12 +37,16 @@ window=$(find_window '^second\.png')
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # File is the menu bar's second menu; Open Recent its fourth enabled item. In the submenu the
 # recent picture comes first, Show All after it.
+# Each menu is waited for: on a loaded machine a key sent before its menu shows is lost.
 show_all_recent_items() {
+  local shown
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  shown=$(window_count)
   xdotool mousemove --window "$window" 100 10 click 1
-  sleep 1
+  wait_for 20 more_windows_than "$shown" || fail "clicking the menu bar opened no File menu"
+  shown=$(window_count)
   xdotool key Down Down Down Down Right
-  sleep 0.5
+  wait_for 20 more_windows_than "$shown" || fail "the File menu's fourth item opened no Open Recent submenu"
   xdotool key Down Return
   wait_for 20 window_shows '^Recent Items$' || fail "Show All Recent Items opened no panel"
 }

@@ -22,6 +22,9 @@ wait_for() {
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 window_shows() { [ -n "$(find_window "$1")" ]; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
+# The program's visible windows (menus that are open among them), by the process in $pid.
+window_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(window_count)" -gt "$1" ]; }
 press() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   shift
