@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -14,8 +15,16 @@ class DeferredLibrary
 {
 public:
     explicit DeferredLibrary(QByteArray fileName);
+    // Waits for a load started by loadAhead().
+    ~DeferredLibrary();
     DeferredLibrary(const DeferredLibrary &) = delete;
     DeferredLibrary &operator=(const DeferredLibrary &) = delete;
+
+    // Starts loading the library on a thread of its own and returns: loading a large library
+    // takes a tenth of a second and more, which can pass while the program waits for something
+    // else. A first call afterwards finds the library loaded, or waits for the load under way.
+    // Once the library is loaded, or its load has started, nothing happens.
+    void loadAhead();
 
     // The address of the library's own `name`, loading the library at the first call; null
     // when the library cannot be loaded (told once in the log) or has no such symbol.
@@ -28,9 +37,13 @@ public:
     }
 
 private:
+    void load();
+
     QByteArray m_fileName;
     std::once_flag m_loaded;
     void *m_handle = nullptr;
+    std::once_flag m_aheadStarted;
+    std::thread m_ahead;
 };
 
 } // namespace platform

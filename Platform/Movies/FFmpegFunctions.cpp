@@ -7,6 +7,7 @@
 // fail with ENOSYS), and the other functions fail plainly.
 
 #include "Platform/Application/DeferredLibrary.h"
+#include "Platform/Movies/FFmpegInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -62,6 +63,12 @@ platform::DeferredLibrary &swresample()
 }
 
 } // namespace
+
+void platform::FFmpegInput::loadLibrariesAhead()
+{
+    for (DeferredLibrary *library : {&avformat(), &avcodec(), &avutil(), &swscale(), &swresample()})
+        library->loadAhead();
+}
 
 extern "C" {
 

@@ -37,6 +37,9 @@ public:
 
     // Silences FFmpeg's own logging once per process.
     static void quietLibraries();
+    // Starts loading FFmpeg's libraries on other threads (DeferredLibrary::loadAhead), for a
+    // movie about to be opened. Defined beside the library functions, in FFmpegFunctions.cpp.
+    static void loadLibrariesAhead();
     static QString message(int code);
     // The turn of the stream's display matrix in whole quarter turns clockwise, 0 to 3.
     static int quarterTurns(const AVStream *stream);

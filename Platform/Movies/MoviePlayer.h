@@ -60,6 +60,12 @@ public:
     explicit MoviePlayer(Output output, QObject *parent = nullptr);
     ~MoviePlayer() override;
 
+    // Starts loading the libraries that reading and playing a movie need (FFmpeg's and
+    // libmpv with its own) on other threads, and returns: they take a fifth of a second and
+    // more, which can pass while a movie about to be opened is waited for. Defined beside the
+    // libmpv functions, in MpvFunctions.cpp.
+    static void loadLibrariesAhead();
+
     // Loads the movie's edit list (the file itself when the list is the whole file), paused at
     // its start; false with the reason in error when the movie has no length or mpv cannot
     // play it within a few seconds.

@@ -6,6 +6,8 @@
 // never reached with a handle; they fail plainly all the same.
 
 #include "Platform/Application/DeferredLibrary.h"
+#include "Platform/Movies/FFmpegInput.h"
+#include "Platform/Movies/MoviePlayer.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -19,6 +21,13 @@ platform::DeferredLibrary &library()
 }
 
 } // namespace
+
+void platform::MoviePlayer::loadLibrariesAhead()
+{
+    // libmpv needs FFmpeg's libraries too: whichever load comes first, the other finds them loaded.
+    FFmpegInput::loadLibrariesAhead();
+    library().loadAhead();
+}
 
 extern "C" {
 

@@ -1056,6 +1056,8 @@ void TLApplication::applicationOpenFiles(const QStringList &paths, const QString
 
 void TLApplication::openFilesAtPaths(const QStringList &paths)
 {
+    // The documents' classes get the wait to prepare in.
+    TLDocumentController::sharedDocumentController()->prepareToOpen(paths);
     platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [paths] {
         TLDocumentController::sharedDocumentController()->openFiles(paths);
     });

@@ -40,6 +40,7 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -427,6 +428,34 @@ void TLDocumentController::addWithWindows(platform::Document *document, const st
             applyWindowState(controller, *state);
     }
     document->showWindows();
+}
+
+void TLDocumentController::setOpeningPreparation(const QString &className, std::function<void()> prepare)
+{
+    if (prepare)
+        m_openingPreparations.insert(className, std::move(prepare));
+    else
+        m_openingPreparations.remove(className);
+}
+
+void TLDocumentController::prepareToOpen(const QStringList &paths) const
+{
+    QSet<QString> prepared;
+    for (const QString &path : paths) {
+        if (prepared.size() == m_openingPreparations.size())
+            return;
+        if (TLString::isFolderPath(path))
+            continue;
+        const QString type = typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr);
+        if (type.isEmpty())
+            continue;
+        const QString className = documentClassForType(type);
+        const auto preparation = m_openingPreparations.constFind(className);
+        if (preparation == m_openingPreparations.constEnd() || prepared.contains(className))
+            continue;
+        prepared.insert(className);
+        preparation.value()();
+    }
 }
 
 void TLDocumentController::openFiles(const QStringList &paths)

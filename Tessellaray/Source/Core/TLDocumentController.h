@@ -5,6 +5,8 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -91,6 +93,13 @@ public:
     // recent items remember), and the folders go together to the browse-folders panel at the
     // end. Refused with a beep while a modal window is up.
     void openFiles(const QStringList &paths);
+    // What a document class can do before its documents read their files, while the program
+    // waits to hand the files over: loading its libraries on other threads, say. An empty
+    // function takes the class's preparation away.
+    void setOpeningPreparation(const QString &className, std::function<void()> prepare);
+    // Runs, once each, the preparations of the classes that will read the files among the
+    // paths (folders are browsed, not read). Main thread only.
+    void prepareToOpen(const QStringList &paths) const;
 
     // Menu actions.
     void openDocument(QObject *sender) override;
@@ -135,4 +144,5 @@ private:
     int m_screenInset = 0;
     bool m_dockIconUpdates = true;
     QTimer *m_updateThumbnailsTimer = nullptr;
+    QHash<QString, std::function<void()>> m_openingPreparations;
 };

@@ -672,6 +672,10 @@ bool TLMovieDocument::validateMenuItem(platform::MenuItem *item)
 
 void registerMovieDocumentClass()
 {
-    TLDocumentController::sharedDocumentController()->registerDocumentClass(
-        TLDocumentTypes::movieDocumentClass, TLMovieDocument::readableTypes(), [] { return new TLMovieDocument(); });
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    documents->registerDocumentClass(TLDocumentTypes::movieDocumentClass, TLMovieDocument::readableTypes(),
+                                     [] { return new TLMovieDocument(); });
+    // Reading a movie and playing it load FFmpeg and libmpv, a fifth of a second and more.
+    documents->setOpeningPreparation(TLDocumentTypes::movieDocumentClass,
+                                     [] { platform::MoviePlayer::loadLibrariesAhead(); });
 }

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 #include <pulse/def.h>
 #include <pulse/error.h>
 
@@ -41,4 +43,23 @@ void DeferredLibraryTest::findsTheLibrarysOwnFunctionNotTheProgramsStandIn()
     QVERIFY(!message.isEmpty());
     QCOMPARE(QByteArray(pa_strerror(PA_ERR_ACCESS)), message);
     QVERIFY(QByteArray(pa_strerror(PA_ERR_ACCESS)) != QByteArray(pa_strerror(PA_ERR_NOENTITY)));
+}
+
+void DeferredLibraryTest::loadsAheadOnAnotherThread()
+{
+    DeferredLibrary library("libpulse.so.0");
+    library.loadAhead();
+    library.loadAhead();
+    const auto own = library.function<decltype(pa_strerror)>("pa_strerror");
+    QVERIFY(own);
+    QCOMPARE(QByteArray(own(PA_ERR_ACCESS)), QByteArray(pa_strerror(PA_ERR_ACCESS)));
+
+    DeferredLibrary missing("libtl-not-installed.so.1");
+    missing.loadAhead();
+    QCOMPARE(missing.symbol("pa_strerror"), nullptr);
+
+    // Gone while its load may still run: the load is waited for, not left writing into it.
+    auto unused = std::make_unique<DeferredLibrary>("libpulse-simple.so.0");
+    unused->loadAhead();
+    unused.reset();
 }

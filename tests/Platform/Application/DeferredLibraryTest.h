@@ -10,4 +10,5 @@ private Q_SLOTS:
     void unavailableSymbolsAreNull_data();
     void unavailableSymbolsAreNull();
     void findsTheLibrarysOwnFunctionNotTheProgramsStandIn();
+    void loadsAheadOnAnotherThread();
 };

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -183,6 +184,43 @@ void TLDocumentControllerOpeningTest::openFilesRoutesAndSetsFoldersAside()
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().contains(QStringLiteral("catalog.brsr")));
     QTRY_VERIFY(TLLogPanelController::sharedInstance()->window()->isVisible());
+}
+
+void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
+{
+    RegisteredTestClasses classes;
+    OpeningCollaborators collaborators;
+    QMap<QString, int> prepared;
+    for (const QString &name : classes.names)
+        controller()->setOpeningPreparation(name, [&prepared, name] { ++prepared[name]; });
+    const auto unprepared = qScopeGuard([&classes] {
+        for (const QString &name : classes.names)
+            controller()->setOpeningPreparation(name, {});
+    });
+    const QString folder = path(QStringLiteral("holiday"));
+    QDir().mkpath(folder);
+    const QString first = makeFile(path(QStringLiteral("a.mp4")), "movie");
+    const QString second = makeFile(path(QStringLiteral("b.mov")), "movie");
+
+    // A folder is browsed, not read by the class its type names; each class prepares once.
+    controller()->prepareToOpen({folder, first, path(QStringLiteral("missing")), second});
+    QCOMPARE(prepared, (QMap<QString, int>{{TLDocumentTypes::movieDocumentClass, 1}}));
+
+    // Asked to open files, the program prepares at once and opens them after its wait.
+    prepared.clear();
+    const QString picture = writeImage(path(QStringLiteral("c.png")));
+    TLApplication::sharedApplication()->applicationOpenFiles({picture, first});
+    QCOMPARE(prepared, (QMap<QString, int>{{TLDocumentTypes::imageDocumentClass, 1},
+                                           {TLDocumentTypes::movieDocumentClass, 1}}));
+    QVERIFY(TestDocument::made.isEmpty());
+    QTRY_COMPARE(TestDocument::made,
+                 (QStringList{TLDocumentTypes::imageDocumentClass, TLDocumentTypes::movieDocumentClass}));
+
+    for (const QString &name : classes.names)
+        controller()->setOpeningPreparation(name, {});
+    prepared.clear();
+    controller()->prepareToOpen({second});
+    QVERIFY(prepared.isEmpty());
 }
 
 void TLDocumentControllerOpeningTest::openFileComesForwardWithoutSecondDocument()

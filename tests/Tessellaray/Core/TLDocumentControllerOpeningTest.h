@@ -18,6 +18,7 @@ private Q_SLOTS:
     void failuresNameTheFile();
     void olderBrowserFileIsConverted();
     void openFilesRoutesAndSetsFoldersAside();
+    void classesPrepareWhileTheOpenWaits();
     void openFileComesForwardWithoutSecondDocument();
     void rememberedStateKeepsDefaultToolbar();
     void searchTextGoesToSingleBrowser_data();
