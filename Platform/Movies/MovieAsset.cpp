@@ -7,6 +7,7 @@
 #include "Platform/Movies/MovieWriter.h"
 #include "Platform/Values/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -215,7 +217,78 @@ MovieAsset &MovieAsset::operator=(const MovieAsset &other)
 MovieAsset::MovieAsset(MovieAsset &&) noexcept = default;
 MovieAsset &MovieAsset::operator=(MovieAsset &&) noexcept = default;
 
+namespace {
+
+// A file opened on another thread, waiting for the open() it was opened for.
+struct OpenedAhead
+{
+    QString path;
+    std::optional<FileFacts> facts; // as the file was before it was read
+    std::future<std::pair<MovieAsset, Error>> opened;
+};
+
+std::mutex openedAheadMutex;
+
+std::unique_ptr<OpenedAhead> &openedAhead()
+{
+    // Not among the statics destroyed at exit: closing a movie then could call into FFmpeg's
+    // functions after their libraries' handles are gone. The application's end empties it.
+    static auto *const slot = new std::unique_ptr<OpenedAhead>;
+    return *slot;
+}
+
+std::unique_ptr<OpenedAhead> takeOpenedAhead(const QString *path)
+{
+    const std::lock_guard lock(openedAheadMutex);
+    std::unique_ptr<OpenedAhead> &slot = openedAhead();
+    if (!slot || (path && slot->path != *path))
+        return nullptr;
+    return std::move(slot);
+}
+
+bool sameFile(const std::optional<FileFacts> &before, const std::optional<FileFacts> &now)
+{
+    return before && now && before->device == now->device && before->inode == now->inode
+           && before->size == now->size && before->modificationDate == now->modificationDate
+           && before->changeDate == now->changeDate;
+}
+
+} // namespace
+
+void MovieAsset::openAhead(const QString &path)
+{
+    if (!QCoreApplication::instance())
+        return;
+    static std::once_flag registered;
+    // The movie is dropped (its open waited for) while FFmpeg is still there to close it.
+    std::call_once(registered, [] { qAddPostRoutine([] { takeOpenedAhead(nullptr); }); });
+    auto ahead = std::make_unique<OpenedAhead>();
+    ahead->path = path;
+    ahead->facts = FileFacts::atPath(path);
+    ahead->opened = std::async(std::launch::async, [path] {
+        Error error;
+        MovieAsset movie = openFile(path, &error);
+        return std::pair{std::move(movie), error};
+    });
+    std::unique_ptr<OpenedAhead> replaced;
+    const std::lock_guard lock(openedAheadMutex);
+    replaced = std::exchange(openedAhead(), std::move(ahead));
+}
+
 MovieAsset MovieAsset::open(const QString &path, Error *error)
+{
+    if (std::unique_ptr<OpenedAhead> ahead = takeOpenedAhead(&path)) {
+        auto [movie, reason] = ahead->opened.get();
+        if (sameFile(ahead->facts, FileFacts::atPath(path))) {
+            if (movie.isNull())
+                setError(error, reason);
+            return std::move(movie);
+        }
+    }
+    return openFile(path, error);
+}
+
+MovieAsset MovieAsset::openFile(const QString &path, Error *error)
 {
     FFmpegInput::quietLibraries();
     if (!path.startsWith(QLatin1Char('/'))) {

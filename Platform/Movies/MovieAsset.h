@@ -101,6 +101,11 @@ public:
     // Null, with the reason in error, when the path is not an absolute path of a regular file
     // that a movie demuxer reads.
     static MovieAsset open(const QString &path, Error *error = nullptr);
+    // Starts opening the file on another thread and returns: the next open() of that path
+    // takes the result instead of reading the file again, unless the file changed in between
+    // (its identity, size or dates). One file is held at a time, a later call replacing it; one
+    // never asked for is closed when the application ends. Without an application, nothing.
+    static void openAhead(const QString &path);
     // A movie of no source files and no length, to be filled by pasting.
     static MovieAsset emptyMovie();
 
@@ -191,6 +196,8 @@ public:
                       Error *error = nullptr) const;
 
 private:
+    static MovieAsset openFile(const QString &path, Error *error);
+
     friend class MovieFrameReader;
     // The first file's chapters as its container lists them.
     QList<MovieChapter> fileChapters() const;

@@ -40,7 +40,6 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -430,7 +429,7 @@ void TLDocumentController::addWithWindows(platform::Document *document, const st
     document->showWindows();
 }
 
-void TLDocumentController::setOpeningPreparation(const QString &className, std::function<void()> prepare)
+void TLDocumentController::setOpeningPreparation(const QString &className, OpeningPreparation prepare)
 {
     if (prepare)
         m_openingPreparations.insert(className, std::move(prepare));
@@ -440,22 +439,26 @@ void TLDocumentController::setOpeningPreparation(const QString &className, std::
 
 void TLDocumentController::prepareToOpen(const QStringList &paths) const
 {
-    QSet<QString> prepared;
+    if (m_openingPreparations.isEmpty())
+        return;
+    // By class, in the order the classes first come.
+    QStringList classes;
+    QHash<QString, QStringList> pathsOfClass;
     for (const QString &path : paths) {
-        if (prepared.size() == m_openingPreparations.size())
-            return;
         if (TLString::isFolderPath(path))
             continue;
         const QString type = typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr);
         if (type.isEmpty())
             continue;
         const QString className = documentClassForType(type);
-        const auto preparation = m_openingPreparations.constFind(className);
-        if (preparation == m_openingPreparations.constEnd() || prepared.contains(className))
+        if (!m_openingPreparations.contains(className))
             continue;
-        prepared.insert(className);
-        preparation.value()();
+        if (!pathsOfClass.contains(className))
+            classes.append(className);
+        pathsOfClass[className].append(path);
     }
+    for (const QString &className : classes)
+        m_openingPreparations.value(className)(pathsOfClass.value(className));
 }
 
 void TLDocumentController::openFiles(const QStringList &paths)

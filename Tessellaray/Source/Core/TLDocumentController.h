@@ -94,11 +94,12 @@ public:
     // end. Refused with a beep while a modal window is up.
     void openFiles(const QStringList &paths);
     // What a document class can do before its documents read their files, while the program
-    // waits to hand the files over: loading its libraries on other threads, say. An empty
-    // function takes the class's preparation away.
-    void setOpeningPreparation(const QString &className, std::function<void()> prepare);
-    // Runs, once each, the preparations of the classes that will read the files among the
-    // paths (folders are browsed, not read). Main thread only.
+    // waits to hand the files over: loading its libraries on other threads, say, or reading
+    // ahead. An empty function takes the class's preparation away.
+    using OpeningPreparation = std::function<void(const QStringList &paths)>;
+    void setOpeningPreparation(const QString &className, OpeningPreparation prepare);
+    // Runs, once each, the preparations of the classes that will read files among the paths,
+    // each with its own files in order (folders are browsed, not read). Main thread only.
     void prepareToOpen(const QStringList &paths) const;
 
     // Menu actions.
@@ -144,5 +145,5 @@ private:
     int m_screenInset = 0;
     bool m_dockIconUpdates = true;
     QTimer *m_updateThumbnailsTimer = nullptr;
-    QHash<QString, std::function<void()>> m_openingPreparations;
+    QHash<QString, OpeningPreparation> m_openingPreparations;
 };

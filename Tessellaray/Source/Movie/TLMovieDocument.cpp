@@ -41,6 +41,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcMovieDocument, "tl.movie")
@@ -675,7 +676,14 @@ void registerMovieDocumentClass()
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     documents->registerDocumentClass(TLDocumentTypes::movieDocumentClass, TLMovieDocument::readableTypes(),
                                      [] { return new TLMovieDocument(); });
-    // Reading a movie and playing it load FFmpeg and libmpv, a fifth of a second and more.
-    documents->setOpeningPreparation(TLDocumentTypes::movieDocumentClass,
-                                     [] { platform::MoviePlayer::loadLibrariesAhead(); });
+    // Reading a movie and playing it load FFmpeg and libmpv, a fifth of a second and more,
+    // and reading a long movie's index takes about a tenth: the first movie is read ahead.
+    documents->setOpeningPreparation(TLDocumentTypes::movieDocumentClass, [](const QStringList &paths) {
+        platform::MoviePlayer::loadLibrariesAhead();
+        const auto read = std::find_if(paths.begin(), paths.end(), [](const QString &path) {
+            return !TLMovieOpener::handlesExtension(QFileInfo(path).suffix());
+        });
+        if (read != paths.end())
+            platform::MovieAsset::openAhead(*read);
+    });
 }

@@ -290,6 +290,41 @@ void MovieAssetTest::saysWhatKeepsAFileFromOpening()
     QCOMPARE(error.filePath(), path);
 }
 
+void MovieAssetTest::readsAheadOnlyTheFileAskedFor()
+{
+    // m_movie lasts 2 s, m_edit 4 s.
+    const auto seconds = [](const MovieAsset &movie) { return movie.isNull() ? -1 : qRound(movie.duration().seconds()); };
+    const QString path = m_folder.filePath(QStringLiteral("ahead.mp4"));
+    QVERIFY(QFile::copy(m_movie, path));
+    MovieAsset::openAhead(path);
+    QCOMPARE(seconds(MovieAsset::open(path)), 2);
+
+    // Replaced after it was read ahead: the new file is what opens.
+    MovieAsset::openAhead(path);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(m_edit, path));
+    QCOMPARE(seconds(MovieAsset::open(path)), 4);
+
+    // Another file opens for itself; the one read ahead still waits for its own open.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(m_movie, path));
+    MovieAsset::openAhead(path);
+    QCOMPARE(seconds(MovieAsset::open(m_edit)), 4);
+    QCOMPARE(seconds(MovieAsset::open(path)), 2);
+
+    // A file that is no movie says why, read ahead or not.
+    const QString text = m_folder.filePath(QStringLiteral("ahead.mov"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("no movie at all");
+    file.close();
+    MovieAsset::openAhead(text);
+    platform::Error error;
+    QVERIFY(MovieAsset::open(text, &error).isNull());
+    QVERIFY2(error.localizedDescription().startsWith(QStringLiteral("“ahead.mov” could not be opened as a movie.")),
+             qPrintable(error.localizedDescription()));
+}
+
 void MovieAssetTest::editsCutAndPasteExactly()
 {
     MovieAsset movie = MovieAsset::open(m_edit);

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void refusesWhatIsNoLocalMovie();
     void saysWhatKeepsAFileFromOpening_data();
     void saysWhatKeepsAFileFromOpening();
+    void readsAheadOnlyTheFileAskedFor();
     void editsCutAndPasteExactly();
     void selectionIsReadTheRightWayRound();
     void descriptionRoundTrips();

@@ -190,9 +190,13 @@ void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
 {
     RegisteredTestClasses classes;
     OpeningCollaborators collaborators;
-    QMap<QString, int> prepared;
-    for (const QString &name : classes.names)
-        controller()->setOpeningPreparation(name, [&prepared, name] { ++prepared[name]; });
+    QMap<QString, QStringList> prepared;
+    for (const QString &name : classes.names) {
+        controller()->setOpeningPreparation(name, [&prepared, name](const QStringList &paths) {
+            QVERIFY(!prepared.contains(name));
+            prepared.insert(name, paths);
+        });
+    }
     const auto unprepared = qScopeGuard([&classes] {
         for (const QString &name : classes.names)
             controller()->setOpeningPreparation(name, {});
@@ -202,16 +206,17 @@ void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
     const QString first = makeFile(path(QStringLiteral("a.mp4")), "movie");
     const QString second = makeFile(path(QStringLiteral("b.mov")), "movie");
 
-    // A folder is browsed, not read by the class its type names; each class prepares once.
+    // A folder is browsed, not read by the class its type names; each class prepares once,
+    // for its own files.
     controller()->prepareToOpen({folder, first, path(QStringLiteral("missing")), second});
-    QCOMPARE(prepared, (QMap<QString, int>{{TLDocumentTypes::movieDocumentClass, 1}}));
+    QCOMPARE(prepared, (QMap<QString, QStringList>{{TLDocumentTypes::movieDocumentClass, {first, second}}}));
 
     // Asked to open files, the program prepares at once and opens them after its wait.
     prepared.clear();
     const QString picture = writeImage(path(QStringLiteral("c.png")));
     TLApplication::sharedApplication()->applicationOpenFiles({picture, first});
-    QCOMPARE(prepared, (QMap<QString, int>{{TLDocumentTypes::imageDocumentClass, 1},
-                                           {TLDocumentTypes::movieDocumentClass, 1}}));
+    QCOMPARE(prepared, (QMap<QString, QStringList>{{TLDocumentTypes::imageDocumentClass, {picture}},
+                                                   {TLDocumentTypes::movieDocumentClass, {first}}}));
     QVERIFY(TestDocument::made.isEmpty());
     QTRY_COMPARE(TestDocument::made,
                  (QStringList{TLDocumentTypes::imageDocumentClass, TLDocumentTypes::movieDocumentClass}));
