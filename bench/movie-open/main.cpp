@@ -81,7 +81,12 @@ int openAndShow(int argc, char **argv, const QString &path)
         return 1;
     }
     QTimer::singleShot(120000, &application, [&] { application.exit(1); });
-    if (watcher.elapsed < 0 && application.exec() != 0) {
+    const bool shown = watcher.elapsed >= 0 || application.exec() == 0;
+    // Closed as quitting the program closes them: a movie document still making its
+    // thumbnail finishes it while Qt's image plugins are there to write it.
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
+        document->close();
+    if (!shown) {
         std::fprintf(stderr, "no frame of %s was shown\n", qPrintable(path));
         return 1;
     }
