@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -441,10 +442,13 @@ void TLDocumentController::prepareToOpen(const QStringList &paths) const
 {
     if (m_openingPreparations.isEmpty())
         return;
-    // By class, in the order the classes first come.
+    // By class, in the order the classes first come. Only the first paths are looked at:
+    // learning a file's type reads its first bytes, and hundreds of files handed over at once
+    // would hold up the program before its wait instead of using it.
+    constexpr qsizetype examined = 8;
     QStringList classes;
     QHash<QString, QStringList> pathsOfClass;
-    for (const QString &path : paths) {
+    for (const QString &path : paths.first(std::min(examined, paths.size()))) {
         if (TLString::isFolderPath(path))
             continue;
         const QString type = typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr);

@@ -98,8 +98,9 @@ public:
     // ahead. An empty function takes the class's preparation away.
     using OpeningPreparation = std::function<void(const QStringList &paths)>;
     void setOpeningPreparation(const QString &className, OpeningPreparation prepare);
-    // Runs, once each, the preparations of the classes that will read files among the paths,
-    // each with its own files in order (folders are browsed, not read). Main thread only.
+    // Runs, once each, the preparations of the classes that will read files among the first
+    // eight paths, each with its own files in order (folders are browsed, not read). Main
+    // thread only.
     void prepareToOpen(const QStringList &paths) const;
 
     // Menu actions.

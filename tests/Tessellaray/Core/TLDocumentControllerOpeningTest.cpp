@@ -221,6 +221,14 @@ void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
     QTRY_COMPARE(TestDocument::made,
                  (QStringList{TLDocumentTypes::imageDocumentClass, TLDocumentTypes::movieDocumentClass}));
 
+    // Only the first eight paths are looked at.
+    prepared.clear();
+    QStringList many;
+    for (int i = 0; i < 8; ++i)
+        many.append(picture);
+    controller()->prepareToOpen(many + QStringList{first});
+    QCOMPARE(prepared, (QMap<QString, QStringList>{{TLDocumentTypes::imageDocumentClass, many}}));
+
     for (const QString &name : classes.names)
         controller()->setOpeningPreparation(name, {});
     prepared.clear();
