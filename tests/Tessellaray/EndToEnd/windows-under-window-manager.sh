@@ -104,10 +104,19 @@ wait_for 5 eval '[ -n "$(bezels)" ]' || fail "no bezel showed the rating"
 bezel=$(bezels | head -n 1)
 read -r bx by bwidth bheight < <(frame_of "$bezel")
 xdotool mousemove $((bx + bwidth / 2)) $((by + bheight / 2))
-# The window the pointer is in: the picture's, or the frame the window manager put it in.
-under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
-[ "$under" = "$window" ] || xwininfo -tree -id "$under" | grep -qi "0x$(printf %x "$window") " ||
-  fail "the pointer over the bezel is in window $under, not in the picture's window $window under it"
+# The window the pointer is in: the picture's, or the frame the window manager put it in. Asked
+# again for a moment while the bezel still shows: a window the window manager has in passing
+# (a frame being made again) may be what the first answer names.
+pointer_reaches_window() {
+  under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+  [ "$under" = "$window" ] || xwininfo -tree -id "$under" | grep -qi "0x$(printf %x "$window") "
+}
+under=
+until pointer_reaches_window; do
+  [ -n "$(bezels)" ] ||
+    fail "the pointer over the bezel was in window $under ($(xprop -id "$under" WM_CLASS WM_NAME 2>&1 | tr '\n' ' ')), not in the picture's window $window under it, as long as the bezel showed"
+  sleep 0.1
+done
 wait_for 5 eval '[ -z "$(bezels)" ]' || fail "the bezel is still on the screen"
 quit
 
