@@ -2,6 +2,8 @@
 # N CPU-bound processes at the lowest priority (nice 19) before the command and stops them after
 # it, also when it fails or is interrupted, so that a figure under load can be repeated: the
 # machine's other work never is the same twice. Without it the command runs alone.
+# TL_BENCH_LOAD_NICE=0 starts the load at normal priority instead, as other programs a user runs
+# would be: they then take their share of the cores from the program measured.
 bench_load_pids=()
 
 stop_bench_load() {
@@ -17,8 +19,13 @@ stop_bench_load() {
 
 run_under_load() {
   local count="${TL_BENCH_LOAD:-0}"
+  local niceness="${TL_BENCH_LOAD_NICE:-19}"
   if ! [[ "$count" =~ ^[0-9]+$ ]]; then
     echo "TL_BENCH_LOAD must be a number of processes, not '$count'" >&2
+    return 2
+  fi
+  if ! [[ "$niceness" =~ ^[0-9]+$ ]] || [ "$niceness" -gt 19 ]; then
+    echo "TL_BENCH_LOAD_NICE must be a niceness from 0 to 19, not '$niceness'" >&2
     return 2
   fi
   if [ "$count" -eq 0 ]; then
@@ -31,14 +38,14 @@ run_under_load() {
   local i
   for ((i = 0; i < count; i++)); do
     # A shell loop with no system calls: it only ever wants a core.
-    nice -n 19 bash -c 'while :; do :; done' &
+    nice -n "$niceness" bash -c 'while :; do :; done' &
     bench_load_pids+=($!)
   done
   # Long enough for the scheduler to spread them over the cores before the clock starts.
   sleep 1
   local status=0
   "$@" || status=$?
-  echo "under a fixed load: $count CPU-bound processes at nice 19 on $(nproc) cores;" \
+  echo "under a fixed load: $count CPU-bound processes at nice $niceness on $(nproc) cores;" \
     "/proc/loadavg at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   stop_bench_load
   trap - EXIT INT TERM
