@@ -3,31 +3,32 @@
 set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor
     -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wimplicit-fallthrough)
 
-# Precompiled Qt headers, with GCC only. There every target reuses the one header compiled for
-# tl_pch: a header per target cost each of some seventy targets its own compile and 150 MB of
-# disk, and GCC falls back to the plain headers if a target's flags ever make the shared one
-# unusable. clang refuses a header compiled with other macro definitions, so each target would
-# need its own, and clang writes the header's absolute path into it: every checkout would then
-# compile every object anew instead of taking it from the compiler cache. The clang build (the
-# test build) therefore reads the plain headers.
+# Precompiled Qt headers. With GCC every target reuses the one header compiled for tl_pch: a
+# header per target cost each of some seventy targets its own compile and 150 MB of disk.
+# GCC falls back to the plain headers if a target's flags ever make the shared one unusable;
+# clang refuses a header compiled with other macro definitions, so there each target keeps
+# its own.
 set(TL_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QVariantMap>
     <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QDateTime>)
-set(TL_USE_PCH OFF)
+set(TL_SHARED_PCH OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(TL_USE_PCH ON)
+  set(TL_SHARED_PCH ON)
   # Say so when a target cannot use the shared header, without failing its build.
   list(APPEND TL_WARNINGS -Winvalid-pch -Wno-error=invalid-pch)
 endif()
 
 function(tl_apply_settings target)
   target_compile_options(${target} PRIVATE ${TL_WARNINGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang writes the headers' time stamps into a precompiled header, and ccache reuses no
+    # object compiled against one that differs from run to run: leave them out.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(TL_USE_PCH)
-    if(target STREQUAL "tl_pch")
-      target_precompile_headers(${target} PRIVATE ${TL_PCH_HEADERS})
-    else()
-      target_precompile_headers(${target} REUSE_FROM tl_pch)
-    endif()
+  if(TL_SHARED_PCH AND NOT target STREQUAL "tl_pch")
+    target_precompile_headers(${target} REUSE_FROM tl_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${TL_PCH_HEADERS})
   endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING)
 endfunction()
@@ -78,7 +79,7 @@ endfunction()
 
 # Called once the global compile options are set, which the shared header must be built with.
 function(tl_add_shared_pch)
-  if(NOT TL_USE_PCH)
+  if(NOT TL_SHARED_PCH)
     return()
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/tl_pch.cpp "// Owns the precompiled header the other targets reuse.\n")
