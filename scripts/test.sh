@@ -13,9 +13,16 @@ setup_done=$(date +%s)
 
 source scripts/compiler-cache.sh
 source scripts/test-configuration.sh
+# What this build took from the compiler cache, said after it.
+cache_log="$(mktemp)"
+trap 'rm -f "$cache_log"' EXIT
+export CCACHE_STATSLOG="$cache_log"
 cmake -S . -B "$build_dir" "${test_cmake_options[@]}" "${cache_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 build_done=$(date +%s)
+if [ ${#cache_options[@]} -gt 0 ] && [ -s "$cache_log" ]; then
+  echo "compiler cache, this build: $(ccache --show-log-stats | grep -m1 'Hits:' | tr -s ' ')"
+fi
 
 status=0
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs") || status=$?
