@@ -51,7 +51,10 @@ on_error() {
   for ((depth = 1; depth < ${#FUNCNAME[@]} - 1; depth++)); do
     calls+=", in ${FUNCNAME[depth]} called at ${BASH_SOURCE[depth + 1]##*/} line ${BASH_LINENO[depth]}"
   done
-  local told="\`$command\` ended with status $status at $where line $line$calls"
+  # The line as written too: after a function that failed, the command is its last one.
+  local text
+  text=$(sed -n "${line}{s/^[[:space:]]*//;p}" "${BASH_SOURCE[1]}" 2>/dev/null) || true
+  local told="\`$command\` ended with status $status at $where line $line${text:+ ($text)}$calls"
   if [ "$BASHPID" != "$$" ]; then
     # The first failure of each subshell: the ones after it are its functions returning it.
     local note="$home/.failure-in-subshell"
