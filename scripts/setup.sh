@@ -25,6 +25,8 @@ packages=(
   # a real window manager without a compositor for the end-to-end tests that need window frames,
   # and wmctrl to close windows the way a window manager does
   openbox wmctrl
+  # a compositing manager, under which the bezel checks run once more (windows drawn with alpha)
+  xcompmgr
   # the end-to-end tests' reading of the clipboard, and writing a camera's Exif into a photo
   xclip libimage-exiftool-perl
   # the small X session manager that ends a session under the end-to-end test of logging out

@@ -63,8 +63,10 @@ void ArrayController::arrange()
         }
     }
     m_arranged = SortDescriptor::sorted(kept, m_sortDescriptors);
-    Q_EMIT arrangedObjectsChanged();
+    // The selection follows its objects first: a listener told of the new arrangement that
+    // reads the selection must find those objects, not the old indexes over the new order.
     selectObjects(selected);
+    Q_EMIT arrangedObjectsChanged();
 }
 
 void ArrayController::setSelectionIndexes(const IndexSet &indexes)

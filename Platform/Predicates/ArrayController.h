@@ -54,9 +54,11 @@ Q_SIGNALS:
     void contentChanged();
     void filterPredicateChanged();
     void sortDescriptorsChanged();
-    // After every arranging, even when the order came out the same.
+    // After every arranging, even when the order came out the same, once the selection has
+    // followed its objects.
     void arrangedObjectsChanged();
-    // When the indexes changed, also because the selected objects moved.
+    // When the indexes changed, also because the selected objects moved (then before
+    // arrangedObjectsChanged, with the objects already arranged anew).
     void selectionIndexesChanged();
 
 private:

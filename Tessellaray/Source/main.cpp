@@ -1,9 +1,7 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
-#include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
-#include "Tessellaray/Source/Launch/TLProgramServices.h"
-#include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
+#include "Tessellaray/Source/Launch/TLProgramStart.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -19,8 +17,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TLApplication app(argc, argv);
-    TLProgramServices::install();
-    const TLLaunchRegistrations parts;
+    TLProgramStart start;
 
     // Qt has taken its own options out. What is left: the desktop entry's actions and the
     // files, made absolute here because the running instance works in another folder.
@@ -47,10 +44,7 @@ int main(int argc, char **argv)
     if (instance.handOver(paths, action))
         return 0;
     instance.listen();
-    // Copies of movies that a killed or crashed run left in the temporary folder.
-    TLTemporaryMovieFolder::removeLeftovers();
-    // The recent items open, and ask for their password, while the program starts.
-    TLLaunchRegistrations::setUpRecentItems();
+    start.prepareToRun();
 
     // Files to open replace the document windows of the last run; a browse or slideshow
     // request restores no window at all.

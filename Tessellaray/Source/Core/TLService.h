@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLServiceDirectory.h"
+
 #include <QtGlobal>
 
 #include <utility>
@@ -43,7 +45,13 @@ public:
 private:
     static Interface *&slot()
     {
-        static Interface *provider = nullptr;
-        return provider;
+        // Naming it here makes every use of the service enter it in the directory.
+        (void)listed;
+        static Interface *installed = nullptr;
+        return installed;
     }
+
+    static const void *provider() { return slot(); }
+
+    static inline const bool listed = TLServiceDirectory::add({Interface::serviceName, &isInstalled, &provider});
 };

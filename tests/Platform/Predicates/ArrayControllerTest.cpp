@@ -6,11 +6,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 using platform::ArrayController;
 using platform::IndexSet;
 using platform::KeyValueObject;
 using platform::Predicate;
 using platform::SortDescriptor;
+
+// A change made to a controller over the five items below.
+using Change = std::function<void(ArrayController &, const QList<std::shared_ptr<TestRecord>> &)>;
+Q_DECLARE_METATYPE(Change)
 
 namespace {
 
@@ -148,4 +155,69 @@ void ArrayControllerTest::selectionIndexesAreBoundedAndSignalledOnChange()
     controller.setSelectionIndexes(IndexSet());
     QVERIFY(controller.selectedObjects().isEmpty());
     QCOMPARE(selection.count(), 2);
+}
+
+void ArrayControllerTest::listenersSeeTheNewStateWhenTold_data()
+{
+    QTest::addColumn<Change>("change");
+    // Each starts from the five sorted by name, "b" and "d" selected.
+    QTest::newRow("new sort") << Change([](ArrayController &controller, const auto &) {
+        controller.setSortDescriptors({SortDescriptor(QStringLiteral("size"), false)});
+    });
+    QTest::newRow("new filter") << Change([](ArrayController &controller, const auto &) {
+        controller.setFilterPredicate(predicate("size > 1"));
+    });
+    QTest::newRow("new content") << Change([](ArrayController &controller, const auto &records) {
+        controller.setContent({records.at(0), records.at(1), records.at(2)});
+    });
+    QTest::newRow("object added") << Change([](ArrayController &controller, const auto &) {
+        controller.addObject(
+            TestRecord::make({{QStringLiteral("name"), QStringLiteral("0")}, {QStringLiteral("size"), 0}}));
+    });
+    QTest::newRow("objects removed") << Change([](ArrayController &controller, const auto &records) {
+        controller.removeObjects({records.at(3), records.at(4)}); // "a" and "c"
+    });
+    QTest::newRow("values changed, arranged again") << Change([](ArrayController &controller, const auto &records) {
+        records.at(3)->setValue(QStringLiteral("name"), QStringLiteral("z"));
+        controller.rearrangeObjects();
+    });
+}
+
+// A view that reloads on any of the signals must draw, hit-test and select what the controller
+// holds once the call returns, never a half-made state: the arranged objects and the selection
+// each listener reads at the moment it is told are the final ones.
+void ArrayControllerTest::listenersSeeTheNewStateWhenTold()
+{
+    QFETCH(Change, change);
+    const auto records = items();
+    ArrayController controller;
+    controller.setContent(objects(records));
+    controller.setSortDescriptors({SortDescriptor(QStringLiteral("name"))});
+    controller.setSelectedObjects({records.at(1), records.at(0)});
+    QCOMPARE(names(controller.selectedObjects()), QStringLiteral("bd"));
+
+    QStringList seen;
+    const auto listen = [&](auto signal, const char *name) {
+        QObject::connect(&controller, signal, &controller, [&controller, &seen, name] {
+            seen.append(QStringLiteral("%1: %2 [%3]")
+                            .arg(QLatin1String(name), names(controller.arrangedObjects()),
+                                 names(controller.selectedObjects())));
+        });
+    };
+    listen(&ArrayController::contentChanged, "content");
+    listen(&ArrayController::filterPredicateChanged, "filter");
+    listen(&ArrayController::sortDescriptorsChanged, "sort");
+    listen(&ArrayController::arrangedObjectsChanged, "arranged");
+    listen(&ArrayController::selectionIndexesChanged, "selection");
+
+    const QString before = names(controller.arrangedObjects());
+    change(controller, records);
+    const QString arranged = names(controller.arrangedObjects());
+    const QString selected = names(controller.selectedObjects());
+    QVERIFY2(arranged != before, qPrintable(arranged));
+    QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [](const QString &line) { return line.startsWith(QStringLiteral("arranged:")); }),
+             qPrintable(seen.join(u'|')));
+    const QString expected = QStringLiteral("%1 [%2]").arg(arranged, selected);
+    for (const QString &line : std::as_const(seen))
+        QVERIFY2(line.section(QStringLiteral(": "), 1) == expected, qPrintable(line + QStringLiteral(" instead of ") + expected));
 }

@@ -11,4 +11,6 @@ private Q_SLOTS:
     void selectionFollowsObjectsAcrossRearranging();
     void contentEditsKeepSelection();
     void selectionIndexesAreBoundedAndSignalledOnChange();
+    void listenersSeeTheNewStateWhenTold_data();
+    void listenersSeeTheNewStateWhenTold();
 };

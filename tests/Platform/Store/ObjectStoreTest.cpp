@@ -1,6 +1,7 @@
 #include "tests/Platform/Store/ObjectStoreTest.h"
 
 #include "Platform/Documents/UndoManager.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/Values/PropertyList.h"
@@ -372,6 +373,62 @@ void ObjectStoreTest::undoRevertsChangesInsertsAndDeletes()
     store->insertObject(QStringLiteral("Item"));
     undo.enableUndoRegistration();
     QVERIFY(!undo.canUndo());
+}
+
+// A document that redraws on the undo manager's notifications reads the store then: before
+// the step on "will", after the whole of it on "did".
+void ObjectStoreTest::undoListenersReadTheStoreAsTheStepLeftIt()
+{
+    platform::UndoManager undo;
+    undo.setGroupsByEvent(false);
+    auto store = newStore();
+    store->setUndoManager(&undo);
+    StoredObjectPtr item;
+    const auto state = [&] {
+        return QStringLiteral("%1 items, name %2")
+            .arg(store->count(QStringLiteral("Item")))
+            .arg(item && !item->isDeleted() ? item->value(QStringLiteral("name")).toString() : QStringLiteral("-"));
+    };
+    QStringList told;
+    QObject listener;
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : {platform::UndoManagerWillUndoChangeNotification, platform::UndoManagerDidUndoChangeNotification,
+                                platform::UndoManagerWillRedoChangeNotification, platform::UndoManagerDidRedoChangeNotification,
+                                platform::UndoManagerDidCloseUndoGroupNotification}) {
+        center->addObserver(&listener, name, &undo, [&, name](const platform::Notification &) {
+            told.append(name + QStringLiteral(": ") + state());
+        });
+    }
+    const auto expectTold = [&](const QString &will, const QString &before, const QString &did) {
+        const QString after = state();
+        QCOMPARE(told, (QStringList{will + QStringLiteral(": ") + before, platform::UndoManagerDidCloseUndoGroupNotification + QStringLiteral(": ") + after,
+                                    did + QStringLiteral(": ") + after}));
+        told.clear();
+    };
+
+    undo.beginUndoGrouping();
+    item = store->insertObject(QStringLiteral("Item"));
+    item->setValue(QStringLiteral("name"), QStringLiteral("one"));
+    undo.endUndoGrouping();
+    QCOMPARE(told, QStringList{platform::UndoManagerDidCloseUndoGroupNotification + QStringLiteral(": 1 items, name one")});
+    told.clear();
+    undo.beginUndoGrouping();
+    item->setValue(QStringLiteral("name"), QStringLiteral("two"));
+    store->insertObject(QStringLiteral("Item"));
+    undo.endUndoGrouping();
+    told.clear();
+
+    undo.undo();
+    expectTold(platform::UndoManagerWillUndoChangeNotification, QStringLiteral("2 items, name two"),
+               platform::UndoManagerDidUndoChangeNotification);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(state(), QStringLiteral("1 items, name one"));
+    undo.redo();
+    expectTold(platform::UndoManagerWillRedoChangeNotification, QStringLiteral("1 items, name one"),
+               platform::UndoManagerDidRedoChangeNotification);
+    QCOMPARE(state(), QStringLiteral("2 items, name two"));
+    center->removeObserver(&listener);
 }
 
 void ObjectStoreTest::savingInPlaceWritesOnlyTheChanges()

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void metadataIsReadableWithPlainSqlite();
     void eachSaveLeavesTheMetadataAsSet();
     void undoRevertsChangesInsertsAndDeletes();
+    void undoListenersReadTheStoreAsTheStepLeftIt();
     void savingInPlaceWritesOnlyTheChanges();
     void changesSinceTheLastSaveKeepTheSavedValues();
     void copyLeavesTheStoreAndItsFileAlone();

@@ -6,10 +6,10 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 # The sanitizer's own handlers would take the crash before the program's hook could.
 export ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:allow_user_segv_handler=1:use_sigaltstack=0
 
-fail() { echo "$1" >&2; exit 1; }
 
 "$program" &
 pid=$!

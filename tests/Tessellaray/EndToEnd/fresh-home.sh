@@ -1,17 +1,19 @@
 # Sourced by the end-to-end scripts: makes a fresh, empty $home and gives it to the program
 # (preferences, data, caches, window states, its runtime folder) with the virtual X server's
 # display, whatever the caller's environment says, and runs a real window manager on that
-# display (openbox, without a compositor), as the desktops people use the program on do: it
-# frames, places and focuses the windows. A script that starts the program keeps its process id
-# in $pid, so that the program is ended with the script; the window manager and $home go then
-# too. A script that starts more processes sets its own EXIT trap and calls leave_fresh_home
-# from it.
+# display (openbox, without a compositor unless $TL_END_TO_END_COMPOSITOR names one), as the
+# desktops people use the program on do: it frames, places and focuses the windows. A script
+# that starts the program keeps its process id in $pid, so that the program is ended with the
+# script; the window manager, the compositor and $home go then too. A script that starts more
+# processes sets its own EXIT trap and calls leave_fresh_home from it.
 home=$(mktemp -d)
 pid=
 window_manager=
+compositor=
 leave_fresh_home() {
   # (A program that already ended is no failure of the script.)
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$compositor" ]; then kill "$compositor" 2>/dev/null || true; fi
   if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
   rm -rf "$home"
 }
@@ -44,6 +46,42 @@ start_window_manager() {
   done
 }
 start_window_manager
+
+# Whether a compositing manager draws the screen: it owns the screen's _NET_WM_CM_S selection.
+compositing() {
+  python3 - <<'PY'
+import ctypes, os, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+display = x11.XOpenDisplay(None)
+screen = os.environ["DISPLAY"].rpartition(".")[2] if "." in os.environ["DISPLAY"].rpartition(":")[2] else "0"
+sys.exit(0 if display and x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_WM_CM_S" + screen.encode(), 0)) else 1)
+PY
+}
+# With TL_END_TO_END_COMPOSITOR=xcompmgr a compositing manager runs beside the window manager,
+# as on most X11 desktops: windows are drawn with their alpha, so bezels fade instead of going
+# at once. Returns once it draws the screen, or fails the script.
+start_compositor() {
+  local end=$((SECONDS + 30))
+  command -v "$1" >/dev/null 2>&1 || { echo "$1 is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+  "$1" >"$home/compositor.log" 2>&1 &
+  compositor=$!
+  until compositing; do
+    if ! kill -0 "$compositor" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+      echo "$1 did not start compositing on $DISPLAY" >&2
+      cat "$home/compositor.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+if [ -n "${TL_END_TO_END_COMPOSITOR:-}" ]; then
+  start_compositor "$TL_END_TO_END_COMPOSITOR"
+fi
 
 # The first visible window whose title matches the pattern, waited for up to $2 seconds (60
 # unless given). Polled rather than left to `xdotool search --sync`, which dies of an X error

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A new user's keys, sent to the real program under a real window manager (openbox): F11 takes
 # a picture to full screen and back, Ctrl+1 and Ctrl+2 bring the Window menu's first and second
-# window forward, and with "UseSystemWindowCyclingHotKey" on Ctrl+` and Ctrl+Shift+~ cycle the
-# windows. No key is claimed by two commands ("Ambiguous shortcut" in the log). Then the
-# Keyboard Shortcuts panel, opened from the menu, has the same size launch after launch.
+# window forward, with "UseSystemWindowCyclingHotKey" on Ctrl+` and Ctrl+Shift+~ cycle the
+# windows, and Ctrl+Page Down and Ctrl+Page Up (Next and Previous Window) do too. No key is
+# claimed by two commands ("Ambiguous shortcut" in the log). Then the Keyboard Shortcuts panel,
+# opened from the menu, has the same size launch after launch.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" keyboard-shortcuts.sh <program>
 set -euo pipefail
 program=$1
@@ -71,6 +72,13 @@ wait_for 10 is_active "$first" || fail "Ctrl+\` did not go to the other window"
 # The keys a person presses for ~: Shift and the grave key.
 key ctrl+shift+grave
 wait_for 10 is_active "$second" || fail "Ctrl+Shift+~ did not go back"
+
+# Window ▸ Next Window and Previous Window: keys the window manager leaves to the program.
+step "Ctrl+Page Down and Ctrl+Page Up bring the next and the previous window forward"
+key ctrl+Next
+wait_for 10 is_active "$first" || fail "Ctrl+Page Down did not bring the other window forward"
+key ctrl+Prior
+wait_for 10 is_active "$second" || fail "Ctrl+Page Up did not bring the other window back"
 
 if grep -q "Ambiguous shortcut" "$home/program.log"; then
   fail "two commands share a key: $(grep "Ambiguous shortcut" "$home/program.log" | sort -u)"

@@ -8,6 +8,7 @@ set -euo pipefail
 program=$1
 check=$2
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 
 for orientation in 1 6; do
   name="harbour-$orientation.jpg"

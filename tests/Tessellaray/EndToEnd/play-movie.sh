@@ -10,6 +10,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 
 name=clip.mp4
 # Long enough that a busy machine, slow to look at the window, still finds it playing. Its last

@@ -6,6 +6,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 
 "$program" &
 pid=$!

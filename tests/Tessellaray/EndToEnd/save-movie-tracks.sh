@@ -8,6 +8,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 
 name=voices.mkv
 printf '1\n00:00:00,500 --> 00:00:02,000\nHallo Welt\n\n' >"$home/cues.srt"

@@ -1,13 +1,74 @@
-# Sourced by the end-to-end scripts that drive the program by keys: naming the steps, failing
-# with the program's log ($home/program.log), waiting for what a step brings about, and finding
-# windows by title and pressing keys in them.
-step() { echo "--- $*"; }
-fail() {
+# Sourced by every end-to-end script after fresh-home.sh: naming the steps, failing with the
+# program's log ($home/program.log), waiting for what a step brings about, and finding windows
+# by title and pressing keys in them.
+#
+# A script fails loudly wherever it fails: by its own `fail`, or by any command that ends in
+# error under `set -e`, a shared step's too (the ERR trap, which functions and command
+# substitutions inherit through `set -E`). Either way it names the step, the command and its
+# line, and keeps the screen and the logs of that moment in $failure_folder, which it prints:
+# the script's name under $TL_END_TO_END_OUTPUT, or under end-to-end-failures/ in the folder the
+# test was started in (CTest's build folder of these tests), since $home goes with the script.
+set -E
+current_step=
+failure_folder=${TL_END_TO_END_OUTPUT:-$PWD/end-to-end-failures}/$(basename "$0" .sh)
+failure_kept=
+# (What an earlier run kept would pass for this one's.)
+rm -rf "$failure_folder"
+step() {
+  current_step=$*
+  echo "--- $*"
+}
+# The whole screen, the windows the window manager knows and every log in $home, once.
+keep_failure_evidence() {
+  [ -z "$failure_kept" ] || return 0
+  failure_kept=1
+  mkdir -p "$failure_folder" || return 0
+  local size
+  size=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x) || true
+  ffmpeg -loglevel error -f x11grab ${size:+-video_size "$size"} -i "$DISPLAY" -frames:v 1 \
+    "$failure_folder/screen.png" </dev/null 2>"$failure_folder/screenshot-error.txt" || true
+  [ -s "$failure_folder/screenshot-error.txt" ] || rm -f "$failure_folder/screenshot-error.txt"
+  wmctrl -lpG >"$failure_folder/windows.txt" 2>&1 || true
+  cp "$home"/*.log "$failure_folder/" 2>/dev/null || true
+  echo "--- the screen and the logs of this moment are kept in $failure_folder" >&2
+}
+report_failure() {
   echo "FAILED: $*" >&2
+  echo "  in step: ${current_step:-(before the first step)}" >&2
+  keep_failure_evidence
   echo "--- program log" >&2
   cat "$home/program.log" >&2 || true
+}
+fail() {
+  report_failure "$*"
   exit 1
 }
+# A failure inside a command substitution or subshell only leaves a note there (whether the
+# subshell goes on is its own affair, as without the trap); the script's line that then fails
+# tells it.
+on_error() {
+  local status=$1 line=$2 command=$3 where=${BASH_SOURCE[1]##*/} depth calls=
+  for ((depth = 1; depth < ${#FUNCNAME[@]} - 1; depth++)); do
+    calls+=", in ${FUNCNAME[depth]} called at ${BASH_SOURCE[depth + 1]##*/} line ${BASH_LINENO[depth]}"
+  done
+  # The line as written too: after a function that failed, the command is its last one.
+  local text
+  text=$(sed -n "${line}{s/^[[:space:]]*//;p}" "${BASH_SOURCE[1]}" 2>/dev/null) || true
+  local told="\`$command\` ended with status $status at $where line $line${text:+ ($text)}$calls"
+  if [ "$BASHPID" != "$$" ]; then
+    # The first failure of each subshell: the ones after it are its functions returning it.
+    local note="$home/.failure-in-subshell"
+    [ "$(head -n 1 "$note" 2>/dev/null)" = "$BASHPID" ] || printf '%s\n%s\n' "$BASHPID" "$told" >"$note" 2>/dev/null || true
+    return 0
+  fi
+  trap - ERR
+  if [[ $command == *'$('* || $command == *'`'* ]] && [ -s "$home/.failure-in-subshell" ]; then
+    told+=" (inside it: $(tail -n 1 "$home/.failure-in-subshell"))"
+  fi
+  report_failure "$told"
+  exit "$status"
+}
+trap 'on_error "$?" "$LINENO" "$BASH_COMMAND"' ERR
 # Runs the command until it succeeds, for at most $1 seconds.
 wait_for() {
   local limit=$1

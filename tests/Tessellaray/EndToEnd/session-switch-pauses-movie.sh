@@ -15,6 +15,7 @@ for tool in dbus-daemon gdbus; do
   fi
 done
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 bus_pid=
 logind_pid=
 trap 'for p in "$logind_pid" "$bus_pid"; do if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi; done; leave_fresh_home' EXIT

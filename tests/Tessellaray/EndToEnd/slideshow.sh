@@ -8,6 +8,7 @@ set -euo pipefail
 program=$1
 check=$2
 source "$(dirname "$0")/fresh-home.sh"
+source "$(dirname "$0")/session-steps.sh"
 
 # Six pictures, each one colour, so the screen tells which one shows.
 colours=(red lime blue yellow magenta cyan)
@@ -52,12 +53,6 @@ if [ "${#seen[@]}" -lt 2 ]; then
   cat "$home/program.log" >&2
   exit 1
 fi
-
-fail() {
-  echo "$1" >&2
-  cat "$home/program.log" >&2
-  exit 1
-}
 
 # Waits up to ten seconds for the window's colour to become (==) or stop being (!=) the one
 # given, then for the picture to settle; prints the colour it settled on.

@@ -14,7 +14,6 @@
 #include "Tessellaray/Source/Core/TLCoreServices.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
-#include "Tessellaray/Source/Core/TLMoviePlaybackService.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLPopoverService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -22,11 +21,9 @@
 #include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLSearchService.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Core/TLShortcutsAndSpeechService.h"
+#include "Tessellaray/Source/Core/TLServiceDirectory.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLSnapshotService.h"
-#include "Tessellaray/Source/Image/TLDocumentPropertiesService.h"
-#include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Image/TLImageActionNames.h"
 #include "Tessellaray/Source/Image/TLImageController.h"
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
@@ -80,21 +77,16 @@ void TLProgramServicesTest::cleanup()
 
 void TLProgramServicesTest::everyServiceIsInstalled()
 {
-    const auto installed = [] {
-        return QList<const void *>{&TLService<TLMoviePlaybackService>::shared(),
-                                   &TLService<TLShortcutsAndSpeechService>::shared(),
-                                   &TLService<TLExternalViewersService>::shared(),
-                                   &TLService<TLDocumentPropertiesService>::shared(),
-                                   &TLService<TLBrowserService>::shared(),
-                                   &TLService<TLRecentItemsService>::shared(),
-                                   &TLService<TLSlideshowService>::shared(),
-                                   &TLService<TLPanelService>::shared(),
-                                   &TLService<TLPopoverService>::shared(),
-                                   &TLService<TLSearchService>::shared(),
-                                   &TLService<TLSnapshotService>::shared(),
-                                   &TLService<TLDestinationFoldersService>::shared()};
-    };
-    const QList<const void *> first = installed();
+    // Every service the program's code asks for, as that code itself enters them, not a list
+    // kept here: one that a library starts asking for and nobody installs fails here.
+    const QList<TLServiceDirectory::Entry> services = TLServiceDirectory::services();
+    QVERIFY(!services.isEmpty());
+    QList<const void *> providers;
+    for (const TLServiceDirectory::Entry &service : services) {
+        QVERIFY2(service.isInstalled(), service.name);
+        providers.append(service.provider());
+    }
+    // Each by the library that implements it.
     QVERIFY(dynamic_cast<TLBrowserToolsServices *>(&TLService<TLBrowserService>::shared()));
     QVERIFY(dynamic_cast<TLRecentItemsServices *>(&TLService<TLRecentItemsService>::shared()));
     QVERIFY(dynamic_cast<TLSlideshowServices *>(&TLService<TLSlideshowService>::shared()));
@@ -105,7 +97,8 @@ void TLProgramServicesTest::everyServiceIsInstalled()
     QVERIFY(dynamic_cast<TLCoreServices *>(&TLService<TLDestinationFoldersService>::shared()));
     // A second installation keeps the providers there are.
     TLProgramServices::install();
-    QCOMPARE(installed(), first);
+    for (qsizetype index = 0; index < services.size(); ++index)
+        QCOMPARE(services.at(index).provider(), providers.at(index));
 }
 
 void TLProgramServicesTest::copyMetadataCopiesTheMetadataText()

@@ -1,7 +1,6 @@
 #include "tests/Support/TestMain.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Launch/TLLaunchRegistrations.h"
-#include "Tessellaray/Source/Launch/TLProgramServices.h"
+#include "Tessellaray/Source/Launch/TLProgramStart.h"
 #include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
 #include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
 #include "tests/Tessellaray/Launch/TLProgramServicesTest.h"
@@ -9,15 +8,14 @@
 
 #include <QTest>
 
-// The program's own start-up, in the order main() runs it, before any test.
+// The program's own start-up, the very steps main() runs, before any test.
 int main(int argc, char **argv)
 {
     tl::test::isolateEnvironment();
     tl::test::failOnBrokenPreconditions();
     TLApplication app(argc, argv);
-    TLProgramServices::install();
-    const TLLaunchRegistrations parts;
-    TLLaunchRegistrations::setUpRecentItems();
+    TLProgramStart start;
+    start.prepareToRun();
     app.finishLaunching();
     int failures = 0;
     tl::test::runOne<TLCommandReachabilityTest>(argc, argv, failures);

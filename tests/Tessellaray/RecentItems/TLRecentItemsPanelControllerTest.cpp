@@ -11,6 +11,8 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
+#include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsPanelController.h"
@@ -66,6 +68,22 @@ QString firstTypeOf(const QStringList &types, const QString &supertype)
         if (TLOpenTypes::supertypeForType(type) == supertype)
             return type;
     return {};
+}
+
+// The names the grid's cells show, in the grid's order.
+QStringList gridNames(TLRecentItemsPanelController &panel, const QList<RecentItemPtr> &items)
+{
+    QStringList shown;
+    TLThumbnailCollectionView *grid = panel.thumbnailView();
+    for (quint64 index = 0; index < grid->numberOfItems(); ++index) {
+        const auto *cell = dynamic_cast<const TLThumbnailImageItem *>(grid->itemAtIndex(index));
+        const TLThumbnailProviding *shows = cell ? cell->representedObject() : nullptr;
+        const auto item = std::find_if(items.cbegin(), items.cend(), [shows](const RecentItemPtr &candidate) {
+            return static_cast<const TLThumbnailProviding *>(candidate.get()) == shows;
+        });
+        shown.append(item == items.cend() ? QStringLiteral("?") : (*item)->name());
+    }
+    return shown;
 }
 
 // A panel over the given items, begun as the menu begins it.
@@ -171,6 +189,54 @@ void TLRecentItemsPanelControllerTest::sortCriteria()
     panel->setSortCriterion(criterion);
     panel->setSortAscending(ascending);
     QCOMPARE(names(panel->arrangedItems()), expected);
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
+// The grid reloads when the arranged items change, and the count is told as it changes: each
+// must show the arrangement the change made, not the one before, with the same items selected.
+void TLRecentItemsPanelControllerTest::gridAndCountFollowEachArrangement()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    for (const char *name : {"c.jpg", "a.jpg", "d.jpg", "b.jpg"}) {
+        addItem(controller, *m_files, {QString::fromLatin1(name)});
+        QTest::qWait(2); // recorded one after the other
+    }
+    const QList<RecentItemPtr> items = controller.items();
+    auto panel = begunPanel();
+    panel->window()->resize(900, 700);
+    panel->window()->show();
+    panel->setSortCriterion(1);
+    panel->setSortAscending(true);
+    QCOMPARE(gridNames(*panel, items), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    platform::IndexSet second;
+    second.addIndex(1);
+    panel->itemController().setSelectionIndexes(second); // b
+    QStringList toldCounts;
+    connect(panel.get(), &TLRecentItemsPanelController::itemCountStringChanged, panel.get(),
+            [&] { toldCounts.append(panel->itemCountString()); });
+
+    const QList<std::pair<const char *, std::function<void()>>> changes{
+        {"the order turned", [&] { panel->toggleSortOrder(); }},
+        {"by last opening, newest first", [&] { panel->setSortCriterion(6); }},
+        {"a search", [&] { panel->window()->findChild<QLineEdit *>()->setText(QStringLiteral("b.")); }},
+        {"the search cleared", [&] { panel->window()->findChild<QLineEdit *>()->clear(); }},
+    };
+    for (const auto &[what, change] : changes) {
+        const QStringList before = names(panel->arrangedItems());
+        toldCounts.clear();
+        change();
+        const QStringList arranged = names(panel->arrangedItems());
+        QVERIFY2(arranged != before, what);
+        QVERIFY2(gridNames(*panel, items) == arranged,
+                 qPrintable(QStringLiteral("%1: the grid shows %2, arranged %3")
+                                .arg(QLatin1String(what), gridNames(*panel, items).join(u' '), arranged.join(u' '))));
+        QCOMPARE(panel->thumbnailView()->selection().selectedIndexes(), panel->itemController().selectionIndexes());
+        QCOMPARE(names(panel->selectedItems()), QStringList{"b.jpg"});
+        QVERIFY2(!toldCounts.isEmpty(), what);
+        for (const QString &told : std::as_const(toldCounts))
+            QCOMPARE(told, panel->itemCountString());
+    }
     panel->endRun(TLRecentItemsPanelController::Cancelled);
 }
 

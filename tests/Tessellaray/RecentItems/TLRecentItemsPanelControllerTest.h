@@ -19,6 +19,7 @@ private Q_SLOTS:
     void filtersByKindSearchAndMatch();
     void sortCriteria_data();
     void sortCriteria();
+    void gridAndCountFollowEachArrangement();
     void itemCountString_data();
     void itemCountString();
     void thumbnailSizeSteps_data();
