@@ -41,14 +41,14 @@ constexpr int QuitAfterThanksMs = 4500;
 QString connectionFailureText(const QString &description)
 {
     return QCoreApplication::translate("TLCRApplication",
-                                       "An error (%1) occured while trying to send the report. Try again?")
+                                       "An error (%1) occurred while trying to send the report. Try again?")
         .arg(description);
 }
 
 QString genericFailureText()
 {
     return QCoreApplication::translate("TLCRApplication",
-                                       "An error occured while trying to send the report. Try again?");
+                                       "An error occurred while trying to send the report. Try again?");
 }
 
 // Closing the main window ends the reporter without sending anything.
@@ -353,7 +353,7 @@ void TLCRApplication::processReply(int status)
 {
     if (status >= 300) {
         showRetrySheetWithInfo(
-            tr("An error (HTTP %1: %2) occured while trying to send the report. Try again?")
+            tr("An error (HTTP %1: %2) occurred while trying to send the report. Try again?")
                 .arg(status)
                 .arg(HTTPStatusPhrase(status)));
         return;

@@ -11,6 +11,7 @@
 #include "Platform/Menus/MenuDelegate.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Values/PropertyList.h"
@@ -344,6 +345,9 @@ void Application::terminateNow()
         m_delegate->applicationWillTerminate();
     NotificationCenter::defaultCenter()->post(ApplicationWillTerminateNotification, this);
     saveRestorableState();
+    // What the notification's observers stored (the Find panel's rows, a browser's state) is
+    // written now: the write they scheduled would wait for an event loop that is ending.
+    UserDefaults::standard().synchronize();
     if (m_modalLoop)
         m_modalLoop->exit(0);
     exit(0);

@@ -21,9 +21,18 @@ CollectionView::CollectionView(QWidget *parent)
     viewport()->setMouseTracking(true);
     // Every cell paints its whole frame over the background we fill; Qt need not clear first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Whatever changes the selection (a click here, Select All, a filter cleared elsewhere),
+    // the cells show it at once.
+    m_selection.setObserver([this] { showSelectedItems(); });
 }
 
 CollectionView::~CollectionView() = default;
+
+void CollectionView::showSelectedItems()
+{
+    for (auto &[index, item] : m_visible)
+        item->setSelected(m_selection.isSelected(index));
+}
 
 void CollectionView::registerItemFactory(const QString &identifier, ItemFactory factory)
 {
@@ -107,8 +116,6 @@ void CollectionView::reloadItems(const IndexSet &indexes)
 
 void CollectionView::applySelectionChange(const SelectionChange &change, ScrollPosition position)
 {
-    for (auto &[index, item] : m_visible)
-        item->setSelected(m_selection.isSelected(index));
     if (change.scrollTarget && position != ScrollPosition::None)
         scrollToItem(*change.scrollTarget, position);
     if (!change.isEmpty())

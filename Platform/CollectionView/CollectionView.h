@@ -123,6 +123,7 @@ protected:
 
 private:
     void updateScrollBars();
+    void showSelectedItems();
     // Gives cells to the items on screen and takes them from the items that left it.
     void layoutVisibleItems();
     void recycle(std::unique_ptr<CollectionViewItem> item);

@@ -26,8 +26,35 @@ IndexSet minus(const IndexSet &set, const IndexSet &removed)
 
 } // namespace
 
+// Tells the observer once the outermost operation is over, and only when the selection differs.
+class CollectionViewSelection::Notifying
+{
+public:
+    explicit Notifying(CollectionViewSelection &selection) : m_selection(selection), m_before(selection.m_selected)
+    {
+        ++m_selection.m_depth;
+    }
+    ~Notifying()
+    {
+        if (--m_selection.m_depth == 0 && m_selection.m_selected != m_before && m_selection.m_observer)
+            m_selection.m_observer();
+    }
+    Notifying(const Notifying &) = delete;
+    Notifying &operator=(const Notifying &) = delete;
+
+private:
+    CollectionViewSelection &m_selection;
+    const IndexSet m_before;
+};
+
+void CollectionViewSelection::setObserver(std::function<void()> observer)
+{
+    m_observer = std::move(observer);
+}
+
 void CollectionViewSelection::setCount(quint64 count)
 {
+    const Notifying notifying(*this);
     m_count = count;
     if (!m_selected.isEmpty() && m_selected.lastIndex() >= count) {
         IndexSet kept;
@@ -68,6 +95,7 @@ void CollectionViewSelection::updateAnchor()
 
 SelectionChange CollectionViewSelection::selectItems(const IndexSet &indexes)
 {
+    const Notifying notifying(*this);
     SelectionChange change;
     for (const auto &[first, length] : indexes.ranges()) {
         if (first < m_count)
@@ -85,6 +113,7 @@ SelectionChange CollectionViewSelection::selectItems(const IndexSet &indexes)
 
 SelectionChange CollectionViewSelection::deselectItems(const IndexSet &indexes)
 {
+    const Notifying notifying(*this);
     SelectionChange change;
     for (const auto &[first, length] : indexes.ranges()) {
         for (quint64 index = first; index < first + length && index < m_count; ++index) {
@@ -98,6 +127,7 @@ SelectionChange CollectionViewSelection::deselectItems(const IndexSet &indexes)
 
 SelectionChange CollectionViewSelection::deselectAll()
 {
+    const Notifying notifying(*this);
     SelectionChange change;
     change.deselected = m_selected;
     m_selected = IndexSet();
@@ -106,6 +136,7 @@ SelectionChange CollectionViewSelection::deselectAll()
 
 SelectionChange CollectionViewSelection::selectOnly(quint64 index)
 {
+    const Notifying notifying(*this);
     if (index >= m_count)
         return {};
     SelectionChange change;
@@ -118,6 +149,7 @@ SelectionChange CollectionViewSelection::selectOnly(quint64 index)
 
 SelectionChange CollectionViewSelection::toggle(quint64 index)
 {
+    const Notifying notifying(*this);
     if (index >= m_count)
         return {};
     if (!m_multiple || m_selected.isEmpty())
@@ -135,6 +167,7 @@ SelectionChange CollectionViewSelection::toggle(quint64 index)
 
 SelectionChange CollectionViewSelection::selectFirstItem()
 {
+    const Notifying notifying(*this);
     if (m_count == 0)
         return {};
     SelectionChange change = selectItems(IndexSet(0));
@@ -144,6 +177,7 @@ SelectionChange CollectionViewSelection::selectFirstItem()
 
 SelectionChange CollectionViewSelection::selectLastItem()
 {
+    const Notifying notifying(*this);
     if (m_count == 0)
         return {};
     SelectionChange change = selectItems(IndexSet(m_count - 1));
@@ -153,6 +187,7 @@ SelectionChange CollectionViewSelection::selectLastItem()
 
 SelectionChange CollectionViewSelection::selectItemForMenu(qint64 index)
 {
+    const Notifying notifying(*this);
     if (index < 0 || quint64(index) >= m_count || m_selected.contains(quint64(index)))
         return {};
     return selectOnly(quint64(index));
@@ -160,6 +195,7 @@ SelectionChange CollectionViewSelection::selectItemForMenu(qint64 index)
 
 SelectionChange CollectionViewSelection::selectRange(quint64 from, quint64 to)
 {
+    const Notifying notifying(*this);
     if (m_count == 0)
         return {};
     const quint64 first = std::min(std::min(from, to), m_count - 1);
@@ -174,6 +210,7 @@ SelectionChange CollectionViewSelection::selectRange(quint64 from, quint64 to)
 
 SelectionChange CollectionViewSelection::shiftClick(qint64 index)
 {
+    const Notifying notifying(*this);
     const quint64 clicked = index < 0 ? 0 : quint64(index);
     if (!m_multiple)
         return selectOnly(clicked);
@@ -193,6 +230,7 @@ SelectionChange CollectionViewSelection::moveSingleTo(quint64 index)
 
 SelectionChange CollectionViewSelection::moveUp()
 {
+    const Notifying notifying(*this);
     if (m_selected.isEmpty())
         return selectLastItem();
     const quint64 first = m_selected.firstIndex();
@@ -203,6 +241,7 @@ SelectionChange CollectionViewSelection::moveUp()
 
 SelectionChange CollectionViewSelection::moveDown()
 {
+    const Notifying notifying(*this);
     if (m_selected.isEmpty())
         return selectFirstItem();
     const quint64 last = m_selected.lastIndex();
@@ -215,6 +254,7 @@ SelectionChange CollectionViewSelection::moveDown()
 
 SelectionChange CollectionViewSelection::moveLeft()
 {
+    const Notifying notifying(*this);
     if (m_selected.isEmpty())
         return selectLastItem();
     const quint64 first = m_selected.firstIndex();
@@ -225,6 +265,7 @@ SelectionChange CollectionViewSelection::moveLeft()
 
 SelectionChange CollectionViewSelection::moveRight()
 {
+    const Notifying notifying(*this);
     if (m_selected.isEmpty())
         return selectFirstItem();
     const quint64 last = m_selected.lastIndex();
@@ -245,6 +286,7 @@ SelectionChange CollectionViewSelection::extendRange(qint64 first, qint64 last)
 
 SelectionChange CollectionViewSelection::moveUpAndModifySelection()
 {
+    const Notifying notifying(*this);
     if (!m_multiple || m_selected.isEmpty())
         return moveUp();
     const qint64 first = qint64(m_selected.firstIndex());
@@ -256,6 +298,7 @@ SelectionChange CollectionViewSelection::moveUpAndModifySelection()
 
 SelectionChange CollectionViewSelection::moveDownAndModifySelection()
 {
+    const Notifying notifying(*this);
     if (!m_multiple || m_selected.isEmpty())
         return moveDown();
     const qint64 last = qint64(m_selected.lastIndex());
@@ -284,6 +327,7 @@ SelectionChange CollectionViewSelection::shrinkBy(quint64 index)
 
 SelectionChange CollectionViewSelection::moveLeftAndModifySelection()
 {
+    const Notifying notifying(*this);
     if (!m_multiple || m_selected.isEmpty())
         return {};
     const quint64 first = m_selected.firstIndex();
@@ -295,6 +339,7 @@ SelectionChange CollectionViewSelection::moveLeftAndModifySelection()
 
 SelectionChange CollectionViewSelection::moveRightAndModifySelection()
 {
+    const Notifying notifying(*this);
     if (!m_multiple || m_selected.isEmpty())
         return {};
     const quint64 first = m_selected.firstIndex();

@@ -2,6 +2,7 @@
 
 #include "Platform/Collections/IndexSet.h"
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -38,6 +39,10 @@ public:
     void setColumns(int columns) { m_columns = qMax(1, columns); }
     bool allowsMultipleSelection() const { return m_multiple; }
     void setAllowsMultipleSelection(bool allows) { m_multiple = allows; }
+
+    // Called after every operation that changed which items are selected, whoever made it, so
+    // that a view shows what the selection holds.
+    void setObserver(std::function<void()> observer);
 
     const IndexSet &selectedIndexes() const { return m_selected; }
     bool isSelected(quint64 index) const { return m_selected.contains(index); }
@@ -81,6 +86,8 @@ public:
     SelectionChange moveRightAndModifySelection();
 
 private:
+    class Notifying;
+
     SelectionChange moveSingleTo(quint64 index);
     SelectionChange extendRange(qint64 first, qint64 last);
     // One item more or less at an end of a range selection.
@@ -92,6 +99,8 @@ private:
     bool m_multiple = true;
     IndexSet m_selected;
     std::optional<quint64> m_anchor;
+    std::function<void()> m_observer;
+    int m_depth = 0; // operations under way, some calling others
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/ExtendedAttributes/ExtendedAttributes.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -14,6 +15,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,16 +41,6 @@ void setError(Error *error, const Error &value)
 {
     if (error)
         *error = value;
-}
-
-Error readError(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return DocumentError::make(DocumentError::FileReadNoSuchFile, path);
-    if (!info.isReadable())
-        return DocumentError::make(DocumentError::FileReadNoPermission, path);
-    return DocumentError::make(DocumentError::FileReadUnknown, path);
 }
 
 // A name in the folder that nothing has yet; the writer makes the file.
@@ -227,10 +219,11 @@ bool Document::initWithContentsOfURL(const QUrl &url, const QString &type, Error
 
 bool Document::readFromURL(const QUrl &url, const QString &type, Error *error)
 {
-    const QString path = url.toLocalFile();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        setError(error, readError(path));
+    RegularFile opened(url.toLocalFile());
+    QFile file;
+    if (!opened.moveInto(file)) {
+        setError(error, opened.isOpen() ? DocumentError::make(DocumentError::FileReadUnknown, opened.path())
+                                        : opened.error());
         return false;
     }
     return readFromData(file.readAll(), type, error);
@@ -280,6 +273,15 @@ bool Document::writeSafelyToURL(const QUrl &url, const QString &type, SaveOperat
     const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     const bool replacing = QFileInfo::exists(target);
     const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        setError(error, DocumentError::make(
+                            DocumentError::FileWriteUnknown, path,
+                            QCoreApplication::translate("platform::Document",
+                                                        "The file “%1” couldn't be saved because the folder “%2” "
+                                                        "doesn't exist.")
+                                .arg(info.fileName(), folder)));
+        return false;
+    }
     const QString temporary = temporaryPathBeside(target);
 
     Error writeError;

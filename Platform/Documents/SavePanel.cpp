@@ -4,6 +4,7 @@
 #include "Platform/Windows/Window.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -122,7 +123,11 @@ QUrl SavePanel::url() const
 
 void SavePanel::choose(const QStringList &paths)
 {
-    m_chosen = paths;
+    // A folder typed with a slash at its end ("/photos/trip/") is the folder "trip": callers
+    // name browsers and messages after the last component.
+    m_chosen.clear();
+    for (const QString &path : paths)
+        m_chosen.append(path.isEmpty() ? path : QDir::cleanPath(path));
 }
 
 bool SavePanel::isPathEnabled(const QString &path) const

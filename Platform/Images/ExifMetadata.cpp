@@ -1,5 +1,6 @@
 #include "Platform/Images/ExifMetadata.h"
 
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/PngMetadataExcerpt.h"
 
@@ -538,6 +539,9 @@ auto guarded(Body body, decltype(body()) failed, QString *message = nullptr) -> 
 
 QVariantMap ExifMetadata::readFile(const QString &path)
 {
+    // exiv2 opens the path itself and would wait on a pipe.
+    if (!RegularFile::check(path).isNull())
+        return QVariantMap();
     return guarded(
         [&] {
             // A PNG's metadata is read from its chunks without the image data: the reader

@@ -1,5 +1,6 @@
 #include "Platform/Images/ImageSource.h"
 
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Images/ExifMetadata.h"
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageLibrary.h"
@@ -41,8 +42,11 @@ bool isBMP(const QByteArray &head)
 
 VipsSource *newSource(const QString &path, const QByteArray &data)
 {
+    // libvips opens the path itself, each time: a pipe put there since it was checked must not
+    // hold it.
     if (!path.isEmpty())
-        return vips_source_new_from_file(QFile::encodeName(path).constData());
+        return RegularFile::check(path).isNull() ? vips_source_new_from_file(QFile::encodeName(path).constData())
+                                                 : nullptr;
     return vips_source_new_from_memory(data.constData(), size_t(data.size()));
 }
 
@@ -316,9 +320,14 @@ VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteA
 
 ImageSource ImageSource::fromFile(const QString &path, Error *error)
 {
-    const QFileInfo info(path);
-    QFile file(path);
-    if (path.isEmpty() || !info.isFile() || info.size() == 0 || !file.open(QIODevice::ReadOnly)) {
+    // libvips opens the path itself afterwards: only a regular file gets that far.
+    RegularFile opened(path);
+    QFile file;
+    if (!opened.isOpen()) {
+        setError(error, ImageError::make(ImageError::Unreadable, opened.error().localizedDescription(), path));
+        return {};
+    }
+    if (opened.size() == 0 || !opened.moveInto(file)) {
         setError(error, ImageError::make(ImageError::Unreadable, QStringLiteral("There is no image at this path."), path));
         return {};
     }

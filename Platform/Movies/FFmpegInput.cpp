@@ -1,5 +1,7 @@
 #include "Platform/Movies/FFmpegInput.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
@@ -174,6 +176,11 @@ int FFmpegInput::interrupt(void *opaque)
 bool FFmpegInput::open(const QString &path, QString *message)
 {
     quietLibraries();
+    // FFmpeg opens the path itself and would wait on a pipe: only a regular file goes on.
+    if (const Error refused = RegularFile::check(path); !refused.isNull()) {
+        *message = refused.localizedDescription();
+        return false;
+    }
     AVFormatContext *context = avformat_alloc_context();
     if (!context) {
         *message = QStringLiteral("Out of memory.");

@@ -1,6 +1,7 @@
 #include "Platform/Movies/MovieAsset.h"
 
 #include "Platform/Files/FileFacts.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Movies/FFmpegInput.h"
 #include "Platform/Movies/MovieAssetPrivate.h"
 #include "Platform/Movies/MovieFrameReader.h"
@@ -295,9 +296,8 @@ MovieAsset MovieAsset::openFile(const QString &path, Error *error)
         setError(error, makeError(Unreadable, QStringLiteral("Only absolute paths are opened."), path));
         return {};
     }
-    const std::optional<FileFacts> facts = FileFacts::atPath(path);
-    if (!facts || !facts->isRegularFile) {
-        setError(error, makeError(Unreadable, QStringLiteral("There is no movie file at the path."), path));
+    if (const RegularFile file(path); !file.isOpen()) {
+        setError(error, makeError(Unreadable, file.error().localizedDescription(), path));
         return {};
     }
     auto d = std::make_shared<MovieSource>();

@@ -1,5 +1,6 @@
 #include "Platform/Movies/MoviePlayer.h"
 
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Movies/FFmpegInput.h"
 #include "Platform/Movies/MoviePlayerView.h"
 
@@ -475,6 +476,12 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     if (movie.isNull() || !movie.hasDuration())
         return fail(NotAMovie, QStringLiteral("The movie has no length."));
     const bool wholeFile = movie.isWholeFile();
+    // mpv opens the path again itself: what was checked when the movie was read may have been
+    // replaced by a pipe since.
+    if (wholeFile) {
+        if (const Error refused = RegularFile::check(movie.path()); !refused.isNull())
+            return fail(NotAMovie, refused.localizedDescription());
+    }
     const QByteArray url = wholeFile ? movie.path().toUtf8() : editList(movie);
     // A file of its own is read by FFmpeg's demuxers only, as MovieAsset read it.
     // An edit list refers to the files it names, which MovieAsset opened.

@@ -2,6 +2,7 @@
 
 #include "Platform/Documents/UndoManager.h"
 #include "Platform/Errors/Precondition.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Store/ObjectStorePrivate.h"
 #include "Platform/Store/StoreError.h"
 #include "Platform/Store/StoreLogging.h"
@@ -40,6 +41,15 @@ void setError(Error *error, const Error &value)
 {
     if (error)
         *error = value;
+}
+
+// SQLite opens the path itself; a pipe there would hold it, a device would be read as pages.
+bool refuseUnlessRegularFile(const QString &path, Error *error)
+{
+    const Error refused = RegularFile::check(path);
+    if (!refused.isNull())
+        setError(error, StoreError::make(StoreError::CouldNotOpen, path, refused.localizedDescription()));
+    return refused.isNull();
 }
 
 QString columnType(const Attribute &attribute)
@@ -925,10 +935,8 @@ QString ObjectStore::path() const
 
 bool ObjectStore::open(const QString &path, Error *error)
 {
-    if (!QFile::exists(path)) {
-        setError(error, StoreError::make(StoreError::CouldNotOpen, path, tr("There is no such file.")));
+    if (!refuseUnlessRegularFile(path, error))
         return false;
-    }
     auto db = std::make_unique<SqliteDatabase>();
     if (!db->open(path, false)) {
         setError(error, StoreError::make(StoreError::CouldNotOpen, path));
@@ -1020,10 +1028,8 @@ bool ObjectStore::isOpenableMetadata(const QVariantMap &metadata, const StoreMod
 
 QVariantMap ObjectStore::metadataForStoreAtPath(const QString &path, Error *error)
 {
-    if (!QFile::exists(path)) {
-        setError(error, StoreError::make(StoreError::CouldNotOpen, path, tr("There is no such file.")));
+    if (!refuseUnlessRegularFile(path, error))
         return {};
-    }
     // Immutable: another program reading the summary must never change the catalog, nor
     // leave a write-ahead log's companion files beside it.
     SqliteDatabase db;

@@ -1,5 +1,7 @@
 #include "Platform/Types/TypeRegistry.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -273,6 +275,9 @@ QString TypeRegistry::identifierForFile(const QString &path)
             identifier = identifierForMime(database.mimeTypeForFile(info, QMimeDatabase::MatchExtension));
         return identifier.isNull() ? dataType : identifier;
     }
+    // Only a regular file's content is read: a pipe would hold the caller.
+    if (!RegularFile::check(path).isNull())
+        return dataType;
     const QString byContent = identifierForMime(database.mimeTypeForFile(info, QMimeDatabase::MatchContent));
     return byContent.isNull() ? dataType : byContent;
 }

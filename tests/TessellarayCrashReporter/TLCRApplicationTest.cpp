@@ -190,7 +190,7 @@ void TLCRApplicationTest::failedExchangesOfferToTryAgain_data()
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("expected");
 
-    const QString generic = QStringLiteral("An error occured while trying to send the report. Try again?");
+    const QString generic = QStringLiteral("An error occurred while trying to send the report. Try again?");
     const QString server = QStringLiteral("server");
     QTest::newRow("capitals") << server << 200 << QByteArray("<crash_report:response>SENT</crash_report:response>")
                               << false << generic;
@@ -202,11 +202,11 @@ void TLCRApplicationTest::failedExchangesOfferToTryAgain_data()
                                        << generic;
     QTest::newRow("not UTF-8") << server << 200 << QByteArray(sent + "\xFF") << false << generic;
     QTest::newRow("status 404") << server << 404 << sent << false
-                                << QStringLiteral("An error (HTTP 404: not found) occured while trying to send the "
+                                << QStringLiteral("An error (HTTP 404: not found) occurred while trying to send the "
                                                   "report. Try again?");
     QTest::newRow("no answer in time") << server << 200 << QByteArray() << true << QStringLiteral("An error (");
     QTest::newRow("no server set") << QString() << 0 << QByteArray() << false
-                                   << QStringLiteral("An error (no crash report server is set up) occured");
+                                   << QStringLiteral("An error (no crash report server is set up) occurred");
 }
 
 void TLCRApplicationTest::failedExchangesOfferToTryAgain()

@@ -204,6 +204,15 @@ void TLBrowserController::loadWindow()
     layout->addWidget(header->view());
     if (QToolButton *order = header->sortOrderButton())
         connect(order, &QToolButton::clicked, this, [this] { toggleSortOrder(nullptr); });
+    // The lock says whether the catalog is password-protected, also after protection changes.
+    if (TLBrowserDocument *protectable = browserDocument()) {
+        const auto showLock = [this, protectable] {
+            if (m_headerController && m_headerController->lockIcon())
+                m_headerController->lockIcon()->setVisible(protectable->encrypted());
+        };
+        connect(protectable, &TLBrowserDocument::encryptedChanged, this, showLock);
+        showLock();
+    }
     auto *progress = new QProgressBar(header->view());
     progress->setObjectName(QStringLiteral("progressIndicator"));
     progress->setRange(0, 1000);

@@ -425,7 +425,7 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
     }
     m_header.reset();
     m_keyring.reset();
-    m_encrypted = false;
+    setEncrypted(false);
     m_savedSummary.reset();
     const QList<StoredObjectPtr> keyrings = fetchAll(QStringLiteral("Keyring"));
     if (keyrings.isEmpty())
@@ -496,7 +496,7 @@ bool TLBrowserDocument::unlockKeyring(const QString &path, platform::Error *erro
         return false;
     }
     setKey(key);
-    m_encrypted = true;
+    setEncrypted(true);
     return true;
 }
 

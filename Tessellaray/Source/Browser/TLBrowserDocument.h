@@ -188,8 +188,13 @@ public:
     QObject *thumbnailObject() const override;
     std::optional<qint32> itemCount() const override;
 
+Q_SIGNALS:
+    // Password protection was turned on or off, or a file with or without it was read.
+    void encryptedChanged();
+
 private:
     bool setUpStore();
+    void setEncrypted(bool encrypted);
     void setKey(const QByteArray &key);
     // Moves the browser to a new key: every value is written again with it at the next save.
     void replaceKey(const QByteArray &key);

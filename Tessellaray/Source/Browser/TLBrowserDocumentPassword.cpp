@@ -47,7 +47,7 @@ void TLBrowserDocument::encryptWithPassword(const QString &password)
     m_keyring->setValue(QStringLiteral("passwordHash"), TLSecurity::hashForPassword(password, passwordRounds()));
     setUndoEnabled(true);
     markChanged();
-    m_encrypted = true;
+    setEncrypted(true);
 }
 
 void TLBrowserDocument::unencryptWithPassword(const QString &password)
@@ -68,7 +68,7 @@ void TLBrowserDocument::unencryptWithPassword(const QString &password)
     m_keyring->setValue(QStringLiteral("passwordHash"), QVariant());
     setUndoEnabled(true);
     markChanged();
-    m_encrypted = false;
+    setEncrypted(false);
 }
 
 void TLBrowserDocument::savePendingPassword()
@@ -91,4 +91,12 @@ void TLBrowserDocument::savePendingPassword()
         return;
     }
     TLSecurity::savePassword(password, uuid, displayName());
+}
+
+void TLBrowserDocument::setEncrypted(bool encrypted)
+{
+    if (m_encrypted == encrypted)
+        return;
+    m_encrypted = encrypted;
+    Q_EMIT encryptedChanged();
 }

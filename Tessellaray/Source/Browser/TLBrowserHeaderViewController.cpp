@@ -6,8 +6,36 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
+
+namespace {
+
+// A padlock in the text colour: desktop themes have no lock icon that every one ships.
+QPixmap lockPicture(const QWidget *view)
+{
+    const qreal ratio = view->devicePixelRatioF();
+    QPixmap picture(QSize(14, 14) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = view->palette().color(QPalette::WindowText);
+    painter.setPen(QPen(ink, 1.6));
+    QPainterPath shackle;
+    shackle.moveTo(4.5, 7);
+    shackle.lineTo(4.5, 4.5);
+    shackle.arcTo(QRectF(4.5, 1.5, 5, 5), 180, -180);
+    shackle.lineTo(9.5, 7);
+    painter.drawPath(shackle);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRoundedRect(QRectF(2.5, 6.5, 9, 6.5), 1.2, 1.2);
+    return picture;
+}
+
+} // namespace
 
 QList<std::pair<int, QString>> TLBrowserHeaderViewController::sortCriteria()
 {
@@ -31,7 +59,7 @@ TLBrowserHeaderViewController::TLBrowserHeaderViewController(QObject *represente
     count->setObjectName(QStringLiteral("itemCountText"));
     auto *lock = new QLabel(strip);
     lock->setObjectName(QStringLiteral("lockIcon"));
-    lock->setPixmap(strip->style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(14, 14));
+    lock->setPixmap(lockPicture(strip));
     lock->setToolTip(tr("Password-protected"));
     lock->hide();
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Bookmarks/AliasRecord.h"
 #include "Platform/Errors/Error.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Values/PropertyList.h"
@@ -112,14 +113,21 @@ bool TLLegacyBrowserImporter::importFileAtPath(const QString &path, platform::Er
 {
     m_path = path;
     m_created = 0;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    platform::RegularFile opened(path);
+    auto file = std::make_unique<QFile>();
+    if (!opened.moveInto(*file)) {
+        if (error)
+            *error = opened.error();
         return false;
+    }
     const bool littleEndian = !TLDeserializer::isBigEndianCookie(file->peek(4));
     const std::unique_ptr<TLDeserializer> reader =
         TLDeserializer::deserializerWithFile(std::move(file), path, littleEndian);
-    if (!reader)
+    if (!reader) {
+        // Too short to hold even the header: say so rather than fail without a word.
+        setError(error, TLError::CouldNotOpen, path);
         return false;
+    }
     if (reader->cookie() == untaggedCookie) {
         switch (reader->version()) {
         case 2:

@@ -4,6 +4,7 @@
 #include "Platform/Values/PropertyListValue.h"
 #include "Tessellaray/Source/Core/TLDrawnImage.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLValidatingFormatter.h"
 
@@ -69,7 +70,8 @@ QWidget *labelPopUp(QWidget *parent)
 {
     auto *control = new QComboBox(parent);
     control->addItem(TLCriterionValueView::tr("None"), 0);
-    for (int label = 1; label <= 7; ++label)
+    // In the Label menu's order, so the same label is found at the same place.
+    for (const int label : TLLabelMenuDelegate::labelsInMenuOrder())
         control->addItem(TLDrawnImage::iconWithImage(TLLabel::smallImageForLabel(label)), TLLabel::nameForLabel(label),
                          label);
     return control;

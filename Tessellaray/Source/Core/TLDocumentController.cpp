@@ -4,6 +4,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/OpenPanel.h"
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Operations/DelayedPerform.h"
@@ -321,16 +322,23 @@ void applyWindowState(platform::WindowController *controller, const QVariantMap 
 
 } // namespace
 
-QString TLDocumentController::typeForContentsOfURL(const QUrl &url, platform::Error *) const
+QString TLDocumentController::typeForContentsOfURL(const QUrl &url, platform::Error *error) const
 {
     if (!url.isLocalFile())
         return QString();
     const QString path = url.toLocalFile();
+    if (TLString::isFolderPath(path))
+        return TLDocumentTypes::folderType;
+    // Learning the type reads the file: a pipe or a device must be refused before that, or
+    // the program would wait on it.
+    if (const platform::Error refused = platform::RegularFile::check(path); !refused.isNull()) {
+        if (error)
+            *error = refused;
+        return QString();
+    }
     // Older catalogs are known by their first bytes: they usually had no extension at all.
     if (TLDocumentTypes::isBrowserDocumentAtURL(url) || TLDocumentTypes::isLegacyBrowserDocumentAtURL(url))
         return TLOpenTypes::browserType;
-    if (TLString::isFolderPath(path))
-        return TLDocumentTypes::folderType;
     const QString extension = QFileInfo(path).suffix().toLower();
     if (movieExtensions().contains(extension) && movieReaderCanOpen(path)) {
         const QString type = TLString::pathExtensionOrType(path);
@@ -384,9 +392,11 @@ platform::Document *TLDocumentController::makeDocumentWithContentsOfURL(const QU
     const QString path = url.toLocalFile();
     platform::Error failure;
     platform::Document *document = nullptr;
-    const QString type = typeForContentsOfURL(url, nullptr);
+    const QString type = typeForContentsOfURL(url, &failure);
     if (type.isEmpty()) {
-        // Nothing reads it: code 6 below.
+        // Refused, or nothing reads it: code 6 below.
+    } else if (type == TLDocumentTypes::folderType) {
+        failure = platform::RegularFile(path).error();
     } else if (TLDocumentTypes::isLegacyBrowserDocumentAtURL(url)) {
         if (isClassRegistered(TLDocumentTypes::browserDocumentClass))
             document = TLService<TLBrowserService>::shared().browserDocumentWithLegacyFile(url, &failure);
@@ -409,8 +419,12 @@ platform::Document *TLDocumentController::makeDocumentWithContentsOfURL(const QU
 
 bool TLDocumentController::presentError(const platform::Error &error)
 {
-    if (!error.isNull())
-        TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
+    // The log is all the user sees of it: the reason goes with the failure.
+    if (!error.isNull()) {
+        const QString reason = error.localizedRecoverySuggestion();
+        TLLogPanelController::sharedInstance()->addEntry(
+            reason.isEmpty() ? error.localizedDescription() : error.localizedDescription() + u' ' + reason, true);
+    }
     return false;
 }
 

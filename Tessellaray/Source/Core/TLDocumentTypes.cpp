@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Types/TypeRegistry.h"
 
 #include <QFile>
@@ -23,8 +24,9 @@ bool TLDocumentTypes::isLegacyBrowserDocumentAtURL(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    platform::RegularFile opened(url.toLocalFile());
+    QFile file;
+    if (!opened.moveInto(file))
         return false;
     const QByteArray head = file.read(4);
     return head == "BRSR" || head == "RSRB" || head == "sNAP" || head == "PANs";

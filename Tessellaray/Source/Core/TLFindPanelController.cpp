@@ -17,6 +17,8 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -121,6 +123,29 @@ void TLFindPanelController::loadWindow()
     panel->setTitle(tr("Find"));
     auto *content = new QWidget(panel);
     auto *layout = new QVBoxLayout(content);
+
+    // "Match [all|any] of the following rows" and "Ignore case": what the search reads from
+    // the preferences, set where the rows are.
+    auto *matching = new QHBoxLayout;
+    m_conjunctionPopUp = new QComboBox(content);
+    m_conjunctionPopUp->setObjectName(QStringLiteral("conjunctionPopUp"));
+    m_conjunctionPopUp->addItem(tr("all"), 1);
+    m_conjunctionPopUp->addItem(tr("any"), 0);
+    connect(m_conjunctionPopUp, &QComboBox::currentIndexChanged, this, [this] {
+        TLPreferences::setInt(m_conjunctionPopUp->currentData().toInt(), FindPanelSearchConjunction);
+    });
+    m_ignoreCaseBox = new QCheckBox(tr("Ignore case"), content);
+    m_ignoreCaseBox->setObjectName(QStringLiteral("ignoreCaseBox"));
+    connect(m_ignoreCaseBox, &QCheckBox::toggled, this,
+            [](bool checked) { TLPreferences::setBool(checked, FindPanelCaseInsensitive); });
+    matching->addWidget(new QLabel(tr("Match"), content));
+    matching->addWidget(m_conjunctionPopUp);
+    matching->addWidget(new QLabel(tr("of the following rows"), content));
+    matching->addStretch(1);
+    matching->addWidget(m_ignoreCaseBox);
+    layout->addLayout(matching);
+    showMatchingPreferences();
+
     m_criteriaView = TLService<TLSearchService>::shared().makeSearchCriteriaEditor(content);
     if (m_criteriaView)
         layout->addWidget(m_criteriaView->criteriaWidget(), 1);
@@ -218,6 +243,15 @@ void TLFindPanelController::mainWindowChanged()
     QTimer::singleShot(0, this, [this] { Q_EMIT canSearchChanged(); });
 }
 
+void TLFindPanelController::showMatchingPreferences()
+{
+    // Any value but 1 lets one row suffice.
+    if (m_conjunctionPopUp)
+        m_conjunctionPopUp->setCurrentIndex(TLPreferences::intForKey(FindPanelSearchConjunction) == 1 ? 0 : 1);
+    if (m_ignoreCaseBox)
+        m_ignoreCaseBox->setChecked(TLPreferences::boolForKey(FindPanelCaseInsensitive));
+}
+
 void TLFindPanelController::updateFindButton()
 {
     if (m_findButton)
@@ -226,6 +260,9 @@ void TLFindPanelController::updateFindButton()
 
 bool TLFindPanelController::eventFilter(QObject *watched, QEvent *event)
 {
+    // The preferences may have changed since the panel was last shown.
+    if (isWindowLoaded() && watched == window() && event->type() == QEvent::Show)
+        showMatchingPreferences();
     if (isWindowLoaded() && watched == window() && window()->isVisible() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         TLWindow::saveFrameUsingName(window()->frame(), frameName());

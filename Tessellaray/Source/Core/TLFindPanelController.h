@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QVariantList>
 
@@ -38,6 +40,10 @@ public:
     // nullptr while the browser tools are not there.
     TLSearchCriteriaEditor *criteriaView() const { return m_criteriaView; }
     QPushButton *findButton() const { return m_findButton; }
+    // How the rows combine ("all" or "any") and whether text ignores case: the panel's own
+    // controls over the two preferences the search reads.
+    QComboBox *conjunctionPopUp() const { return m_conjunctionPopUp; }
+    QCheckBox *ignoreCaseBox() const { return m_ignoreCaseBox; }
 
     // Whether the main window's controller filters with a search predicate.
     bool canSearch() const;
@@ -60,8 +66,11 @@ protected:
 
 private:
     void awakeFromNib();
+    void showMatchingPreferences();
 
     TLSearchCriteriaEditor *m_criteriaView = nullptr;
     QPointer<QPushButton> m_findButton;
+    QPointer<QComboBox> m_conjunctionPopUp;
+    QPointer<QCheckBox> m_ignoreCaseBox;
     QList<platform::NotificationCenter::ObserverToken> m_observers;
 };

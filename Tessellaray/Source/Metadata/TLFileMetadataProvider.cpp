@@ -49,10 +49,12 @@ void TLFileMetadataProvider::populateWithDocument(const platform::Document *docu
     m_dates = datesText(created, modified);
     m_labels = info.tags().labels();
     m_rating = info.rating();
-    m_size = platform::ByteCountFormatter::stringFromByteCount(info.fileSize());
     if (!document)
         return;
     const QString filePath = document->filePath();
+    // A document never saved has no file, so no size to show ("Zero KB" would be untrue).
+    if (!filePath.isEmpty())
+        m_size = platform::ByteCountFormatter::stringFromByteCount(info.fileSize());
     if (filePath.isEmpty()) {
         m_path = u'[' + TLPropertyFormatter::localized("Unsaved") + u']';
         m_title = document->displayName();

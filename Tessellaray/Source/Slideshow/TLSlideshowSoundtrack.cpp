@@ -4,6 +4,7 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLNumberValue.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
@@ -20,12 +21,9 @@ const QString TLSlideshowSoundtrack::titleKey = QStringLiteral("title");
 namespace {
 
 // "Title – Artist" from the file's tags when it has both, else the file name without extension.
-QString titleForFile(const QString &path)
+QString titleForFile(const QString &path, const platform::MovieAsset &asset)
 {
     const QString name = QFileInfo(path).completeBaseName();
-    const platform::MovieAsset asset = platform::MovieAsset::open(path);
-    if (asset.isNull())
-        return name;
     const QVariantMap tags = asset.metadata();
     const QString title = tags.value(QStringLiteral("\u00A9nam")).toString();
     const QString artist = tags.value(QStringLiteral("\u00A9ART")).toString();
@@ -45,8 +43,14 @@ TLSlideshowSoundtrack::~TLSlideshowSoundtrack() = default;
 
 bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, QVariantList &soundtrackBookmarks)
 {
-    if (path.isEmpty())
+    // What cannot be played is said now, not when the slideshow comes to play it; the movie
+    // reader refuses what is no regular file without waiting on it.
+    platform::Error error;
+    const platform::MovieAsset asset = platform::MovieAsset::open(path, &error);
+    if (asset.isNull()) {
+        TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
         return false;
+    }
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
     if (bookmark.isNull())
         return false;
@@ -59,7 +63,7 @@ bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, QVariantList &sou
             break;
         }
     }
-    soundtrackBookmarks.prepend(QVariantMap{{bookmarkKey, bookmark}, {titleKey, titleForFile(path)}});
+    soundtrackBookmarks.prepend(QVariantMap{{bookmarkKey, bookmark}, {titleKey, titleForFile(path, asset)}});
     while (soundtrackBookmarks.size() > maximumFiles)
         soundtrackBookmarks.removeLast();
     return true;

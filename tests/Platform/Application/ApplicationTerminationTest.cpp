@@ -4,6 +4,10 @@
 #include "Platform/Application/ApplicationDelegate.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/DocumentController.h"
+#include "Platform/Notifications/Notification.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Preferences/UserDefaults.h"
+#include "Platform/Values/PropertyList.h"
 #include "Platform/Windows/Alert.h"
 
 #include <QFile>
@@ -157,8 +161,21 @@ void ApplicationTerminationTest::quitEventRunsTheQuitStepsWithoutAsking()
 {
     QuitFixture fixture;
     QFile::remove(Application::restorationFilePath());
+    // A part that stores its settings when told the program ends.
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    const auto storing = center->addObserver(this, platform::ApplicationWillTerminateNotification, nullptr,
+                                             [](const platform::Notification &) {
+                                                 platform::UserDefaults::standard().setObject(
+                                                     QStringLiteral("kept"), QStringLiteral("StoredAtQuit"));
+                                             });
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(Application::shared(), &quit);
+    center->removeObserver(storing);
+    // It is in the file before the event loop ends.
+    QCOMPARE(platform::PropertyList::readFile(platform::UserDefaults::standardFilePath())
+                 .toMap()
+                 .value(QStringLiteral("StoredAtQuit")),
+             QVariant(QStringLiteral("kept")));
     QCOMPARE(fixture.steps, QStringList{QStringLiteral("will terminate")});
     QVERIFY(Application::shared()->isTerminating());
     QVERIFY(QFile::exists(Application::restorationFilePath()));

@@ -147,6 +147,11 @@ void DocumentTest::failedSaveLeavesTheOldFile()
     }
     else if (failure == QStringLiteral("read-only"))
         QCOMPARE(error.code(), qint64(platform::DocumentError::FileWriteNoPermission));
+    // The reason, not only the failure.
+    else if (failure == QStringLiteral("no folder"))
+        QCOMPARE(error.localizedDescription(),
+                 QString::fromUtf8("The file “keep.txt” couldn't be saved because the folder “%1” doesn't exist.")
+                     .arg(m_folder->filePath(QStringLiteral("missing"))));
     QCOMPARE(contents(original), QByteArray("precious"));
     QStringList expected{QStringLiteral("keep.txt")};
     QCOMPARE(entries(m_folder->path()), expected);

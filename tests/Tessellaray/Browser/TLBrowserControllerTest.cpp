@@ -285,6 +285,78 @@ void TLBrowserControllerTest::searchResultsState()
     QVERIFY(!controller->showingSearchResults());
 }
 
+void TLBrowserControllerTest::gridDrawsTheSelectionItHolds_data()
+{
+    QTest::addColumn<int>("displayMode");
+    QTest::newRow("Pictures") << 1;
+    QTest::newRow("Names") << 2;
+}
+
+void TLBrowserControllerTest::gridDrawsTheSelectionItHolds()
+{
+    QFETCH(int, displayMode);
+    TLBrowserController *controller = controllerOf(browserWithPaths(
+        {QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/trips/b.jpg"), QStringLiteral("/z/Home/c.jpg"),
+         QStringLiteral("/x/Trips/d.jpg"), QStringLiteral("/z/Home/e.jpg")}));
+    controller->setDisplayMode(displayMode);
+    controller->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(controller->window()));
+    TLThumbnailCollectionView *grid = controller->thumbnailView();
+
+    // The cells painted highlighted must be the selection the header counts, whichever way the
+    // selection changed.
+    const auto check = [&](const char *step) {
+        QList<quint64> painted;
+        for (const quint64 index : grid->indexesForVisibleItems()) {
+            const platform::CollectionViewItem *cell = grid->itemAtIndex(index);
+            const auto *picture = dynamic_cast<const TLThumbnailImageItem *>(cell);
+            if (picture ? picture->isHighlighted() : cell->isSelected())
+                painted.append(index);
+        }
+        QList<quint64> held;
+        for (const auto &[first, length] : controller->itemController()->selectionIndexes().ranges()) {
+            for (quint64 index = first; index < first + length; ++index)
+                held.append(index);
+        }
+        QVERIFY2(grid->indexesForVisibleItems().size() == qsizetype(controller->arrangedItems().size()), step);
+        QVERIFY2(painted == held, qPrintable(QStringLiteral("%1: %2 painted, %3")
+                                                 .arg(QLatin1String(step))
+                                                 .arg(painted.size())
+                                                 .arg(controller->itemCountString())));
+    };
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->frameForItem(1).center());
+    check("a click");
+    controller->selectAll(nullptr);
+    check("Select All");
+
+    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
+    controller->selectAll(nullptr);
+    check("Select All among found items");
+    controller->clearSearchResults(nullptr);
+    check("Clear in Find");
+
+    controller->searchField()->setText(QStringLiteral("Home"));
+    controller->selectAll(nullptr);
+    check("Select All among matches");
+    controller->searchField()->clear();
+    check("search field cleared");
+}
+
+void TLBrowserControllerTest::headerLockShowsProtection()
+{
+    TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
+    controller->showWindow();
+    const QWidget *header = controller->headerController()->view();
+    const QLabel *lock = controller->headerController()->lockIcon();
+    QVERIFY(lock);
+    QVERIFY(!lock->isVisibleTo(header));
+    controller->browserDocument()->encryptWithPassword(QStringLiteral("secret"));
+    QVERIFY(lock->isVisibleTo(header));
+    controller->browserDocument()->unencryptWithPassword(QStringLiteral("secret"));
+    QVERIFY(!lock->isVisibleTo(header));
+}
+
 void TLBrowserControllerTest::gridShowsEveryNewArrangement()
 {
     TLBrowserController *controller = controllerOf(browserWithPaths(

@@ -17,6 +17,9 @@ private Q_SLOTS:
     void persistentIndexForInsertion();
     void searchResultsState();
     void gridShowsEveryNewArrangement();
+    void gridDrawsTheSelectionItHolds_data();
+    void gridDrawsTheSelectionItHolds();
+    void headerLockShowsProtection();
     void contextMenuFollowsSelection();
     void metadataProvidersFollowSelection();
     void toolbarItemsFollowItemsAndSelection();

@@ -1,10 +1,13 @@
 #include "tests/Tessellaray/BrowserTools/TLCriteriaViewTest.h"
 
+#include "Platform/Menus/Menu.h"
+#include "Platform/Menus/MenuItem.h"
 #include "Platform/Values/PropertyList.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
 #include "Tessellaray/Source/BrowserTools/TLCriteriaView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionValueView.h"
 #include "Tessellaray/Source/BrowserTools/TLCriterionView.h"
+#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "tests/Tessellaray/Core/InkFixtures.h"
 
@@ -295,4 +298,24 @@ void TLCriteriaViewTest::ratingChoicesAreReadable()
             QVERIFY2(ink > 2 * icon, qPrintable(QStringLiteral("rating %1: %2 columns").arg(index).arg(ink)));
         }
     }
+}
+
+void TLCriteriaViewTest::labelChoicesFollowTheLabelMenu()
+{
+    // The Label menu's items, as its delegate makes them.
+    platform::Menu menu(QStringLiteral("Label"));
+    TLLabelMenuDelegate delegate(&menu);
+    QStringList inMenu;
+    for (int index = 0; index < delegate.numberOfItemsInMenu(&menu); ++index) {
+        platform::MenuItem item;
+        delegate.updateItem(&menu, &item, index);
+        inMenu.append(item.title());
+    }
+    TLCriterionValueView criterion(TLCriterionValueView::Label, nullptr);
+    const auto *popUp = qobject_cast<QComboBox *>(criterion.valueControl());
+    QVERIFY(popUp);
+    QStringList inPopUp;
+    for (int index = 1; index < popUp->count(); ++index)
+        inPopUp.append(popUp->itemText(index));
+    QCOMPARE(inPopUp, inMenu);
 }

@@ -17,4 +17,5 @@ private Q_SLOTS:
     void rowsFollowTheAllowedCriteria();
     void conjunctionCombinesTheRows();
     void ratingChoicesAreReadable();
+    void labelChoicesFollowTheLabelMenu();
 };

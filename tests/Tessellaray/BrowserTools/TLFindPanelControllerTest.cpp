@@ -17,6 +17,8 @@
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLService.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,6 +71,7 @@ void TLFindPanelControllerTest::cleanup()
     closeAll();
     TLPreferences::restoreDefaultValueForKey(SearchCriteria);
     TLPreferences::restoreDefaultValueForKey(FindPanelSearchConjunction);
+    TLPreferences::restoreDefaultValueForKey(FindPanelCaseInsensitive);
 }
 
 void TLFindPanelControllerTest::findFiltersTheMainBrowser()
@@ -101,6 +104,44 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
     TLPreferences::setInt(0, FindPanelSearchConjunction);
     panel->find(nullptr);
     QCOMPARE(arrangedNames(browser), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "beach.jpg", "img_3.jpg"}));
+}
+
+void TLFindPanelControllerTest::matchingControlsSetTheSearch()
+{
+    TLPreferences::setObject(QVariantList{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}},
+                                          QVariantMap{{"name", "Label"}, {"type", 6}, {"rule", 1}, {"value", 2}}},
+                             SearchCriteria);
+    TLPreferences::setInt(1, FindPanelSearchConjunction);
+    TLPreferences::setBool(true, FindPanelCaseInsensitive);
+    TLBrowserController *browser = shownBrowser(
+        {{"/p/IMG_1.jpg", 2}, {"/p/IMG_2.jpg", 0}, {"/p/beach.jpg", 2}, {"/p/img_3.jpg", 2}, {"/p/sea.jpg", 0}});
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
+    TLFindPanelController *panel = TLFindPanelController::sharedInstance();
+    QComboBox *conjunction = panel->conjunctionPopUp();
+    QCheckBox *ignoreCase = panel->ignoreCaseBox();
+    QVERIFY(conjunction && ignoreCase);
+    // The controls show what the search will use.
+    QCOMPARE(conjunction->currentData().toInt(), 1);
+    QVERIFY(ignoreCase->isChecked());
+
+    // "any": one matching row is enough.
+    conjunction->setCurrentIndex(conjunction->findData(0));
+    QCOMPARE(TLPreferences::intForKey(FindPanelSearchConjunction), 0);
+    panel->findButton()->click();
+    QCOMPARE(arrangedNames(browser), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "beach.jpg", "img_3.jpg"}));
+
+    // "all", with case: only the lower-case name that is red.
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
+    conjunction->setCurrentIndex(conjunction->findData(1));
+    ignoreCase->setChecked(false);
+    QVERIFY(!TLPreferences::boolForKey(FindPanelCaseInsensitive));
+    panel->findButton()->click();
+    QCOMPARE(arrangedNames(browser), (QStringList{"img_3.jpg"}));
+
+    // A change of the preferences elsewhere shows when the panel comes back.
+    TLPreferences::setBool(true, FindPanelCaseInsensitive);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
+    QVERIFY(ignoreCase->isChecked());
 }
 
 void TLFindPanelControllerTest::findWithoutABrowserBeeps()

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void findFiltersTheMainBrowser();
+    void matchingControlsSetTheSearch();
     void findWithoutABrowserBeeps();
     void criteriaComeBackAfterARelaunch();
 };

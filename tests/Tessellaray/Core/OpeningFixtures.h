@@ -154,9 +154,11 @@ public:
         panelFiles = files;
     }
     void prepareBrowserThumbnails() override { calls.append(QStringLiteral("prepareThumbnails")); }
-    platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &, bool) override
+    platform::Document *browserDocumentWithFiles(const QVariantList &files, const QString &suggestedName,
+                                                 bool) override
     {
         calls.append(QStringLiteral("browser"));
+        suggestedNames.append(suggestedName);
         auto *browser = new TestDocument(TLDocumentTypes::browserDocumentClass);
         browser->setFileType(TLOpenTypes::browserType);
         browser->items = qint32(files.size());
@@ -209,6 +211,7 @@ public:
     QStringList panelFolders;
     QStringList panelFiles;
     QList<QVariantList> browserFiles;
+    QStringList suggestedNames;
     QList<platform::Document *> browsers;
     platform::Document *insertedInto = nullptr;
     QList<QVariantMap> inserted;

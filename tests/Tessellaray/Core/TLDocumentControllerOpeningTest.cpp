@@ -335,6 +335,14 @@ void TLDocumentControllerOpeningTest::presentErrorLogsAndAnswersFalse()
     QVERIFY(!controller()->presentError(error));
     QCOMPARE(logMessages(), QStringList{error.localizedDescription()});
     QTRY_VERIFY(TLLogPanelController::sharedInstance()->window()->isVisible());
+
+    // The log is all the person sees: a reason the error carries goes with it.
+    TLLogPanelController::sharedInstance()->clear();
+    const platform::Error withReason(QStringLiteral("tl.test"), 4,
+                                     {{platform::Error::localizedDescriptionKey, QStringLiteral("“Rel.brsr” could not be saved.")},
+                                      {platform::Error::localizedRecoverySuggestionKey, QStringLiteral("The disk is full.")}});
+    QVERIFY(!controller()->presentError(withReason));
+    QCOMPARE(logMessages(), QStringList{QStringLiteral("“Rel.brsr” could not be saved. The disk is full.")});
 }
 
 void TLDocumentControllerOpeningTest::thumbnailsRefreshOnceAfterBurst()
@@ -492,7 +500,8 @@ void TLDocumentControllerOpeningTest::newBrowserFromChosenFolders()
     QString title;
     platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
         title = panel.title;
-        panel.choose({folder});
+        // Typed with a slash at its end.
+        panel.choose({folder + u'/'});
         panel.directory = m_folder->path();
         return platform::SavePanel::OK;
     });
@@ -508,6 +517,7 @@ void TLDocumentControllerOpeningTest::newBrowserFromChosenFolders()
     for (const QVariant &record : collaborators.browserFiles.value(0))
         walked.append(record.toMap().value(QStringLiteral("path")).toString());
     QCOMPARE(walked, (QStringList{folder + QStringLiteral("/b.png"), folder + QStringLiteral("/a.png")}));
+    QCOMPARE(collaborators.suggestedNames, QStringList{QStringLiteral("trip")});
     QVERIFY(collaborators.browsers.first()->windowForSheet()->isVisible());
     QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
                  TLPreferences::objectForKey(LastBrowseFoldersDirectory).toByteArray()),

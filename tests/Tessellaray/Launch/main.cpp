@@ -2,6 +2,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Launch/TLProgramStart.h"
 #include "tests/Tessellaray/Launch/TLCommandReachabilityTest.h"
+#include "tests/Tessellaray/Launch/TLOddFileOpeningTest.h"
 #include "tests/Tessellaray/Launch/TLOpenRecentCommandsTest.h"
 #include "tests/Tessellaray/Launch/TLProgramServicesTest.h"
 #include "tests/Tessellaray/Launch/TLShortcutClashTest.h"
@@ -22,5 +23,6 @@ int main(int argc, char **argv)
     tl::test::runOne<TLOpenRecentCommandsTest>(argc, argv, failures);
     tl::test::runOne<TLShortcutClashTest>(argc, argv, failures);
     tl::test::runOne<TLProgramServicesTest>(argc, argv, failures);
+    tl::test::runOne<TLOddFileOpeningTest>(argc, argv, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -187,6 +187,8 @@ void TLMetadataProvidersTest::fileOfADocumentWithoutFile()
     QVERIFY(file.url().isEmpty());
     QCOMPARE(file.date(), medium(created));
     QCOMPARE(file.dates(), "Created " + medium(created) + "\nModified \u2014");
+    // No file, no size: not "Zero KB".
+    QVERIFY(file.size().isEmpty());
 
     // A window without a document at all still gives a provider.
     FakeImageWindow empty;

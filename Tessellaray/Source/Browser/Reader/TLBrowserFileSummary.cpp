@@ -2,6 +2,7 @@
 
 #include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Errors/Error.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Values/PropertyList.h"
@@ -44,8 +45,9 @@ constexpr quint16 version2 = 0x0200;
 
 QByteArray firstFourBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::RegularFile opened(path);
+    QFile file;
+    if (!opened.moveInto(file))
         return QByteArray();
     return file.read(4);
 }
@@ -97,6 +99,12 @@ bool TLBrowserFileSummary::isOlderFile(const QString &path)
 
 std::optional<QVariantMap> TLBrowserFileSummary::read(const QString &path, Purpose purpose, QString *error)
 {
+    // A pipe or a device handed to the desktop's tools would hold them forever.
+    if (const platform::RegularFile opened(path); !opened.isOpen()) {
+        if (error)
+            *error = opened.error().localizedDescription();
+        return std::nullopt;
+    }
     if (isOlderFile(path))
         return readOlderFile(path, purpose);
     return readStore(path, purpose, error);
@@ -129,8 +137,9 @@ std::optional<QVariantMap> TLBrowserFileSummary::readStore(const QString &path, 
 
 std::optional<QVariantMap> TLBrowserFileSummary::readOlderFile(const QString &path, Purpose purpose)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    platform::RegularFile opened(path);
+    auto file = std::make_unique<QFile>();
+    if (!opened.moveInto(*file))
         return std::nullopt;
     const bool littleEndian = !TLDeserializer::isBigEndianCookie(file->peek(4));
     const std::unique_ptr<TLDeserializer> reader = TLDeserializer::deserializerWithFile(std::move(file), path, littleEndian);

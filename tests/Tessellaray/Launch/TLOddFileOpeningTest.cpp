@@ -1,0 +1,322 @@
+#include "tests/Tessellaray/Launch/TLOddFileOpeningTest.h"
+
+#include "Platform/Application/SingleInstance.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Images/ImageSource.h"
+#include "Platform/Movies/MovieAsset.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
+#include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
+#include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLFileDropTarget.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto patience = std::chrono::seconds(60);
+
+// An opener that waits on a pipe never comes back to the test: this ends the whole test
+// program with the opener's name instead of holding the suite until its time-out.
+class HangWatch
+{
+public:
+    explicit HangWatch(QByteArray what) : m_what(std::move(what))
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, patience, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAIL!  : %s did not return within %lld s\n", m_what.constData(),
+                             static_cast<long long>(patience.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~HangWatch()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    HangWatch(const HangWatch &) = delete;
+    HangWatch &operator=(const HangWatch &) = delete;
+
+private:
+    QByteArray m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+using Maker = std::function<bool(const QString &path)>;
+
+bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool makeSocket(const QString &path)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (descriptor < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(descriptor);
+    return bound;
+}
+
+bool makeLink(const QString &target, const QString &path)
+{
+    return QFile::link(target, path);
+}
+
+bool makeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return file.setPermissions(permissions);
+}
+
+// How an opener fared: whether it took the file, and what it told the user.
+struct Outcome
+{
+    bool opened = false;
+    QString message;
+};
+
+QString lastLogMessage()
+{
+    const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
+    return entries.isEmpty() ? QString() : entries.first().value(QStringLiteral("message")).toString();
+}
+
+Outcome openDocument(const QString &path)
+{
+    platform::Error error;
+    platform::Document *document =
+        TLDocumentController::sharedDocumentController()->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), &error);
+    const bool opened = document != nullptr;
+    delete document;
+    return {opened, error.localizedDescription()};
+}
+
+Outcome readPicture(const QString &path)
+{
+    platform::Error error;
+    return {!platform::ImageSource::fromFile(path, &error).isNull(), error.localizedDescription()};
+}
+
+Outcome readMovie(const QString &path)
+{
+    platform::Error error;
+    return {!platform::MovieAsset::open(path, &error).isNull(), error.localizedDescription()};
+}
+
+Outcome readStore(const QString &path)
+{
+    platform::Error error;
+    const bool read = !platform::ObjectStore::metadataForStoreAtPath(path, &error).isEmpty();
+    return {read, error.localizedDescription() + u' ' + error.localizedRecoverySuggestion()};
+}
+
+Outcome openOlderCatalog(const QString &path)
+{
+    platform::Error error;
+    platform::Document *document =
+        TLService<TLBrowserService>::shared().browserDocumentWithLegacyFile(QUrl::fromLocalFile(path), &error);
+    const bool opened = document != nullptr;
+    delete document;
+    return {opened, error.localizedDescription()};
+}
+
+Outcome addSoundtrack(const QString &path)
+{
+    QVariantList soundtrack;
+    const bool added = TLSlideshowSoundtrack::addFileAtPath(path, soundtrack);
+    return {added || !soundtrack.isEmpty(), lastLogMessage()};
+}
+
+// What the desktop's thumbnailer and extractor do with the file they are given.
+Outcome summarise(const QString &path, TLBrowserFileSummary::Purpose purpose)
+{
+    QString error;
+    return {TLBrowserFileSummary::read(path, purpose, &error).has_value(), error};
+}
+
+// Opening through the application, as a drop or a later launch does: the message lands in the log.
+Outcome waitForLoggedRefusal(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    (void)QTest::qWaitFor([&] { return lastLogMessage().contains(name) || documents->documentForPath(path); },
+                    int(std::chrono::milliseconds(patience).count()) / 2);
+    return {documents->documentForPath(path) != nullptr, lastLogMessage()};
+}
+
+// The desktop's way to say no to a drop: the bezel goes and nothing lands.
+QString refusedDrop()
+{
+    return QStringLiteral("the drop was refused");
+}
+
+// A drop of what no document opens is refused as it happens (the bezel goes); one taken is
+// opened, and its failure logged.
+Outcome dropFile(const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    TLFileDropTarget target;
+    if (!target.prepareForDragOperation(&data))
+        return {false, refusedDrop()};
+    target.performDragOperation(&data, nullptr);
+    return waitForLoggedRefusal(path);
+}
+
+Outcome handOver(const QString &path)
+{
+    TLServiceHandler().performService(platform::SingleInstance::openAction, {path});
+    return waitForLoggedRefusal(path);
+}
+
+struct Opener
+{
+    const char *name;
+    QString fileName; // what the odd input is called for this opener
+    std::function<Outcome(const QString &path)> open;
+    bool takesFolders; // a folder is something it rightly takes (to browse it)
+};
+
+QList<Opener> openers()
+{
+    const auto thumbnail = [](const QString &path) { return summarise(path, TLBrowserFileSummary::Purpose::Thumbnail); };
+    const auto extract = [](const QString &path) { return summarise(path, TLBrowserFileSummary::Purpose::Metadata); };
+    return {
+        {"picture reader", QStringLiteral("odd.jpg"), readPicture, false},
+        {"movie reader", QStringLiteral("odd.mov"), readMovie, false},
+        {"catalog store", QStringLiteral("odd.brsr"), readStore, false},
+        {"picture document", QStringLiteral("odd.jpg"), openDocument, false},
+        {"movie document", QStringLiteral("odd.mov"), openDocument, false},
+        {"catalog document", QStringLiteral("odd.brsr"), openDocument, false},
+        {"older catalog", QStringLiteral("odd"), openOlderCatalog, false},
+        {"soundtrack", QStringLiteral("odd.m4a"), addSoundtrack, false},
+        {"thumbnailer", QStringLiteral("odd.brsr"), thumbnail, false},
+        {"extractor", QStringLiteral("odd.brsr"), extract, false},
+        {"drag and drop", QStringLiteral("dropped.jpg"), dropFile, true},
+        {"hand-over from a second launch", QStringLiteral("handed.jpg"), handOver, true},
+    };
+}
+
+} // namespace
+
+void TLOddFileOpeningTest::init()
+{
+    TLLogPanelController::sharedInstance()->clear();
+    TLApplication *app = TLApplication::sharedApplication();
+    app->setOpener([app](const QStringList &paths) { app->applicationOpenFiles(paths); });
+}
+
+void TLOddFileOpeningTest::cleanup()
+{
+    TLApplication::sharedApplication()->setOpener({});
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
+        document->close();
+    TLLogPanelController::hide();
+    TLLogPanelController::sharedInstance()->clear();
+}
+
+void TLOddFileOpeningTest::everyOpenerRefusesAtOnce_data()
+{
+    QTest::addColumn<Maker>("make");
+    QTest::addColumn<QString>("reason"); // what the document's message says; empty: any message
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<bool>("needsUnprivileged");
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner;
+    QTest::newRow("named pipe") << Maker(makeFifo) << "named pipe" << false << false;
+    QTest::newRow("socket") << Maker(makeSocket) << "socket" << false << false;
+    QTest::newRow("device /dev/zero") << Maker([](const QString &path) { return makeLink(QStringLiteral("/dev/zero"), path); })
+                                      << "device" << false << false;
+    QTest::newRow("folder") << Maker([](const QString &path) { return QDir().mkdir(path); }) << "folder" << true << false;
+    QTest::newRow("dangling link") << Maker([](const QString &path) { return makeLink(path + QStringLiteral(".gone"), path); })
+                                   << "no such file" << false << false;
+    QTest::newRow("link loop") << Maker([](const QString &path) {
+        const QString other = path + QStringLiteral(".loop");
+        return makeLink(other, path) && makeLink(path, other);
+    }) << "loop" << false << false;
+    QTest::newRow("unreadable file") << Maker([](const QString &path) {
+        return makeFile(path, QByteArray("BRSR\x02\x00 some bytes", 16), {});
+    }) << "permission" << false << true;
+    // An empty file is a regular file: its opener says it is no picture, movie or catalog, and a
+    // catalog opener must not make a store of it.
+    QTest::newRow("empty file") << Maker([readable](const QString &path) { return makeFile(path, {}, readable); })
+                                << QString() << false << false;
+}
+
+void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()
+{
+    QFETCH(Maker, make);
+    QFETCH(QString, reason);
+    QFETCH(bool, isFolder);
+    QFETCH(bool, needsUnprivileged);
+    if (needsUnprivileged && ::geteuid() == 0)
+        QSKIP("root reads every file; the unprivileged run of this class covers it");
+
+    for (const Opener &opener : openers()) {
+        // A folder dropped or handed over goes to the Browse Folders panel, as it should.
+        if (isFolder && opener.takesFolders)
+            continue;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(opener.fileName);
+        QVERIFY2(make(path), opener.name);
+        const auto before = QFileInfo(path).size();
+        TLLogPanelController::sharedInstance()->clear();
+
+        Outcome outcome;
+        {
+            const HangWatch watch(QByteArray(opener.name) + " on " + QTest::currentDataTag());
+            outcome = opener.open(path);
+        }
+        QVERIFY2(!outcome.opened, opener.name);
+        const QString message = QStringLiteral("%1: %2").arg(QLatin1String(opener.name), outcome.message);
+        QVERIFY2(!outcome.message.isEmpty(), qPrintable(message));
+        if (!reason.isEmpty() && outcome.message != refusedDrop())
+            QVERIFY2(outcome.message.contains(reason), qPrintable(message));
+        // Nothing was written into what the user named (an empty catalog stays empty).
+        QCOMPARE(QFileInfo(path).size(), before);
+    }
+}
