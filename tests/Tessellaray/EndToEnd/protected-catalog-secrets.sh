@@ -40,7 +40,6 @@ window=$(find_window '^Vault')
 press "$window" ctrl+f
 xdotool type --delay 20 zymurg
 sleep 2
-import -window root "${SCREENSHOT:-$home/filtered.png}" 2>/dev/null || true
 
 step "close it and quit"
 press "$window" ctrl+w

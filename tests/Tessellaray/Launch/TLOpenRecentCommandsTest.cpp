@@ -162,6 +162,8 @@ void TLOpenRecentCommandsTest::openMostRecentItemIsOneRowWhateverTheHistory()
     recent->setShortcut(launchKey);
     recent->setShortcutModifier(launchModifiers);
     QFile::remove(file);
+    // The other tests start without the table.
+    delete table;
 }
 
 void TLOpenRecentCommandsTest::catalogOpenedFromItsFileIsRemembered_data()
