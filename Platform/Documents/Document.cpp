@@ -209,11 +209,12 @@ bool Document::initWithContentsOfURL(const QUrl &url, const QString &type, Error
 {
     if (!readFromURL(url, type, error))
         return false;
-    m_fileURL = url;
     m_fileType = type;
     m_fileModificationDate = QFileInfo(url.toLocalFile()).lastModified();
+    // Through the subclass's setter, as a save does: what a document learns of its file when
+    // it gets one (its bookmark and dates) must not depend on how the file was opened.
+    setFileURL(url);
     updateChangeCount(ChangeCleared);
-    synchronizeWindowTitles();
     return true;
 }
 

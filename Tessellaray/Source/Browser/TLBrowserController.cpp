@@ -377,7 +377,10 @@ void TLBrowserController::didPerformUndoAction()
     m_itemController->rearrangeObjects();
     reloadItems(std::nullopt);
     installThumbnailTaskTimer();
-    // Keywords that an undo brings back are known again.
+    // Keywords that an undo brings back are known again (kept in the preferences: not those
+    // of a protected browser).
+    if (const TLBrowserDocument *browser = browserDocument(); browser && browser->encrypted())
+        return;
     const QSet<QString> used = usedKeywords();
     QStringList keywords(used.cbegin(), used.cend());
     keywords.sort();

@@ -193,6 +193,8 @@ public:
 
     // Window state and the browser file's attributes.
     QVariantMap windowState() const override;
+    // A protected browser's search text and filter are words of its items: they stay out.
+    QVariantMap windowStateKeptOutside() const override;
     void applyWindowState(const QVariantMap &state) override;
     using TLDocumentWindowController::restoreState;
     void saveState();

@@ -59,6 +59,16 @@ QVariantMap TLBrowserController::windowState() const
     return state;
 }
 
+QVariantMap TLBrowserController::windowStateKeptOutside() const
+{
+    QVariantMap state = windowState();
+    if (const TLBrowserDocument *browser = browserDocument(); browser && browser->encrypted()) {
+        state.remove(State::searchTextKey);
+        state.remove(State::filterKey);
+    }
+    return state;
+}
+
 void TLBrowserController::applyWindowState(const QVariantMap &state)
 {
     if (state.isEmpty())
@@ -134,7 +144,7 @@ void TLBrowserController::saveState()
 {
     const QString path = stateFilePath(browserDocument());
     if (!path.isEmpty())
-        TLBrowserWindowState::writeToFile(windowState(), path);
+        TLBrowserWindowState::writeToFile(windowStateKeptOutside(), path);
 }
 
 void TLBrowserController::restoreState()

@@ -442,11 +442,14 @@ bool TLBrowserDocument::readFromURL(const QUrl &url, const QString &, platform::
     } else {
         m_header = headers.last();
     }
-    // The catalog's keywords join the ones the person knows.
-    QStringList keywords;
-    for (const StoredObjectPtr &keyword : fetchAll(QStringLiteral("Keyword")))
-        keywords.append(keyword->value(QStringLiteral("keyword")).toString());
-    TLKeywordList::shared()->addKeywords(keywords);
+    // The catalog's keywords join the ones the person knows, which are kept in the
+    // preferences: a protected catalog's stay inside it.
+    if (!m_encrypted) {
+        QStringList keywords;
+        for (const StoredObjectPtr &keyword : fetchAll(QStringLiteral("Keyword")))
+            keywords.append(keyword->value(QStringLiteral("keyword")).toString());
+        TLKeywordList::shared()->addKeywords(keywords);
+    }
     m_thumbnail.reset();
     // The metadata's lists are read when a save needs them, not while the person waits for
     // the window; a protected browser's file has none.

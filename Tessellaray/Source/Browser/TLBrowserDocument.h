@@ -97,6 +97,7 @@ public:
     QString objectTransformer() const;
 
     bool encrypted() const { return m_encrypted; }
+    bool protectsContents() const override { return m_encrypted; }
     bool legacyFile() const { return m_legacyFile; }
     void setLegacyFile(bool legacy) { m_legacyFile = legacy; }
     QString passwordToSave() const { return m_passwordToSave; }

@@ -164,7 +164,10 @@ void TLKeyboardShortcutsPanelController::addKeyboardShortcutsForMenu(Menu *menu,
                     QVariantMap{{titleKey, ShortcutTitleForMenuItem(item)}, {childrenKey, children}});
             continue;
         }
+        // The Open Recent menu's items are the history, not commands: their one command, Open
+        // Most Recent Item, is the recent items' shortcut (added by shortcuts()).
         if (item->isSeparator() || item->actionName().isEmpty() || excluded.contains(item->actionName()) ||
+            item->actionName() == TLKeyboardShortcuts::openRecentItemAction ||
             holdsCommand(nodes, item->actionName(), item->tag()))
             continue;
         nodes.append(commandNode(item->actionName(), item->tag(), ShortcutTitleForMenuItem(item),

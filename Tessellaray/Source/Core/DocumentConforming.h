@@ -53,6 +53,11 @@ public:
     // The thumbnail as the sender of notifications about it, for code that cannot see its class.
     virtual QObject *thumbnailObject() const = 0;
 
+    // Whether the document's contents are protected by a password of its own: then nothing
+    // derived from them (pictures, names, counts, search words) may be kept anywhere that
+    // password does not protect.
+    virtual bool protectsContents() const { return false; }
+
     // Answered by some kinds of documents only: empty when a document has no such value.
     virtual std::optional<qint32> embeddedOrientation() const { return std::nullopt; }
     virtual std::optional<qint32> itemCount() const { return std::nullopt; }

@@ -254,7 +254,7 @@ void TLDocumentWindowController::encodeRestorableState(QVariantMap &state) const
         if (!bookmark.isEmpty())
             state.insert(documentBookmarkRestorationKey, bookmark);
     }
-    const QVariantMap current = windowState();
+    const QVariantMap current = windowStateKeptOutside();
     if (current.isEmpty())
         return;
     const QByteArray data = TLWindowState::serializedDataFromWindowState(current);

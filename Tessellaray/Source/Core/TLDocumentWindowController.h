@@ -98,6 +98,10 @@ public:
     virtual bool shouldSaveWithSession() const;
     // The current window state; empty when there is none.
     virtual QVariantMap windowState() const { return {}; }
+    // The window state as it may be written outside the document's own file (window
+    // restoration, the file's attributes): a controller leaves out what its document keeps
+    // secret.
+    virtual QVariantMap windowStateKeptOutside() const { return windowState(); }
     // The state of a file opened into this window when none is remembered for it; empty: none.
     virtual QVariantMap windowStateForOpenInPlace() const { return {}; }
 

@@ -144,12 +144,16 @@ public:
     platform::Menu *menu() const { return m_menu; }
     void setMenu(platform::Menu *menu) { m_menu = menu; }
     QString shortcut() const { return m_shortcut; }
-    void setShortcut(const QString &shortcut) { m_shortcut = shortcut; }
+    void setShortcut(const QString &shortcut);
     quint32 shortcutModifier() const { return m_shortcutModifier; }
-    void setShortcutModifier(quint32 modifier) { m_shortcutModifier = modifier; }
+    void setShortcutModifier(quint32 modifier);
     qint32 maximumRecentMenuItems() const { return m_maximumRecentMenuItems; }
     void setMaximumRecentMenuItems(qint32 maximum);
     void menuNeedsUpdate(platform::Menu *menu) override;
+    // The menu is built again soon after the list or the shortcut changed, not only when it
+    // opens: the first item's shortcut must open the newest item before the menu was ever
+    // shown, and never an item that is gone.
+    void menuNeedsRebuild();
     // The items are disabled while windows are being restored at launch.
     bool validateMenuItem(platform::MenuItem *item) override;
     void openRecentItem(QObject *sender);
@@ -198,6 +202,7 @@ private:
     bool m_needsAutosave = false;
     quint32 m_shortcutModifier = platform::ModifierCommand;
     qint32 m_maximumRecentMenuItems = 50;
+    bool m_menuRebuildQueued = false;
     QString m_shortcut;
     QPointer<platform::Menu> m_menu;
     StoreState m_state = StoreState::Closed;

@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QTextDocument>
+#include <QTimer>
 #include <QPixmap>
 #include <QUrl>
 
@@ -101,6 +102,31 @@ void TLRecentItemsController::installInMainMenu()
     }
     setMaximumRecentMenuItems(TLPreferences::intForKey(NumberOfRecentMenuItems));
     updateItemStatus();
+    menuNeedsRebuild();
+}
+
+void TLRecentItemsController::setShortcut(const QString &shortcut)
+{
+    m_shortcut = shortcut;
+    menuNeedsRebuild();
+}
+
+void TLRecentItemsController::setShortcutModifier(quint32 modifier)
+{
+    m_shortcutModifier = modifier;
+    menuNeedsRebuild();
+}
+
+void TLRecentItemsController::menuNeedsRebuild()
+{
+    if (!m_menu || m_menuRebuildQueued)
+        return;
+    m_menuRebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_menuRebuildQueued = false;
+        if (m_menu)
+            menuNeedsUpdate(m_menu);
+    });
 }
 
 void TLRecentItemsController::updateItemStatus()
@@ -179,7 +205,9 @@ void TLRecentItemsController::menuNeedsUpdate(platform::Menu *menu)
                                             openRecentItemAction, menu);
         item->setIcon(values.value(TLPathItemKey::itemImage).value<QIcon>());
         item->setTarget(this);
-        item->setTag(int(ids.at(row)));
+        // The item's number rides in the data, not the tag: every row is the same command
+        // ("openRecentItem:", tag 0) to the keyboard shortcuts.
+        item->setData(ids.at(row));
         item->setToolTip(TLString::displayStringForDisplayPath(values.value(TLPathItemKey::displayPath).toString()));
         if (row == 0 && !m_shortcut.isEmpty()) {
             item->setKeyEquivalent(m_shortcut);
@@ -208,7 +236,7 @@ bool TLRecentItemsController::validateMenuItem(platform::MenuItem *item)
 void TLRecentItemsController::openRecentItem(QObject *sender)
 {
     const auto *item = qobject_cast<const platform::MenuItem *>(sender);
-    if (const RecentItemPtr recent = item ? itemWithID(quint32(item->tag())) : nullptr)
+    if (const RecentItemPtr recent = item ? itemWithID(item->data().toUInt()) : nullptr)
         openItems({recent});
 }
 

@@ -101,7 +101,10 @@ void TLRecentItemsController::addDocument(platform::Document *document)
     auto item = std::dynamic_pointer_cast<TLRecentItem>(m_store->insertObject(TLRecentItem::entityName));
     if (!item)
         return;
-    if (const TLThumbnail *thumbnail = conforming->thumbnail())
+    // The recent items' key lies beside them unless they have a password: a protected
+    // document's pictures, state and count stay out, and the item shows the generic icon.
+    const bool keepsOut = conforming->protectsContents() && !m_encrypted;
+    if (const TLThumbnail *thumbnail = conforming->thumbnail(); thumbnail && !keepsOut)
         item->setThumbnailSourceData(thumbnail->sourceData());
     item->setValue(QStringLiteral("type"), document->fileType());
     const TLFileInfo info = conforming->fileInfo();
@@ -112,7 +115,7 @@ void TLRecentItemsController::addDocument(platform::Document *document)
     item->setValue(QStringLiteral("fileSize"), info.fileSize());
     item->setValue(QStringLiteral("label"), qint64(info.tags().lastLabel()));
     item->setValue(QStringLiteral("rating"), qint64(info.rating()));
-    const QByteArray state = conforming->lastWindowState();
+    const QByteArray state = keepsOut ? QByteArray() : conforming->lastWindowState();
     if (!state.isEmpty())
         item->setValue(QStringLiteral("windowState"), state);
     if (const std::optional<QSizeF> size = conforming->naturalContentSize())
@@ -120,10 +123,11 @@ void TLRecentItemsController::addDocument(platform::Document *document)
                        platform::stringFromSize(platform::Size{size->width(), size->height()}));
     if (const auto *movie = dynamic_cast<const TLMovieDocument *>(document))
         item->setValue(QStringLiteral("durationString"), TLString::stringWithMovieTime(movie->duration(), 0));
-    if (const std::optional<qint32> count = conforming->itemCount())
+    if (const std::optional<qint32> count = conforming->itemCount(); count && !keepsOut)
         item->setValue(QStringLiteral("itemCount"), qint64(*count));
     trimItemCountToMaximum(maximumItems());
     m_needsAutosave = true;
+    menuNeedsRebuild();
 }
 
 void TLRecentItemsController::removeDocument(platform::Document *document)
@@ -148,6 +152,7 @@ void TLRecentItemsController::removeItem(const RecentItemPtr &item)
         return;
     item->store()->deleteObject(item);
     m_needsAutosave = true;
+    menuNeedsRebuild();
 }
 
 void TLRecentItemsController::trimItemCountToMaximum(qint32 maximum)
@@ -179,6 +184,8 @@ void TLRecentItemsController::purgeThumbnails()
         save();
     for (const RecentItemPtr &item : items())
         item->refresh();
+    // The items took new numbers.
+    menuNeedsRebuild();
 }
 
 void TLRecentItemsController::applicationWillTerminate()

@@ -122,6 +122,9 @@ TLRecentItemsPanelController::TLRecentItemsPanelController()
     , m_viewSettings(TLThumbnailViewSettings::thumbnailViewSettings())
 {
     buildWindow();
+    // Edit ▸ Select All and Select None act on the grid's items, which the panel holds.
+    addActionHandler(QStringLiteral("selectAll:"), [this](QObject *) { selectAll(); });
+    addActionHandler(QStringLiteral("selectNone:"), [this](QObject *) { selectNone(); });
     connect(&m_itemController, &platform::ArrayController::arrangedObjectsChanged, this, [this] {
         if (m_thumbnailView)
             m_thumbnailView->reloadData();
@@ -723,6 +726,19 @@ void TLRecentItemsPanelController::itemStatusOperationDidEnd(const QVariantMap &
 }
 
 // ---- The grid
+
+void TLRecentItemsPanelController::selectAll()
+{
+    platform::IndexSet all;
+    if (const auto count = quint64(m_itemController.arrangedObjects().size()); count > 0)
+        all.addIndexesInRange(0, count);
+    m_itemController.setSelectionIndexes(all);
+}
+
+void TLRecentItemsPanelController::selectNone()
+{
+    m_itemController.setSelectionIndexes(platform::IndexSet());
+}
 
 void TLRecentItemsPanelController::selectionToGrid()
 {

@@ -101,6 +101,8 @@ public:
     QList<std::shared_ptr<TLRecentItem>> markedForDeletion() const { return m_markedForDeletion; }
     std::shared_ptr<TLRecentItem> itemWithID(quint32 ID) const;
 
+    void selectAll();
+    void selectNone();
     // Marks the selected items and takes them out of the working list.
     void deleteSelection();
     void openSelection();

@@ -24,6 +24,8 @@
 #include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLWindowState.h"
+#include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
@@ -574,4 +576,60 @@ void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
     second->setThumbSize(64);
     second->applyWindowState(*TLBrowserWindowState::readFromFile(path));
     QCOMPARE(second->thumbSize(), 192);
+}
+
+void TLBrowserControllerTest::protectedBrowserKeepsItsSearchInside_data()
+{
+    QTest::addColumn<bool>("protectedBrowser");
+    QTest::newRow("unprotected keeps its search outside as before") << false;
+    QTest::newRow("protected keeps it to itself") << true;
+}
+
+void TLBrowserControllerTest::protectedBrowserKeepsItsSearchInside()
+{
+    // The search words of a protected browser are words of its items: neither the file's
+    // attributes nor window restoration may keep them.
+    QFETCH(bool, protectedBrowser);
+    const QString password = QStringLiteral("sesame");
+    TLBrowserDocument::setPasswordRounds(1000);
+    TLBrowserDocument::setPasswordRequest(
+        [password](const QString &, const std::function<bool(const QString &)> &, bool *) { return std::optional(password); });
+    const QString path = m_dir.filePath(QStringLiteral("Secret.brsr"));
+    {
+        TLBrowserDocument saved;
+        saved.insertFileItems({{{QStringLiteral("path"), QStringLiteral("/zymurgy.jpg")}},
+                               {{QStringLiteral("path"), QStringLiteral("/b.jpg")}}},
+                              0);
+        if (protectedBrowser)
+            saved.encryptWithPassword(password);
+        platform::Error error;
+        QVERIFY(saved.saveToURL(QUrl::fromLocalFile(path), TLBrowserDocument::writableTypes().first(),
+                                platform::Document::SaveAsOperation, &error));
+    }
+    TL_REQUIRE_ATTRIBUTES(path);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    documents->openFiles({path});
+    QCOMPARE(documents->documentCount(), 1);
+    auto *browser = qobject_cast<TLBrowserDocument *>(documents->documents().first());
+    QCOMPARE(browser->encrypted(), protectedBrowser);
+    // Opened from its file, the browser knows the file as one it saved would: the recent items
+    // take their bookmark from here.
+    QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(browser->fileInfo().bookmark()), path);
+    TLBrowserController *controller = controllerOf(browser);
+    controller->searchField()->setText(QStringLiteral("zymurg"));
+    QCOMPARE(controller->arrangedItems().size(), 1);
+
+    QVariantMap restorable;
+    controller->encodeRestorableState(restorable);
+    const std::optional<QVariantMap> restored = TLWindowState::windowStateFromSerializedData(
+        restorable.value(TLDocumentWindowController::windowStateRestorationKey).toByteArray());
+    QVERIFY(restored);
+    QVERIFY(restored->contains(TLBrowserWindowState::thumbSizeKey));
+    QCOMPARE(restored->contains(TLBrowserWindowState::searchTextKey), !protectedBrowser);
+
+    controller->window()->performClose(nullptr);
+    QTRY_COMPARE(documents->documentCount(), 0);
+    QVERIFY(TLMetadata::metadataForKey(TLBrowserWindowState::stateAttribute, path));
+    QCOMPARE(bool(TLMetadata::metadataForKey(TLBrowserWindowState::filterAttribute, path)), !protectedBrowser);
+    TLBrowserDocument::setPasswordRequest({});
 }

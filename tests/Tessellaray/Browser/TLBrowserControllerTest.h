@@ -26,6 +26,8 @@ private Q_SLOTS:
     void windowStateAppliesSearchBeforeFilter();
     void storedFilterThatDoesNotParseIsDropped();
     void stateSurvivesClosingAndReopening();
+    void protectedBrowserKeepsItsSearchInside_data();
+    void protectedBrowserKeepsItsSearchInside();
 
 private:
     QTemporaryDir m_dir;

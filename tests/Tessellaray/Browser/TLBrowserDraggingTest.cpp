@@ -334,7 +334,8 @@ void TLBrowserDraggingTest::documentWindowDrop()
     QVERIFY(browser->acceptDrop(data.get(), icon, 1));
     const QList<TLBrowserItemPtr> items = browser->itemsOrderedByIndex();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items.at(1)->name(), QStringLiteral("Trips.brsr"));
+    // Named by the bookmark of the opened catalog, as the file manager names it.
+    QCOMPARE(items.at(1)->name(), QStringLiteral("Trips"));
     QCOMPARE(items.at(1)->windowState(), openedController->windowState());
     QCOMPARE(items.at(2)->index(), items.at(1)->index() + 1);
 

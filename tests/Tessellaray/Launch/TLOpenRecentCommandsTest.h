@@ -13,6 +13,9 @@ private Q_SLOTS:
     void initTestCase();
     void showAllOpensThePanelOnceItemsAreStored();
     void openMostRecentItemShortcutIsSavedAndRestored();
+    void openMostRecentItemIsOneRowWhateverTheHistory();
+    void catalogOpenedFromItsFileIsRemembered_data();
+    void catalogOpenedFromItsFileIsRemembered();
 
 private:
     QTemporaryDir m_folder;

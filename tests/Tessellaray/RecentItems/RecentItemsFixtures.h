@@ -46,8 +46,10 @@ public:
     QObject *thumbnailObject() const override { return nullptr; }
     std::optional<qint32> itemCount() const override { return items; }
     std::optional<QSizeF> naturalContentSize() const override { return size; }
+    bool protectsContents() const override { return secret; }
 
     bool addToRecent = true;
+    bool secret = false;
     QByteArray windowState;
     std::optional<qint32> items;
     std::optional<QSizeF> size;

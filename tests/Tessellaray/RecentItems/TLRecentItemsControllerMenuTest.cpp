@@ -99,7 +99,7 @@ void TLRecentItemsControllerMenuTest::menuListsNewestItems()
     QVERIFY(first->title().contains(QStringLiteral("same.jpg")) && first->title().contains(QStringLiteral("Winter")));
     QVERIFY(second->title().contains(QStringLiteral("same.jpg")) && second->title().contains(QStringLiteral("Summer")));
     QCOMPARE(menu->itemAtIndex(2)->title(), QStringLiteral("file 57.jpg"));
-    QCOMPARE(controller.itemWithID(quint32(first->tag()))->path(), m_files->filePath(QStringLiteral("Winter/same.jpg")));
+    QCOMPARE(controller.itemWithID(first->data().toUInt())->path(), m_files->filePath(QStringLiteral("Winter/same.jpg")));
 
     // Rebuilding gives the same menu, and a maximum below one still lists one item.
     controller.setMaximumRecentMenuItems(0);
@@ -118,6 +118,47 @@ void TLRecentItemsControllerMenuTest::emptyMenuShowsOnlyShowAll()
     QCOMPARE(menu->numberOfItems(), 1);
     QCOMPARE(menu->itemAtIndex(0)->title(), QStringLiteral("Show All Recent Items (0)"));
     QVERIFY(!controller.validateMenuItem(menu->itemAtIndex(0)));
+}
+
+void TLRecentItemsControllerMenuTest::shortcutFollowsTheListWithoutOpeningTheMenu()
+{
+    // The first item's key must open the newest item whether or not the menu was ever shown:
+    // after a launch, after a document closed and after the items took new numbers.
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto menu = openRecentMenu();
+    menu->removeItemAtIndex(0);
+    controller.setMenu(menu.get());
+    controller.setShortcut(QStringLiteral("o"));
+    controller.setShortcutModifier(platform::ModifierCommand | platform::ModifierShift);
+    auto picture = [this](const QString &name) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(uint(qHash(name))));
+        image.save(m_files->filePath(name), "PNG");
+        return std::make_unique<RecentTestDocument>(m_files->filePath(name));
+    };
+    const auto newestCarriesTheKey = [&] {
+        const platform::MenuItem *first = menu->itemAtIndex(0);
+        const QList<std::shared_ptr<TLRecentItem>> list = controller.items();
+        return first && !list.isEmpty() && first->keyEquivalent() == QStringLiteral("o") &&
+               first->data().toUInt() == list.first()->ID();
+    };
+    auto older = picture(QStringLiteral("older.jpg"));
+    controller.addDocument(older.get());
+    QTRY_VERIFY(newestCarriesTheKey());
+    auto newer = picture(QStringLiteral("newer.jpg"));
+    controller.addDocument(newer.get());
+    QTRY_VERIFY(newestCarriesTheKey());
+    QCOMPARE(menu->itemAtIndex(0)->title(), QStringLiteral("newer.jpg"));
+    QVERIFY(menu->itemAtIndex(1)->keyEquivalent().isEmpty());
+    controller.purgeThumbnails();
+    QTRY_VERIFY(newestCarriesTheKey());
+
+    // The key sends the item's action with the item.
+    controller.openRecentItem(menu->itemAtIndex(0));
+    QCOMPARE(classes.controller()->documents().size(), 1);
+    QCOMPARE(classes.controller()->documents().first()->fileURL().toLocalFile(), m_files->filePath(QStringLiteral("newer.jpg")));
 }
 
 void TLRecentItemsControllerMenuTest::reopeningAppliesSavedState()

@@ -16,6 +16,7 @@ private Q_SLOTS:
 
     void menuListsNewestItems();
     void emptyMenuShowsOnlyShowAll();
+    void shortcutFollowsTheListWithoutOpeningTheMenu();
     void reopeningAppliesSavedState();
     void missingItemsPanelDecides_data();
     void missingItemsPanelDecides();

@@ -428,6 +428,46 @@ void TLRecentItemsControllerTest::closedDocumentBecomesNewestItem()
     QVERIFY(items.at(2)->windowState().isEmpty());
 }
 
+void TLRecentItemsControllerTest::protectedDocumentLeavesOnlyItsName_data()
+{
+    QTest::addColumn<bool>("secret");
+    QTest::addColumn<bool>("recentItemsProtected");
+    QTest::addColumn<bool>("keepsContents");
+    QTest::newRow("open document, open list") << false << false << true;
+    QTest::newRow("protected document, open list") << true << false << false;
+    QTest::newRow("protected document, protected list") << true << true << true;
+}
+
+void TLRecentItemsControllerTest::protectedDocumentLeavesOnlyItsName()
+{
+    // The list's key lies beside it unless it has a password of its own: a protected
+    // catalog's collage, state and count must not land there, only what finds its file.
+    QFETCH(bool, secret);
+    QFETCH(bool, recentItemsProtected);
+    QFETCH(bool, keepsContents);
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    if (recentItemsProtected)
+        controller.encryptWithPassword(QStringLiteral("list password"));
+    auto browser = documentNamed(*m_files, QStringLiteral("Secrets.brsr"));
+    browser->setFileType(QStringLiteral("com.tessellaray.browser"));
+    browser->secret = secret;
+    browser->items = 12;
+    browser->setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
+    browser->windowState = TLWindowState::serializedDataFromWindowState({{QStringLiteral("srst"), QStringLiteral("zymurg")}});
+    controller.addDocument(browser.get());
+    QVERIFY(controller.save());
+
+    const auto items = controller.items();
+    QCOMPARE(items.size(), 1);
+    const auto &item = items.first();
+    QCOMPARE(item->path(), m_files->filePath(QStringLiteral("Secrets.brsr")));
+    QCOMPARE(bool(item->object(QStringLiteral("thumbnailData"))), keepsContents);
+    QCOMPARE(item->thumbnail()->hasImage(), keepsContents);
+    QCOMPARE(item->itemCount(), keepsContents ? 12 : 0);
+    QCOMPARE(item->windowState().isEmpty(), !keepsContents);
+}
+
 void TLRecentItemsControllerTest::documentsThatAreNotRecorded_data()
 {
     QTest::addColumn<int>("maximum");

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void passwordOperationsRefuseWrongState();
 
     void closedDocumentBecomesNewestItem();
+    void protectedDocumentLeavesOnlyItsName_data();
+    void protectedDocumentLeavesOnlyItsName();
     void documentsThatAreNotRecorded_data();
     void documentsThatAreNotRecorded();
     void listIsHeldToItsMaximum();

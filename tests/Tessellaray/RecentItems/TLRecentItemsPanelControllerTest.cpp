@@ -446,6 +446,25 @@ QString moveWithDates(const QString &path, const QString &target)
 
 } // namespace
 
+void TLRecentItemsPanelControllerTest::editMenuSelectsAllAndNone()
+{
+    // Edit ▸ Select All (Ctrl+A) and Select None reach the panel as actions: the grid shows
+    // what the count says.
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        addItem(controller, *m_files, {QString::fromLatin1(name)});
+    auto panel = begunPanel();
+    panel->itemController().setSelectionIndexes(platform::IndexSet(1));
+    QVERIFY(panel->performAction(QStringLiteral("selectAll:"), nullptr));
+    QCOMPARE(panel->itemCountString(), QStringLiteral("5 of 5 items selected"));
+    QCOMPARE(panel->thumbnailView()->selection().selectedIndexes().count(), quint64(5));
+    QVERIFY(panel->performAction(QStringLiteral("selectNone:"), nullptr));
+    QCOMPARE(panel->itemCountString(), QStringLiteral("5 items"));
+    QCOMPARE(panel->thumbnailView()->selection().selectedIndexes().count(), quint64(0));
+    panel->endRun(TLRecentItemsPanelController::Cancelled);
+}
+
 void TLRecentItemsPanelControllerTest::relinkPointsFoundItemsAtTheirFiles()
 {
     QTemporaryDir volume(QStringLiteral("/dev/shm/tl-recent-relink-XXXXXX"));

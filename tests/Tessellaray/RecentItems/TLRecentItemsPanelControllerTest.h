@@ -31,6 +31,7 @@ private Q_SLOTS:
     void deletingWaitsForOk();
     void settingsCarryOver();
     void contextMenuFollowsSelection();
+    void editMenuSelectsAllAndNone();
     void relinkPointsFoundItemsAtTheirFiles();
     void relinkWithNothingSelected();
     void statusChecksMarkMissingFiles();
