@@ -17,6 +17,7 @@ private Q_SLOTS:
     void menuListsNewestItems();
     void emptyMenuShowsOnlyShowAll();
     void reopeningAppliesSavedState();
+    void reopeningAnOpenFileBringsItsWindowForward();
     void missingItemsPanelDecides_data();
     void missingItemsPanelDecides();
 
