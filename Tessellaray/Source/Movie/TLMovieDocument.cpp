@@ -573,7 +573,7 @@ bool TLMovieDocument::saveToURL(const QUrl &url, const QString &type, SaveOperat
         shown && shown->isOpen() ? std::optional(shown->currentTime()) : std::nullopt;
     setMovie(written);
     syncWindowControllers();
-    if (platform::MoviePlayer *reopened = player(false); reopened && playhead)
+    if (platform::MoviePlayer *reopened = playhead ? player(true) : nullptr)
         reopened->setCurrentTime(*playhead);
     return true;
 }
