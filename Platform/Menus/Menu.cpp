@@ -8,6 +8,9 @@ namespace platform {
 
 Menu::Menu(const QString &title, QWidget *parent) : QMenu(title, parent)
 {
+    // Only items given a tip of their own show one: the hint of a command that waits for
+    // something to be chosen first.
+    setToolTipsVisible(true);
     connect(this, &QMenu::aboutToShow, this, &Menu::menuWillOpen);
     connect(this, &QMenu::aboutToHide, this, &Menu::menuDidClose);
 }

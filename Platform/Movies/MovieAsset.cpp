@@ -316,6 +316,7 @@ MovieAsset MovieAsset::openFile(const QString &path, Error *error)
         const AVCodecParameters *codec = stream->codecpar;
         MovieTrack track;
         track.id = stream->id > 0 ? stream->id : int(index) + 1;
+        track.streamIndex = int(index);
         switch (codec->codec_type) {
         case AVMEDIA_TYPE_VIDEO:
             if (isCoverArt(stream))

@@ -21,6 +21,7 @@ namespace platform {
 struct MovieTrack
 {
     int id = 0; // the container's track number, else the stream's index + 1
+    int streamIndex = -1; // the stream in the file
     // "vide", "soun", "text", "sbtl", "tmcd" or "data" (what else a file carries).
     QString mediaType;
     // One line on the format: "H.264, 1920 × 1080" or "AAC, Stereo, 48 kHz"; empty when the

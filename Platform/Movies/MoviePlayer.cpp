@@ -278,6 +278,8 @@ public:
     double position = 0;
     std::optional<double> seekTarget; // seconds, until mpv has reached it
     double rate = 0;
+    double preferredRate = 1;
+    double subtitleInset = 0;
     MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
     bool selectionOnly = false;
     bool loops = false;
@@ -601,6 +603,7 @@ void MoviePlayer::play()
         d->seek(*from);
     else
         d->playFromSeekTarget();
+    d->setNumber("speed", d->preferredRate);
     d->set("play-dir", "forward");
     d->setFlag("pause", false);
 }
@@ -638,6 +641,35 @@ void MoviePlayer::setRate(double rate)
     d->setNumber("speed", std::clamp(std::abs(rate), 0.01, 100.0));
     d->set("play-dir", rate < 0 ? "backward" : "forward");
     d->setFlag("pause", false);
+}
+
+double MoviePlayer::subtitleBottomInset() const
+{
+    return d->subtitleInset;
+}
+
+void MoviePlayer::setSubtitleBottomInset(double fraction)
+{
+    if (std::isnan(fraction))
+        return;
+    d->subtitleInset = std::clamp(fraction, 0.0, 0.9);
+    // mpv places the subtitles' bottom edge at this percentage of the picture's height.
+    if (d->mpv)
+        d->setNumber("sub-pos", 100.0 * (1.0 - d->subtitleInset));
+}
+
+double MoviePlayer::preferredRate() const
+{
+    return d->preferredRate;
+}
+
+void MoviePlayer::setPreferredRate(double rate)
+{
+    if (!(rate > 0) || std::isinf(rate))
+        return;
+    d->preferredRate = std::clamp(rate, 0.01, 100.0);
+    if (d->currentRate() > 0)
+        setRate(d->preferredRate);
 }
 
 MediaTime MoviePlayer::duration() const
@@ -791,6 +823,22 @@ QList<PlayerTrack> tracksOfKind(mpv_handle *mpv, const char *kind)
     return tracks;
 }
 
+// mpv takes a track's name from its "title" tag only; QuickTime and MPEG-4 files keep it as the
+// track's handler name, which the movie reads as the track's name: that name stands in.
+QList<PlayerTrack> namedByMovie(QList<PlayerTrack> tracks, const MovieAsset &movie)
+{
+    const QList<MovieTrack> described = movie.tracks();
+    for (PlayerTrack &track : tracks) {
+        if (!track.title.isEmpty() || track.streamIndex < 0)
+            continue;
+        const auto same = std::find_if(described.begin(), described.end(),
+                                       [&](const MovieTrack &movieTrack) { return movieTrack.streamIndex == track.streamIndex; });
+        if (same != described.end())
+            track.title = same->displayName;
+    }
+    return tracks;
+}
+
 int selectedTrack(const QString &value)
 {
     bool ok = false;
@@ -802,12 +850,12 @@ int selectedTrack(const QString &value)
 
 QList<PlayerTrack> MoviePlayer::audioTracks() const
 {
-    return d->open ? tracksOfKind(d->mpv, "audio") : QList<PlayerTrack>();
+    return d->open ? namedByMovie(tracksOfKind(d->mpv, "audio"), d->movie) : QList<PlayerTrack>();
 }
 
 QList<PlayerTrack> MoviePlayer::subtitleTracks() const
 {
-    return d->open ? tracksOfKind(d->mpv, "sub") : QList<PlayerTrack>();
+    return d->open ? namedByMovie(tracksOfKind(d->mpv, "sub"), d->movie) : QList<PlayerTrack>();
 }
 
 int MoviePlayer::currentAudioTrack() const

@@ -80,6 +80,7 @@ public:
     // Whether the movie has a sound track.
     bool hasAudio() const;
 
+    // Plays forward at the preferred rate.
     void play();
     void pause();
     // Playback has come to the end: the last picture may start short of the movie's length, so
@@ -89,6 +90,11 @@ public:
     double rate() const;
     // 0 pauses; a negative rate plays backward.
     void setRate(double rate);
+    // The rate play() plays at: 1 until set, and kept from one movie to the next. A rate chosen
+    // while paused waits for the next play(); one chosen while playing forward applies at once.
+    // Only a positive rate is taken.
+    double preferredRate() const;
+    void setPreferredRate(double rate);
 
     MediaTime duration() const;
     // The time last reached or asked for: a seek shows its target at once.
@@ -131,6 +137,11 @@ public:
     // Gives the movie being played a chapter list of its own (MovieAsset::setChapters());
     // chapterChanged() follows.
     bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
+
+    // Keeps subtitles above the bottom fraction of the picture (0 to 0.9), where controls float
+    // over it; 0 leaves them where the movie puts them.
+    double subtitleBottomInset() const;
+    void setSubtitleBottomInset(double fraction);
 
     // View output: turns the picture clockwise by a multiple of 90 degrees, after mirroring
     // it across its vertical axis (flipHorizontal) or its horizontal one (flipVertical).

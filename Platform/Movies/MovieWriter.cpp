@@ -5,6 +5,7 @@
 #include "Platform/Movies/MovieFrameEncoder.h"
 #include "Platform/Movies/MovieFrameFilter.h"
 #include "Platform/Movies/MovieSubtitleConverter.h"
+#include "Platform/Movies/QuickTimeTrackHeaders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -442,6 +443,8 @@ public:
             *message = FFmpegInput::message(result);
             return false;
         }
+        if (isQuickTimeFamily(m_context) && !QuickTimeTrackHeaders::disableTracks(m_temporary, subtitlesOff(), message))
+            return false;
         QFile::setPermissions(m_temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
             *message = QStringLiteral("The movie could not be put in place.");
@@ -452,6 +455,19 @@ public:
     }
 
 private:
+    // The track IDs of the subtitle tracks that are off: the QuickTime muxer numbers the
+    // tracks of the streams from 1 in their order.
+    QList<quint32> subtitlesOff() const
+    {
+        QList<quint32> off;
+        for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+            const AVStream *stream = m_context->streams[i];
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && !(stream->disposition & AV_DISPOSITION_DEFAULT))
+                off.append(quint32(i) + 1);
+        }
+        return off;
+    }
+
     QString m_target;
     QString m_temporary;
     AVFormatContext *m_context = nullptr;

@@ -230,7 +230,9 @@ void TLBrowserController::loadWindow()
     placard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *placardLayout = new QHBoxLayout(placard);
     placardLayout->setContentsMargins(4, 0, 4, 0);
-    placardLayout->addWidget(new QLabel(tr("Search Results"), placard));
+    auto *placardTitle = new QLabel(tr("Search Results"), placard);
+    placardTitle->setObjectName(QStringLiteral("searchResultsTitle"));
+    placardLayout->addWidget(placardTitle);
     auto *clear = new QPushButton(tr("Clear"), placard);
     clear->setObjectName(QStringLiteral("clearSearchResults"));
     connect(clear, &QPushButton::clicked, this, [this] { clearSearchResults(nullptr); });
@@ -755,6 +757,13 @@ void TLBrowserController::refreshItemCount()
 {
     if (m_headerController && m_headerController->itemCountText())
         m_headerController->itemCountText()->setText(itemCountString());
+    // A search that found nothing leaves a grid in which the view, zoom and order commands have
+    // nothing to act on: the placard says so, beside the Clear button that ends it.
+    if (m_searchResultsPlacard) {
+        if (auto *title = m_searchResultsPlacard->findChild<QLabel *>(QStringLiteral("searchResultsTitle")))
+            title->setText(m_showingSearchResults && arrangedItems().isEmpty() ? tr("No Search Results")
+                                                                               : tr("Search Results"));
+    }
 }
 
 void TLBrowserController::filterPredicateChanged()
@@ -817,7 +826,7 @@ void TLBrowserController::makeContextMenu()
     add(menu, tr("Show Info"), TLAction::showInfoPopover);
     add(menu, tr("Show in File Manager"), TLBrowserAction::revealFileInFinder);
     add(menu, tr("Display Items in Folder"), TLBrowserAction::displaySiblings);
-    add(menu, tr("Relink Selection..."), TLBrowserAction::relinkSelection);
+    add(menu, tr("Relink Selection…"), TLBrowserAction::relinkSelection);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *labels = submenu(tr("Label"));
     add(labels, tr("None"), TLAction::setFileLabel, 0);
@@ -831,10 +840,10 @@ void TLBrowserController::makeContextMenu()
     platform::Menu *keywords = submenu(tr("Keywords"));
     add(keywords, tr("Show Keywords Panel"), TLBrowserAction::showKeywordsPanel);
     keywords->setDelegate(keywordsMenuDelegate());
-    add(menu, tr("Notes..."), TLBrowserAction::setSelectionNotes);
+    add(menu, tr("Notes…"), TLBrowserAction::setSelectionNotes);
     menu->addItem(platform::MenuItem::separatorItem(menu));
     platform::Menu *openWith = submenu(tr("Open With"));
-    add(openWith, tr("Edit Applications..."), TLBrowserAction::editOpenWithApplications);
+    add(openWith, tr("Edit Applications…"), TLBrowserAction::editOpenWithApplications);
     auto *viewers = new TLExternalViewerMenuDelegate(openWith);
     viewers->setTarget(this);
     openWith->setDelegate(viewers);

@@ -372,7 +372,7 @@ void TLBrowserController::displayDuplicates(QObject *)
     if (!browser)
         return;
     const std::unique_ptr<TLProgressPanelController> panel =
-        TLProgressPanelController::progressPanelControllerWithTitle(tr("Finding duplicates..."), false, 2.0);
+        TLProgressPanelController::progressPanelControllerWithTitle(tr("Finding duplicates…"), false, 2.0);
     const QList<TLBrowserItemPtr> all = browser->items();
     QHash<quint64, QList<TLBrowserItemPtr>> bySize;
     QList<quint64> sizeOrder;

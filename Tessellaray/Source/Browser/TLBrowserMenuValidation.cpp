@@ -111,7 +111,7 @@ TLBrowserMenuVerdict always(int, const TLBrowserMenuFacts &)
 TLBrowserMenuVerdict togglePasswordProtection(int, const TLBrowserMenuFacts &facts)
 {
     TLBrowserMenuVerdict verdict = enabled(true);
-    verdict.title = facts.encrypted ? tr("Remove Password Protection...") : tr("Password-Protect...");
+    verdict.title = facts.encrypted ? tr("Remove Password Protection…") : tr("Password-Protect…");
     return verdict;
 }
 

@@ -132,7 +132,7 @@ TLEditApplicationsPanelController::TLEditApplicationsPanelController()
     m_tableView->setDragDropOverwriteMode(false);
     m_tableView->setIconSize(QSize(16, 16));
 
-    auto *add = new QPushButton(tr("Add..."), this);
+    auto *add = new QPushButton(tr("Add…"), this);
     auto *removeButton = new QPushButton(tr("Remove"), this);
     removeButton->setEnabled(false);
     connect(add, &QPushButton::clicked, this, [this] { addApplication(); });

@@ -5,6 +5,7 @@
 #include "Platform/Documents/OpenPanel.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Files/RegularFile.h"
+#include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Operations/DelayedPerform.h"
@@ -259,6 +260,33 @@ platform::Document *TLDocumentController::documentWithID(qint32 documentID) cons
 
 namespace {
 
+// A picture on the clipboard comes as PNG or TIFF bytes (as another program's copy does, and as
+// the image window's Copy puts it there) or as an image of this process.
+bool clipboardHoldsPicture(const QMimeData *clipboard)
+{
+    return clipboard
+        && (clipboard->hasImage() || clipboard->hasFormat(QStringLiteral("image/png"))
+            || clipboard->hasFormat(QStringLiteral("image/tiff")));
+}
+
+// The clipboard's picture as PNG, losslessly whatever form it came in; empty without one.
+QByteArray clipboardPictureAsPNG(const QMimeData *clipboard)
+{
+    if (!clipboardHoldsPicture(clipboard))
+        return {};
+    if (const QByteArray png = clipboard->data(QStringLiteral("image/png")); !png.isEmpty())
+        return png;
+    if (const QByteArray tiff = clipboard->data(QStringLiteral("image/tiff")); !tiff.isEmpty()) {
+        const platform::Bitmap bitmap = platform::ImageSource::fromData(tiff).image(0);
+        return bitmap.isNull() ? QByteArray() : platform::ImageDestination(QStringLiteral("public.png")).data(bitmap);
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    qvariant_cast<QImage>(clipboard->imageData()).save(&buffer, "PNG");
+    return data;
+}
+
 const TLOpenTypes &openPanelFilter()
 {
     static const TLOpenTypes filter(0);
@@ -498,11 +526,8 @@ void TLDocumentController::openFiles(const QStringList &paths)
             continue;
         }
         const QUrl url = QUrl::fromLocalFile(path);
-        if (platform::Document *open = documentForURL(url)) {
-            if (platform::Window *window = open->windowForSheet())
-                window->makeKeyAndOrderFront();
+        if (bringOpenDocumentForward(url))
             continue;
-        }
         platform::Error error;
         platform::Document *document = makeDocumentWithContentsOfURL(url, &error);
         if (!document) {
@@ -529,6 +554,16 @@ void TLDocumentController::openFiles(const QStringList &paths)
     if (!folders.isEmpty())
         TLService<TLBrowserService>::shared().runBrowseFoldersPanel(folders, {});
     log->endMessageGrouping();
+}
+
+bool TLDocumentController::bringOpenDocumentForward(const QUrl &url) const
+{
+    platform::Document *open = documentForURL(url);
+    if (!open)
+        return false;
+    if (platform::Window *window = open->windowForSheet())
+        window->makeKeyAndOrderFront();
+    return true;
 }
 
 void TLDocumentController::openDocument(QObject *)
@@ -577,14 +612,9 @@ void TLDocumentController::newMovieDocument(QObject *)
 void TLDocumentController::newImageDocument()
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    if (!clipboard || !clipboard->hasImage())
+    if (!clipboardHoldsPicture(clipboard))
         return;
-    // Whatever form the picture came in, it is handed on losslessly as PNG.
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    qvariant_cast<QImage>(clipboard->imageData()).save(&buffer, "PNG");
-    makeImageDocumentWithData(data, QStringLiteral("public.png"), QString());
+    makeImageDocumentWithData(clipboardPictureAsPNG(clipboard), QStringLiteral("public.png"), QString());
 }
 
 void TLDocumentController::newMovieDocument()
@@ -699,8 +729,7 @@ bool TLDocumentController::validateMenuItem(platform::MenuItem *item) const
         || action == TLAction::newMovieDocument || action == TLAction::openDocument)
         return !TLModalState::isModal();
     if (action == TLAction::newImageDocument) {
-        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-        return clipboard && clipboard->hasImage() && !TLModalState::isModal();
+        return clipboardHoldsPicture(QGuiApplication::clipboard()->mimeData()) && !TLModalState::isModal();
     }
     if (action == TLAction::tileDocumentWindows)
         return documentCount() > 0;

@@ -93,6 +93,10 @@ public:
     // recent items remember), and the folders go together to the browse-folders panel at the
     // end. Refused with a beep while a modal window is up.
     void openFiles(const QStringList &paths);
+    // Brings the window of the document already open for the file to the front; false when no
+    // open document has the file. Every way of opening a file asks this first, so that a file
+    // is never open in two windows.
+    bool bringOpenDocumentForward(const QUrl &url) const;
     // What a document class can do before its documents read their files, while the program
     // waits to hand the files over: loading its libraries on other threads, say, or reading
     // ahead. An empty function takes the class's preparation away.

@@ -244,6 +244,11 @@ void TLDocumentWindowController::beep()
     QApplication::beep();
 }
 
+void TLDocumentWindowController::showNote(const QString &text)
+{
+    TLBezel::sharedInstance()->showWithString(text, window());
+}
+
 // Window restoration
 
 void TLDocumentWindowController::encodeRestorableState(QVariantMap &state) const
@@ -482,6 +487,16 @@ bool TLDocumentWindowController::shouldSaveWithSession() const
 
 // Files of the folder
 
+QString TLDocumentWindowController::noAdjacentFileNote(qint64 types, bool next)
+{
+    // Named after what the window steps through, so that a folder of other files explains itself.
+    if (types == 3)
+        return next ? tr("No next movie in this folder") : tr("No previous movie in this folder");
+    if (types == 2)
+        return next ? tr("No next picture in this folder") : tr("No previous picture in this folder");
+    return next ? tr("No next file in this folder") : tr("No previous file in this folder");
+}
+
 void TLDocumentWindowController::openNextFile(QObject *)
 {
     openAdjacentFile(true);
@@ -518,10 +533,12 @@ void TLDocumentWindowController::openAdjacentFile(bool next)
         if (samePath(files.at(entry).value(pathKey).toString(), path))
             candidate = files.at(neighbour).value(pathKey).toString();
     }
-    if (candidate.isEmpty())
+    if (candidate.isEmpty()) {
         beep();
-    else
+        showNote(noAdjacentFileNote(types->types(), next));
+    } else {
         openFileAtPath(candidate);
+    }
 }
 
 void TLDocumentWindowController::openParentFolder(QObject *)

@@ -166,6 +166,9 @@ protected:
     void setQuickLook(QObject *popover) { m_quickLook = popover; }
     // Beeps; the one way this class complains.
     virtual void beep();
+    // Says in the window, briefly, why a command did nothing (the bezel): a beep alone goes
+    // unheard on a desktop without a bell.
+    virtual void showNote(const QString &text);
 
 private:
     struct Anchor
@@ -176,6 +179,8 @@ private:
 
     void observeWindow();
     void openAdjacentFile(bool next);
+    // What the user is told when there is no next (previous) file of the open types.
+    static QString noAdjacentFileNote(qint64 types, bool next);
     std::optional<Anchor> popoverAnchor(const QString &itemSuffix, QObject *sender) const;
     void bringWindowFront();
     void closeInfoPopover();

@@ -1,7 +1,9 @@
 #include "Tessellaray/Source/Core/TLHelpBook.h"
 
+#include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -40,9 +42,28 @@ QString TLHelpBook::helpPagePath()
 bool TLHelpBook::openAnchor(const QString &anchor)
 {
     const QString path = helpPagePath();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        tellWhereTheHelpIs(QString());
         return false;
+    }
     QUrl url = QUrl::fromLocalFile(path);
     url.setFragment(anchor);
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    tellWhereTheHelpIs(path);
+    return false;
+}
+
+void TLHelpBook::tellWhereTheHelpIs(const QString &path)
+{
+    // Without a web browser (or a desktop that knows one) nothing would show at all.
+    platform::Alert alert;
+    alert.messageText = QCoreApplication::translate("TLHelpBook", "The help could not be shown.");
+    alert.informativeText =
+        path.isEmpty()
+            ? QCoreApplication::translate("TLHelpBook", "The help page could not be written to the program's support folder.")
+            : QCoreApplication::translate("TLHelpBook", "No web browser opened it. The help is the page “%1”: open it in a web browser.")
+                  .arg(QDir::toNativeSeparators(path));
+    alert.addButton(QCoreApplication::translate("TLHelpBook", "OK"));
+    alert.runModal();
 }

@@ -13,6 +13,10 @@ public:
 
     // The page file, written out when needed; empty when it could not be written.
     static QString helpPagePath();
-    // Opens the page at the anchor; false when it could not be written or opened.
+    // Opens the page at the anchor; false when it could not be written or opened, and then an
+    // alert tells the user where the page is (or that it could not be written).
     static bool openAnchor(const QString &anchor);
+
+private:
+    static void tellWhereTheHelpIs(const QString &path);
 };

@@ -224,7 +224,7 @@ void TLTasksPanelController::cancelTask(QObject *sender)
         return;
     task->indeterminate = true;
     setIndeterminate(task->progressBar, true);
-    part<QLabel>(task, StatusName)->setText(tr("Cancelling..."));
+    part<QLabel>(task, StatusName)->setText(tr("Cancelling…"));
     button->setEnabled(false);
     task->cancelled = true;
     // The delegate may remove the task; the handle keeps it alive until this returns.

@@ -12,6 +12,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
+#include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLImageExtensions.h"
@@ -32,6 +33,7 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -162,12 +164,13 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     m_progressBar->setObjectName(QStringLiteral("progress"));
     m_progressBar->setTextVisible(false);
     status->addWidget(m_progressBar, 1);
-    // One line in the bar's place: the sheet has no room for more, and the log panel holds
-    // the whole report.
+    // In the bar's place, wrapped onto as many lines as it needs: a report cut short would hide
+    // the part that says what went wrong.
     m_failureLabel = new QLabel(this);
     m_failureLabel->setObjectName(QStringLiteral("failure"));
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_failureLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_failureLabel->installEventFilter(this);
     m_failureLabel->hide();
     status->addWidget(m_failureLabel, 1);
     m_dimensionsLabel = new QLabel(this);
@@ -187,19 +190,10 @@ TLMovieContactSheetController::~TLMovieContactSheetController()
     cancelRequest();
 }
 
-bool TLMovieContactSheetController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_failureLabel && event->type() == QEvent::Resize)
-        showFailure();
-    return QDialog::eventFilter(watched, event);
-}
-
 void TLMovieContactSheetController::showFailure()
 {
-    if (!m_failureLabel)
-        return;
-    const QFontMetrics metrics(m_failureLabel->font());
-    m_failureLabel->setText(metrics.elidedText(m_failure, Qt::ElideMiddle, std::max(0, m_failureLabel->width())));
+    if (m_failureLabel)
+        m_failureLabel->setText(m_failure);
 }
 
 void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
@@ -230,7 +224,46 @@ void TLMovieContactSheetController::runForMovieController(TLMovieController *con
 
 void TLMovieContactSheetController::ok(QObject *)
 {
-    done(1);
+    if (m_previewFinishedUpdating && m_failure.isEmpty()) {
+        done(1);
+        return;
+    }
+    m_okPending = true;
+    m_askedAgainForOK = false;
+    setOKEnabled(false);
+    if (m_previewFinishedUpdating)
+        finishWaitingOK();
+}
+
+void TLMovieContactSheetController::finishWaitingOK()
+{
+    if (m_failure.isEmpty()) {
+        m_okPending = false;
+        setOKEnabled(true);
+        done(1);
+        return;
+    }
+    // Once, a new frame service is asked for the whole grid: the one that ended took the frames
+    // it had not sent yet with it.
+    if (!m_askedAgainForOK) {
+        m_askedAgainForOK = true;
+        updatePreview();
+        return;
+    }
+    m_okPending = false;
+    setOKEnabled(true);
+    QApplication::beep();
+    platform::Alert alert;
+    alert.messageText = tr("The contact sheet could not be made: some of its frames are missing.");
+    alert.informativeText = m_failure;
+    alert.addButton(tr("OK"));
+    alert.runModal();
+}
+
+void TLMovieContactSheetController::setOKEnabled(bool enabled)
+{
+    if (auto *button = findChild<QPushButton *>(QStringLiteral("ok")))
+        button->setEnabled(enabled);
 }
 
 void TLMovieContactSheetController::cancel(QObject *)
@@ -590,6 +623,8 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
         if (m_view)
             m_view->update();
         Q_EMIT previewFinished();
+        if (m_okPending)
+            finishWaitingOK();
     }
 }
 

@@ -54,6 +54,9 @@ public:
 
     // Shows the sheet on the movie window.
     void runForMovieController(TLMovieController *controller);
+    // Makes the sheet once every frame is there: while frames are still coming it waits for
+    // them, and frames lost with a frame service that ended are asked again of a new one. When
+    // they cannot be had, the sheet is refused with the reason and stays open.
     void ok(QObject *sender = nullptr);
     void cancel(QObject *sender = nullptr);
     TLMovieController *controller() const;
@@ -79,6 +82,8 @@ public:
     bool previewFinishedUpdating() const { return m_previewFinishedUpdating; }
     // Why the last request failed; empty while it runs or when it did not fail.
     QString failure() const { return m_failure; }
+    // OK was pressed and waits for the frames.
+    bool waitingToMakeSheet() const { return m_okPending; }
 
     // Geometry.
     platform::Size cellSize() const;
@@ -98,13 +103,13 @@ Q_SIGNALS:
     // The last reply of a request arrived.
     void previewFinished();
 
-protected:
-    // Fits the failure to its line whenever the line changes size.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     TLMovieContactSheetController();
     void showFailure();
+    // The last reply came while OK waited: the sheet is made, the frames are asked again, or
+    // the sheet is refused.
+    void finishWaitingOK();
+    void setOKEnabled(bool enabled);
     void optionDidChange(const QString &key);
     void scheduleUpdate(int milliseconds);
     void cancelRequest();
@@ -124,6 +129,8 @@ private:
     QPointer<QObject> m_clientToken;
     bool m_previewFinishedUpdating = false;
     bool m_updating = false;
+    bool m_okPending = false;
+    bool m_askedAgainForOK = false;
     QString m_failure;
 
     QPointer<TLMovieContactSheetView> m_view;

@@ -28,6 +28,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QTimer>
@@ -147,6 +148,8 @@ void TLMovieController::loadWindow()
     column->addWidget(m_controls);
     shown->setCentralWidget(content);
     makeToolbar(shown);
+    // Shift-Tab from the movie reaches the controls pop-up's button before the toolbar.
+    QWidget::setTabOrder(m_controllerPopUpButton, m_view);
     // The window is sized around the movie before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
@@ -217,6 +220,8 @@ void TLMovieController::windowDidLoad()
 
 bool TLMovieController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_rateSlider && event->type() == QEvent::KeyPress && rateSliderKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (isWindowLoaded() && watched == window()) {
         switch (event->type()) {
         case QEvent::WindowActivate:
@@ -292,8 +297,11 @@ void TLMovieController::syncWithDocument()
     m_naturalContentSize = m_contentSize;
     layoutMovieControls();
     sizeWindowToContent();
-    if (player)
+    if (player) {
+        // A window that takes a new or reopened movie plays it at the rate it shows.
+        player->setPreferredRate(double(m_preferredRate));
         observeMovie(player);
+    }
     m_originalPreferredRate = m_preferredRate;
     synchronizeWindowTitleWithDocumentName();
     // What the toolbar offers depends on the movie: a sound-only one has nothing to turn or size.

@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -269,6 +270,8 @@ public:
     platform::Menu *controllerPopUp();
     // The rate slider of the pop-up: positions -5 to 5 of the rate ladder.
     QSlider *rateSlider();
+    // A key for the pop-up's speed slider: true when it was taken.
+    bool rateSliderKey(QKeyEvent *event);
     // Opens the controls pop-up upward from the top edge of the sender's superview (the controls
     // bar), overlapping it by 2 points; a sender without one does nothing.
     void showControllerPopUp(QObject *sender);
@@ -301,9 +304,15 @@ public:
     // chapter before, from the first chapter the last. Without chapters, the end or the start.
     void goToNextChapter(QObject *sender);
     void goToPreviousChapter(QObject *sender);
-    // A chapter at the current time, named "New Chapter" with a number counted across all
-    // windows, joins the movie's chapters; it is saved with the movie.
+    // A chapter at the current time (at the end: at the last frame's start), named "New
+    // Chapter" with a number counted across all windows, joins the movie's chapters; it is
+    // saved with the movie.
     void addChapter(QObject *sender);
+    // Where a chapter added at the time starts: the time itself, or the last frame's start for
+    // a time at or past the end.
+    // The tip of Animated GIF… while it waits for a selection.
+    static QString animatedGIFHint();
+    static platform::MediaTime chapterStartAt(const platform::MovieAsset &movie, const platform::MediaTime &time);
 
     // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
     platform::Size contentSize() const override { return m_contentSize; }

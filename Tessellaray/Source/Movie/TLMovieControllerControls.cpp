@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -107,6 +108,9 @@ void TLMovieController::buildVolumeControls()
         makeControlButton(m_controls, QStringLiteral("controllerPopUpButton"), QStyle::SP_TitleBarUnshadeButton, this);
     m_controllerPopUpButton->setAction(TLMovieAction::showControllerPopUp);
     m_controllerPopUpButton->setToolTip(tr("Speed, Loop and More"));
+    // Tab belongs to the movie; Shift-Tab, which the movie leaves alone, reaches this button, and
+    // Space opens the pop-up.
+    m_controllerPopUpButton->setFocusPolicy(Qt::TabFocus);
 }
 
 void TLMovieController::refreshVolumeAndRateControls(const QStringList &keys)
@@ -177,6 +181,8 @@ platform::Menu *TLMovieController::controllerPopUp()
     connect(slider, &QSlider::valueChanged, this, [this](int position) {
         setPreferredRate(rateTransformer().reverseTransformedValue(position).toFloat());
     });
+    // Left and Right step the speed; Up and Down go on through the menu's items.
+    slider->installEventFilter(this);
     m_rateSlider = slider;
     m_rateText = text;
     auto *rate = new QWidgetAction(popUp);
@@ -195,9 +201,36 @@ platform::Menu *TLMovieController::controllerPopUp()
     popUp->addItem(platform::MenuItem::separatorItem(popUp));
     add(tr("Hide Controls"), TLMovieAction::toggleMovieController);
     // The slider shows the rate the movie has when the menu opens, whoever changed it last.
-    connect(popUp, &QMenu::aboutToShow, this, [this] { refreshVolumeAndRateControls({QStringLiteral("preferredRate")}); });
+    connect(popUp, &QMenu::aboutToShow, this, [this, popUp, rate] {
+        refreshVolumeAndRateControls({QStringLiteral("preferredRate")});
+        // The speed takes the keys from the start: the pop-up is there for it.
+        popUp->setActiveAction(rate);
+        if (m_rateSlider)
+            m_rateSlider->setFocus(Qt::PopupFocusReason);
+    });
     refreshVolumeAndRateControls({QStringLiteral("preferredRate")});
     return popUp;
+}
+
+bool TLMovieController::rateSliderKey(QKeyEvent *event)
+{
+    QMenu *popUp = m_controllerPopUp.get();
+    if (!m_rateSlider || !popUp)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        m_rateSlider->triggerAction(event->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                                  : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        m_rateSlider->clearFocus();
+        QCoreApplication::sendEvent(popUp, event);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TLMovieController::showControllerPopUp(QObject *sender)

@@ -42,6 +42,12 @@ QString TLMovieController::windowTitleForDocumentDisplayName(const QString &disp
     return displayName + rate;
 }
 
+QString TLMovieController::animatedGIFHint()
+{
+    return tr("Choose the part of the movie to make into a GIF first: mark its In with the I key and its Out "
+              "with the O key.");
+}
+
 bool TLMovieController::validateMenuItem(platform::MenuItem *item)
 {
     if (!item)
@@ -59,8 +65,12 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
     const bool inFullScreen = isWindowLoaded() && fullscreen();
     const TLMovieDocument *shown = movieDocument();
     const bool savable = shown && shown->savable();
-    if (action == TLMovieAction::createAnimatedGIF)
+    if (action == TLMovieAction::createAnimatedGIF) {
+        // Disabled without a selection, the item says how to make one.
+        const bool waitsForSelection = hasVideo() && savable && !hasSelection();
+        item->setToolTip(waitsForSelection ? animatedGIFHint() : QString());
         return hasVideo() && savable && hasSelection();
+    }
     if (action == TLMovieAction::createContactSheet)
         return hasVideo() && savable;
     if (zoomActions.contains(action))

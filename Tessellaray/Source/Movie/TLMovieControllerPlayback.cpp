@@ -185,8 +185,7 @@ void TLMovieController::setPreferredRate(float rate)
     if (!player)
         return;
     m_preferredRate = std::isnan(rate) ? 8.0f : std::clamp(rate, 0.125f, 8.0f);
-    if (player->rate() != 0)
-        player->setRate(double(m_preferredRate));
+    player->setPreferredRate(double(m_preferredRate));
     synchronizeWindowTitleWithDocumentName();
     refresh({QStringLiteral("preferredRate")});
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Shared/TLMovie.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -135,6 +136,17 @@ void TLMovieController::setChapter(QObject *sender)
     goToChapterAtIndex(tagOfSender(sender));
 }
 
+MediaTime TLMovieController::chapterStartAt(const platform::MovieAsset &movie, const MediaTime &time)
+{
+    // At the end the time stands after the last frame, where nothing can start: the chapter
+    // starts with the last frame, the picture the window shows there.
+    const MediaTime duration = movie.duration();
+    if (duration.value <= 0 || MediaTime::compare(time, duration) < 0)
+        return time;
+    const qint64 frame = std::clamp<qint64>(TLMovie::frameLength(movie), 1, duration.value);
+    return MediaTime{duration.value - frame, duration.timeScale, duration.flags};
+}
+
 void TLMovieController::addChapter(QObject *)
 {
     // Numbered across all windows, and counted even when the chapter cannot be added.
@@ -145,7 +157,7 @@ void TLMovieController::addChapter(QObject *)
     if (!shown || !shown->movie() || !player)
         return;
     QList<MovieChapter> list = shown->movie()->chapters();
-    list.append(MovieChapter{name, player->currentTime(), {}});
+    list.append(MovieChapter{name, chapterStartAt(*shown->movie(), player->currentTime()), {}});
     platform::Error error;
     if (!shown->setChapters(list, &error)) {
         if (TLDocumentController *controller = TLDocumentController::sharedDocumentController())

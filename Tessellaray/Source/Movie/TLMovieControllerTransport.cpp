@@ -50,10 +50,8 @@ void TLMovieController::play(bool play)
     if (play) {
         if (TLApplication *app = TLApplication::sharedApplication())
             app->delaySleep();
+        // The player plays at the preferred rate it was given, whoever asks it to play.
         m_view->play(this);
-        platform::MoviePlayer *player = movie();
-        if (player && player->rate() != 0 && player->rate() != double(m_preferredRate))
-            player->setRate(double(m_preferredRate));
     } else {
         m_view->pause(this);
     }

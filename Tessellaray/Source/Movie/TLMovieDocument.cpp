@@ -2,6 +2,7 @@
 
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
+#include "Platform/Types/TypeRegistry.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MovieFrameReader.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -496,7 +497,9 @@ QString TLMovieDocument::fileTypeFromLastRunSavePanel() const
 bool TLMovieDocument::prepareSavePanel(platform::SavePanel *panel)
 {
     m_savePanelOpen = true;
-    panel->setAllowedFileTypes(writableTypes());
+    // The panel takes type identifiers, as the Export panel does: with the type's short name it
+    // matched no file, and listed none of the folder's movies.
+    panel->setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(movieType)});
     panel->preferredExtension = movieType;
     panel->nameFieldStringValue = QFileInfo(displayName()).completeBaseName();
     panel->extensionHidden = TLPreferences::boolForKey(HideMovieFileExtension);
@@ -564,8 +567,14 @@ bool TLMovieDocument::saveToURL(const QUrl &url, const QString &type, SaveOperat
         reportUnreadableSave(url.toLocalFile(), reason);
         return true;
     }
+    // The saved movie is the edited one: the window goes on where it stood in it.
+    const platform::MoviePlayer *shown = player(false);
+    const std::optional<platform::MediaTime> playhead =
+        shown && shown->isOpen() ? std::optional(shown->currentTime()) : std::nullopt;
     setMovie(written);
     syncWindowControllers();
+    if (platform::MoviePlayer *reopened = playhead ? player(true) : nullptr)
+        reopened->setCurrentTime(*playhead);
     return true;
 }
 
@@ -664,8 +673,10 @@ bool TLMovieDocument::validateMenuItem(platform::MenuItem *item)
         return false;
     if (action == TLMovieAction::revertDocumentToSaved)
         return !fileURL().isEmpty() && isDocumentEdited() && !inSlideshow;
+    // Save keeps changes, as for a picture: a movie read from a file and not edited has none,
+    // whatever its type (Save As writes it anew in another form).
     if (action == TLMovieAction::saveDocument)
-        return m_savable && !inSlideshow && (fileType() != movieType || isDocumentEdited());
+        return m_savable && !inSlideshow && (fileURL().isEmpty() || isDocumentEdited());
     if (action == TLMovieAction::saveDocumentAs)
         return m_savable && !inSlideshow;
     return TLMediaDocument::validateMenuItem(item);

@@ -186,6 +186,7 @@ void TLMovieOverlayViewController::show()
     m_shown = true;
     if (!mouseInView() && !m_obscureDate)
         startObscureTimer();
+    keepSubtitlesClear();
 }
 
 void TLMovieOverlayViewController::hide()
@@ -195,6 +196,7 @@ void TLMovieOverlayViewController::hide()
     if (m_view)
         m_view->hide();
     m_shown = false;
+    keepSubtitlesClear();
 }
 
 bool TLMovieOverlayViewController::isShown() const
@@ -209,6 +211,7 @@ void TLMovieOverlayViewController::obscure()
         effect->setOpacity(0.0);
     }
     m_obscured = true;
+    keepSubtitlesClear();
 }
 
 double TLMovieOverlayViewController::targetOpacity() const
@@ -255,6 +258,17 @@ void TLMovieOverlayViewController::setObscured(bool obscured)
     }
     if (!obscured && m_obscureDate)
         startObscureTimer();
+    keepSubtitlesClear();
+}
+
+void TLMovieOverlayViewController::keepSubtitlesClear()
+{
+    platform::MoviePlayer *player = m_controller ? m_controller->movie() : nullptr;
+    const QWidget *movieView = m_controller ? m_controller->view() : nullptr;
+    if (!player)
+        return;
+    const bool covering = m_shown && !m_obscured && m_view && movieView && movieView->height() > 0;
+    player->setSubtitleBottomInset(covering ? double(plateHeight + 2 * bottomMargin) / movieView->height() : 0.0);
 }
 
 // MARK: The fade-out count
@@ -334,6 +348,7 @@ void TLMovieOverlayViewController::reposition()
     // Qt's y grows downwards: the plate's bottom edge 5 points above the movie's.
     m_view->move(movie.left() + (movie.width() - width) / 2, movie.top() + movie.height() - bottomMargin - plateHeight);
     m_view->raise();
+    keepSubtitlesClear();
 }
 
 void TLMovieOverlayViewController::update()

@@ -98,6 +98,8 @@ protected:
 private:
     void buildView(QWidget *parent);
     void startObscureTimer();
+    // Subtitles stand above the plate while it shows, where it would cover them.
+    void keepSubtitlesClear();
     void scheduleObscureTimer();
     void refresh(const QStringList &keys);
 

@@ -189,7 +189,7 @@ void TLVideoFrameGrabber::handleError(const platform::Error &error)
         qCWarning(lcVideoFrames).noquote() << error.localizedDescription();
         return;
     }
-    const QString failure = tr("The frames of \"%1\" could not be made: %2")
+    const QString failure = tr("The frames of “%1” could not be made: %2")
                                 .arg(m_pending.movieName, error.localizedDescription());
     qCWarning(lcVideoFrames).noquote() << failure;
     // Closing the connection at quit is no failure anybody needs to hear of.

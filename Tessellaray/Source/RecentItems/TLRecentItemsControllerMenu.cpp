@@ -316,6 +316,10 @@ void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
                 notFound.append(item);
             continue;
         }
+        // An item whose file is open already brings that window forward: a file is never open
+        // in two windows.
+        if (documents->bringOpenDocumentForward(url))
+            continue;
         platform::Error error;
         platform::Document *document = documents->makeDocumentWithContentsOfURL(url, &error);
         if (!document) {

@@ -791,7 +791,7 @@ QMenu *TLRecentItemsPanelController::menu()
         return nullptr;
     m_contextMenu = std::make_unique<QMenu>();
     m_contextMenu->addAction(tr("Delete"), this, [this] { deleteSelection(); });
-    m_contextMenu->addAction(tr("Relink..."), this, [this] { relinkSelection(); });
+    m_contextMenu->addAction(tr("Relink…"), this, [this] { relinkSelection(); });
     if (selected == 1)
         m_contextMenu->addAction(tr("Show in File Manager"), this, [this] { revealFileInFinder(); });
     return m_contextMenu.get();

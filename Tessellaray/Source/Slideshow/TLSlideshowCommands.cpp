@@ -554,8 +554,7 @@ void TLSlideshow::setPreferredRate(float rate)
         return;
     m_rateMovie = movie;
     m_preferredRate = std::isnan(rate) ? 1.0f : std::clamp(rate, minimumRate, maximumRate);
-    if (movie->rate() != 0)
-        movie->setRate(double(m_preferredRate));
+    movie->setPreferredRate(double(m_preferredRate));
 }
 
 void TLSlideshow::scan(bool forward)

@@ -6,6 +6,7 @@
 #include "tests/Support/TestMovies.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -256,6 +257,78 @@ void MoviePlayerTest::playsAnEditList()
     QVERIFY(ended.wait(5000));
     QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 0.0, 5000);
     QVERIFY2(qAbs(player.currentTime().value - 720) <= 30, qPrintable(QString::number(player.currentTime().value)));
+}
+
+void MoviePlayerTest::savedMovieKeepsWhichSubtitlesShowAndTrackNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("subtitlesShown");
+    QTest::addColumn<QString>("target");
+    // QuickTime files keep a subtitle track shown or not as the track's "enabled" flag, and a
+    // track's name as its handler's name; Matroska files as the "default" flag and the title.
+    for (const bool shown : {false, true}) {
+        const QString state = shown ? QStringLiteral("shown") : QStringLiteral("off");
+        QTest::newRow(qPrintable(QStringLiteral("Matroska to QuickTime, subtitles %1").arg(state))) << "named.mkv" << shown << "saved.mov";
+        QTest::newRow(qPrintable(QStringLiteral("QuickTime to Matroska, subtitles %1").arg(state))) << "named.mov" << shown << "saved.mkv";
+        QTest::newRow(qPrintable(QStringLiteral("QuickTime to QuickTime, subtitles %1").arg(state))) << "named.mov" << shown << "saved.mov";
+    }
+}
+
+void MoviePlayerTest::savedMovieKeepsWhichSubtitlesShowAndTrackNames()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, subtitlesShown);
+    QFETCH(QString, target);
+    const bool matroska = source.endsWith(QLatin1String(".mkv"));
+    const QString cues = m_folder.filePath(QStringLiteral("named.srt"));
+    QFile cueFile(cues);
+    QVERIFY(cueFile.open(QIODevice::WriteOnly));
+    cueFile.write("1\n00:00:00,200 --> 00:00:01,500\nKonnichiwa\n\n");
+    cueFile.close();
+    // ffmpeg's own QuickTime files show the first subtitle track whatever they are asked: a
+    // QuickTime source is written from the Matroska one, and checked below as it plays.
+    const QString made = m_folder.filePath(QStringLiteral("%1-made.mkv").arg(subtitlesShown));
+    QVERIFY(tl::test::makeMovie(
+        made,
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=96x64:rate=25:duration=2"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=660:duration=2"),
+         QStringLiteral("-i"), cues, QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+         QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("3"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-c:s"), QStringLiteral("subrip"),
+         QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=jpn"), QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Commentary"),
+         QStringLiteral("-disposition:a:0"), QStringLiteral("default"), QStringLiteral("-disposition:a:1"), QStringLiteral("0"),
+         QStringLiteral("-disposition:s:0"), subtitlesShown ? QStringLiteral("default") : QStringLiteral("0")}));
+    QString sourcePath = made;
+    if (!matroska) {
+        sourcePath = m_folder.filePath(QStringLiteral("%1-%2").arg(subtitlesShown).arg(source));
+        QFile::remove(sourcePath);
+        platform::Error written;
+        QVERIFY2(MovieAsset::open(made).writeToFile(sourcePath, {}, &written), qPrintable(written.localizedDescription()));
+    }
+    MoviePlayer before(MoviePlayer::Output::None);
+    QVERIFY(before.open(sourcePath));
+    QCOMPARE(before.subtitleTracks().value(0).isDefault, subtitlesShown);
+    QCOMPARE(before.audioTracks().value(1).title, QStringLiteral("Commentary"));
+
+    MovieAsset movie = MovieAsset::open(sourcePath);
+    QVERIFY(movie.deleteSegment(MediaTimeRange{units(900), units(60)}));
+    const QString path = m_folder.filePath(QStringLiteral("%1-%2-%3").arg(subtitlesShown).arg(QFileInfo(source).suffix(), target));
+    QFile::remove(path);
+    platform::Error error;
+    QVERIFY2(movie.writeToFile(path, {}, &error), qPrintable(error.localizedDescription()));
+
+    MoviePlayer after(MoviePlayer::Output::None);
+    QVERIFY(after.open(path));
+    const QList<platform::PlayerTrack> subtitles = after.subtitleTracks();
+    QCOMPARE(subtitles.size(), 1);
+    QCOMPARE(subtitles[0].isDefault, subtitlesShown);
+    QCOMPARE(after.currentSubtitleTrack(), subtitlesShown ? subtitles[0].id : 0);
+    const QList<platform::PlayerTrack> sound = after.audioTracks();
+    QCOMPARE(sound.size(), 2);
+    QCOMPARE(sound[1].title, QStringLiteral("Commentary"));
+    QCOMPARE(sound[1].language, QStringLiteral("jpn"));
+    QVERIFY(sound[0].isDefault);
 }
 
 void MoviePlayerTest::choosesTracksAndChapters()

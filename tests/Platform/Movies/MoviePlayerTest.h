@@ -20,6 +20,8 @@ private Q_SLOTS:
     void volumeMuteAndLoopSignal();
     void playsAnEditList();
     void choosesTracksAndChapters();
+    void savedMovieKeepsWhichSubtitlesShowAndTrackNames_data();
+    void savedMovieKeepsWhichSubtitlesShowAndTrackNames();
     void anEditedMovieKeepsItsOwnChapters();
     void opensOnlyLocalMovies_data();
     void opensOnlyLocalMovies();

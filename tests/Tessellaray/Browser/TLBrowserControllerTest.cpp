@@ -273,9 +273,16 @@ void TLBrowserControllerTest::searchResultsState()
     QVERIFY(controller->filterPredicate());
     QVERIFY(controller->searchField()->text().isEmpty());
 
+    QCOMPARE(title->text(), QStringLiteral("Search Results"));
+    // A search that finds nothing says so where the results would be named.
+    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("/nowhere")));
+    QVERIFY(controller->arrangedItems().isEmpty());
+    QCOMPARE(title->text(), QStringLiteral("No Search Results"));
+
     // Showing results twice enters the state once; clearing brings back a saved criterion.
     controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("home")));
     QCOMPARE(controller->arrangedItems().size(), 1);
+    QCOMPARE(title->text(), QStringLiteral("Search Results"));
     controller->setSavedSortCriterion(2);
     controller->clearSearchResults(nullptr);
     QVERIFY(!controller->showingSearchResults());
@@ -436,7 +443,7 @@ void TLBrowserControllerTest::contextMenuFollowsSelection()
     const QStringList one = titles(static_cast<platform::Menu *>(controller->menu()));
     QVERIFY(one.contains(QStringLiteral("Show in File Manager")));
     QVERIFY(one.contains(QStringLiteral("Move to Trash")));
-    QVERIFY(one.contains(QStringLiteral("Relink Selection...")));
+    QVERIFY(one.contains(QStringLiteral("Relink Selection\u2026")));
     QVERIFY(!one.startsWith(QStringLiteral("-")) && !one.endsWith(QStringLiteral("-")));
 }
 

@@ -82,9 +82,9 @@ void TLBrowserMenuValidationTest::table_data()
     QTest::newRow("sort by another") << "setSorting:" << 5 << "" << 1 << off << same;
     QTest::newRow("sort by no criterion") << "setSorting:" << 0 << "" << 0 << off << same;
     QTest::newRow("protect") << "togglePasswordProtection:" << 0 << "" << 1 << -1
-                             << QStringLiteral("Password-Protect...");
+                             << QStringLiteral("Password-Protect\u2026");
     QTest::newRow("unprotect") << "togglePasswordProtection:" << 0 << "encrypted" << 1 << -1
-                               << QStringLiteral("Remove Password Protection...");
+                               << QStringLiteral("Remove Password Protection\u2026");
     QTest::newRow("window states shown") << "toggleRestoreWindowStates:" << 0 << "ribbons" << 1 << on << same;
     QTest::newRow("window states hidden") << "toggleRestoreWindowStates:" << 0 << "" << 1 << off << same;
     QTest::newRow("find always") << "showFindPanel:" << 0 << "empty" << 1 << -1 << same;

@@ -226,7 +226,7 @@ void TLExternalViewerControllerTest::menuListsTheViewers()
 
     QObject target;
     platform::Menu menu;
-    menu.addItem(new platform::MenuItem(QStringLiteral("Edit Applications..."),
+    menu.addItem(new platform::MenuItem(QStringLiteral("Edit Applications\u2026"),
                                         QStringLiteral("editOpenWithApplications:"), &menu));
     TLExternalViewerMenuDelegate delegate;
     delegate.setTarget(&target);

@@ -18,11 +18,13 @@ public:
     QVariantMap windowStateForOpenInPlace() const override { return inPlaceState; }
 
     int beeps = 0;
+    QStringList notes;
     std::optional<TLOpenTypes> types = TLOpenTypes(2);
     QVariantMap inPlaceState;
 
 protected:
     void beep() override { ++beeps; }
+    void showNote(const QString &text) override { notes.append(text); }
 };
 
 // A test document of the file (none for an empty path), open in a shown document window.

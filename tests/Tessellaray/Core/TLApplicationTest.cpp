@@ -21,11 +21,15 @@
 #include "Platform/Windows/MainMenuWindow.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Core/TLHelpBook.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Core/TLWindowMenuDelegate.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
@@ -464,6 +468,59 @@ void TLApplicationTest::panelCommandsShowTheirPanels()
     QVERIFY(!mainMenuItem(QStringLiteral("checkForUpdates:")));
 }
 
+namespace {
+
+// Stands in for the desktop's web browser: notes the pages it is asked to show.
+class PageOpener : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void openPage(const QUrl &url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+void TLApplicationTest::helpOpensThePageOrSaysWhereItIs_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("a web browser") << true;
+    QTest::newRow("no web browser") << false;
+}
+
+void TLApplicationTest::helpOpensThePageOrSaysWhereItIs()
+{
+    QFETCH(bool, browser);
+    PageOpener opener;
+    // The offscreen platform opens nothing by itself, as a desktop without a browser.
+    if (browser)
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "openPage");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    QStringList alerts;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        alerts.append(alert.messageText + QLatin1Char(' ') + alert.informativeText);
+        return int(platform::Alert::FirstButtonReturn);
+    });
+    const auto noResponder = qScopeGuard([] { platform::Alert::setTestResponder({}); });
+    MenuItem *help = mainMenuItem(QStringLiteral("showHelp:"));
+    QVERIFY(help);
+    help->trigger();
+
+    const QString page = TLHelpBook::helpPagePath();
+    QVERIFY(QFileInfo(page).isFile());
+    if (browser) {
+        QCOMPARE(opener.opened.size(), 1);
+        QCOMPARE(opener.opened.first().toLocalFile(), page);
+        QVERIFY(alerts.isEmpty());
+    } else {
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().contains(QDir::toNativeSeparators(page)), qPrintable(alerts.first()));
+    }
+}
+
 void TLApplicationTest::quitQuestionWithActiveTasks_data()
 {
     QTest::addColumn<bool>("activeTasks");
@@ -582,3 +639,5 @@ void TLApplicationTest::launchRunsItsStepsInOrder()
     QVERIFY(!app->mainMenuWindow()->menuBar()->actions().isEmpty());
     panel.close();
 }
+
+#include "TLApplicationTest.moc"

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void menuValidation();
     void menuItemReachesResponderChain();
     void panelCommandsShowTheirPanels();
+    void helpOpensThePageOrSaysWhereItIs_data();
+    void helpOpensThePageOrSaysWhereItIs();
     void quitQuestionWithActiveTasks_data();
     void quitQuestionWithActiveTasks();
     void quitReviewsEditedDocumentsAfterTheTasks_data();

@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/LauncherBadge.h"
 #include "Platform/Documents/SavePanel.h"
+#include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageDestination.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -445,21 +448,53 @@ void TLDocumentControllerOpeningTest::menuItemsFollowModalWindowClipboardAndDocu
     QCOMPARE(controller()->documentCount(), 1);
 }
 
+void TLDocumentControllerOpeningTest::newImageFromClipboard_data()
+{
+    // The forms a picture reaches the clipboard in: an image of this process, and the PNG and
+    // TIFF bytes that other programs and the image window's Copy put there.
+    QTest::addColumn<QStringList>("formats");
+    QTest::newRow("image") << QStringList();
+    QTest::newRow("PNG bytes") << QStringList{QStringLiteral("image/png")};
+    QTest::newRow("TIFF and PNG bytes") << QStringList{QStringLiteral("image/tiff"), QStringLiteral("image/png")};
+    QTest::newRow("TIFF bytes") << QStringList{QStringLiteral("image/tiff")};
+}
+
 void TLDocumentControllerOpeningTest::newImageFromClipboard()
 {
+    QFETCH(QStringList, formats);
     RegisteredTestClasses classes;
+    auto *app = TLApplication::sharedApplication();
+    platform::MenuItem item(QStringLiteral("New Image from Clipboard"), TLAction::newImageDocument);
+    QGuiApplication::clipboard()->setText(QStringLiteral("no picture"));
+    QVERIFY(!app->validateItem(&item));
     controller()->newImageDocument();
     QCOMPARE(controller()->documentCount(), 0);
 
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    QGuiApplication::clipboard()->setImage(picture);
+    if (formats.isEmpty()) {
+        QGuiApplication::clipboard()->setImage(picture);
+    } else {
+        auto *data = new QMimeData;
+        for (const QString &format : formats) {
+            const QByteArray encoded = platform::ImageDestination(format == QLatin1String("image/png")
+                                                                      ? QStringLiteral("public.png")
+                                                                      : QStringLiteral("public.tiff"))
+                                           .data(platform::Bitmap::fromImage(picture));
+            QVERIFY(!encoded.isEmpty());
+            data->setData(format, encoded);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    QVERIFY(app->validateItem(&item));
     controller()->newImageDocument(nullptr);
 
     QCOMPARE(controller()->documentCount(), 1);
     auto *document = dynamic_cast<TestDocument *>(controller()->documents().first());
     QCOMPARE(document->className(), TLDocumentTypes::imageDocumentClass);
-    QCOMPARE(QImage::fromData(document->readData).size(), QSize(3, 2));
+    const QImage made = QImage::fromData(document->readData, "PNG");
+    QCOMPARE(made.size(), QSize(3, 2));
+    QCOMPARE(made.pixelColor(2, 1), QColor(Qt::blue));
     QVERIFY(document->isDocumentEdited());
     QVERIFY(document->filePath().isEmpty());
     QVERIFY(document->windowForSheet()->isVisible());

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void documentCountFollowsPreference();
     void recentItemsFollowOpenAndClose();
     void menuItemsFollowModalWindowClipboardAndDocuments();
+    void newImageFromClipboard_data();
     void newImageFromClipboard();
     void openPanelOffersFoldersAndOpenTypes();
     void newBrowserFromChosenFolders();

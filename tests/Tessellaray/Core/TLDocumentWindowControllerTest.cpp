@@ -85,28 +85,38 @@ void TLDocumentWindowControllerTest::nextAndPreviousFile_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<bool>("next");
+    QTest::addColumn<int>("types");
     QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("next") << "a.png" << true << "b.png";
-    QTest::newRow("previous") << "c.png" << false << "b.png";
-    QTest::newRow("no next after the last") << "c.png" << true << "";
-    QTest::newRow("no previous before the first") << "a.png" << false << "";
-    QTest::newRow("a file the filter leaves out") << "notes.txt" << true << "";
+    QTest::newRow("next") << "a.png" << true << 2 << "b.png" << "";
+    QTest::newRow("previous") << "c.png" << false << 2 << "b.png" << "";
+    QTest::newRow("no next after the last") << "c.png" << true << 2 << "" << "No next picture in this folder";
+    QTest::newRow("no previous before the first") << "a.png" << false << 2 << "" << "No previous picture in this folder";
+    QTest::newRow("a file the filter leaves out") << "notes.txt" << true << 2 << "" << "No next picture in this folder";
+    // A movie window stepping in place counts only movies: pictures beside it are passed over.
+    QTest::newRow("a movie among pictures") << "clip.mp4" << true << 3 << "" << "No next movie in this folder";
+    QTest::newRow("pictures and movies") << "clip.mp4" << false << 1 << "c.png" << "";
 }
 
 void TLDocumentWindowControllerTest::nextAndPreviousFile()
 {
     QFETCH(QString, from);
     QFETCH(bool, next);
+    QFETCH(int, types);
     QFETCH(QString, opens);
+    QFETCH(QString, told);
     const RegisteredTestClasses classes;
     WindowCollaborators collaborators;
     const PictureFolder folder;
+    tl::test::makeFile(folder.path(QStringLiteral("clip.mp4")));
     const OpenFile open = openWithController(folder.path(from));
+    open.controller->types = TLOpenTypes(types);
     const int documentsBefore = TLDocumentController::sharedDocumentController()->documentCount();
 
     open.controller->performAction(next ? TLAction::openNextFile : TLAction::openPreviousFile, nullptr);
 
+    QCOMPARE(open.controller->notes, told.isEmpty() ? QStringList() : QStringList{told});
     if (opens.isEmpty()) {
         QCOMPARE(open.controller->beeps, 1);
         QCOMPARE(TLDocumentController::sharedDocumentController()->documentCount(), documentsBefore);

@@ -260,11 +260,11 @@ void TLTasksPanelControllerTest::cancelMarksTaskAndTellsDelegate()
     auto *cancel = task->view->findChild<QToolButton *>(QStringLiteral("cancel"));
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(delegate->cancelled, QList<TaskHandle>{task});
-    QCOMPARE(statusOf(task), QStringLiteral("Cancelling..."));
+    QCOMPARE(statusOf(task), QStringLiteral("Cancelling\u2026"));
     QVERIFY(!cancel->isEnabled());
     QCOMPARE(task->progressBar->maximum(), 0);
     QVERIFY(panel()->idleWithPercentCompleted(0.5, task));
-    QCOMPARE(statusOf(task), QStringLiteral("Cancelling..."));
+    QCOMPARE(statusOf(task), QStringLiteral("Cancelling\u2026"));
     // The row stays until its owner removes it; the other task goes on.
     QVERIFY(panel()->tasks().contains(task));
     QVERIFY(!panel()->idleWithPercentCompleted(0.5, other));

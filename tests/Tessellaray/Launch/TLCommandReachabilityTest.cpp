@@ -331,6 +331,18 @@ void TLCommandReachabilityTest::everyAnsweredCommandIsSent()
     QVERIFY2(unreached(program()).isEmpty(), "answered commands that nothing sends (listed above)");
 }
 
+void TLCommandReachabilityTest::menuTitlesEndInTheEllipsisCharacter()
+{
+    // A command that asks for more before it acts ends in "\u2026", never in three full stops.
+    QStringList dotted;
+    for (const Sender &sender : program().senders) {
+        if (sender.where.endsWith(QStringLiteral("...")))
+            dotted.append(sender.where);
+    }
+    dotted.removeDuplicates();
+    QVERIFY2(dotted.isEmpty(), qPrintable(dotted.join(QStringLiteral("; "))));
+}
+
 void TLCommandReachabilityTest::toolbarItemsCountAndFailByName()
 {
     platform::WindowController *movie = nullptr;

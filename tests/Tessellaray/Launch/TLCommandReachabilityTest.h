@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everySentCommandIsAnswered();
     void everyAnsweredCommandIsSent();
+    void menuTitlesEndInTheEllipsisCharacter();
     void toolbarItemsCountAndFailByName();
     void slideshowCommandsAreReachable();
     void pageSetupKeepsWhatIsAccepted();

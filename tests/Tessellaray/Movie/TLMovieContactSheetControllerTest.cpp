@@ -2,6 +2,7 @@
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Windows/Alert.h"
 #include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Platform/Services/ServiceConnection.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -297,13 +299,11 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     QVERIFY(progress->isHidden());
     QVERIFY(!failure->isHidden());
     const QString report = sheet->failure();
-    QVERIFY2(report.contains(QLatin1String("three.mp4")) && report.contains(QLatin1String("killed")), qPrintable(report));
-    // On one line, cut to its width; the whole report is a hover away.
-    QCOMPARE(failure->toolTip(), report);
-    failure->resize(2000, failure->height());
-    QCOMPARE(failure->text(), report);
+    QVERIFY2(report.contains(QStringLiteral("\u201cthree.mp4\u201d")) && report.contains(QLatin1String("killed")), qPrintable(report));
+    // The whole report, wrapped onto the lines it needs, however narrow the sheet.
+    QVERIFY(failure->wordWrap());
     failure->resize(120, failure->height());
-    QVERIFY(!failure->text().isEmpty() && failure->text().size() < report.size());
+    QCOMPARE(failure->text(), report);
     // So does the log panel.
     const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
     QCOMPARE(entries.size(), 1);
@@ -319,4 +319,67 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     QCOMPARE(sheet->frames().size(), 2);
     QVERIFY(sheet->failure().isEmpty());
     QVERIFY(failure->isHidden());
+}
+
+void TLMovieContactSheetControllerTest::okAfterAKilledServiceFinishesTheSheetOrRefusesIt()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    QVERIFY(controller);
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    QStringList alerts;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        alerts.append(alert.messageText + QLatin1Char('\n') + alert.informativeText);
+        return int(platform::Alert::FirstButtonReturn);
+    });
+    const auto noResponder = qScopeGuard([] { platform::Alert::setTestResponder({}); });
+    const auto killService = [this] {
+        const qint64 pid = m_grabber->connection()->processId();
+        return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
+    };
+    // A sheet of as many frames as it takes, whose service is killed while it sends them.
+    const auto killedMidway = [&](QPointer<TLMovieContactSheetController> &sheet) {
+        sheet = sheetFor(controller, m_grabber, 20, 40, 80, false);
+        QSignalSpy finished(sheet.data(), &TLMovieContactSheetController::previewFinished);
+        sheet->updatePreview();
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->frames().isEmpty(), 20000);
+        QVERIFY(killService());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!sheet->failure().isEmpty());
+        QVERIFY(sheet->frames().size() < 800);
+    };
+    const QList<platform::Document *> before = documents->documents();
+
+    // OK asks a new service for the frames, waits for them and makes the whole sheet.
+    QPointer<TLMovieContactSheetController> finishing;
+    killedMidway(finishing);
+    if (QTest::currentTestFailed())
+        return;
+    finishing->ok();
+    QVERIFY(finishing->waitingToMakeSheet());
+    QVERIFY(finishing->clientToken());
+    QTRY_VERIFY_WITH_TIMEOUT(finishing.isNull(), 60000);
+    QVERIFY(alerts.isEmpty());
+    platform::Document *made = nullptr;
+    for (platform::Document *document : documents->documents())
+        if (!before.contains(document))
+            made = document;
+    auto *image = qobject_cast<TLImageDocument *>(made);
+    QVERIFY(image);
+    image->close();
+
+    // When the new service is killed too, the sheet is refused with the reason and stays open.
+    QPointer<TLMovieContactSheetController> refused;
+    killedMidway(refused);
+    if (QTest::currentTestFailed())
+        return;
+    const std::unique_ptr<TLMovieContactSheetController> owner(refused.data());
+    refused->ok();
+    QTRY_VERIFY_WITH_TIMEOUT(!refused->frames().isEmpty(), 20000);
+    QVERIFY(killService());
+    QTRY_VERIFY_WITH_TIMEOUT(!refused->waitingToMakeSheet(), 20000);
+    QVERIFY(!refused.isNull());
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts.first().contains(QLatin1String("missing")) && alerts.first().contains(refused->failure()),
+             qPrintable(alerts.first()));
+    QCOMPARE(documents->documents(), before);
 }

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void okOpensTheSheetWithEveryFrameAsAnImageDocument();
     void endingTheSheetCancelsTheRequestInFlight();
     void aKilledServiceStopsThePreviewAndSaysSo();
+    void okAfterAKilledServiceFinishesTheSheetOrRefusesIt();
 
 private:
     TLMovieController *openWindow(const QString &name, int width, int height, double seconds);

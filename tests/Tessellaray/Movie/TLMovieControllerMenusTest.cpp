@@ -159,11 +159,21 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
     };
     QVERIFY(enabled(TLMovieAction::setTimeAndSelection));
     QVERIFY(enabled(TLMovieAction::createContactSheet));
+    const auto gifTip = [&] {
+        for (platform::MenuItem *item : movieMenu->items()) {
+            if (item->actionName() == TLMovieAction::createAnimatedGIF)
+                return movieMenu->toolTipsVisible() && item->toolTip() != item->text() ? item->toolTip() : QString();
+        }
+        return QString();
+    };
     controller->movie()->setSelection({});
     QVERIFY(!enabled(TLMovieAction::createAnimatedGIF));
+    // Disabled, it says what it waits for.
+    QVERIFY2(gifTip().contains(QStringLiteral("I key")) && gifTip().contains(QStringLiteral("O key")), qPrintable(gifTip()));
     controller->movie()->setSelection({platform::MediaTime{600, 600, 0}, platform::MediaTime{600, 600, 0}});
     QTRY_VERIFY(controller->hasSelection());
     QVERIFY(enabled(TLMovieAction::createAnimatedGIF));
+    QVERIFY(gifTip().isEmpty());
 
     // The chapters come after all of the menu's own items, however many there are, and an
     // opening replaces what the last one added.

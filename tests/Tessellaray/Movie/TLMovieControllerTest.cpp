@@ -23,6 +23,7 @@
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
@@ -167,6 +168,53 @@ void TLMovieControllerTest::preferredRateIsClampedAndKeepsAPauseedMovie()
     controller->play(true);
     controller->setPreferredRate(rate);
     QCOMPARE(controller->movie()->rate(), double(expected));
+    controller->play(false);
+    controller->setPreferredRate(1.0f);
+}
+
+void TLMovieControllerTest::rateChosenWhilePausedIsPlayed_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("spaceKey");
+    for (const char *way : {"rate keys", "controls slider", "restored state"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(QLatin1String(way)))) << QString::fromLatin1(way) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, Play").arg(QLatin1String(way)))) << QString::fromLatin1(way) << false;
+    }
+}
+
+void TLMovieControllerTest::rateChosenWhilePausedIsPlayed()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, spaceKey);
+    TLMovieController *controller = openWindow(QStringLiteral("paused-rate.mp4"), 160, 120, 20, false);
+    QVERIFY(controller);
+    platform::MoviePlayer *player = controller->movie();
+    controller->setPreferredRate(1.0f);
+    controller->play(false);
+    if (way == QLatin1String("rate keys")) {
+        for (int step = 0; step < 3; ++step)
+            controller->increaseRate(nullptr);
+    } else if (way == QLatin1String("controls slider")) {
+        QSlider *slider = controller->rateSlider();
+        QVERIFY(slider);
+        for (int step = 0; step < 3; ++step)
+            slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    } else {
+        controller->applyWindowState({{TLWindowStateRateKey, 2.0}});
+    }
+    QVERIFY(controller->window()->title().endsWith(QStringLiteral("[2x]")));
+    QCOMPARE(player->rate(), 0.0);
+
+    if (spaceKey)
+        QTest::keyClick(controller->view(), Qt::Key_Space);
+    else
+        controller->togglePlay(nullptr);
+    QCOMPARE(player->rate(), 2.0);
+    // Paused and played again, it keeps the rate.
+    QTest::keyClick(controller->view(), Qt::Key_Space);
+    QCOMPARE(player->rate(), 0.0);
+    controller->togglePlay(nullptr);
+    QCOMPARE(player->rate(), 2.0);
     controller->play(false);
     controller->setPreferredRate(1.0f);
 }
@@ -850,6 +898,21 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     QCOMPARE(saved[2].start.convertedToScale(600).value, qint64(1200));
 }
 
+void TLMovieControllerTest::chapterAddedAtTheEndStartsWithTheLastFrame()
+{
+    // 3 s at 25 frames a second: the last frame starts 40 ms before the end.
+    TLMovieController *controller = openWindow(QStringLiteral("addchapter-end.mp4"), 160, 120, 3, false);
+    QVERIFY(controller);
+    controller->goToEnd(nullptr);
+    QCOMPARE(controller->movie()->currentTime(), controller->movie()->duration());
+    QVERIFY(controller->performAction(TLMovieAction::addChapter, nullptr));
+    const QList<platform::MovieChapter> added = controller->movieChapters();
+    QCOMPARE(added.size(), 1);
+    const MediaTime duration = controller->asset()->duration();
+    QCOMPARE(added[0].start.convertedToScale(1000).value, duration.convertedToScale(1000).value - 40);
+    QVERIFY(controller->document()->isDocumentEdited());
+}
+
 void TLMovieControllerTest::toolbarChangesKeepThePictureShape()
 {
     TLMovieController *controller = openWindow(QStringLiteral("toolbar-shape.mp4"), 640, 360, 2, false);
@@ -1012,4 +1075,41 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     popUp->hide();
     controller->setPreferredRate(1.0f);
     controller->window()->hide();
+}
+
+void TLMovieControllerTest::controlsPopUpWorksFromTheKeyboard()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("pop-up keys.mp4"), 320, 240, 2, false);
+    QVERIFY(controller);
+    controller->setPreferredRate(1.0f);
+    QWidget *window = controller->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    controller->view()->setFocus();
+    QTRY_VERIFY(controller->view()->hasFocus());
+    // Tab stays the movie's; Shift-Tab reaches the pop-up's button and Space opens it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(controller->view()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    TLBorderlessButton *more = controller->controllerPopUpButton();
+    QTRY_COMPARE(QApplication::focusWidget(), more);
+    QTest::keyClick(more, Qt::Key_Space);
+    platform::Menu *popUp = controller->controllerPopUp();
+    QTRY_VERIFY(popUp->isVisible());
+    // The speed slider has the keys: Right and Left step along the ladder.
+    QSlider *rate = controller->rateSlider();
+    QTRY_VERIFY(rate->hasFocus());
+    QTest::keyClick(rate, Qt::Key_Right);
+    QTest::keyClick(rate, Qt::Key_Right);
+    QCOMPARE(controller->preferredRate(), 1.5f);
+    QTest::keyClick(rate, Qt::Key_Left);
+    QCOMPARE(controller->preferredRate(), 1.25f);
+    // Down goes on to the menu's items, and the speed stays.
+    QTest::keyClick(rate, Qt::Key_Down);
+    QCOMPARE(controller->preferredRate(), 1.25f);
+    QVERIFY(popUp->activeAction() && !popUp->activeAction()->isSeparator());
+    popUp->hide();
+    controller->setPreferredRate(1.0f);
+    window->hide();
 }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void scanningPlaysAtTwiceThePreferredRate();
     void preferredRateIsClampedAndKeepsAPauseedMovie_data();
     void preferredRateIsClampedAndKeepsAPauseedMovie();
+    void rateChosenWhilePausedIsPlayed_data();
+    void rateChosenWhilePausedIsPlayed();
     void volumeStepsAndButtonImage();
     void fractionsMoveTimeAndSelection();
     void playingRunsOneIdleTimer();
@@ -38,10 +40,12 @@ private Q_SLOTS:
     void fullScreenKeepsWhatTheWindowWas();
     void fullScreenGivesTheBarBackToTheWindow();
     void addedChaptersAreSavedWithTheMovie();
+    void chapterAddedAtTheEndStartsWithTheLastFrame();
     void toolbarChangesKeepThePictureShape();
     void newViewOpensTheFileWithThisState();
     void controlsBarSetsTheVolumeAndMutes();
     void controlsPopUpSetsTheRate();
+    void controlsPopUpWorksFromTheKeyboard();
 
 private:
     // A movie window of a generated movie; the document closes with the test case.

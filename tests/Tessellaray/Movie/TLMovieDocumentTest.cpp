@@ -3,6 +3,8 @@
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
@@ -189,15 +191,28 @@ void TLMovieDocumentTest::saveWritesTheEditedMovieAtItsLength()
     document.updateChangeCount(platform::Document::ChangeDone);
 
     const QString target = m_folder.filePath(QStringLiteral("cut.mov"));
+    const QString neighbour = m_folder.filePath(QStringLiteral("neighbour.mov"));
+    QVERIFY(tl::test::makeTestMovie(neighbour, 64, 48, QStringLiteral("25"), 1));
     QStringList allowed;
+    bool listsMovies = false;
     platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
         allowed = panel.allowedFileTypes;
+        // The folder's movies are listed, as in the Export panel.
+        listsMovies = panel.isPathEnabled(neighbour);
         panel.choose({target});
         return int(platform::SavePanel::OK);
     });
+    // The window stands 1 s into the edited movie.
+    platform::MoviePlayer *shown = document.player(true);
+    QVERIFY(shown);
+    shown->setCurrentTime(MediaTime{600, 600, 0});
     // A plain Save never writes over the opened file: it asks for a new one.
     QVERIFY(document.saveDocumentWithOperation(platform::Document::SaveOperation));
-    QCOMPARE(allowed, QStringList{QStringLiteral("mov")});
+    QCOMPARE(allowed, QStringList{platform::TypeRegistry::identifierForExtension(QStringLiteral("mov"))});
+    QVERIFY(listsMovies);
+    // The playhead stays where it stood.
+    QVERIFY(document.player(false));
+    QCOMPARE(document.player(false)->currentTime().convertedToScale(600).value, qint64(600));
     QVERIFY(std::fabs(seconds(platform::MovieAsset::open(path).duration()) - 4.0) < 0.15);
     QCOMPARE(document.filePath(), target);
     QCOMPARE(document.fileType(), QStringLiteral("mov"));
@@ -333,10 +348,14 @@ void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()
     QVERIFY(enabled(*quickTime, TLMovieAction::saveDocument));
     QVERIFY(enabled(*quickTime, TLMovieAction::revertDocumentToSaved));
 
-    // Another type can always be saved, as a new QuickTime file.
+    // Another type, unedited, has nothing to save either, as an unedited picture; Save As
+    // writes it anew.
     auto *mpeg4 = new TLMovieDocument;
     QVERIFY(opened(*mpeg4, mp4));
     mpeg4->makeWindowControllers();
+    QVERIFY(!enabled(*mpeg4, TLMovieAction::saveDocument));
+    QVERIFY(enabled(*mpeg4, TLMovieAction::saveDocumentAs));
+    mpeg4->updateChangeCount(platform::Document::ChangeDone);
     QVERIFY(enabled(*mpeg4, TLMovieAction::saveDocument));
 
     // A new, empty movie has no length to export.
@@ -345,6 +364,7 @@ void TLMovieDocumentTest::menuFollowsTypeEditsAndLength()
     untitled->makeWindowControllers();
     QVERIFY(!enabled(*untitled, TLMovieAction::exportDocument));
     QVERIFY(enabled(*untitled, TLMovieAction::saveDocumentAs));
+    QVERIFY(enabled(*untitled, TLMovieAction::saveDocument));
     for (TLMovieDocument *document : {quickTime, mpeg4, untitled}) {
         document->updateChangeCount(platform::Document::ChangeCleared);
         document->close();

@@ -152,6 +152,13 @@ void TLMovieOverlayViewControllerTest::controlsFadeOutAfterTheirDelayAndComeBack
     TLMovieOverlayViewController *overlay = controller->overlayController();
     QVERIFY(overlay);
     QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
+    // While the plate shows, subtitles stand above it, where it does not cover them.
+    const QWidget *movieView = controller->view();
+    const auto subtitlesClearThePlate = [&] {
+        const double inset = controller->movie()->subtitleBottomInset() * movieView->height();
+        return inset >= movieView->geometry().bottom() + 1 - overlay->view()->geometry().top();
+    };
+    QVERIFY(subtitlesClearThePlate());
 
     // A timer that wakes early waits on.
     m_now += 1.9;
@@ -163,11 +170,13 @@ void TLMovieOverlayViewControllerTest::controlsFadeOutAfterTheirDelayAndComeBack
     QVERIFY(overlay->obscured());
     QCOMPARE(overlay->targetOpacity(), 0.0);
     QVERIFY(!overlay->obscureDate());
+    QCOMPARE(controller->movie()->subtitleBottomInset(), 0.0);
 
     // The mouse moving over the movie brings them back for another two seconds.
     sendMouseMove(controller->view());
     QVERIFY(!overlay->obscured());
     QCOMPARE(overlay->targetOpacity(), 1.0);
+    QVERIFY(subtitlesClearThePlate());
     QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
     m_now += 2;
     overlay->obscureTimerFired();

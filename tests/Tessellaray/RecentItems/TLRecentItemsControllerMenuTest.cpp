@@ -3,6 +3,7 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Windows/Alert.h"
+#include "Platform/Windows/Window.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
@@ -187,6 +188,31 @@ void TLRecentItemsControllerMenuTest::reopeningAppliesSavedState()
     QCOMPARE(recorder->appliedStates.first().value(QStringLiteral("zoom")).toDouble(), 3.0);
     // The toolbar keeps its current settings.
     QVERIFY(!recorder->appliedStates.first().contains(QStringLiteral("tlbv")));
+}
+
+void TLRecentItemsControllerMenuTest::reopeningAnOpenFileBringsItsWindowForward()
+{
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto first = addFileItem(controller, *m_files, QStringLiteral("open.jpg"));
+    auto other = addFileItem(controller, *m_files, QStringLiteral("other.jpg"));
+    controller.openRecentItems({first});
+    controller.openRecentItems({other});
+    QCOMPARE(classes.controller()->documents().size(), 2);
+    platform::Document *open = classes.controller()->documentForURL(QUrl::fromLocalFile(m_files->filePath(QStringLiteral("open.jpg"))));
+    QVERIFY(open);
+    const auto *recorder = static_cast<TestDocument *>(open)->recorder();
+    QVERIFY(recorder);
+    const int appliedBefore = int(recorder->appliedStates.size());
+    const qsizetype madeBefore = TestDocument::made.size();
+
+    controller.openRecentItems({first});
+    // No second document, no state applied over the open window: that window comes forward.
+    QCOMPARE(classes.controller()->documents().size(), 2);
+    QCOMPARE(TestDocument::made.size(), madeBefore);
+    QCOMPARE(int(recorder->appliedStates.size()), appliedBefore);
+    QVERIFY(open->windowForSheet() && open->windowForSheet()->isVisible());
 }
 
 void TLRecentItemsControllerMenuTest::missingItemsPanelDecides_data()

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void emptyMenuShowsOnlyShowAll();
     void shortcutFollowsTheListWithoutOpeningTheMenu();
     void reopeningAppliesSavedState();
+    void reopeningAnOpenFileBringsItsWindowForward();
     void missingItemsPanelDecides_data();
     void missingItemsPanelDecides();
 

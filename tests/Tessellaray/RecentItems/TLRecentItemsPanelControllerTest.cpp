@@ -581,10 +581,10 @@ void TLRecentItemsPanelControllerTest::contextMenuFollowsSelection()
         return list;
     };
     panel->itemController().setSelectionIndexes(platform::IndexSet(0));
-    QCOMPARE(titles(), (QStringList{"Delete", "Relink...", "Show in File Manager"}));
+    QCOMPARE(titles(), (QStringList{"Delete", "Relink\u2026", "Show in File Manager"}));
     platform::IndexSet both;
     both.addIndexesInRange(0, 2);
     panel->itemController().setSelectionIndexes(both);
-    QCOMPARE(titles(), (QStringList{"Delete", "Relink..."}));
+    QCOMPARE(titles(), (QStringList{"Delete", "Relink\u2026"}));
     panel->endRun(TLRecentItemsPanelController::Cancelled);
 }
