@@ -38,7 +38,6 @@ QString titleForFile(const QString &path)
 
 TLSlideshowSoundtrack::TLSlideshowSoundtrack(TLSlideshow *slideshow) : m_slideshow(slideshow)
 {
-    loadSoundtrackFileAtIndex(index());
 }
 
 TLSlideshowSoundtrack::~TLSlideshowSoundtrack() = default;
