@@ -6,13 +6,22 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
+
 namespace tl::test {
 
 // TL_TEST_CLASS=<class name> runs that class alone, to tell which class of a folder a failure
-// at exit (a leak report, a crash in clean-up) belongs to.
+// at exit (a leak report, a crash in clean-up) belongs to, and to show that no class passes
+// only on what an earlier one left behind. TL_TEST_LIST_CLASSES=1 runs none and prints a line
+// "TL_TEST_CLASS=<class name>" for each, for tests/Support/run-classes-alone.sh.
 template <typename Test>
 void runOne(int argc, char **argv, int &failures)
 {
+    if (qEnvironmentVariableIsSet("TL_TEST_LIST_CLASSES")) {
+        std::printf("TL_TEST_CLASS=%s\n", Test::staticMetaObject.className());
+        std::fflush(stdout);
+        return;
+    }
     const QByteArray only = qgetenv("TL_TEST_CLASS");
     if (!only.isEmpty() && only != Test::staticMetaObject.className())
         return;

@@ -115,8 +115,16 @@ void TLAutohidingWindowController::add(WindowController *controller)
         resetTimer();
     }
     if (s.hidden && controller->window()) {
-        WindowAnimator::stopAnimation(controller->window());
-        controller->window()->setWindowOpacity(0.0);
+        // Hidden like the others: at alpha 0 alone it would still cover the pictures unless a
+        // compositing manager draws the alpha, and no later check would take it off, since the
+        // set is hidden already. The next showing brings it back.
+        platform::Window *window = controller->window();
+        WindowAnimator::stopAnimation(window);
+        window->setWindowOpacity(0.0);
+        if (window->isVisible()) {
+            window->hide();
+            s.takenOff.append(window);
+        }
     }
     s.controllers.append(controller);
 }

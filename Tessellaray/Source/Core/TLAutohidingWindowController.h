@@ -26,8 +26,8 @@ public:
     // The room around a window within which the mouse still counts as on it.
     static constexpr double MouseSlop = 4.0;
 
-    // Registers a controller whose window fades with the others; a set hidden now hides the new
-    // window at once. The first one starts watching the mouse and the two-second checks.
+    // Registers a controller whose window fades with the others; a set hidden now takes the new
+    // window off the screen at once, and the next mouse movement shows it with the others. The first one starts watching the mouse and the two-second checks.
     static void add(platform::WindowController *controller);
     // The last one stops watching the mouse and resets the hidden and suspended states. A
     // pending check stays; it finds the set empty and ends itself.

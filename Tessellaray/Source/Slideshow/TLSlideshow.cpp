@@ -201,6 +201,9 @@ void TLSlideshow::finishPrep()
         panel->setWindowOpacity(0);
     m_controlsPanel->showWindow();
     TLAutohidingWindowController::setHidden(true);
+    // Only now that the controls listen: a selected file that is gone or no sound must leave
+    // their list, and the person hears why the music does not start.
+    m_soundtrack->loadSoundtrackFileAtIndex(m_soundtrack->index());
 
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(tickMilliseconds);

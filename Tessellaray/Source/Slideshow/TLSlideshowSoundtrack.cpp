@@ -36,7 +36,6 @@ QString titleForFile(const QString &path, const platform::MovieAsset &asset)
 
 TLSlideshowSoundtrack::TLSlideshowSoundtrack(TLSlideshow *slideshow) : m_slideshow(slideshow)
 {
-    loadSoundtrackFileAtIndex(index());
 }
 
 TLSlideshowSoundtrack::~TLSlideshowSoundtrack() = default;

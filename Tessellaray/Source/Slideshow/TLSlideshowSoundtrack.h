@@ -28,7 +28,8 @@ public:
     static const QString titleKey;    // "title"
     static constexpr int maximumFiles = 3;
 
-    // Loads the selected entry; nothing plays yet.
+    // Loads nothing yet: the show loads the selected entry once its controls listen, since a
+    // file that fails to load is told to them, and they take it out of the list.
     explicit TLSlideshowSoundtrack(TLSlideshow *slideshow);
     ~TLSlideshowSoundtrack() override;
 

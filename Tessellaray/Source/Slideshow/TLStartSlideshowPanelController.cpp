@@ -57,9 +57,16 @@ const QString IconKey = QStringLiteral("icon");
 const QString DetailsKey = QStringLiteral("details");
 const QString DisplayPathKey = QStringLiteral("displayPath");
 
-// The filter's keys, which the filter controls hold while the panel runs.
-const QStringList FilterKeys = {TLSlideshowOptions::typesKey, TLSlideshowOptions::labelsKey,
-                                TLSlideshowOptions::minimumRatingKey, TLSlideshowOptions::filteredTypesKey};
+// The filter's keys, which the filter controls hold while the panel runs. Made on first use:
+// as a list at namespace scope it could be made before the keys themselves, which live in
+// another file, and hold four empty names; the panel would then start every show with the
+// stored filter instead of the chosen one.
+const QStringList &filterKeys()
+{
+    static const QStringList keys = {TLSlideshowOptions::typesKey, TLSlideshowOptions::labelsKey,
+                                     TLSlideshowOptions::minimumRatingKey, TLSlideshowOptions::filteredTypesKey};
+    return keys;
+}
 
 const QString SetPlayModeAction = QStringLiteral("setPlayMode:");
 const QString SetTransitionTypeAction = QStringLiteral("setTransitionType:");
@@ -412,7 +419,7 @@ void TLStartSlideshowPanelController::startSlideshow(const std::optional<platfor
 {
     // The filter controls hold the filter, the order and the nested-folders switch.
     const QVariantMap chosen = m_filtersView->persistentOptions();
-    for (const QString &key : FilterKeys) {
+    for (const QString &key : filterKeys()) {
         if (chosen.contains(key))
             m_options.insert(key, chosen.value(key));
     }

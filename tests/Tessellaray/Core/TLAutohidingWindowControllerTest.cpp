@@ -194,11 +194,15 @@ void TLAutohidingWindowControllerTest::controllerAddedWhileHiddenStartsInvisible
     Controls second(Rect(600, 100, 300, 80));
     Autohiding::add(second.controller.get());
     QCOMPARE(second.panel->windowOpacity(), 0.0);
+    // Off the screen, as the hidden ones are: at alpha 0 alone it would cover what lies below
+    // wherever no compositing manager draws the alpha, and no check would hide it later.
+    QVERIFY(!second.panel->isVisible());
     // An invisible window does not hold the set shown, even with the mouse on it.
     moveMouseTo({700, 140});
     QVERIFY(!Autohiding::mouseInFloatingWindow());
 
     Autohiding::mouseMoved();
+    QVERIFY(second.panel->isVisible());
     QCOMPARE(WindowAnimator::targetAlphaValue(second.panel), 1.0);
     QCOMPARE(WindowAnimator::targetAlphaValue(first.panel), 1.0);
 }

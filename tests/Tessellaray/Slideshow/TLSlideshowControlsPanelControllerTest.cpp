@@ -5,11 +5,14 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Screens/Screen.h"
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowAnimator.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -99,6 +103,7 @@ void TLSlideshowControlsPanelControllerTest::cleanup()
         show->endSlideshow();
     QVERIFY(ends());
     platform::Clock::setSource({});
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(std::nullopt);
     TLPreferences::restoreDefaultValueForKey(positionKey);
 }
 
@@ -359,4 +364,36 @@ void TLSlideshowControlsPanelControllerTest::buttonsDrawTheirState()
     QVERIFY(drawn(pause) != playing);
     show->togglePause();
     QCOMPARE(drawn(pause), playing);
+}
+
+void TLSlideshowControlsPanelControllerTest::controlsStayOffTheScreenUntilTheMouseMoves()
+{
+    using Autohiding = TLAutohidingWindowController;
+    // As on a desktop without a compositing manager, where a window at alpha 0 still shows.
+    platform::WindowAnimator::setFakeWindowSystemShowsAlpha(false);
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLSlideshow *show = startShow(files);
+    QVERIFY(show);
+    platform::Window *panel = show->controlsPanel()->window();
+    // The mouse rests on the picture, far from the controls, and does not move after Start.
+    const platform::Rect screen = show->window()->screen()->frame();
+    QCursor::setPos(
+        platform::Screen::toQtGlobal(platform::Rect(screen.minX() + 10, screen.maxY() - 10, 0, 0)).topLeft());
+    QVERIFY(!panel->isVisible());
+    for (int check = 0; check < 3; ++check) {
+        now = std::max(now, Autohiding::nextCheckDate());
+        Autohiding::poll();
+        QVERIFY(!panel->isVisible());
+    }
+
+    // A movement brings them; the first check two seconds later takes them off again.
+    Autohiding::mouseMoved();
+    QVERIFY(panel->isVisible());
+    now += 1.9;
+    Autohiding::poll();
+    QVERIFY(panel->isVisible());
+    now += 0.1;
+    Autohiding::poll();
+    QVERIFY(!panel->isVisible());
 }

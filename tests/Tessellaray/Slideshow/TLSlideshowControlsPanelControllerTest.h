@@ -21,4 +21,5 @@ private Q_SLOTS:
     void rotateButtonFollowsOption();
     void buttonsDrawTheirState();
     void soundtrackAddedAndDroppedOnFailure();
+    void controlsStayOffTheScreenUntilTheMouseMoves();
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,14 @@ inline QVariantMap quickOptions(QVariantMap extra = {})
     return options;
 }
 
+// Waits for the show to be in full screen. False when it is not within 5 s, or when it ended on
+// the way: a show deletes itself when it ends, so it is watched through a guard.
+inline bool reachesFullScreen(TLSlideshow *show)
+{
+    const QPointer<TLSlideshow> watched(show);
+    return QTest::qWaitFor([&watched] { return !watched || watched->finishedAnimation(); }, 5000) && watched;
+}
+
 // Brings a started show to its first tick in full screen, with the tick in the test's hands.
 inline TLSlideshow *running()
 {
@@ -70,7 +79,7 @@ inline TLSlideshow *running()
     if (!show)
         return nullptr;
     show->idleTimer()->stop();
-    if (!QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000))
+    if (!reachesFullScreen(show))
         return nullptr;
     show->idle();
     return show;

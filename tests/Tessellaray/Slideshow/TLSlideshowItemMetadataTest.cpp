@@ -14,6 +14,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataProvider.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QDir>
 #include <QImage>
@@ -99,7 +100,7 @@ void TLSlideshowItemMetadataTest::stringsOfTheShownItem()
     TLSlideshow *show = TLSlideshow::slideshow();
     QVERIFY(show);
     show->idleTimer()->stop();
-    QVERIFY(QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000));
+    QVERIFY(slideshowfixtures::reachesFullScreen(show));
     show->idle();
     QVERIFY(show->currentDocument());
 

@@ -1,13 +1,17 @@
 #include "tests/Tessellaray/Slideshow/TLSlideshowSoundtrackTest.h"
 
+#include "Platform/Menus/Menu.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -36,14 +40,7 @@ TLSlideshow *showWithSoundtrack(const QString &folder, const QVariantList &list,
                               {Options::soundtrackBookmarksKey, list}, {Options::soundtrackFileIndexKey, index}};
     if (TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options))
         return nullptr;
-    TLSlideshow *show = TLSlideshow::slideshow();
-    if (show && started) {
-        show->idleTimer()->stop();
-        if (!QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000))
-            return nullptr;
-        show->idle();
-    }
-    return show;
+    return started ? slideshowfixtures::running() : TLSlideshow::slideshow();
 }
 
 } // namespace
@@ -51,6 +48,8 @@ TLSlideshow *showWithSoundtrack(const QString &folder, const QVariantList &list,
 void TLSlideshowSoundtrackTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The shows play a picture.
+    registerImageDocumentClass();
 }
 
 void TLSlideshowSoundtrackTest::cleanup()
@@ -127,7 +126,7 @@ void TLSlideshowSoundtrackTest::selectedFileLoadsAndPlaysAfterTheStart()
     soundtrack->play(true);
     QVERIFY(!soundtrack->player()->isPlaying());
     show->idleTimer()->stop();
-    QVERIFY(QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000));
+    QVERIFY(slideshowfixtures::reachesFullScreen(show));
     show->idle();
     QVERIFY(soundtrack->player()->isPlaying());
     show->setPaused(true);
@@ -163,7 +162,12 @@ void TLSlideshowSoundtrackTest::missingFileTurnsTheSoundtrackOff()
     QCOMPARE(failed, QList<qint64>{0});
     QVERIFY(!show->soundtrack()->on());
     QVERIFY(!show->soundtrack()->player());
-    // The list stays for the controls to drop the entry.
-    show->soundtrack()->removeFileAtIndex(0);
+    // The controls were listening when the show found the file gone: they dropped it from the
+    // list and from their menu.
     QCOMPARE(titles(show->options().value(Options::soundtrackBookmarksKey).toList()), QStringList{"two"});
+    QStringList offered;
+    for (const QAction *item : show->controlsPanel()->actionMenu()->actions())
+        offered << item->text().trimmed();
+    QVERIFY(offered.contains(QStringLiteral("two")));
+    QVERIFY(!offered.contains(QStringLiteral("gone")));
 }

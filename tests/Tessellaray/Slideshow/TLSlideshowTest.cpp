@@ -168,7 +168,7 @@ void TLSlideshowTest::nextItemComesWhenTheWaitEndsBetweenTicks()
                                                   quickOptions({{Options::timeBetweenItemsKey, 1}})));
     TLSlideshow *show = TLSlideshow::slideshow();
     QVERIFY(show);
-    QVERIFY(QTest::qWaitFor([show] { return show->finishedAnimation(); }, 5000));
+    QVERIFY(reachesFullScreen(show));
     show->idleTimer()->setInterval(std::chrono::hours(1));
     show->idle();
     QCOMPARE(shown(show), QStringLiteral("a.png"));

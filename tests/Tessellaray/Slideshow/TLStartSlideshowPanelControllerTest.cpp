@@ -18,21 +18,27 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLStartSlideshowPanelController.h"
+#include "tests/Support/TestMovies.h"
 #include "tests/Tessellaray/Core/PanelKeyFixtures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using Options = TLSlideshowOptions;
 using Panel = TLStartSlideshowPanelController;
@@ -102,6 +108,16 @@ bool choose(platform::Menu *menu, const QString &action, int tag)
     return true;
 }
 
+// Chooses the pop-up's item of that value from the keyboard, as a person can: Home, then Down
+// until it is current.
+void chooseWithKeys(QComboBox *popUp, qint64 value)
+{
+    QTest::keyClick(popUp, Qt::Key_Home);
+    for (int step = 0; step < popUp->count() && popUp->currentData().toLongLong() != value; ++step)
+        QTest::keyClick(popUp, Qt::Key_Down);
+    QCOMPARE(popUp->currentData().toLongLong(), value);
+}
+
 QMimeData *fileList(const QStringList &paths)
 {
     auto *data = new QMimeData;
@@ -158,6 +174,7 @@ void TLStartSlideshowPanelControllerTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     registerImageDocumentClass();
+    registerMovieDocumentClass();
     picture(QStringLiteral("Beach/b1.png"));
     picture(QStringLiteral("Beach/b2.png"));
     picture(QStringLiteral("Alps/a1.png"));
@@ -371,6 +388,87 @@ void TLStartSlideshowPanelControllerTest::showsAndAppliesStoredValuesWithinItsRa
     QCOMPARE(show->options().intValue(Options::playModeKey), -1);
     QCOMPARE(show->options().doubleValue(Options::playTimeKey), 42900.0);
     QCOMPARE(show->items().size(), 2);
+}
+
+void TLStartSlideshowPanelControllerTest::chosenOptionsDecideWhatPlays_data()
+{
+    // What is stored before the panel opens, what the person then chooses in the panel
+    // ("types", "rating", "label", "sorting": a pop-up's value or a label's segment; "nested":
+    // the check box), and the files the show then plays, in its order.
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QVariantMap>("chosen");
+    QTest::addColumn<QStringList>("played");
+    const QVariantMap none;
+    QTest::newRow("as stored: images and video") << none << none
+                                                 << QStringList{"clip.mp4", "five.png", "plain.png", "three.png"};
+    QTest::newRow("images") << none << QVariantMap{{"types", 2}}
+                            << QStringList{"five.png", "plain.png", "three.png"};
+    QTest::newRow("video") << none << QVariantMap{{"types", 4}} << QStringList{"clip.mp4"};
+    QTest::newRow("at least three stars") << none << QVariantMap{{"rating", 3}}
+                                          << QStringList{"five.png", "three.png"};
+    QTest::newRow("five stars") << none << QVariantMap{{"rating", 5}} << QStringList{"five.png"};
+    QTest::newRow("one label") << none << QVariantMap{{"label", 2}} << QStringList{"three.png"};
+    QTest::newRow("images with nested folders")
+        << none << QVariantMap{{"types", 2}, {"nested", true}}
+        << QStringList{"deep.png", "five.png", "plain.png", "three.png"};
+    QTest::newRow("images by name, descending") << none << QVariantMap{{"types", 2}, {"sorting", 2}}
+                                                << QStringList{"three.png", "plain.png", "five.png"};
+    QTest::newRow("stored 77 stars, any chosen")
+        << QVariantMap{{Options::minimumRatingKey, 77}} << QVariantMap{{"rating", 0}}
+        << QStringList{"clip.mp4", "five.png", "plain.png", "three.png"};
+    QTest::newRow("stored images, images and video chosen")
+        << QVariantMap{{Options::typesKey, 2}} << QVariantMap{{"types", 6}}
+        << QStringList{"clip.mp4", "five.png", "plain.png", "three.png"};
+}
+
+void TLStartSlideshowPanelControllerTest::chosenOptionsDecideWhatPlays()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QVariantMap, chosen);
+    QFETCH(QStringList, played);
+    // Pictures of no, three and five stars (the three-star one with a label), a movie, and a
+    // picture in a nested folder.
+    const QString mixed = folder(QStringLiteral("Mixed"));
+    if (!QFile::exists(QDir(mixed).filePath(QStringLiteral("clip.mp4")))) {
+        picture(QStringLiteral("Mixed/plain.png"));
+        QVERIFY(TLRating::setRating(3, picture(QStringLiteral("Mixed/three.png"))));
+        QVERIFY(TLLabel::setLabel(2, m_root.filePath(QStringLiteral("Mixed/three.png"))));
+        QVERIFY(TLRating::setRating(5, picture(QStringLiteral("Mixed/five.png"))));
+        picture(QStringLiteral("Mixed/Nested/deep.png"));
+        QVERIFY(tl::test::makeTestMovie(QDir(mixed).filePath(QStringLiteral("clip.mp4")), 64, 48, "10", 1.0));
+    }
+    QVariantMap options = TLPreferences::objectForKey(SlideshowOptions).toMap();
+    options.insert(Options::typesKey, 6);
+    options.insert(Options::playModeKey, 0);
+    options.insert(Options::soundtrackFileIndexKey, -1);
+    options.insert(stored);
+    TLPreferences::setObject(options, SlideshowOptions);
+
+    platform::FakeFullScreenDriver driver;
+    runPanel({mixed}, [&](Panel *panel) {
+        TLBrowseFoldersViewController *filters = panel->filtersView();
+        if (chosen.contains(QStringLiteral("types")))
+            chooseWithKeys(filters->typesPopUp(), chosen.value(QStringLiteral("types")).toLongLong());
+        if (chosen.contains(QStringLiteral("rating")))
+            chooseWithKeys(filters->ratingPopUp(), chosen.value(QStringLiteral("rating")).toLongLong());
+        if (chosen.contains(QStringLiteral("sorting")))
+            chooseWithKeys(filters->sortingPopUp(), chosen.value(QStringLiteral("sorting")).toLongLong());
+        if (chosen.contains(QStringLiteral("label"))) {
+            const int label = chosen.value(QStringLiteral("label")).toInt();
+            QTest::mouseClick(filters->labelControl()->buttonForSegment(label), Qt::LeftButton);
+        }
+        if (chosen.value(QStringLiteral("nested")).toBool())
+            QTest::keyClick(filters->nestedFoldersButton(), Qt::Key_Space);
+        panel->ok();
+    });
+
+    const TLSlideshow *show = TLSlideshow::slideshow();
+    QStringList names;
+    if (show) {
+        for (const TLSlideshowItemPtr &item : show->items())
+            names.append(QFileInfo(item->path()).fileName());
+    }
+    QCOMPARE(names, played);
 }
 
 void TLStartSlideshowPanelControllerTest::keysPressTheButtons_data()

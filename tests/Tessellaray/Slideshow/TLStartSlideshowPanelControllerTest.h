@@ -15,6 +15,8 @@ private Q_SLOTS:
     void showWithNothingToShowIsLogged();
     void cancelStoresNothing();
     void showsAndAppliesStoredValuesWithinItsRanges();
+    void chosenOptionsDecideWhatPlays_data();
+    void chosenOptionsDecideWhatPlays();
     void keysPressTheButtons_data();
     void keysPressTheButtons();
     void historyKeepsTenNewestFirst();

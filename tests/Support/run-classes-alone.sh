@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs each test class of a test program alone, each in a process of its own (TL_TEST_CLASS),
+# a few at a time, so that a class that passes only on what an earlier class of the same
+# program left behind (a registration, a preference, an object still alive) fails here.
+# A program of one class already runs it alone in its own test: that is reported as skipped
+# (exit code 77). The output of every class that fails is printed whole.
+#
+#   run-classes-alone.sh PROGRAM [JOBS]    (JOBS: classes at a time, 2 unless given)
+set -uo pipefail
+program=$1
+jobs=${2:-2}
+
+listing=$(TL_TEST_LIST_CLASSES=1 "$program" 2>&1)
+status=$?
+mapfile -t classes < <(printf '%s\n' "$listing" | sed -n 's/^TL_TEST_CLASS=//p')
+if [ "$status" != 0 ] || [ "${#classes[@]}" = 0 ]; then
+  printf '%s\n' "$listing"
+  echo "${program##*/}: could not list its test classes (exit code $status)"
+  exit 1
+fi
+if [ "${#classes[@]}" = 1 ]; then
+  echo "${program##*/} holds one class (${classes[0]}), which its own test runs alone"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tl-classes-alone.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# One class: its output and exit code go into files named after it.
+run_class() {
+  local class=$1 started=$SECONDS
+  TL_TEST_CLASS=$class "$program" >"$work/$class.out" 2>&1
+  echo $? >"$work/$class.status"
+  echo "$((SECONDS - started))" >"$work/$class.seconds"
+}
+
+running=0
+for class in "${classes[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  run_class "$class" &
+  running=$((running + 1))
+done
+wait
+
+passed=0
+failed=0
+for class in "${classes[@]}"; do
+  code=$(cat "$work/$class.status" 2>/dev/null || echo missing)
+  if [ "$code" = 0 ]; then
+    passed=$((passed + 1))
+    echo "PASS $class alone ($(cat "$work/$class.seconds") s)"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $class alone (exit code $code); its output:"
+    sed 's/^/    /' "$work/$class.out"
+  fi
+done
+echo "${program##*/} classes alone: $passed passed, $failed failed"
+[ "$failed" = 0 ]
