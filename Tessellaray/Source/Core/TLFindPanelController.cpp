@@ -4,7 +4,9 @@
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Platform/Windows/Panel.h"
+#include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLSearchService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -224,13 +226,17 @@ void TLFindPanelController::find(QObject *)
         QApplication::beep();
         return;
     }
+    if (const auto *documentController = dynamic_cast<TLDocumentWindowController *>(controller)) {
+        const DocumentConforming *document = documentController->conformingDocument();
+        m_searchedProtectedContents = m_searchedProtectedContents || (document && document->protectsContents());
+    }
     TLService<TLSearchService>::shared().filterWithSearchPredicate(controller, predicate);
     window()->close();
 }
 
 void TLFindPanelController::applicationWillTerminate()
 {
-    if (m_criteriaView)
+    if (m_criteriaView && !m_searchedProtectedContents)
         TLPreferences::setObject(m_criteriaView->propertyListRepresentation(), SearchCriteria);
 }
 

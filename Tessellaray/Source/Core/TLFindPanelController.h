@@ -69,6 +69,9 @@ private:
     void showMatchingPreferences();
 
     TLSearchCriteriaEditor *m_criteriaView = nullptr;
+    // Rows searched in a password-protected catalog are its search words: they are not kept
+    // in the preferences, which no password protects.
+    bool m_searchedProtectedContents = false;
     QPointer<QPushButton> m_findButton;
     QPointer<QComboBox> m_conjunctionPopUp;
     QPointer<QCheckBox> m_ignoreCaseBox;

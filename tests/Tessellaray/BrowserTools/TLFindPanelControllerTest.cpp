@@ -171,6 +171,35 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
     QVERIFY(panel->canSearch());
 }
 
+void TLFindPanelControllerTest::rowsSearchedInAProtectedCatalogAreNotKept()
+{
+    const QVariantList earlier{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}}};
+    TLPreferences::setObject(earlier, SearchCriteria);
+    TLBrowserController *browser = shownBrowser({{"/p/IMG_1.jpg", 2}, {"/p/zymurgy.jpg", 0}});
+    QVERIFY(browser);
+    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
+    TLFindPanelController *panel = TLFindPanelController::sharedInstance();
+    auto *editor = dynamic_cast<TLCriteriaView *>(panel->criteriaView());
+    QVERIFY(editor);
+    const QVariantList secret{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "zymur"}}};
+    editor->setCriteriaWithPropertyListRepresentation(secret);
+
+    // Searched in an open catalog, the rows are kept at quit.
+    panel->find(nullptr);
+    QCOMPARE(arrangedNames(browser), (QStringList{"zymurgy.jpg"}));
+    panel->applicationWillTerminate();
+    QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), secret);
+
+    // Searched in a protected one, they are its search words: the stored rows stay as they were.
+    TLPreferences::setObject(earlier, SearchCriteria);
+    browser->browserDocument()->encryptWithPassword(QStringLiteral("secret"));
+    QVERIFY(browser->browserDocument()->protectsContents());
+    panel->find(nullptr);
+    QCOMPARE(arrangedNames(browser), (QStringList{"zymurgy.jpg"}));
+    panel->applicationWillTerminate();
+    QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), earlier);
+}
+
 void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()
 {
     QVariantList edited;

@@ -12,5 +12,6 @@ private Q_SLOTS:
     void findFiltersTheMainBrowser();
     void matchingControlsSetTheSearch();
     void findWithoutABrowserBeeps();
+    void rowsSearchedInAProtectedCatalogAreNotKept();
     void criteriaComeBackAfterARelaunch();
 };
