@@ -509,16 +509,19 @@ void TLImageTest::largeSavesStopWhenAsked()
     const qint64 prompt = TLImage::promptDecodePixels();
     TLImage::setPromptDecodePixels(100);
     const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
-    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(400, 300), TypeRegistry::pngType), false);
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(3000, 2000), TypeRegistry::pngType), false);
     QVERIFY(image);
     const TLImage::SourceWrite write =
         image->sourceWrite(TypeRegistry::pngType, image->naturalSize(), {}, 0, 1.0f, false, true, QString());
     QVERIFY(write);
     QTemporaryDir folder;
+    const QString stopped = folder.filePath(QStringLiteral("stopped.png"));
     platform::Error error;
-    QVERIFY(!write(folder.filePath(QStringLiteral("stopped.png")), [](double) { return false; }, &error));
+    QVERIFY(!write(stopped, [](double) { return false; }, &error));
     QCOMPARE(error.domain(), platform::ImageError::domain);
     QCOMPARE(error.code(), qint64(platform::ImageError::Cancelled));
+    // The writing stopped there: what it left is no picture.
+    QVERIFY(QImage(stopped).isNull());
 
     // Small pictures, and pictures with adjustments, are written as they always were.
     TLImage::setPromptDecodePixels(prompt);
