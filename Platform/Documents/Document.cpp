@@ -86,7 +86,9 @@ Error namingTarget(const Error &reason, const QString &temporary, const QString 
     return Error(reason.domain(), reason.code(), info);
 }
 
-bool syncToDisk(const QString &path)
+} // namespace
+
+bool Document::syncToDisk(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -95,8 +97,6 @@ bool syncToDisk(const QString &path)
     ::close(fd);
     return synced;
 }
-
-} // namespace
 
 Document::Document(QObject *parent) : QObject(parent)
 {
@@ -442,7 +442,8 @@ bool Document::validateMenuItem(MenuItem *item)
 
 bool Document::presentError(const Error &error)
 {
-    if (error.isNull())
+    // The person who cancelled knows: there is nothing to tell.
+    if (error.isNull() || (error.domain() == DocumentError::domain && error.code() == DocumentError::UserCancelled))
         return false;
     if (DocumentController *controller = DocumentController::shared())
         return controller->presentError(error);

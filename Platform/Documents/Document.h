@@ -82,6 +82,10 @@ public:
     // is the file being replaced, when there is one. The default writes dataOfType().
     virtual bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                             const QUrl &originalContentsURL, Error *error);
+    // Hands what the system holds of the file (or folder) to the disk; false when that fails.
+    // saveToURL() does it before the rename; a writer on another thread may do it first, so
+    // that the main thread finds nothing left to wait for. Any thread.
+    static bool syncToDisk(const QString &path);
     // The default fails: a document that writes data says how.
     virtual QByteArray dataOfType(const QString &type, Error *error);
     // The types a save panel offers; the default is the document's own type.

@@ -3,9 +3,11 @@
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/PngMetadataExcerpt.h"
+#include "Platform/Text/Windows1252.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -177,15 +179,16 @@ bool iptcSaysUtf8(const Exiv2::IptcData &data)
 }
 
 // IPTC text is UTF-8 when the block says so. Without that, writers use Latin-1 (the IPTC
-// default, and what exiftool writes), and a few write UTF-8 all the same: bytes that form
-// valid UTF-8 are read as UTF-8, any others as Latin-1.
+// default, and what exiftool writes) or, on Windows, its superset Windows-1252 (an en dash
+// as 0x96), and a few write UTF-8 all the same: bytes that form valid UTF-8 are read as
+// UTF-8, any others as Windows-1252, which reads Latin-1 text alike.
 QString iptcText(const std::string &bytes, bool utf8)
 {
     const QByteArrayView text(bytes.c_str()); // stops at the first NUL, as IPTC text does
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder.decode(text);
     if (decoder.hasError() && !utf8)
-        return QString::fromLatin1(text).trimmed();
+        return Windows1252::decode(text).trimmed();
     return decoded.trimmed();
 }
 
@@ -568,6 +571,24 @@ QVariantMap ExifMetadata::readData(const QByteArray &data)
         QVariantMap());
 }
 
+namespace {
+
+// The dictionaries' Exif, IPTC and GPS metadata in place of what the image held.
+void replaceMetadata(Exiv2::Image &image, const QVariantMap &properties)
+{
+    image.readMetadata();
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    fillExif(exif, properties);
+    fillResolution(exif, properties);
+    fillIptc(iptc, properties);
+    image.setExifData(exif);
+    image.setIptcData(iptc);
+    image.writeMetadata();
+}
+
+} // namespace
+
 bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QString *message)
 {
     return guarded(
@@ -576,15 +597,7 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
                 reinterpret_cast<const Exiv2::byte *>(encoded.constData()), long(encoded.size()));
             if (!image.get())
                 return false;
-            image->readMetadata();
-            Exiv2::ExifData exif;
-            Exiv2::IptcData iptc;
-            fillExif(exif, properties);
-            fillResolution(exif, properties);
-            fillIptc(iptc, properties);
-            image->setExifData(exif);
-            image->setIptcData(iptc);
-            image->writeMetadata();
+            replaceMetadata(*image, properties);
             Exiv2::BasicIo &io = image->io();
             if (io.open() != 0)
                 return false;
@@ -594,6 +607,19 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
             if (buffer.size_ != size)
                 return false;
             encoded = QByteArray(reinterpret_cast<const char *>(buffer.pData_), buffer.size_);
+            return true;
+        },
+        false, message);
+}
+
+bool ExifMetadata::writeFile(const QString &path, const QVariantMap &properties, QString *message)
+{
+    return guarded(
+        [&] {
+            auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+            if (!image.get())
+                return false;
+            replaceMetadata(*image, properties);
             return true;
         },
         false, message);

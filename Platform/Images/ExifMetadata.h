@@ -24,6 +24,8 @@ public:
     // out), and with the resolution of "DPIWidth" and "DPIHeight" when both are given. False,
     // with the reason, when exiv2 cannot write them; the bytes are then unchanged.
     static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
+    // The same for a file of those types, written in place.
+    static bool writeFile(const QString &path, const QVariantMap &properties, QString *message);
 };
 
 } // namespace platform

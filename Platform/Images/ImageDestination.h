@@ -1,14 +1,24 @@
 #pragma once
 
 #include "Platform/Errors/Error.h"
+#include "Platform/Geometry/AffineTransform.h"
+#include "Platform/Geometry/Rect.h"
 #include "Platform/Images/Bitmap.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
+struct _VipsImage;
+struct _VipsTarget;
+
 namespace platform {
+
+class ImageSource;
 
 // Encodes one bitmap as a file of a given type: "public.jpeg" (quality, progressive),
 // "public.png", "public.tiff" (compression none, LZW or PackBits), "com.compuserve.gif",
@@ -50,7 +60,29 @@ public:
     // earlier file in place.
     bool writeToFile(const QString &path, const Bitmap &bitmap, Error *error = nullptr) const;
 
+    // What happens to a source's pixels on their way into a file written straight from it.
+    struct SourceEdit
+    {
+        Rect crop;                 // y-up pixels of the image; empty: all of it
+        AffineTransform transform; // quarter turns and mirror images, with any positive scale
+        QSize size;                // the size written; empty: the size the edits leave
+        bool alpha = true;         // false: the picture on white
+    };
+    // Whether writeEdited() writes this type with that transform: JPEG, PNG and TIFF, and
+    // transforms that only turn by quarter turns, mirror and scale.
+    static bool canWriteEdited(const QString &type, const AffineTransform &transform);
+    // Writes image `index` of the source, edited, to the file at path (made anew), decoding
+    // its pixels only as the encoder asks for them: the whole picture is never in memory,
+    // and a picture that must be turned is decoded once, into libvips' temporary file when
+    // it is large. shouldContinue hears the fraction written from time to time, on this
+    // thread; when it answers false the writing stops with ImageError::Cancelled. A failed
+    // or stopped write leaves a partial file at path for the caller to remove.
+    bool writeEdited(const QString &path, const ImageSource &source, int index, const SourceEdit &edit,
+                     const std::function<bool(double)> &shouldContinue, Error *error = nullptr) const;
+
 private:
+    // The resolution, the colours the type takes, then the type's encoder into the target.
+    bool encodeToTarget(_VipsImage *image, bool cmyk, _VipsTarget *target, QString *message) const;
     QByteArray encodeWithVips(const Bitmap &bitmap, QString *message) const;
     QByteArray encodeWithQt(const Bitmap &bitmap, QString *message) const;
 

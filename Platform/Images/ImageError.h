@@ -20,6 +20,7 @@ public:
         EncodeFailed = 5,
         UnsupportedType = 6,
         WriteFailed = 7,
+        Cancelled = 8,    // the caller stopped the work
     };
 
     // An error of this domain; the message becomes its description.

@@ -237,8 +237,12 @@ QVariantMap headerProperties(VipsImage *image, const QString &type)
         {ImageProperties::depth, depth(image)},
     };
     // libvips reports 1 pixel per millimetre (25.4 dpi) for files that state no resolution;
-    // those get no entry, so that readers fall back to their own default.
-    if (vips_image_get_typeof(image, "resolution-unit") || image->Xres != 1.0 || image->Yres != 1.0) {
+    // those get no entry, so that readers fall back to their own default. A TIFF whose unit is
+    // "None" states only the pixels' proportions, which libvips passes on as pixels per
+    // millimetre without a unit: it has no physical size either.
+    const bool hasUnit = vips_image_get_typeof(image, "resolution-unit") != 0;
+    const bool unitless = type == TypeRegistry::tiffType && !hasUnit;
+    if (!unitless && (hasUnit || image->Xres != 1.0 || image->Yres != 1.0)) {
         properties.insert(ImageProperties::dpiWidth, image->Xres * 25.4);
         properties.insert(ImageProperties::dpiHeight, image->Yres * 25.4);
     }
@@ -592,6 +596,16 @@ ImageRegionReader ImageSource::regionReader(int index, Error *error) const
     if (!header)
         return {};
     return ImageRegionReader(header.release(), m_path, m_data, false);
+}
+
+VipsImage *ImageSource::newStreamingImage(int index, bool sequential, Error *error) const
+{
+    if (isNull() || index < 0 || index >= m_count || m_type == bmpType) {
+        setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
+        return nullptr;
+    }
+    const QByteArray options = loaderOptions(m_type, index) + (sequential ? ",access=sequential" : ",access=random");
+    return openCheckedHeader(m_path, m_data, m_type, options, error).release();
 }
 
 } // namespace platform

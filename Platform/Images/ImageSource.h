@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+struct _VipsImage;
+
 namespace platform {
 
 // A still-image file (or its bytes in memory) opened for decoding: how many images it holds
@@ -79,6 +81,12 @@ public:
     // Image `index` opened for reading parts of it at full size; reads its header only. Null,
     // with the reason in error, when that fails or the image is over the pixel limit.
     ImageRegionReader regionReader(int index, Error *error = nullptr) const;
+    // Image `index` as a libvips image that decodes only as its pixels are asked for (row
+    // after row with `sequential`), for the image layer's encoders to stream from; the caller
+    // owns the reference, and keeps this source alive while it is used. Null, with the reason
+    // in error, when the header does not read or the image is over the pixel limit; null
+    // without decoding anything for BMP, which Qt reads whole.
+    _VipsImage *newStreamingImage(int index, bool sequential, Error *error = nullptr) const;
 
 private:
     // Finds the decoder for the file or bytes; head is their first bytes.

@@ -73,6 +73,9 @@ QString TLError::localizedDescription(const platform::Error &error)
                   "Tessellaray.")
             .arg(name);
     case CouldNotOpen:
+        // The reason, when one came with the error, follows as its own sentence.
+        if (const auto underlying = error.underlyingError(); underlying && !underlying->localizedDescription().isEmpty())
+            return tr("\"%1\" could not be opened. %2").arg(name, underlying->localizedDescription());
         return tr("\"%1\" could not be opened.").arg(name);
     case WrongPassword:
         return tr("\"%1\" could not be opened because the correct password was not entered.").arg(name);

@@ -140,11 +140,12 @@ Rect neededPixels(const AffineTransform &imageToBitmap, int width, int height, S
 TLImage::TLImage() = default;
 TLImage::~TLImage() = default;
 
-std::shared_ptr<TLImage> TLImage::imageWithContentsOfURL(const QString &path, bool shouldCache, PixelCheck check)
+std::shared_ptr<TLImage> TLImage::imageWithContentsOfURL(const QString &path, bool shouldCache, PixelCheck check,
+                                                         platform::Error *error)
 {
     return imageWithDataReference(path.isEmpty() ? TLImageDataReference()
                                                  : TLImageDataReference::dataReferenceWithReferenceToURL(path),
-                                  shouldCache, check);
+                                  shouldCache, check, error);
 }
 
 std::shared_ptr<TLImage> TLImage::imageWithData(const QByteArray &data, bool shouldCache)
@@ -153,13 +154,13 @@ std::shared_ptr<TLImage> TLImage::imageWithData(const QByteArray &data, bool sho
 }
 
 std::shared_ptr<TLImage> TLImage::imageWithDataReference(const TLImageDataReference &reference, bool shouldCache,
-                                                         PixelCheck check)
+                                                         PixelCheck check, platform::Error *error)
 {
     if (reference.isNull())
         return nullptr;
     auto image = std::make_shared<TLImage>();
     image->m_shouldCache = shouldCache;
-    if (!image->loadImageAtIndex(0, reference, check))
+    if (!image->loadImageAtIndex(0, reference, check, error))
         return nullptr;
     if (image->m_imageCount >= 2)
         image->m_dataRef = reference;
@@ -179,17 +180,23 @@ QString TLImage::softwareString()
     return software;
 }
 
-bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check)
+bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check,
+                               platform::Error *failure)
 {
     if (reference.isNull() || index > quint64(std::numeric_limits<int>::max()))
         return false;
     platform::Error error;
+    const auto fail = [&error, failure] {
+        if (failure)
+            *failure = error;
+        return false;
+    };
     const platform::ImageSource source = reference.referenceURL.isEmpty()
         ? platform::ImageSource::fromData(reference.referenceData, &error)
         : CreateImageSourceForFile(reference.referenceURL, &error);
     if (source.isNull()) {
         qCDebug(lcImageModel) << "No image source:" << error.localizedDescription();
-        return false;
+        return fail();
     }
     const QVariantMap properties = source.properties(int(index));
     const qint64 width = properties.value(ImageProperties::pixelWidth).toLongLong();
@@ -208,7 +215,7 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     if (quick == platform::ImageSource::QuickCheck::Fails
         || (quick == platform::ImageSource::QuickCheck::NeedsDecode && !checkLater && !source.validate(int(index), &error))) {
         qCDebug(lcImageModel) << "The image does not decode:" << error.localizedDescription();
-        return false;
+        return fail();
     }
 
     m_cachedCGImage = Bitmap();
@@ -386,6 +393,16 @@ bool TLImage::drawWouldWait(Rect destination, Rect source) const
     default:
         return false;
     }
+}
+
+platform::OperationQueue &TLImage::decodeQueue()
+{
+    static auto *queue = [] {
+        auto *made = new platform::OperationQueue;
+        made->setMaxConcurrentOperationCount(1);
+        return made;
+    }();
+    return *queue;
 }
 
 platform::OperationPtr TLImage::preparationToDraw(Rect destination, Rect source, std::function<void()> done)
@@ -596,12 +613,10 @@ QImage TLImage::NSImageWithSize(Size size, const AffineTransform &transform, Rec
     return copyCGImageWithSize(RoundSize(size), transform, cropRect, {}, true, FillClear, 0).toImage();
 }
 
-QByteArray TLImage::dataWithType(const QString &type, Size size, const AffineTransform &transform, qint32 compression,
-                                 float quality, bool alpha, bool metadata, const QString &comment)
+platform::ImageDestination TLImage::destinationFor(const QString &type, qint32 compression, float quality,
+                                                   bool metadata, const QString &comment, bool *alpha,
+                                                   qint32 *allowTypes, qint32 *fill) const
 {
-    const Rect crop = RoundRect(m_cropRect);
-    size = RoundSize(size);
-
     QVariantMap properties;
     const auto edit = [&properties](const QString &dictionary, const auto &change) {
         QVariantMap values = properties.value(dictionary).toMap();
@@ -638,17 +653,26 @@ QByteArray TLImage::dataWithType(const QString &type, Size size, const AffineTra
     }
     destination.setProperties(properties);
 
-    qint32 allowTypes = TLAllowGrayColorSpace;
+    *allowTypes = TLAllowGrayColorSpace;
     if (jpeg || type == QLatin1String("com.adobe.pdf"))
-        alpha = false;
+        *alpha = false;
     if (jpeg || type == QLatin1String("public.png") || type == QLatin1String("com.compuserve.gif")
         || type == QLatin1String("public.jpeg-2000"))
-        allowTypes = 0;
+        *allowTypes = 0;
     else if (tiff)
-        allowTypes = TLAllowCMYKColorSpace | TLAllowGrayColorSpace;
-    const qint32 fill = jpeg || type == QLatin1String("com.adobe.pdf") || !alpha ? FillWhite : FillClear;
+        *allowTypes = TLAllowCMYKColorSpace | TLAllowGrayColorSpace;
+    *fill = jpeg || type == QLatin1String("com.adobe.pdf") || !*alpha ? FillWhite : FillClear;
+    return destination;
+}
 
-    const Bitmap bitmap = render(size, transform, crop, {}, alpha, fill, allowTypes, m_filter.get());
+QByteArray TLImage::dataWithType(const QString &type, Size size, const AffineTransform &transform, qint32 compression,
+                                 float quality, bool alpha, bool metadata, const QString &comment)
+{
+    qint32 allowTypes = 0;
+    qint32 fill = FillClear;
+    const platform::ImageDestination destination =
+        destinationFor(type, compression, quality, metadata, comment, &alpha, &allowTypes, &fill);
+    const Bitmap bitmap = render(RoundSize(size), transform, RoundRect(m_cropRect), {}, alpha, fill, allowTypes, m_filter.get());
     if (bitmap.isNull())
         return {};
     platform::Error error;
@@ -656,6 +680,33 @@ QByteArray TLImage::dataWithType(const QString &type, Size size, const AffineTra
     if (data.isEmpty())
         qCDebug(lcImageModel) << "Encoding failed:" << error.localizedDescription();
     return data;
+}
+
+TLImage::SourceWrite TLImage::sourceWrite(const QString &type, Size size, const AffineTransform &transform,
+                                          qint32 compression, float quality, bool alpha, bool metadata,
+                                          const QString &comment) const
+{
+    // A picture that renders in moments is written as it always was; adjustments are ours,
+    // not libvips' operations.
+    const bool large = m_naturalSize.width * m_naturalSize.height > double(promptPixels());
+    if (!large || m_source.isNull() || (m_filter && m_filter->isFiltered())
+        || !platform::ImageDestination::canWriteEdited(type, transform))
+        return {};
+    qint32 allowTypes = 0;
+    qint32 fill = FillClear;
+    const platform::ImageDestination destination =
+        destinationFor(type, compression, quality, metadata, comment, &alpha, &allowTypes, &fill);
+    platform::ImageDestination::SourceEdit edit;
+    edit.crop = isCropped() ? RoundRect(m_cropRect) : Rect();
+    edit.transform = transform;
+    const Size rounded = RoundSize(size);
+    edit.size = QSize(int(rounded.width), int(rounded.height));
+    edit.alpha = alpha && m_hasAlpha;
+    return [destination, source = m_source, index = m_sourceIndex, edit](const QString &path,
+                                                                          const std::function<bool(double)> &shouldContinue,
+                                                                          platform::Error *error) {
+        return destination.writeEdited(path, source, index, edit, shouldContinue, error);
+    };
 }
 
 bool TLImage::writeToURL(const QString &path, const QString &type, Size size, const AffineTransform &transform,

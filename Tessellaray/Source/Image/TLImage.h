@@ -5,9 +5,11 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
 #include "Platform/Images/Bitmap.h"
+#include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageRegionReader.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Operations/Operation.h"
+#include "Platform/Operations/OperationQueue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -77,11 +79,14 @@ public:
     // Null when nothing in the file or data is an image we can read, and when the first
     // image's pixels do not decode (damaged or cut-short data, too many pixels); with
     // PixelCheck::WithFirstDecode a large picture's decode is left to its first preparation.
+    // `error`, when given, receives the image library's reason on failure.
     static std::shared_ptr<TLImage> imageWithContentsOfURL(const QString &path, bool shouldCache,
-                                                           PixelCheck check = PixelCheck::Now);
+                                                           PixelCheck check = PixelCheck::Now,
+                                                           platform::Error *error = nullptr);
     static std::shared_ptr<TLImage> imageWithData(const QByteArray &data, bool shouldCache);
     static std::shared_ptr<TLImage> imageWithDataReference(const TLImageDataReference &reference, bool shouldCache,
-                                                           PixelCheck check = PixelCheck::Now);
+                                                           PixelCheck check = PixelCheck::Now,
+                                                           platform::Error *error = nullptr);
 
     // An image with nothing loaded; the loading constructors above are the usual way in.
     TLImage();
@@ -94,7 +99,8 @@ public:
 
     // Reads image `index` of the reference; false, leaving everything as it was, when the
     // source or that image cannot be read or its pixels do not decode (checked as `check` says).
-    bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check = PixelCheck::Now);
+    bool loadImageAtIndex(quint64 index, const TLImageDataReference &reference, PixelCheck check = PixelCheck::Now,
+                          platform::Error *error = nullptr);
     // False while a large picture's pixels wait for their first decode to be checked.
     bool pixelsAreChecked() const { return !m_pixelsUnchecked; }
     // That decode failed: the picture's data is damaged or cut short, and it never draws.
@@ -156,6 +162,10 @@ public:
     // first decode for long: the picture has more than promptDecodePixels() pixels and no
     // decode made so far covers the drawing, or its pixels wait for their check. Main thread.
     bool drawWouldWait(platform::Rect destination, platform::Rect source) const;
+    // Where windows and documents run those preparations, one at a time: each decode can take
+    // much of the memory and the disk's speed. The queue lives as long as the program, so
+    // closing a window never waits for a decode under way.
+    static platform::OperationQueue &decodeQueue();
     // The work drawWouldWait() stands for, as an operation for the caller's queue: it decodes
     // on a worker and, on completion (main thread), keeps what it made and calls `done`. Null
     // when nothing is left to do.
@@ -206,6 +216,17 @@ public:
                     const platform::AffineTransform &transform, qint32 compression, float quality, bool alpha,
                     bool metadata, const QString &comment);
 
+    // Writes the file of a save to `path`; shouldContinue hears the fraction done and stops
+    // the writing by answering false (ImageError::Cancelled).
+    using SourceWrite = std::function<bool(const QString &path, const std::function<bool(double)> &shouldContinue,
+                                           platform::Error *error)>;
+    // For a large picture without adjustments, saved as JPEG, PNG or TIFF: the same file as
+    // writeToURL() writes, made straight from the picture's file through libvips, so that
+    // the picture is never decoded into memory. The function holds copies of all it needs
+    // and runs on any thread. Empty for other pictures, types and transforms.
+    SourceWrite sourceWrite(const QString &type, platform::Size size, const platform::AffineTransform &transform,
+                            qint32 compression, float quality, bool alpha, bool metadata, const QString &comment) const;
+
     // A JPEG of the cropped image under the transform, through `filter` (none: unfiltered),
     // on white. Empty when nothing could be rendered or encoded: there is no thumbnail then.
     // The image's own filter is neither used nor touched.
@@ -213,6 +234,11 @@ public:
                                          const TLImageFilter *filter, float quality);
 
 private:
+    // The encoder of a save of this image as `type`, with its metadata; `alpha`, `allowTypes`
+    // and `fill` become what the render for it takes.
+    platform::ImageDestination destinationFor(const QString &type, qint32 compression, float quality, bool metadata,
+                                              const QString &comment, bool *alpha, qint32 *allowTypes,
+                                              qint32 *fill) const;
     // Where a render's pixels come from.
     enum class Pixels { Cached, Reduced, ReducedDecode, Regions, None };
     Pixels pixelsFor(double reduction) const;

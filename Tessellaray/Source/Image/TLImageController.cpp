@@ -69,19 +69,6 @@ qint32 openingInPlace()
     return app ? app->openingInPlace() : 0;
 }
 
-// Where image windows decode large pictures, one at a time: each decode can take much of the
-// memory and the disk's speed. The queue lives as long as the program, so closing a window
-// never waits for a decode under way; its completion finds the window gone and does nothing.
-platform::OperationQueue &pictureDecodeQueue()
-{
-    static auto *queue = [] {
-        auto *made = new platform::OperationQueue;
-        made->setMaxConcurrentOperationCount(1);
-        return made;
-    }();
-    return *queue;
-}
-
 } // namespace
 
 TLImageController::TLImageController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
@@ -988,7 +975,7 @@ void TLImageController::prepareToDraw(TLImage &image, Rect rect, Rect sourceRect
         return;
     }
     m_preparingToDraw = true;
-    pictureDecodeQueue().addOperation(preparation);
+    TLImage::decodeQueue().addOperation(preparation);
 }
 
 bool TLImageController::refusedUndecodablePicture()

@@ -5,12 +5,14 @@
 #include "Platform/Documents/SavePanel.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Images/ImageDestination.h"
+#include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLBackgroundTask.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLError.h"
@@ -259,14 +261,19 @@ QVariantMap TLImageDocument::defaultWindowState() const
     return TLWindowState::windowStateByApplyingEmbeddedOrientation(embeddedOrientation().value_or(0), state);
 }
 
-bool TLImageDocument::readFromURL(const QUrl &url, const QString &, platform::Error *)
+bool TLImageDocument::readFromURL(const QUrl &url, const QString &, platform::Error *outError)
 {
-    // No error of our own: the document controller says what could not be opened. A large
-    // picture being opened has its window up at once: the window's first decode proves its
-    // pixels, and pixelsDidNotDecode() refuses it when they do not. A revert checks at once,
-    // as its document is already on screen.
+    // The document controller says what could not be opened, as a format it does not read,
+    // unless the reason is one a person can act on: a picture over the pixel limit is
+    // readable, only too large. A large picture being opened has its window up at once: the
+    // window's first decode proves its pixels, and pixelsDidNotDecode() refuses it when they
+    // do not. A revert checks at once, as its document is already on screen.
     const TLImage::PixelCheck check = m_image ? TLImage::PixelCheck::Now : TLImage::PixelCheck::WithFirstDecode;
-    setImage(TLImage::imageWithContentsOfURL(url.toLocalFile(), true, check));
+    platform::Error failure;
+    setImage(TLImage::imageWithContentsOfURL(url.toLocalFile(), true, check, &failure));
+    if (!m_image && outError && failure.domain() == platform::ImageError::domain
+        && failure.code() == platform::ImageError::TooLarge)
+        *outError = TLError::errorWithType(TLError::CouldNotOpen, url.toLocalFile(), failure);
     return m_image != nullptr;
 }
 
@@ -431,8 +438,11 @@ bool TLImageDocument::saveToURL(const QUrl &url, const QString &type, SaveOperat
         return false;
     if (operation != SaveToOperation) {
         // The document now shows what its new file holds. The file is written whatever the
-        // reading says, so a failed read keeps the picture shown and is only logged.
-        if (std::shared_ptr<TLImage> written = TLImage::imageWithContentsOfURL(filePath(), true)) {
+        // reading says, so a failed read keeps the picture shown and is only logged. A large
+        // picture's pixels are proven by its window's next decode, in the background, as when
+        // it was opened.
+        if (std::shared_ptr<TLImage> written =
+                TLImage::imageWithContentsOfURL(filePath(), true, TLImage::PixelCheck::WithFirstDecode)) {
             setImage(std::move(written));
         } else {
             const QString message = tr("“%1” was saved but could not be read again.").arg(filePath());
@@ -478,11 +488,26 @@ bool TLImageDocument::writeToURL(const QUrl &url, const QString &type, SaveOpera
         compression = m_saveSettings.value(tiffCompressionKey).toInt();
     const float quality = m_saveSettings.value(qualityKey).toFloat();
     const bool alpha = m_saveSettings.value(preserveAlphaKey).toBool() && m_image->hasAlpha();
+    const platform::AffineTransform affine = transform.affineTransformWithSize(cropped, m_image->dpi());
+    // A large picture is written straight from its file on a thread of its own, with the
+    // progress shown and Cancel at hand, while its window goes on answering.
+    if (const TLImage::SourceWrite write =
+            m_image->sourceWrite(outputType, size, affine, compression, quality, alpha, true, m_comment)) {
+        const QString path = url.toLocalFile();
+        const QString name = QFileInfo(fileURL().isEmpty() ? path : filePath()).fileName();
+        TLBackgroundTask task(tr("Saving “%1”").arg(name));
+        const bool written = task.run([&write, &path](const TLBackgroundTask::ShouldContinue &shouldContinue) {
+            // On the disk before the rename that follows, without the main thread waiting for it.
+            return write(path, shouldContinue, nullptr) && syncToDisk(path);
+        });
+        if (!written && task.cancelled() && error)
+            *error = platform::DocumentError::make(platform::DocumentError::UserCancelled, path);
+        return written;
+    }
     // A failure leaves the error to the save, which tells a folder that cannot be written
     // from other failures.
-    return m_image->writeToURL(url.toLocalFile(), outputType, size,
-                               transform.affineTransformWithSize(cropped, m_image->dpi()), compression,
-                               quality, alpha, true, m_comment);
+    return m_image->writeToURL(url.toLocalFile(), outputType, size, affine, compression, quality, alpha, true,
+                               m_comment);
 }
 
 bool TLImageDocument::validateMenuItem(platform::MenuItem *item)

@@ -157,6 +157,8 @@ public:
     // back renders now.
     void windowDidPaint();
     bool isThumbnailPending() const { return m_thumbnailPending; }
+    // A large picture's thumbnail waits for a reduced decode on the decode queue.
+    bool isThumbnailDecoding() const { return m_thumbnailDecoding; }
     bool shouldDisplayInSlideshow() const override { return true; }
     // The cropped image fitted to the slideshow's screen.
     platform::Bitmap copyImageForSlideshow();
@@ -202,6 +204,9 @@ private:
     mutable bool m_panelExtensionHidden = false;
     // A thumbnail asked for while opening, and whether the opening is over.
     bool m_thumbnailPending = false;
+    // A reduced decode for the thumbnail runs on the decode queue; then, that it has run.
+    bool m_thumbnailDecoding = false;
+    bool m_thumbnailDecoded = false;
     bool m_opened = false;
 };
 

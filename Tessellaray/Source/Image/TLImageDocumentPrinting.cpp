@@ -16,10 +16,12 @@
 #include "Tessellaray/Source/Image/TLSlideshowPicture.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
+using platform::Point;
 using platform::Rect;
 using platform::Size;
 
@@ -124,7 +126,7 @@ bool TLImageDocument::awaitsFirstPaint() const
 void TLImageDocument::renderThumbnail()
 {
     m_thumbnailPending = false;
-    if (!keepsThumbnail())
+    if (!keepsThumbnail() || m_thumbnailDecoding)
         return;
     qint32 side = TLPreferences::intForKey(ThumbnailSize);
     if (side <= 0) {
@@ -136,6 +138,31 @@ void TLImageDocument::renderThumbnail()
         side = factory.value(ThumbnailSize).toInt();
     }
     const Size size = ScaleSizeUp(m_image->croppedSize(), Size{double(side), double(side)});
+    // A large picture is first decoded reduced, on the image decode queue: its thumbnail then
+    // comes from that small copy. On the main thread the decode would hold the window still
+    // for seconds.
+    const Rect pixels(Point(), RoundSize(size));
+    const Rect source = m_image->isCropped() ? m_image->cropRect() : Rect(Point(), m_image->naturalSize());
+    if (!m_thumbnailDecoded && m_image->drawWouldWait(pixels, source)) {
+        const QPointer<TLImageDocument> self(this);
+        const std::weak_ptr<TLImage> decoding = m_image;
+        if (const platform::OperationPtr decode = m_image->preparationToDraw(pixels, source, [self, decoding] {
+                if (!self)
+                    return;
+                self->m_thumbnailDecoding = false;
+                // A picture replaced meanwhile (a revert, a save) has its own thumbnail coming.
+                if (self->m_image != decoding.lock())
+                    return;
+                // Once: what the decode left is drawn even when it was not enough.
+                self->m_thumbnailDecoded = true;
+                self->renderThumbnail();
+                self->m_thumbnailDecoded = false;
+            })) {
+            m_thumbnailDecoding = true;
+            TLImage::decodeQueue().addOperation(decode);
+            return;
+        }
+    }
     thumbnail()->setSourceData(m_image->thumbnailJPEGDataWithSize(size, platform::AffineTransform(), nullptr,
                                                                   TLPreferences::floatForKey(ThumbnailQuality)));
 }

@@ -321,7 +321,9 @@ private:
     platform::Point viewPoint(QPointF widgetPoint) const;
     // A mouse location clamped into the content and made content-relative.
     platform::Point eventPoint(QPointF widgetPoint) const;
-    void mouseDragged(platform::Point point);
+    // With keepProportions (Shift held), a handle drag keeps the proportions the selection
+    // had when the button went down.
+    void mouseDragged(platform::Point point, bool keepProportions);
     void endDrag();
     // Enter and exit of the tracking areas and the cursor for a pointer at the view point.
     void pointerMoved(std::optional<platform::Point> point);
@@ -368,6 +370,8 @@ private:
     QList<TrackingArea> m_cursorTrackingAreas;
     std::optional<platform::Point> m_downPoint;
     std::optional<double> m_downTime;
+    // The selection's size when the button went down: the proportions a Shift-drag keeps.
+    platform::Size m_sizeAtDown;
     QTimer *m_dragTimer = nullptr;
     // Where the last mouse event of a drag was, in the window's coordinates: the timer scrolls
     // towards it, as the pointer stays there while the content moves under it.

@@ -166,6 +166,7 @@ void TLImageView::mousePressEvent(QMouseEvent *event)
         break;
     }
     m_downTime = platform::Clock::now();
+    m_sizeAtDown = d.size;
     m_dragWindowPoint = event->scenePosition();
     m_pointer = viewPoint(event->position());
     delete m_dragTimer;
@@ -186,24 +187,40 @@ void TLImageView::mouseMoveEvent(QMouseEvent *event)
     const Point p = viewPoint(event->position());
     if (isDragging(event) && m_downPoint) {
         m_dragWindowPoint = event->scenePosition();
-        mouseDragged(eventPoint(event->position()));
+        mouseDragged(eventPoint(event->position()), event->modifiers().testFlag(Qt::ShiftModifier));
     }
     pointerMoved(rect().contains(event->position().toPoint()) ? std::optional<Point>(p) : std::nullopt);
 }
 
-void TLImageView::mouseDragged(Point point)
+void TLImageView::mouseDragged(Point point, bool keepProportions)
 {
     Rect r = currentDragRect(point);
+    const Rect d = selectionDisplayFrame();
+    // Pinned to the content, where the drag rectangle lives: the view's bounds are in other
+    // coordinates and reach past the content when the view is the larger.
+    const Rect bounds(Point(), contentDisplaySize());
+    const bool edge = m_selectionPart >= TLSelectionPart::Bottom && m_selectionPart <= TLSelectionPart::Left;
     if (m_constrainSelection != 0 && m_selectionPart != TLSelectionPart::Inside) {
-        const Rect d = selectionDisplayFrame();
         const bool heightLed = std::abs(r.size.height - d.size.height) > std::abs(r.size.width - d.size.width);
         const std::optional<Rect> screen = screenFrame();
         const platform::Size ratio = AspectRatioFromTag(m_constrainSelection, screen ? &*screen : nullptr,
                                                         m_delegate ? m_delegate->currentSize() : platform::Size());
-        // Pinned to the content, where the drag rectangle lives: the view's bounds are in
-        // other coordinates and reach past the content when the view is the larger.
-        r = ConstrainAndPinRectWithAspectRatio(r, Rect(Point(), contentDisplaySize()), ratio, m_selectionPart,
-                                               heightLed);
+        r = ConstrainAndPinRectWithAspectRatio(r, bounds, ratio, m_selectionPart, heightLed);
+    } else if (keepProportions && m_selectionPart != TLSelectionPart::Outside
+               && m_selectionPart != TLSelectionPart::Inside) {
+        if (edge) {
+            // An edge moves one side; the other follows it, growing away from the fixed
+            // corner the edge's anchor names.
+            const bool vertical = m_selectionPart == TLSelectionPart::Left || m_selectionPart == TLSelectionPart::Right;
+            const qint32 corner = m_selectionPart == TLSelectionPart::Left     ? TLSelectionPart::TopLeft
+                : m_selectionPart == TLSelectionPart::Bottom ? TLSelectionPart::BottomRight
+                                                             : TLSelectionPart::TopRight;
+            r = ConstrainAndPinRectWithAspectRatio(r, bounds, m_sizeAtDown, corner, vertical);
+        } else {
+            // A corner as a fixed ratio drags it: the side that changed less leads.
+            const bool heightLed = std::abs(r.size.height - d.size.height) > std::abs(r.size.width - d.size.width);
+            r = ConstrainAndPinRectWithAspectRatio(r, bounds, m_sizeAtDown, m_selectionPart, heightLed);
+        }
     }
     if (m_newSelection)
         setSelectionDisplayFrame(Rect());

@@ -287,7 +287,11 @@ std::optional<QString> scalarText(const QString &key, const QVariant &value)
         return lookUp(colorSpaces, unsignedCode);
     if (key == K::flashEnergy && number)
         return F::description(value) + QStringLiteral(" BCPS");
-    if ((key == K::focalPlaneXResolution || key == K::focalPlaneYResolution) && number)
+    // A resolution in other units comes out with a long tail (118.11 per centimetre is
+    // 299.9994 per inch): shown to two places, as people write it.
+    if ((key == K::focalPlaneXResolution || key == K::focalPlaneYResolution || key == K::dpiWidth
+         || key == K::dpiHeight)
+        && number)
         return rounded(x, 2);
     if (key == K::sensingMethod && number)
         return lookUp(sensingMethods, code);

@@ -13,11 +13,56 @@
 #include <QTest>
 #include <QTransform>
 
+#include <cmath>
+
 using platform::ImageProperties;
 using platform::ImageSource;
 using namespace tl::test;
 
 namespace {
+
+// A 1 x 1 grey TIFF, uncompressed, little-endian, whose resolution is x and y per unit
+// (ResolutionUnit 1 none, 2 inch, 3 centimetre), each a rational of denominator 100.
+QByteArray tiffWithResolution(quint32 x, quint32 y, quint16 unit)
+{
+    QByteArray file("II*\0", 4);
+    auto put16 = [&file](quint16 v) { file.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&put16](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    constexpr quint16 entries = 11;
+    const quint32 rationals = 8 + 2 + entries * 12 + 4;
+    const quint32 pixel = rationals + 16;
+    put32(8);
+    put16(entries);
+    auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+        put16(tag);
+        put16(type);
+        put32(1);
+        if (type == 3) {
+            put16(quint16(value));
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    entry(256, 3, 1);             // ImageWidth
+    entry(257, 3, 1);             // ImageLength
+    entry(258, 3, 8);             // BitsPerSample
+    entry(259, 3, 1);             // Compression: none
+    entry(262, 3, 1);             // PhotometricInterpretation: black is zero
+    entry(273, 4, pixel);         // StripOffsets
+    entry(278, 3, 1);             // RowsPerStrip
+    entry(279, 4, 1);             // StripByteCounts
+    entry(282, 5, rationals);     // XResolution
+    entry(283, 5, rationals + 8); // YResolution
+    entry(296, 3, unit);          // ResolutionUnit
+    put32(0);
+    put32(x);
+    put32(100);
+    put32(y);
+    put32(100);
+    file.append(char(0x80));
+    return file;
+}
 
 // How an image stored with an Exif orientation looks when shown upright.
 QImage upright(const QImage &stored, int orientation)
@@ -286,23 +331,57 @@ void ImageSourceTest::files()
     }
 }
 
+void ImageSourceTest::tiffResolutionUnits_data()
+{
+    QTest::addColumn<QByteArray>("tiff");
+    QTest::addColumn<double>("dpiWidth");
+    QTest::addColumn<double>("dpiHeight");
+    QTest::newRow("inch") << tiffWithResolution(30000, 15000, 2) << 300.0 << 150.0;
+    QTest::newRow("centimetre") << tiffWithResolution(11811, 11811, 3) << 299.9994 << 299.9994;
+    // No unit: the numbers give the pixels' proportions only, no physical size (0: no entry).
+    QTest::newRow("none") << tiffWithResolution(30000, 30000, 1) << 0.0 << 0.0;
+}
+
+void ImageSourceTest::tiffResolutionUnits()
+{
+    QFETCH(QByteArray, tiff);
+    QFETCH(double, dpiWidth);
+    QFETCH(double, dpiHeight);
+    const ImageSource source = ImageSource::fromData(tiff);
+    QCOMPARE(source.type(), QStringLiteral("public.tiff"));
+    const QVariantMap properties = source.properties(0);
+    QCOMPARE(properties.value(ImageProperties::pixelWidth).toInt(), 1);
+    QCOMPARE(properties.contains(ImageProperties::dpiWidth), dpiWidth > 0);
+    QCOMPARE(properties.contains(ImageProperties::dpiHeight), dpiHeight > 0);
+    QVERIFY(std::abs(properties.value(ImageProperties::dpiWidth).toDouble() - dpiWidth) < 0.001);
+    QVERIFY(std::abs(properties.value(ImageProperties::dpiHeight).toDouble() - dpiHeight) < 0.001);
+}
+
 void ImageSourceTest::iptcTextEncodings_data()
 {
     QTest::addColumn<QByteArray>("datasets");
+    QTest::addColumn<QString>("expected");
+    const QString name = QStringLiteral("Jos\u00E9 M\u00FCller");
     const QByteArray latin1("Jos\xE9 M\xFCller");
     const QByteArray utf8("Jos\xC3\xA9 M\xC3\xBCller");
     const QByteArray saysUtf8 = iptcDataset(1, 90, QByteArray("\x1B%G"));
     // Without the coded character set, Latin-1 is the default (exiftool writes it), but
     // text that is valid UTF-8 is read as UTF-8.
-    QTest::newRow("Latin-1, no character set") << iptcDataset(2, 5, latin1);
-    QTest::newRow("UTF-8, no character set") << iptcDataset(2, 5, utf8);
-    QTest::newRow("UTF-8, said so") << saysUtf8 + iptcDataset(2, 5, utf8);
+    QTest::newRow("Latin-1, no character set") << iptcDataset(2, 5, latin1) << name;
+    QTest::newRow("UTF-8, no character set") << iptcDataset(2, 5, utf8) << name;
+    QTest::newRow("UTF-8, said so") << saysUtf8 + iptcDataset(2, 5, utf8) << name;
+    // Windows programs write their own superset of Latin-1: typographic marks in 0x80-0x9F,
+    // where Latin-1 has control characters. Its unassigned bytes stay as they are.
+    QTest::newRow("Windows-1252, no character set")
+        << iptcDataset(2, 5, QByteArray("Caf\xE9 \x96 \x93Nuit\x94 \x80\x85\x81"))
+        << QStringLiteral("Caf\u00E9 \u2013 \u201CNuit\u201D \u20AC\u2026\u0081");
 }
 
 void ImageSourceTest::iptcTextEncodings()
 {
     QFETCH(QByteArray, datasets);
+    QFETCH(QString, expected);
     const QVariantMap iptc =
         ImageSource::fromData(jpegWithIptc(datasets)).properties(0).value(ImageProperties::iptcDictionary).toMap();
-    QCOMPARE(iptc.value(QStringLiteral("ObjectName")).toString(), QStringLiteral("Jos\u00E9 M\u00FCller"));
+    QCOMPARE(iptc.value(QStringLiteral("ObjectName")).toString(), expected);
 }

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void thumbnailSizes_data();
     void thumbnailSizes();
     void files();
+    void tiffResolutionUnits_data();
+    void tiffResolutionUnits();
     void iptcTextEncodings_data();
     void iptcTextEncodings();
 };

@@ -34,6 +34,7 @@
 #include "tests/Tessellaray/Core/TLFileIteratorTest.h"
 #include "tests/Tessellaray/Core/TLLabelTest.h"
 #include "tests/Tessellaray/Core/TLProgressPanelControllerTest.h"
+#include "tests/Tessellaray/Core/TLBackgroundTaskTest.h"
 #include "tests/Tessellaray/Core/TLLogPanelControllerTest.h"
 #include "tests/Tessellaray/Core/TLToolbarTest.h"
 #include "tests/Tessellaray/Core/TLToolPanelTest.h"
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
                               TLSerializerTest, TLTransformTest, TLWindowStateTest,
                               TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest,
                               TLPasswordPanelControllerTest, TLFileInfoTest, TLItemStatusOperationTest, TLRelinkItemsOperationTest, TLFileIteratorTest, TLLabelTest,
-                              TLProgressPanelControllerTest, TLToolPanelTest, TLToolbarTest,
+                              TLProgressPanelControllerTest, TLBackgroundTaskTest, TLToolPanelTest, TLToolbarTest,
                               TLLogPanelControllerTest, TLBezierPathTest, TLAttributedStringTest,
                               TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,
                               TLAboutPanelControllerTest,

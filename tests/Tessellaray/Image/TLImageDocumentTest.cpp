@@ -744,14 +744,15 @@ void TLImageDocumentTest::damagedFilesOpenNoWindow()
     log->clear();
     controller->openFiles(paths);
     QCOMPARE(controller->documentCount(), documents);
-    // Each file is named in the log as one in a format that cannot be read.
+    // Each file is named in the log with its reason: the damaged one as one in a format that
+    // cannot be read, the one over the pixel limit as too large.
     QStringList messages;
     for (const QVariantMap &entry : log->entries())
         messages.append(entry.value(QStringLiteral("message")).toString());
     QCOMPARE(messages.size(), 2);
-    for (const QString &name : {QStringLiteral("cut.jpg"), QStringLiteral("huge.png")})
-        QVERIFY2(messages.filter(QStringLiteral("%1\" could not be opened because it's in a format").arg(name)).size() == 1,
-                 qPrintable(messages.join(QLatin1Char('\n'))));
+    for (const QString &expected : {QStringLiteral("cut.jpg\" could not be opened because it's in a format"),
+                                    QStringLiteral("huge.png\" could not be opened. The image has too many pixels.")})
+        QVERIFY2(messages.filter(expected).size() == 1, qPrintable(messages.join(QLatin1Char('\n'))));
     // The log panel shows them; no other window is left.
     TLLogPanelController::hide();
     QCOMPARE(visibleWindows(), windows);

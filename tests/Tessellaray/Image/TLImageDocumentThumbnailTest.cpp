@@ -6,6 +6,7 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "tests/Tessellaray/Core/ServiceDoubles.h"
@@ -124,6 +125,32 @@ void TLImageDocumentThumbnailTest::madeOnceAfterTheFirstPaint()
     QTest::qWait(50);
     QCOMPARE(made, 1);
     QVERIFY(!madeBeforePaint);
+    QCOMPARE(shown.document->thumbnail()->size(), (Size{128, 96}));
+}
+
+void TLImageDocumentThumbnailTest::largePicturesAreReducedOffTheMainThread()
+{
+    TLPreferences::setInt(128, ThumbnailSize);
+    // Every picture counts as large here.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] {
+        TLImage::setPromptDecodePixels(prompt);
+        TLPreferences::restoreDefaultValueForKey(ThumbnailSize);
+    });
+    ImageWindow shown(picture(m_folder, 1600, 1200), QStringLiteral("public.png"));
+    QVERIFY(opened(shown));
+    QVERIFY(QTest::qWaitFor([&] { return !shown.document->isThumbnailDecoding(); }));
+    QVERIFY(shown.document->thumbnail()->hasImage());
+    const QByteArray whole = shown.document->thumbnail()->sourceData();
+
+    // A crop asks for a thumbnail of a larger part: the request returns before any decode,
+    // which runs on the decode queue; the thumbnail follows from it.
+    shown.document->setCropRect(Rect(0, 0, 800, 600));
+    QVERIFY(shown.document->isThumbnailDecoding());
+    QCOMPARE(shown.document->thumbnail()->sourceData(), whole);
+    QVERIFY(QTest::qWaitFor([&] { return !shown.document->isThumbnailDecoding(); }));
+    QVERIFY(shown.document->thumbnail()->sourceData() != whole);
     QCOMPARE(shown.document->thumbnail()->size(), (Size{128, 96}));
 }
 

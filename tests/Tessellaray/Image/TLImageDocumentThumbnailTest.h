@@ -13,6 +13,7 @@ private Q_SLOTS:
     void cropRendersAgainTurningDoesNot();
     void noThumbnailOutsideTheRecentItems();
     void madeOnceAfterTheFirstPaint();
+    void largePicturesAreReducedOffTheMainThread();
     void slideshowGetsTheCroppedPicture();
 
 private:

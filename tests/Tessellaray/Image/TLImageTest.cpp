@@ -1,6 +1,7 @@
 #include "tests/Tessellaray/Image/TLImageTest.h"
 
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Operations/OperationQueue.h"
@@ -422,6 +423,112 @@ void TLImageTest::tiffSaveKeepsTheResolutionAndItsUnit()
     // millimetre in single precision); per centimetre, to the fraction the file keeps.
     const double dpi = saved.value(ImageProperties::dpiWidth).toDouble();
     QVERIFY2(std::abs(dpi - 300) < (unit == 2 ? 1e-4 : 0.01), qPrintable(QString::number(dpi, 'f', 7)));
+}
+
+void TLImageTest::largeSavesStreamTheSameFile_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<Rect>("crop");
+    QTest::addColumn<Size>("scale");
+    const Rect whole;
+    QTest::newRow("as it is") << TypeRegistry::pngType << 0 << false << false << whole << Size{1, 1};
+    QTest::newRow("turned right") << TypeRegistry::pngType << 90 << false << false << whole << Size{1, 1};
+    QTest::newRow("turned left") << TypeRegistry::pngType << -90 << false << false << whole << Size{1, 1};
+    QTest::newRow("upside down") << TypeRegistry::pngType << 180 << false << false << whole << Size{1, 1};
+    QTest::newRow("mirrored") << TypeRegistry::pngType << 0 << true << false << whole << Size{1, 1};
+    QTest::newRow("flipped and turned") << TypeRegistry::pngType << 90 << false << true << whole << Size{1, 1};
+    QTest::newRow("cropped, mirrored, turned")
+        << TypeRegistry::pngType << -90 << true << false << Rect(4, 6, 30, 18) << Size{1, 1};
+    QTest::newRow("smaller") << TypeRegistry::pngType << 0 << false << false << whole << Size{0.5, 0.5};
+    QTest::newRow("TIFF, turned") << TypeRegistry::tiffType << 90 << false << false << whole << Size{1, 1};
+}
+
+void TLImageTest::largeSavesStreamTheSameFile()
+{
+    QFETCH(QString, type);
+    QFETCH(int, rotation);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    QFETCH(Rect, crop);
+    QFETCH(Size, scale);
+    // Every picture counts as large here.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(100);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(40, 30), TypeRegistry::pngType), false);
+    QVERIFY(image);
+    image->setCropRect(crop);
+    TLTransform transform;
+    transform.setRotation(rotation);
+    transform.setFlippedHorizontal(horizontal);
+    transform.setFlippedVertical(vertical);
+    const Size cropped = image->croppedSize();
+    const AffineTransform affine = transform.affineTransformWithSize(cropped, image->dpi());
+    Size size = transform.sideways() ? Size{cropped.height, cropped.width} : cropped;
+    size = Size{size.width * scale.width, size.height * scale.height};
+    const QString comment = QStringLiteral("streamed");
+
+    // As the image window saves: the file written from the rendered picture, and the one
+    // written straight from the source.
+    const QByteArray data = image->dataWithType(type, size, affine, 1, 1.0f, false, true, comment);
+    const TLImage::SourceWrite write = image->sourceWrite(type, size, affine, 1, 1.0f, false, true, comment);
+    QVERIFY(write);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("streamed"));
+    QList<double> fractions;
+    platform::Error error;
+    QVERIFY2(write(path, [&fractions](double fraction) { fractions.append(fraction); return true; }, &error),
+             qPrintable(error.localizedDescription()));
+    QVERIFY(!fractions.isEmpty());
+    QCOMPARE(fractions.constLast(), 1.0);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray streamed = file.readAll();
+    QCOMPARE(platform::ImageSource::fromData(streamed).type(), type);
+    const QImage expected = QImage::fromData(data).convertToFormat(QImage::Format_RGB32);
+    const QImage written = QImage::fromData(streamed).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(written.size(), expected.size());
+    // The same pixels where nothing is resampled; within rounding where it is.
+    if (scale == Size{1, 1})
+        QCOMPARE(written, expected);
+    else
+        QVERIFY(meanDifference(written, expected) < 4);
+    // The same metadata: the comment, the software, and no orientation.
+    const QVariantMap properties = propertiesOf(streamed);
+    QCOMPARE(properties.value(ImageProperties::exifDictionary).toMap().value(QStringLiteral("UserComment")).toString(), comment);
+    QCOMPARE(properties.value(ImageProperties::tiffDictionary).toMap().value(QStringLiteral("Software")).toString(),
+             TLImage::softwareString());
+}
+
+void TLImageTest::largeSavesStopWhenAsked()
+{
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(100);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    const std::shared_ptr<TLImage> image = TLImage::imageWithData(encoded(quadrants(3000, 2000), TypeRegistry::pngType), false);
+    QVERIFY(image);
+    const TLImage::SourceWrite write =
+        image->sourceWrite(TypeRegistry::pngType, image->naturalSize(), {}, 0, 1.0f, false, true, QString());
+    QVERIFY(write);
+    QTemporaryDir folder;
+    const QString stopped = folder.filePath(QStringLiteral("stopped.png"));
+    platform::Error error;
+    QVERIFY(!write(stopped, [](double) { return false; }, &error));
+    QCOMPARE(error.domain(), platform::ImageError::domain);
+    QCOMPARE(error.code(), qint64(platform::ImageError::Cancelled));
+    // The writing stopped there: what it left is no picture.
+    QVERIFY(QImage(stopped).isNull());
+
+    // Small pictures, and pictures with adjustments, are written as they always were.
+    TLImage::setPromptDecodePixels(prompt);
+    QVERIFY(!image->sourceWrite(TypeRegistry::pngType, image->naturalSize(), {}, 0, 1.0f, false, true, QString()));
+    TLImage::setPromptDecodePixels(100);
+    image->setValue(true, QStringLiteral("CIColorInvert"), QStringLiteral("enabled"));
+    QVERIFY(!image->sourceWrite(TypeRegistry::pngType, image->naturalSize(), {}, 0, 1.0f, false, true, QString()));
 }
 
 void TLImageTest::thumbnailsComeAtTheAskedSize()

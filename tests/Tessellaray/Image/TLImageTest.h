@@ -28,6 +28,9 @@ private Q_SLOTS:
     void tiffCompressionIsOneOfThree();
     void tiffSaveKeepsTheResolutionAndItsUnit_data();
     void tiffSaveKeepsTheResolutionAndItsUnit();
+    void largeSavesStreamTheSameFile_data();
+    void largeSavesStreamTheSameFile();
+    void largeSavesStopWhenAsked();
     void thumbnailsComeAtTheAskedSize();
     void damagedFilesGiveNoImage_data();
     void damagedFilesGiveNoImage();

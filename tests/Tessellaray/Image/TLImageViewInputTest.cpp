@@ -48,14 +48,18 @@ struct Mouse
         const Rect content = view->contentFrame();
         return QPointF(p.x + content.minX(), view->height() - (p.y + content.minY()));
     }
-    void sendAt(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) const
+    void sendAt(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QMouseEvent event(type, at, view->mapTo(view->window(), at), view->mapToGlobal(at), button, buttons,
-                          Qt::NoModifier);
+                          modifiers);
         QApplication::sendEvent(view, &event);
     }
     void press(Point p) const { sendAt(QEvent::MouseButtonPress, local(p), Qt::LeftButton, Qt::LeftButton); }
-    void drag(Point p) const { sendAt(QEvent::MouseMove, local(p), Qt::NoButton, Qt::LeftButton); }
+    void drag(Point p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        sendAt(QEvent::MouseMove, local(p), Qt::NoButton, Qt::LeftButton, modifiers);
+    }
     void release(Point p) const { sendAt(QEvent::MouseButtonRelease, local(p), Qt::LeftButton, Qt::NoButton); }
     void hover(Point p) const { sendAt(QEvent::MouseMove, local(p), Qt::NoButton, Qt::NoButton); }
     void click(Point p) const
@@ -254,6 +258,43 @@ void TLImageViewInputTest::fixedRatioDrags()
     mouse.drag({110, 30});
     QCOMPARE(view->selectionDisplayFrame(), Rect(10, 10, 100, 20));
     mouse.release({110, 30});
+}
+
+void TLImageViewInputTest::shiftKeepsTheProportionsOfAHandleDrag_data()
+{
+    QTest::addColumn<Point>("grab");
+    QTest::addColumn<Point>("to");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<Rect>("expected");
+    // The selection is 160 × 80 at (40, 40): two to one.
+    QTest::newRow("corner, free") << Point{200, 120} << Point{240, 150} << false << Rect(40, 40, 200, 110);
+    // The height changed less, so it leads and the width follows.
+    QTest::newRow("corner, Shift") << Point{200, 120} << Point{240, 150} << true << Rect(40, 40, 220, 110);
+    // The width changed less: it leads, and the height follows towards the fixed corner.
+    QTest::newRow("opposite corner, Shift") << Point{40, 40} << Point{30, 20} << true << Rect(30, 35, 170, 85);
+    QTest::newRow("edge, free") << Point{200, 80} << Point{280, 80} << false << Rect(40, 40, 240, 80);
+    QTest::newRow("right edge, Shift") << Point{200, 80} << Point{280, 80} << true << Rect(40, 40, 240, 120);
+    QTest::newRow("bottom edge, Shift") << Point{120, 40} << Point{120, 20} << true << Rect(40, 20, 200, 100);
+    // Moving keeps the size whatever the keys.
+    QTest::newRow("moved, Shift") << Point{120, 80} << Point{130, 90} << true << Rect(50, 50, 160, 80);
+}
+
+void TLImageViewInputTest::shiftKeepsTheProportionsOfAHandleDrag()
+{
+    QFETCH(Point, grab);
+    QFETCH(Point, to);
+    QFETCH(bool, shift);
+    QFETCH(Rect, expected);
+    const auto window = activeWindow();
+    TLImageView *view = window->view;
+    const Mouse mouse{view};
+    view->setSelectionNaturalFrame(Rect(40, 40, 160, 80));
+    mouse.press(grab);
+    mouse.drag(to, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(view->selectionDisplayFrame(), expected);
+    mouse.release(to);
+    QCOMPARE(view->selectionDisplayFrame(), expected);
+    QCOMPARE(view->constrainSelection(), 0);
 }
 
 void TLImageViewInputTest::readOutShowsTheSizeOnScreen_data()

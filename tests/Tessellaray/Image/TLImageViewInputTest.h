@@ -14,6 +14,8 @@ private Q_SLOTS:
     void quickSliverIsDropped();
     void movingStopsAtTheContentEdges();
     void fixedRatioDrags();
+    void shiftKeepsTheProportionsOfAHandleDrag_data();
+    void shiftKeepsTheProportionsOfAHandleDrag();
     void readOutShowsTheSizeOnScreen_data();
     void readOutShowsTheSizeOnScreen();
     void cursorsAndReadOutFollowThePointer();

@@ -70,6 +70,8 @@ void TLPropertyDictionaryTest::displayTexts_data()
     QTest::newRow("subsecond") << "SubsecTimeOriginal" << QVariant(QStringLiteral("25")) << none;
     QTest::newRow("pixel width") << "PixelWidth" << QVariant(qint64(640)) << none;
     QTest::newRow("TIFF unit 1") << "ResolutionUnit" << QVariant(qint64(1)) << none;
+    QTest::newRow("DPI from centimetres") << "DPIWidth" << QVariant(299.9993967056274) << "300";
+    QTest::newRow("DPI with a fraction") << "DPIHeight" << QVariant(72.5) << "72.5";
     QTest::newRow("JFIF unit 1") << "DensityUnit" << QVariant(qint64(1)) << "DPI";
     QTest::newRow("JFIF unit 0") << "DensityUnit" << QVariant(qint64(0)) << none;
     QTest::newRow("all-zero date") << "DateTimeOriginal" << QVariant(QStringLiteral("0000:00:00 00:00:00")) << none;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class TLBackgroundTaskTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theMainThreadAnswersWhileTheTaskRuns();
+    void cancelStopsTheTask();
+};
