@@ -44,9 +44,16 @@ int main(int argc, char **argv)
         paths.append(QFileInfo(argument).absoluteFilePath());
 
     SingleInstance instance;
-    if (instance.handOver(paths, action))
+    switch (instance.launch(paths, action)) {
+    case SingleInstance::Launch::Run:
+        break;
+    case SingleInstance::Launch::HandedOver:
         return 0;
-    instance.listen();
+    case SingleInstance::Launch::NotAnswered:
+        // A second instance would write the same preferences, catalogs and window states.
+        qCritical("Tessellaray is already running but does not answer; the files were not opened.");
+        return 1;
+    }
     // Copies of movies that a killed or crashed run left in the temporary folder.
     TLTemporaryMovieFolder::removeLeftovers();
     // The recent items open, and ask for their password, while the program starts.
