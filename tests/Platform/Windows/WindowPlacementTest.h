@@ -2,13 +2,20 @@
 
 #include <QObject>
 
-// Where sheets and modal panels appear: over their window, not wherever the window manager
-// puts new windows.
-class SheetPlacementTest : public QObject
+// Where panels, alerts and sheets appear: over the window they belong to, not wherever the
+// window manager puts new windows, and with their whole frame inside the screen's available area.
+class WindowPlacementTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup();
+    void centredOverAndKeptInTheArea_data();
+    void centredOverAndKeptInTheArea();
     void sheetComesDownFromItsWindowsTop();
     void modalPanelIsCentredOverTheFrontWindow();
+    void panelOverTheModalDialogThatRuns();
+    void panelWithoutPlaceComesUpOverTheKeyWindow();
+    void frameIsCentredTitleBarAndAll();
+    void savedFrameIsKeptButBroughtIntoTheArea();
 };
