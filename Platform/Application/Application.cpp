@@ -360,19 +360,8 @@ int Application::runModalForWindow(Window *window)
     QEventLoop loop;
     m_modalLoop = &loop;
     m_modalWindow = window;
+    // (It comes up over the window it belongs to as it shows.)
     window->setModality(Qt::ApplicationModal);
-    // A panel its owner did not place comes up centred over the window in front (or the
-    // screen), not where the window manager puts new windows.
-    if (!window->testAttribute(Qt::WA_Moved)) {
-        const QWidget *front = QApplication::activeWindow();
-        const bool overFront = front && front != window && front->isVisible() && !qobject_cast<const MainMenuWindow *>(front);
-        const QRect over = overFront ? front->geometry()
-                           : window->QWidget::screen() ? window->QWidget::screen()->availableGeometry()
-                                                : QRect();
-        const QSize size = window->sizeToShow();
-        if (over.isValid())
-            window->move(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
-    }
     window->makeKeyAndOrderFront();
     const int code = loop.exec();
     // Out of sight before the modality goes back, so the panel does not show again for it.

@@ -2,13 +2,19 @@
 
 #include "Platform/Values/PropertyList.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,8 +103,11 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(p
 
 SingleInstance::~SingleInstance()
 {
+    // The socket goes before the claim, so that nobody who takes the claim next finds ours.
     if (m_server)
         m_server->close();
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 QString SingleInstance::socketFolder()
@@ -155,30 +164,67 @@ bool SingleInstance::handOver(const QStringList &paths, const QString &action)
     return socket.read(1) == QByteArray(1, Acknowledgement);
 }
 
-bool SingleInstance::listen()
+SingleInstance::Claim SingleInstance::listen()
 {
     if (m_server)
-        return m_server->isListening();
+        return m_server->isListening() ? Claim::Listening : Claim::Unavailable;
     const QString path = socketPath();
     if (path.isEmpty())
-        return false;
-    {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(1000))
-            return false;
+        return Claim::Unavailable;
+    if (m_lock < 0) {
+        // Never a link: the folder is ours and closed, but the file is opened by name.
+        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+        const int descriptor = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0) {
+            qCWarning(lcSingleInstance, "Later launches cannot hand over their files: no lock file (%s)",
+                      strerror(errno));
+            return Claim::Unavailable;
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            if (error == EWOULDBLOCK)
+                return Claim::HeldElsewhere;
+            qCWarning(lcSingleInstance, "Later launches cannot hand over their files: no lock (%s)", strerror(error));
+            return Claim::Unavailable;
+        }
+        m_lock = descriptor;
     }
-    // Nobody answers there: whatever is left is the socket of an instance that ended badly.
+    // The claim is ours: a socket left there is the one of an instance that ended badly.
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
         qCWarning(lcSingleInstance, "Later launches cannot hand over their files: %s",
                   qUtf8Printable(m_server->errorString()));
-        return false;
+        return Claim::Unavailable;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
-    return true;
+    return Claim::Listening;
+}
+
+SingleInstance::Launch SingleInstance::launch(const QStringList &paths, const QString &action)
+{
+    const QDeadlineTimer deadline(StartingUpTimeoutMs);
+    // A message that could never be sent is not waited for.
+    const bool sendable = isKnownAction(action) && !messageBody(paths, action).isEmpty();
+    for (;;) {
+        switch (listen()) {
+        case Claim::Listening:
+        case Claim::Unavailable:
+            return Launch::Run;
+        case Claim::HeldElsewhere:
+            break;
+        }
+        // The holder may have made its claim a moment ago and not listen yet.
+        if (sendable && handOver(paths, action))
+            return Launch::HandedOver;
+        if (!sendable || deadline.hasExpired()) {
+            qCWarning(lcSingleInstance, "The running instance did not take the files");
+            return Launch::NotAnswered;
+        }
+        QThread::msleep(50);
+    }
 }
 
 bool SingleInstance::isListening() const

@@ -11,7 +11,10 @@ namespace platform {
 // One running program per user: a later launch hands its paths to the running one over a local
 // socket and ends. The socket lives in a folder only the user can enter ($XDG_RUNTIME_DIR, or a
 // 0700 folder of our own in the temporary folder when that is unset), and the running instance
-// takes messages only from processes of the same user. A message is a 4-byte big-endian length
+// takes messages only from processes of the same user. Being the running one is a claim made
+// at once: an exclusive lock (flock) on a file beside the socket, held for the life of the
+// instance and taken before the socket is made, so two launches started together never both
+// run, and the lock goes with the process however it ends. A message is a 4-byte big-endian length
 // and a binary property list {"paths": [string], "action": string}, at most MaximumMessageSize
 // bytes; the running instance answers one byte once it has the paths. The action says what to do
 // with them (the desktop entry's actions): "open" (also when the message names none), "browse"
@@ -35,7 +38,22 @@ public:
     // it is exactly the form above.
     static bool readMessageBody(const QByteArray &body, QStringList *paths, QString *action);
 
-    // name: the socket's file name inside the folder.
+    // What listen() found.
+    enum class Claim {
+        Listening,     // this launch is the running instance
+        HeldElsewhere, // another process holds the claim (it may still be starting up)
+        Unavailable,   // no safe folder, or no socket could be made: nobody can be handed over to
+    };
+    // What a launch should do: run, or end because the running instance took its paths.
+    enum class Launch {
+        Run,        // listening, or running alone where no claim can be made
+        HandedOver, // the running instance took the paths
+        NotAnswered // another instance holds the claim but never took the paths
+    };
+    // How long a launch waits for an instance that holds the claim to take its paths.
+    static constexpr int StartingUpTimeoutMs = 20000;
+
+    // name: the socket's file name inside the folder (the lock file adds ".lock").
     explicit SingleInstance(const QString &name = QStringLiteral("instance"), QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -48,8 +66,12 @@ public:
     // unknown action.
     bool handOver(const QStringList &paths, const QString &action = openAction);
     // Becomes the instance later launches hand over to; a socket left by one that crashed is
-    // replaced. False when another instance listens already or the socket cannot be made.
-    bool listen();
+    // replaced.
+    Claim listen();
+    // The start of every launch: listen(), and when another instance holds the claim, hand it
+    // the paths, trying again while that one is still starting up (its socket not listening
+    // yet), and taking the claim if it ends meanwhile.
+    Launch launch(const QStringList &paths, const QString &action = openAction);
     bool isListening() const;
 
 Q_SIGNALS:
@@ -61,6 +83,8 @@ private:
 
     QString m_name;
     QLocalServer *m_server = nullptr;
+    // The lock file's descriptor while this instance holds the claim.
+    int m_lock = -1;
 };
 
 } // namespace platform

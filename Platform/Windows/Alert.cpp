@@ -1,10 +1,13 @@
 #include "Platform/Windows/Alert.h"
 
 #include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 namespace platform {
 
@@ -15,6 +18,33 @@ Alert::Responder &testResponder()
     static Alert::Responder responder;
     return responder;
 }
+
+// The alert's dialog: a dialog of the window it belongs to (the window manager keeps it above
+// that window and gives it no minimise or maximise button), centred over it. A sheet is its
+// window's child; an alert for the whole program is not the child of the window it shows over,
+// so that a window that goes meanwhile does not take the dialog with it.
+class AlertBox : public QMessageBox
+{
+public:
+    AlertBox(Window *sheetParent, QWidget *owner) : QMessageBox(sheetParent), m_owner(owner)
+    {
+        if (owner && !sheetParent) {
+            winId();
+            windowHandle()->setTransientParent(owner->window()->windowHandle());
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box takes its final size here; the window manager reads its place as it maps it.
+        QMessageBox::showEvent(event);
+        WindowPlacement::centreOver(this, m_owner);
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
 
 } // namespace
 
@@ -42,7 +72,7 @@ int Alert::run(Window *window)
     if (testResponder())
         return testResponder()(*this);
 
-    QMessageBox box(window);
+    AlertBox box(window, window ? window : WindowPlacement::ownerOf(nullptr));
     box.setIcon(alertStyle == Critical ? QMessageBox::Critical
                 : alertStyle == Informational ? QMessageBox::Information
                                               : QMessageBox::Warning);

@@ -3,6 +3,7 @@
 #include "Platform/Windows/X11Connection.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
@@ -96,6 +97,19 @@ QMargins askWindowManager(const char *windowType)
     return QMargins(points((*values)[0]), points((*values)[2]), points((*values)[1]), points((*values)[3]));
 }
 
+// The estimate for a new window of that type, or the fake one of the tests. Asked once a type:
+// every window of a type gets the same frame, and the answer takes a round trip.
+QMargins estimateOfNew(const char *windowType)
+{
+    if (fakeOfNewWindow())
+        return *fakeOfNewWindow();
+    static QHash<QByteArray, QMargins> asked;
+    auto found = asked.constFind(windowType);
+    if (found == asked.constEnd())
+        found = asked.insert(windowType, askWindowManager(windowType));
+    return *found;
+}
+
 } // namespace
 
 QMargins FrameExtents::ofWindow(const QWidget *window)
@@ -112,15 +126,15 @@ QMargins FrameExtents::ofWindow(const QWidget *window)
     switch (window->windowType()) {
     case Qt::Window:
         return ofNewWindow();
-    case Qt::Tool: {
+    case Qt::Tool:
         // Panels are framed too, by the rules for utility windows. Without the estimate, a panel
         // given its kept frame before it is framed would take the decorations for content and
         // grow by them at every launch.
-        if (fakeOfNewWindow())
-            return *fakeOfNewWindow();
-        static const QMargins estimate = askWindowManager("_NET_WM_WINDOW_TYPE_UTILITY");
-        return estimate;
-    }
+        return estimateOfNew("_NET_WM_WINDOW_TYPE_UTILITY");
+    case Qt::Dialog:
+    case Qt::Sheet:
+        // Dialogs and alerts, placed over their window before they are framed: by their frame.
+        return estimateOfNew("_NET_WM_WINDOW_TYPE_DIALOG");
     default:
         return measured;
     }
@@ -128,11 +142,7 @@ QMargins FrameExtents::ofWindow(const QWidget *window)
 
 QMargins FrameExtents::ofNewWindow()
 {
-    if (fakeOfNewWindow())
-        return *fakeOfNewWindow();
-    // Asked once: every ordinary window gets the same frame, and the answer takes a round trip.
-    static const QMargins estimate = askWindowManager("_NET_WM_WINDOW_TYPE_NORMAL");
-    return estimate;
+    return estimateOfNew("_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 void FrameExtents::setFakeOfNewWindow(std::optional<QMargins> margins)

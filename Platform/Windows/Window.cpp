@@ -8,6 +8,7 @@
 #include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/WindowDelegate.h"
 #include "Platform/Windows/WindowNotifications.h"
+#include "Platform/Windows/WindowPlacement.h"
 #include "Platform/Windows/X11Connection.h"
 
 #include <QApplication>
@@ -148,21 +149,7 @@ void Window::setFrameTopLeftPoint(Point topLeft)
 
 std::optional<Screen> Window::screen() const
 {
-    const QList<Screen> all = Screen::screens();
-    if (all.isEmpty())
-        return std::nullopt;
-    const Rect mine = frame();
-    const Screen *best = &all.first();
-    double bestArea = 0;
-    for (const Screen &candidate : all) {
-        const Rect common = candidate.frame().intersection(mine);
-        const double area = common.size.width * common.size.height;
-        if (area > bestArea) {
-            bestArea = area;
-            best = &candidate;
-        }
-    }
-    return *best;
+    return WindowPlacement::screenHolding(frame());
 }
 
 namespace {
@@ -520,7 +507,11 @@ void Window::changeEvent(QEvent *event)
 
 void Window::showEvent(QShowEvent *event)
 {
-    // Before the window is mapped: the window manager reads its place in the stack then.
+    // Before the window is mapped: the window manager reads its place and its place in the
+    // stack then. Panels and modal windows come up over the window they belong to; document
+    // windows are placed by their controllers.
+    if (!canBecomeMainWindow() || windowModality() != Qt::NonModal)
+        WindowPlacement::placeForShowing(this);
     applyLevel(this);
     QMainWindow::showEvent(event);
     updateFullScreenBars();

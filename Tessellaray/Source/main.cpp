@@ -41,9 +41,16 @@ int main(int argc, char **argv)
         paths.append(QFileInfo(argument).absoluteFilePath());
 
     SingleInstance instance;
-    if (instance.handOver(paths, action))
+    switch (instance.launch(paths, action)) {
+    case SingleInstance::Launch::Run:
+        break;
+    case SingleInstance::Launch::HandedOver:
         return 0;
-    instance.listen();
+    case SingleInstance::Launch::NotAnswered:
+        // A second instance would write the same preferences, catalogs and window states.
+        qCritical("Tessellaray is already running but does not answer; the files were not opened.");
+        return 1;
+    }
     start.prepareToRun();
 
     // Files to open replace the document windows of the last run; a browse or slideshow

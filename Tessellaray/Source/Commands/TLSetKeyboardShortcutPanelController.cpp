@@ -5,6 +5,7 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Windows/Alert.h"
+#include "Platform/Windows/WindowPlacement.h"
 #include "Tessellaray/Source/Commands/TLMenuShortcuts.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
 
@@ -60,6 +61,14 @@ int TLSetKeyboardShortcutPanelController::runForItem(const QVariantMap &item, QV
     if (shortcut)
         *shortcut = m_shortcut.value_or(QVariantMap());
     return result;
+}
+
+void TLSetKeyboardShortcutPanelController::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Over the Keyboard Shortcuts panel that asks, as the window manager maps it.
+    platform::WindowPlacement::centreOver(this, parentWidget() ? parentWidget()->window()
+                                                               : platform::WindowPlacement::ownerOf(this));
 }
 
 bool TLSetKeyboardShortcutPanelController::eventFilter(QObject *watched, QEvent *event)

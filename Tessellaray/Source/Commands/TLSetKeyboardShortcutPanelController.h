@@ -40,6 +40,7 @@ public:
 protected:
     explicit TLSetKeyboardShortcutPanelController(QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QVariantMap m_item;

@@ -11,6 +11,7 @@
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowPlacement.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLImageIOLabels.h"
@@ -91,18 +92,7 @@ Rect TLDocumentController::availableContentSpaceOnScreen(const OptionalScreen &s
 
 Rect TLDocumentController::nudgeFrame(Rect frame, const OptionalScreen &screen) const
 {
-    const Rect space = availableWindowSpaceOnScreen(screen);
-    if (frame.maxX() > space.maxX())
-        frame.origin.x -= frame.maxX() - space.maxX();
-    if (frame.maxY() > space.maxY())
-        frame.origin.y -= frame.maxY() - space.maxY();
-    if (frame.minX() < space.minX())
-        frame.origin.x = space.minX();
-    if (frame.minY() < space.minY())
-        frame.origin.y = space.minY();
-    if (frame.maxY() > space.maxY())
-        frame.origin.y -= frame.maxY() - space.maxY();
-    return frame;
+    return platform::WindowPlacement::nudged(frame, availableWindowSpaceOnScreen(screen));
 }
 
 void TLDocumentController::positionNewWindow(Window *window, Window *parent, const OptionalScreen &screen)

@@ -350,8 +350,12 @@ void TLPasswordPanelController::setFieldCount(int count)
     updateRows();
     activateLayouts(panel);
     // The new frame keeps the old frame's top-left corner, so the panel never creeps upwards
-    // by the height of its title bar.
-    panel->setFrame(PinRectToTopLeft(panel->frameRectForContentRect(content), frame), true);
+    // by the height of its title bar. A panel not shown has no place to keep yet: it is placed
+    // over the window it belongs to as it shows.
+    if (panel->isVisible())
+        panel->setFrame(PinRectToTopLeft(panel->frameRectForContentRect(content), frame), true);
+    else
+        panel->resize(qRound(content.size.width), qRound(content.size.height));
     passwordDidChange();
 }
 

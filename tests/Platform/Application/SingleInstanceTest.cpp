@@ -3,13 +3,18 @@
 #include "Platform/Application/SingleInstance.h"
 #include "Platform/Values/PropertyList.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
 
+#include <array>
 #include <future>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -47,7 +52,7 @@ void SingleInstanceTest::init()
 void SingleInstanceTest::laterLaunchHandsOverItsPaths()
 {
     SingleInstance first(QStringLiteral("handover"));
-    QVERIFY(first.listen());
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
     QVERIFY(first.socketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tessellaray/")));
     struct stat folder;
     QCOMPARE(stat(QFile::encodeName(SingleInstance::socketFolder()).constData(), &folder), 0);
@@ -75,7 +80,7 @@ void SingleInstanceTest::actionTravelsWithThePaths()
     QFETCH(QString, action);
     QFETCH(bool, handedOver);
     SingleInstance first(QStringLiteral("actions"));
-    QVERIFY(first.listen());
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
     const QStringList paths{QStringLiteral("/photos/trip")};
     QCOMPARE(handOverFromAnotherThread(QStringLiteral("actions"), paths, action), handedOver);
@@ -89,7 +94,7 @@ void SingleInstanceTest::actionTravelsWithThePaths()
 void SingleInstanceTest::messageWithoutActionOpens()
 {
     SingleInstance first(QStringLiteral("plain"));
-    QVERIFY(first.listen());
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
     const QByteArray body = platform::PropertyList::write(
         QVariantMap{{QStringLiteral("paths"), QVariantList{QStringLiteral("/a")}}}, platform::PropertyList::Format::Binary);
@@ -121,7 +126,7 @@ void SingleInstanceTest::staleSocketIsReplaced()
 
     QVERIFY(!handOverFromAnotherThread(QStringLiteral("stale"), {QStringLiteral("/a")}));
     SingleInstance first(QStringLiteral("stale"));
-    QVERIFY(first.listen());
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
     QVERIFY(handOverFromAnotherThread(QStringLiteral("stale"), {QStringLiteral("/b")}));
     QTRY_COMPARE(received.size(), 1);
@@ -130,14 +135,14 @@ void SingleInstanceTest::staleSocketIsReplaced()
 void SingleInstanceTest::secondListenerIsRefused()
 {
     SingleInstance first(QStringLiteral("twice"));
-    QVERIFY(first.listen());
-    std::future<bool> second = std::async(std::launch::async, [] {
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
+    std::future<SingleInstance::Claim> second = std::async(std::launch::async, [] {
         SingleInstance other(QStringLiteral("twice"));
         return other.listen();
     });
     while (second.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QVERIFY(!second.get());
+    QCOMPARE(second.get(), SingleInstance::Claim::HeldElsewhere);
     QVERIFY(first.isListening());
 }
 
@@ -167,7 +172,7 @@ void SingleInstanceTest::malformedMessages()
 {
     QFETCH(QByteArray, message);
     SingleInstance first(QStringLiteral("malformed"));
-    QVERIFY(first.listen());
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
     QLocalSocket client;
     client.connectToServer(first.socketPath());
@@ -178,4 +183,65 @@ void SingleInstanceTest::malformedMessages()
     QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
     QVERIFY(client.readAll().isEmpty());
     QVERIFY(received.isEmpty());
+}
+
+void SingleInstanceTest::launchesStartedTogetherLeaveOneRunning()
+{
+    // Pairs of real processes through the launch path of the program, each pair in a runtime
+    // folder of its own and let go at the same instant: one runs and takes the other's file,
+    // the other ends having handed it over.
+    constexpr int pairs = 30;
+    for (int pair = 0; pair < pairs; ++pair) {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const QString gate = runtime.filePath(QStringLiteral("go"));
+        std::array<std::unique_ptr<QProcess>, 2> launches;
+        const std::array<QString, 2> files{QStringLiteral("/photos/first.jpg"), QStringLiteral("/photos/second.jpg")};
+        QByteArray said[2];
+        for (std::size_t index = 0; index < launches.size(); ++index) {
+            launches[index] = std::make_unique<QProcess>();
+            launches[index]->setProcessEnvironment(environment);
+            launches[index]->start(QStringLiteral(TL_LAUNCH_CHILD), {gate, files[index]});
+            QVERIFY(launches[index]->waitForStarted());
+        }
+        for (std::size_t index = 0; index < launches.size(); ++index) {
+            while (!said[index].contains("ready") && launches[index]->waitForReadyRead(30000))
+                said[index] += launches[index]->readAllStandardOutput();
+            QVERIFY(said[index].contains("ready"));
+        }
+        QFile(gate).open(QIODevice::WriteOnly);
+        // Done once one has ended and the one still running has said what it received.
+        const auto ended = [&launches](std::size_t index) {
+            return launches[index]->state() == QProcess::NotRunning;
+        };
+        QDeadlineTimer deadline(60000);
+        std::size_t stayer = 2;
+        while (!deadline.hasExpired()) {
+            for (std::size_t index = 0; index < 2; ++index) {
+                launches[index]->waitForReadyRead(10);
+                said[index] += launches[index]->readAllStandardOutput();
+            }
+            QVERIFY2(!(said[0].contains("running") && said[1].contains("running")),
+                     qPrintable(QStringLiteral("pair %1: both launches run").arg(pair)));
+            if (ended(0) != ended(1)) {
+                stayer = ended(0) ? 1 : 0;
+                if (said[stayer].contains("received"))
+                    break;
+            }
+            QVERIFY2(!(ended(0) && ended(1)), qPrintable(QStringLiteral("pair %1: neither launch runs").arg(pair)));
+        }
+        QVERIFY2(stayer < 2 && said[stayer].contains("received"),
+                 qPrintable(QStringLiteral("pair %1: no launch took the other's file: %2 / %3")
+                                .arg(pair)
+                                .arg(QString::fromUtf8(said[0]), QString::fromUtf8(said[1]))));
+        const std::size_t other = 1 - stayer;
+        QCOMPARE(launches[other]->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launches[other]->exitCode(), 0);
+        QVERIFY(said[stayer].contains("received " + files[other].toUtf8()));
+        launches[stayer]->kill();
+        launches[stayer]->waitForFinished();
+    }
 }

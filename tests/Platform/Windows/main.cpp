@@ -1,10 +1,10 @@
 #include "Platform/Application/Application.h"
-#include "tests/Platform/Windows/SheetPlacementTest.h"
+#include "tests/Platform/Windows/WindowPlacementTest.h"
 #include "tests/Platform/Windows/WindowFrameTest.h"
 #include "tests/Platform/Windows/WindowManagerCloseTest.h"
 #include "tests/Support/TestMain.h"
 
 int main(int argc, char **argv)
 {
-    return tl::test::runTests<platform::Application, WindowFrameTest, SheetPlacementTest, WindowManagerCloseTest>(argc, argv);
+    return tl::test::runTests<platform::Application, WindowFrameTest, WindowPlacementTest, WindowManagerCloseTest>(argc, argv);
 }

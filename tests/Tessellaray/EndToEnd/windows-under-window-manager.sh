@@ -3,7 +3,9 @@
 # with a title bar and borders and stacks them as the person clicks: a picture's window comes
 # back where it was on every relaunch; pictures larger than the screen open with their whole
 # frame on it; a rating's bezel lets the pointer through to the window under it; the tool
-# panels stay above the browser when its grid is clicked, yet not above another program.
+# panels stay above the browser when its grid is clicked, yet not above another program; panels
+# and alerts open over the window they belong to, inside the screen's available area, and
+# alerts are dialogs of that window, without a maximise button.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" windows-under-window-manager.sh <program>
 set -euo pipefail
 program=$1
@@ -133,6 +135,89 @@ for name in tall.jpg large.jpg; do
     fail "the frame of $name, $x $y $width $height, leaves the $screen_width x $screen_height screen"
   quit
 done
+
+step "panels and alerts open over the window they belong to"
+# The screen's available area (the window manager's work area): x y width height.
+read -r area_x area_y area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4)
+# Fails unless window $1 ($2 names it) lies inside the available area and, unless the area
+# made it move, is centred on window $3.
+check_placed() {
+  local x y width height px py pwidth pheight dx dy
+  read -r x y width height < <(frame_of "$1")
+  read -r px py pwidth pheight < <(frame_of "$3")
+  echo "$2 at $x $y $width $height over $px $py $pwidth $pheight"
+  [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
+    [ $((y + height)) -le $((area_y + area_height)) ] ||
+    fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
+  dx=$(((2 * x + width) - (2 * px + pwidth)))
+  dy=$(((2 * y + height) - (2 * py + pheight)))
+  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
+    fail "$2, at $x $y $width $height, is not centred over its window at $px $py $pwidth $pheight"
+}
+# A dialog for the window manager: transient for its window, and without maximise.
+check_alert_kind() {
+  local actions
+  xprop -id "$1" WM_TRANSIENT_FOR | grep -q "window id" || fail "$2 is not a dialog of any window"
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+  echo "$2: $actions"
+  ! echo "$actions" | grep -q "_NET_WM_ACTION_MAXIMIZE" || fail "$2 has a maximise button: $actions"
+}
+# The program's visible windows that are not among those given, tooltips and menus left out.
+new_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    echo " $* " | grep -q " $id " && continue
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "TOOLTIP\|MENU\|COMBO" || echo "$id"
+  done
+}
+launch "$home/small.jpg"
+wait_for 60 window_shows '^small\.jpg' || fail "no window for the picture appeared"
+window=$(find_window '^small\.jpg')
+# Away from the screen's centre, so that over the window and over the screen differ.
+wmctrl -i -r "$window" -e 0,60,80,-1,-1
+wait_for 10 frame_settles || true
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+# Tessellaray ▸ Keyboard Shortcuts… from the window's menu bar.
+read -r x y _ _ < <(xwininfo -id "$window" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
+xdotool mousemove $((x + 20)) $((y + 10)) click 1
+sleep 0.5
+xdotool key --clearmodifiers Down Down Down Return
+wait_for 20 window_shows '^Keyboard Shortcuts$' || fail "the Keyboard Shortcuts panel did not open"
+shortcuts=$(find_window '^Keyboard Shortcuts$')
+wait_for 10 eval 'window=$shortcuts frame_settles' || true
+check_placed "$shortcuts" "the Keyboard Shortcuts panel" "$window"
+# A double click on a command of the tree (the first rows are a menu and its commands).
+read -r x y _ _ < <(xwininfo -id "$shortcuts" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
+for row in 2 3 4 5; do
+  xdotool mousemove $((x + 80)) $((y + 12 + 24 + row * 20 - 10)) click --repeat 2 --delay 80 1
+  wait_for 3 window_shows '^Set Keyboard Shortcut$' && break
+done
+wait_for 10 window_shows '^Set Keyboard Shortcut$' || fail "Set Keyboard Shortcut did not open"
+setter=$(find_window '^Set Keyboard Shortcut$')
+wait_for 10 eval 'window=$setter frame_settles' || true
+check_placed "$setter" "Set Keyboard Shortcut" "$shortcuts"
+before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | xargs)
+# Ctrl+W is Close's: the panel asks before taking it.
+press "$setter" ctrl+w
+wait_for 20 eval '[ -n "$(new_windows $before)" ]' || fail "\"Shortcut already in use\" did not open"
+alert=$(new_windows $before | head -n 1)
+wait_for 10 eval 'window=$alert frame_settles' || true
+# (Its text settles its size after it shows, so it is checked to cover its window's centre.)
+read -r ax ay awidth aheight < <(frame_of "$alert")
+read -r sx sy swidth sheight < <(frame_of "$setter")
+echo "the alert at $ax $ay $awidth $aheight over $sx $sy $swidth $sheight"
+[ "$ax" -ge "$area_x" ] && [ "$ay" -ge "$area_y" ] && [ $((ax + awidth)) -le $((area_x + area_width)) ] &&
+  [ $((ay + aheight)) -le $((area_y + area_height)) ] || fail "the alert leaves the available area"
+[ "$ax" -le $((sx + swidth / 2)) ] && [ $((ax + awidth)) -ge $((sx + swidth / 2)) ] &&
+  [ "$ay" -le $((sy + sheight / 2)) ] && [ $((ay + aheight)) -ge $((sy + sheight / 2)) ] ||
+  fail "the alert is not over Set Keyboard Shortcut"
+check_alert_kind "$alert" "the alert \"Shortcut already in use\""
+press "$alert" Escape
+wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "the alert did not close on Escape"
+# (How its panels close is checked elsewhere: the program is ended here.)
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 
 step "the tool panels stay above the browser when its grid is clicked"
 # A fresh start with the three tool panels open and no windows to restore.

@@ -1,0 +1,175 @@
+#include "tests/Platform/Windows/WindowPlacementTest.h"
+
+#include "Platform/Application/Application.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Windows/FrameExtents.h"
+#include "Platform/Windows/Panel.h"
+#include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowPlacement.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+using platform::FrameExtents;
+using platform::Rect;
+using platform::Screen;
+using platform::WindowPlacement;
+
+namespace {
+
+// A title bar of 20 points, borders of 1 and a bottom edge of 4.
+const QMargins decorations(1, 20, 1, 4);
+
+} // namespace
+
+void WindowPlacementTest::cleanup()
+{
+    FrameExtents::setFakeOfNewWindow(std::nullopt);
+    Screen::clearFakeScreens();
+}
+
+void WindowPlacementTest::centredOverAndKeptInTheArea_data()
+{
+    // y-up: the area is a 1280 x 1000 screen less a 24-point bar at its top.
+    QTest::addColumn<Rect>("frame");
+    QTest::addColumn<Rect>("over");
+    QTest::addColumn<Rect>("placed");
+    const Rect size(0, 0, 300, 200);
+    QTest::newRow("inside: centred") << size << Rect(100, 300, 700, 500) << Rect(300, 450, 300, 200);
+    // A panel over a small window near the bottom of the screen: its frame would run past the
+    // bottom edge.
+    QTest::newRow("past the bottom: raised") << size << Rect(500, -40, 300, 100) << Rect(500, 0, 300, 200);
+    QTest::newRow("past the right: moved left")
+        << size << Rect(1200, 400, 200, 200) << Rect(980, 400, 300, 200);
+    QTest::newRow("past the top: lowered") << size << Rect(10, 900, 100, 100) << Rect(0, 776, 300, 200);
+    // Larger than the area: its top-left corner, title bar and all, stays on the area's.
+    QTest::newRow("taller than the area")
+        << Rect(0, 0, 400, 1200) << Rect(400, 300, 400, 400) << Rect(400, -224, 400, 1200);
+}
+
+void WindowPlacementTest::centredOverAndKeptInTheArea()
+{
+    QFETCH(Rect, frame);
+    QFETCH(Rect, over);
+    QFETCH(Rect, placed);
+    QCOMPARE(WindowPlacement::centredOver(frame, over, Rect(0, 0, 1280, 976)), placed);
+}
+
+void WindowPlacementTest::sheetComesDownFromItsWindowsTop()
+{
+    platform::Window window;
+    window.setGeometry(200, 150, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *sheet = new platform::Window;
+    sheet->resize(300, 120);
+    window.beginSheet(sheet, nullptr);
+    // Centred across the window's content, its frame's top at the content's top.
+    QCOMPARE(sheet->pos(), QPoint(200 + (800 - 300) / 2, 150));
+    window.endSheet(sheet, 0);
+    delete sheet;
+}
+
+void WindowPlacementTest::modalPanelIsCentredOverTheFrontWindow()
+{
+    platform::Window window;
+    window.setGeometry(100, 100, 900, 700);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    platform::Panel panel;
+    panel.resize(400, 200);
+    QRect shownAt;
+    QTimer::singleShot(0, [&] {
+        shownAt = panel.frameGeometry();
+        platform::Application::shared()->stopModalWithCode(1);
+    });
+    QCOMPARE(platform::Application::runModalPanel(&panel), 1);
+    QVERIFY2((shownAt.center() - window.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(shownAt.x())
+                            .arg(shownAt.y())
+                            .arg(shownAt.width())
+                            .arg(shownAt.height())));
+}
+
+void WindowPlacementTest::panelOverTheModalDialogThatRuns()
+{
+    // An alert or panel raised from a dialog that runs modally (Set Keyboard Shortcut over the
+    // Keyboard Shortcuts panel) belongs to that dialog, not to the key window behind it.
+    platform::Window window;
+    window.setGeometry(20, 20, 700, 700);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDialog dialog(&window);
+    dialog.setGeometry(300, 300, 300, 160);
+    platform::Panel panel;
+    panel.resize(200, 100);
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        owner = WindowPlacement::ownerOf(&panel);
+        panel.show();
+        dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(owner, &dialog);
+    QVERIFY((panel.frameGeometry().center() - dialog.frameGeometry().center()).manhattanLength() <= 2);
+}
+
+void WindowPlacementTest::panelWithoutPlaceComesUpOverTheKeyWindow()
+{
+    platform::Window window;
+    window.setGeometry(40, 60, 800, 600);
+    window.show();
+    window.makeKeyAndOrderFront();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    platform::Panel panel;
+    panel.resize(300, 200);
+    panel.show();
+    QVERIFY((panel.frameGeometry().center() - window.frameGeometry().center()).manhattanLength() <= 2);
+}
+
+void WindowPlacementTest::frameIsCentredTitleBarAndAll()
+{
+    // Not the content alone: a panel whose content is centred hangs its title bar's height
+    // lower, past the screen's foot when its window is low.
+    Screen::setFakeScreens({Screen(Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1000))});
+    FrameExtents::setFakeOfNewWindow(decorations);
+    platform::Panel owner;
+    owner.setFrame(Rect(100, 124, 800, 600), false);
+    platform::Panel panel;
+    panel.resize(298, 176);
+    WindowPlacement::centreOver(&panel, &owner);
+    QCOMPARE(panel.frame(), Rect(100 + (800 - 300) / 2, 124 + (600 - 200) / 2, 300, 200));
+    owner.setFrame(Rect(100, 0, 800, 100), false);
+    WindowPlacement::centreOver(&panel, &owner);
+    QCOMPARE(panel.frame(), Rect(350, 0, 300, 200));
+}
+
+void WindowPlacementTest::savedFrameIsKeptButBroughtIntoTheArea()
+{
+    // A frame saved on a larger screen, or a panel placed at the screen's foot: its title bar
+    // and buttons stay on the screen.
+    Screen::setFakeScreens({Screen(Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1000))});
+    FrameExtents::setFakeOfNewWindow(decorations);
+    platform::Panel panel;
+    panel.setFrame(Rect(1100, -21, 300, 200), false);
+    WindowPlacement::placeForShowing(&panel);
+    QCOMPARE(panel.frame(), Rect(980, 0, 300, 200));
+    // One that lies inside stays exactly where it was saved.
+    panel.setFrame(Rect(40, 60, 300, 200), false);
+    WindowPlacement::placeForShowing(&panel);
+    QCOMPARE(panel.frame(), Rect(40, 60, 300, 200));
+    // As it shows, too.
+    panel.setFrame(Rect(1100, -21, 300, 200), false);
+    panel.show();
+    const Rect shown = panel.frame();
+    QVERIFY2(shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= 1280 && shown.maxY() <= 1000,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(shown.minX())
+                            .arg(shown.minY())
+                            .arg(shown.size.width)
+                            .arg(shown.size.height)));
+}
