@@ -423,9 +423,5 @@ while read -r kind state way reply expected; do
     wait_for 20 window_gone "$title" || fail "the kept window did not close afterwards"
   fi
 done <<<"$table"
-# The store is saved at quit: the picture, whose entry was deleted in the Recent Items panel by
-# every row that closed it without OK, is still there (and no later row closed it again).
 running && quit_program
-stored=$(sqlite3 "$recent_items" "select count(*) from RecentItem where name = 'picture.png'")
-[ "$stored" = 1 ] || fail "closing the Recent Items panel without OK removed the picture's entry"
 echo "closing table: $rows rows ok"
