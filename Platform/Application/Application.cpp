@@ -36,6 +36,37 @@ namespace platform {
 
 namespace {
 
+// The modal runs under way, outermost first. The application keeps the innermost one's window
+// and loop as its own.
+struct ModalRun
+{
+    QPointer<Window> window;
+    QPointer<QEventLoop> loop;
+    // Given its answer already: a close that follows changes it no more.
+    bool answered = false;
+};
+
+QList<ModalRun> &modalRuns()
+{
+    static QList<ModalRun> runs;
+    return runs;
+}
+
+bool isRunningModally(const Window *window)
+{
+    const QList<ModalRun> &runs = modalRuns();
+    return std::any_of(runs.cbegin(), runs.cend(), [window](const ModalRun &run) { return run.window == window; });
+}
+
+// Ends the run with the code unless it has its answer already.
+void answerModalRun(ModalRun &run, int code)
+{
+    if (run.answered || !run.loop)
+        return;
+    run.answered = true;
+    run.loop->exit(code);
+}
+
 QHash<QString, Application::RestorationHandler> &restorationClasses()
 {
     static QHash<QString, Application::RestorationHandler> classes;
@@ -348,35 +379,42 @@ void Application::terminateNow()
     // What the notification's observers stored (the Find panel's rows, a browser's state) is
     // written now: the write they scheduled would wait for an event loop that is ending.
     UserDefaults::standard().synchronize();
-    if (m_modalLoop)
-        m_modalLoop->exit(0);
+    for (ModalRun &run : modalRuns())
+        answerModalRun(run, 0);
     exit(0);
 }
 
 int Application::runModalForWindow(Window *window)
 {
-    if (!window || m_modalLoop)
+    // Runs nest (a panel run from a modal panel blocks that one until it ends); a window runs
+    // once at a time.
+    if (!window || isRunningModally(window))
         return 0;
+    const QPointer<Window> guard(window);
     QEventLoop loop;
+    modalRuns().append(ModalRun{window, &loop});
     m_modalLoop = &loop;
     m_modalWindow = window;
     // (It comes up over the window it belongs to as it shows.)
     window->setModality(Qt::ApplicationModal);
     window->makeKeyAndOrderFront();
-    const int code = loop.exec();
+    // Quitting ends every run, also one that starts on the way out.
+    const int code = m_terminated ? 0 : loop.exec();
+    modalRuns().removeIf([&loop](const ModalRun &run) { return run.loop == &loop || !run.loop; });
+    m_modalLoop = modalRuns().isEmpty() ? nullptr : modalRuns().last().loop.data();
+    m_modalWindow = modalRuns().isEmpty() ? nullptr : modalRuns().last().window.data();
     // Out of sight before the modality goes back, so the panel does not show again for it.
-    if (Window *ended = m_modalWindow) {
-        ended->orderOut();
-        ended->setModality(Qt::NonModal);
+    if (guard) {
+        guard->orderOut();
+        guard->setModality(Qt::NonModal);
     }
-    m_modalWindow = nullptr;
     return code;
 }
 
 int Application::runModalPanel(Window *window)
 {
     Application *app = shared();
-    if (!app || app->m_modalLoop) {
+    if (!app || !window || isRunningModally(window)) {
         qCWarning(lcPlatformApplication, "A panel cannot run modally now");
         return 0;
     }
@@ -398,8 +436,8 @@ void Application::stopModalWithCode(int code)
     // A session driven step by step is the inner one: its task runs inside any modal loop.
     if (ModalSession *session = ModalSession::current())
         session->stop(code);
-    else if (m_modalLoop)
-        m_modalLoop->exit(code);
+    else if (!modalRuns().isEmpty())
+        answerModalRun(modalRuns().last(), code);
 }
 
 void Application::registerRestorationClass(const QString &className, RestorationHandler handler)
@@ -579,6 +617,12 @@ void Application::windowDidBecomeKey(Window *window)
 
 void Application::windowDidClose(Window *window)
 {
+    // A modal run ends with its window (the window manager's close of a panel without Cancel):
+    // left running, it would block every window with nothing on the screen to answer it.
+    for (ModalRun &run : modalRuns()) {
+        if (run.window == window)
+            answerModalRun(run, ModalSession::Abort);
+    }
     removeWindowsItem(window);
     // A closed window goes to the back of the order.
     if (m_windows.removeOne(window))

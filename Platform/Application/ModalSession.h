@@ -16,6 +16,9 @@ class ModalSession
 public:
     // What run() answers while nobody stopped the session.
     static constexpr int Continue = -1002;
+    // What a modal run answers when its window closed without an answer
+    // (Application::runModalForWindow).
+    static constexpr int Abort = -1001;
 
     explicit ModalSession(Window *window);
     ~ModalSession();

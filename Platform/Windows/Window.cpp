@@ -5,12 +5,14 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Toolbars/Toolbar.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/WindowDelegate.h"
 #include "Platform/Windows/WindowNotifications.h"
 #include "Platform/Windows/WindowPlacement.h"
 #include "Platform/Windows/X11Connection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -279,15 +281,43 @@ void Window::close()
     m_closing = false;
 }
 
+namespace {
+
+// The action a window answers when its close button means more than closing (modifier keys).
+const QString closeButtonClickedAction = QStringLiteral("closeButtonClicked:");
+
+// The window manager's close button (or any WM_DELETE_WINDOW), once its close event is over:
+// the window's own answer to the button when it has one; else its Cancel button, so a panel
+// closes exactly as Cancel closes it; else Close, which asks the delegate and the document.
+void closeButtonClicked(Window *window)
+{
+    if (window->respondsToAction(closeButtonClickedAction)) {
+        window->performAction(closeButtonClickedAction, window);
+        return;
+    }
+    if (QAbstractButton *cancel = CancelButton::of(window); cancel && cancel->isVisible()) {
+        // A disabled Cancel keeps the panel open, as its button would.
+        if (cancel->isEnabled())
+            cancel->click();
+        return;
+    }
+    window->performClose(window);
+}
+
+} // namespace
+
 void Window::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
         // The window manager's close button: ask first, as Close does. After this event, not
         // inside it: Qt ignores a close asked for while it delivers one, so the window would
-        // leave the screen without closing (its controller never told, a shared panel never
-        // shown again).
+        // leave the screen without closing (its controller and document never told, a modal
+        // run never ended, a shared panel never shown again).
         event->ignore();
-        QTimer::singleShot(0, this, [this] { performClose(this); });
+        QTimer::singleShot(0, this, [self = QPointer<Window>(this)] {
+            if (self && !self->isClosed())
+                closeButtonClicked(self);
+        });
         return;
     }
     // A window closed on its way out of full screen is out of it before it goes.

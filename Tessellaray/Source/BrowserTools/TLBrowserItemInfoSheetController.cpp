@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserItemInfoSheetController.h"
 
 #include "Platform/Windows/Panel.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 
@@ -41,7 +42,7 @@ void TLBrowserItemInfoSheetController::loadWindow()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    buttons->button(QDialogButtonBox::Cancel)->setShortcut(Qt::Key_Escape);
+    platform::CancelButton::set(sheet, buttons->button(QDialogButtonBox::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(this); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(this); });
     layout->addWidget(buttons);

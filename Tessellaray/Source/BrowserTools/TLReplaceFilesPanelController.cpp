@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/BrowserTools/TLReplaceFilesPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Types/FileTypeIcon.h"
 #include "Platform/Windows/Panel.h"
 #include "Shared/TLString.h"
@@ -86,7 +87,7 @@ void TLReplaceFilesPanelController::loadWindow()
     replace->setObjectName(QStringLiteral("ok"));
     QPushButton *cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     cancelButton->setObjectName(QStringLiteral("cancel"));
-    cancelButton->setShortcut(Qt::Key_Escape);
+    platform::CancelButton::set(panel, cancelButton);
     // Going on destroys files: the default is not to.
     cancelButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(this); });

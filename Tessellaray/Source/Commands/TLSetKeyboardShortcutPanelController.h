@@ -28,6 +28,8 @@ public:
     bool keyDown(QKeyEvent *event);
     void cancel(QObject *sender = nullptr);
     void remove(QObject *sender = nullptr);
+    // The window manager's close button: the panel's Cancel.
+    void reject() override { cancel(this); }
 
     QVariantMap item() const { return m_item; }
     std::optional<QVariantMap> shortcut() const { return m_shortcut; }

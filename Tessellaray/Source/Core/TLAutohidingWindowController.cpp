@@ -126,6 +126,19 @@ void TLAutohidingWindowController::add(WindowController *controller)
             s.takenOff.append(window);
         }
     }
+    if (platform::Window *window = controller->window()) {
+        // Closed while it autohides (the window manager's close button), a window comes back
+        // with the next showing, as one the hiding took off does: what it holds (a show's
+        // controls) stays within reach.
+        QObject::connect(window, &platform::Window::windowWillClose, window, [window] {
+            State &closing = state();
+            if (!windows().contains(window))
+                return;
+            if (!closing.takenOff.contains(window))
+                closing.takenOff.append(window);
+            closing.hidden = true;
+        });
+    }
     s.controllers.append(controller);
 }
 

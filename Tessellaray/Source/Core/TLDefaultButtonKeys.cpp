@@ -1,5 +1,8 @@
 #include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 
+#include "Platform/Windows/Window.h"
+#include "Platform/Windows/CancelButton.h"
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -7,6 +10,8 @@
 void TLDefaultButtonKeys::install(QWidget *window, QDialogButtonBox *buttons)
 {
     new TLDefaultButtonKeys(window, buttons);
+    if (auto *panel = qobject_cast<platform::Window *>(window))
+        platform::CancelButton::set(panel, buttons->button(QDialogButtonBox::Cancel));
 }
 
 TLDefaultButtonKeys::TLDefaultButtonKeys(QWidget *window, QDialogButtonBox *buttons)
@@ -29,8 +34,6 @@ bool TLDefaultButtonKeys::eventFilter(QObject *watched, QEvent *event)
             if (push && push->isDefault())
                 pressed = push;
         }
-    } else if (key->key() == Qt::Key_Escape) {
-        pressed = m_buttons->button(QDialogButtonBox::Cancel);
     }
     if (!pressed || !pressed->isVisible())
         return QObject::eventFilter(watched, event);

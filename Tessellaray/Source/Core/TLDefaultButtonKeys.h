@@ -5,10 +5,11 @@
 class QDialogButtonBox;
 class QWidget;
 
-// Return and Enter press a panel's default button and Escape its Cancel button, as in a dialog:
-// our panels are main windows, where a default button takes no keys by itself. Only the keys
-// the focused control passes on reach the panel, so a control that uses one itself (an open
-// item editor, a default button with the focus) keeps it.
+// Return and Enter press a panel's default button, as in a dialog: our panels are main windows,
+// where a default button takes no keys by itself. Only the keys the focused control passes on
+// reach the panel, so a control that uses one itself (an open item editor, a default button
+// with the focus) keeps it. The Cancel button becomes the window's own, which Escape and the
+// window manager's close button press (platform::CancelButton).
 class TLDefaultButtonKeys : public QObject
 {
     Q_OBJECT

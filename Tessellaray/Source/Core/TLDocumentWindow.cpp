@@ -55,6 +55,9 @@ TLDocumentWindow::TLDocumentWindow(QWidget *parent) : platform::Window(parent)
     setRestorationIdentifier(QStringLiteral("%1 %2").arg(restorationClassName).arg(nextRestorationNumber()));
     addActionHandler(TLAction::toggleFullScreen, [this](QObject *sender) { toggleFullScreen(sender); });
     addActionHandler(TLAction::cancelOperation, [this](QObject *sender) { cancelOperation(sender); });
+    // The window manager's close button, which the platform window hands on once its close
+    // event is over.
+    addActionHandler(QStringLiteral("closeButtonClicked:"), [this](QObject *sender) { closeButtonClicked(sender); });
 }
 
 TLDocumentWindow::~TLDocumentWindow() = default;
@@ -166,12 +169,9 @@ void TLDocumentWindow::setVisible(bool visible)
 
 void TLDocumentWindow::closeEvent(QCloseEvent *event)
 {
-    // Only the window manager sends spontaneous close requests: that is the close button.
-    if (event->spontaneous()) {
-        event->ignore();
-        closeButtonClicked(this);
-        return;
-    }
+    // Not answered here: inside the window manager's close event a close is ignored, so the
+    // window would leave the screen with its document still open. platform::Window sends
+    // "closeButtonClicked:" once the event is over.
     platform::Window::closeEvent(event);
 }
 

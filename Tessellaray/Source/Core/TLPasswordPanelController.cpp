@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Operations/OperationQueue.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Panel.h"
@@ -112,7 +113,7 @@ TLPasswordPanelController::TLPasswordPanelController()
     buttons->addStretch(1);
     auto *cancelButton = new QPushButton(tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancel"));
-    cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    platform::CancelButton::set(panel, cancelButton);
     m_okButton = new QPushButton(tr("OK"));
     m_okButton->setObjectName(QStringLiteral("ok"));
     m_okButton->setDefault(true);

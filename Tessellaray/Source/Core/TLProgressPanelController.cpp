@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
 
 #include "Platform/Application/ModalSession.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/Panel.h"
 #include "Shared/TLString.h"
@@ -72,7 +73,8 @@ TLProgressPanelController::TLProgressPanelController(const QString &title, bool 
     bottom->addWidget(m_progressTextField, 1);
     auto *cancelButton = new QPushButton(tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setShortcut(Qt::Key_Escape);
+    // Escape and the window manager's close button cancel, as the button does.
+    platform::CancelButton::set(panel, cancelButton);
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(this); });
     bottom->addWidget(cancelButton);
     layout->addLayout(bottom);

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Image/TLSavePresetPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Time/Clock.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
@@ -55,6 +56,7 @@ TLSavePresetPanelController::TLSavePresetPanelController() : platform::WindowCon
     QDialogButtonBox *buttons = TLPanelButtons::okCancel(
         this, [this] { ok(m_okButton); }, [this] { cancel(this); });
     m_okButton = buttons->button(QDialogButtonBox::Ok);
+    platform::CancelButton::set(panel, buttons->button(QDialogButtonBox::Cancel));
     layout->addRow(buttons);
     panel->setCentralWidget(content);
 

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/CollectionView/CollectionViewLayout.h"
 #include "Platform/Desktop/FileManager.h"
 #include "Platform/Notifications/Notification.h"
@@ -161,6 +162,10 @@ void TLRecentItemsPanelController::setAlignmentFeedback(std::function<void()> fe
 void TLRecentItemsPanelController::run()
 {
     beginRun();
+    // Modal before it first shows: a shown window changes its modality only by leaving the
+    // screen and coming back, and a window manager still letting go of it may then leave it
+    // unmapped, holding the modal run with nothing to answer it.
+    window()->setModality(Qt::ApplicationModal);
     window()->show();
     if (carried().scrollPosition && m_thumbnailView) {
         m_thumbnailView->scrollToPoint(*carried().scrollPosition);
@@ -326,8 +331,9 @@ void TLRecentItemsPanelController::buildWindow()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
-    // The panel is a window, not a dialog, so Escape reaches Cancel only through its shortcut.
-    buttons->button(QDialogButtonBox::Cancel)->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Escape and the window manager's close button cancel the panel: deletions stay marks
+    // until OK.
+    platform::CancelButton::set(panel, buttons->button(QDialogButtonBox::Cancel));
     footer->addWidget(buttons);
     layout->addLayout(footer);
     panel->setCentralWidget(content);

@@ -1,6 +1,7 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowTimerPanelController.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Windows/Panel.h"
 #include "Tessellaray/Source/Core/TLPanelButtons.h"
 
@@ -47,6 +48,8 @@ TLSlideshowTimerPanelController::TLSlideshowTimerPanelController()
     QDialogButtonBox *buttons = TLPanelButtons::okCancel(
         this, [this] { ok(m_okButton); }, [this] { cancel(this); });
     m_okButton = buttons->button(QDialogButtonBox::Ok);
+    // Escape and the window manager's close button cancel: the show goes on untimed.
+    platform::CancelButton::set(panel, buttons->button(QDialogButtonBox::Cancel));
     layout->addRow(buttons);
     panel->setCentralWidget(content);
 

@@ -1,11 +1,27 @@
 #include "tests/Platform/Windows/WindowManagerCloseTest.h"
 
+#include "Platform/Application/Application.h"
+#include "Platform/Application/ModalSession.h"
+#include "Platform/Windows/CancelButton.h"
 #include "Platform/Documents/WindowController.h"
+#include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// What the window manager's close reaches the program as: a close of the native window.
+void closeFromWindowManager(platform::Window *window)
+{
+    window->windowHandle()->close();
+}
+
+} // namespace
 
 void WindowManagerCloseTest::closesAsCloseDoesAndComesBack()
 {
@@ -15,8 +31,7 @@ void WindowManagerCloseTest::closesAsCloseDoesAndComesBack()
     controller.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    // What the window manager's close reaches the program as: a close of the native window.
-    window->windowHandle()->close();
+    closeFromWindowManager(window);
     QTRY_VERIFY(window->isClosed());
     QCOMPARE(willClose.count(), 1);
     QVERIFY(!window->isVisible());
@@ -24,4 +39,76 @@ void WindowManagerCloseTest::closesAsCloseDoesAndComesBack()
     controller.showWindow();
     QVERIFY(window->isVisible());
     QVERIFY(!window->isClosed());
+}
+
+void WindowManagerCloseTest::endsTheModalRun_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<int>("expected");
+
+    // The Cancel button's own code (here 7) is the panel's answer however it was pressed.
+    QTest::newRow("close button, Cancel") << true << false << 7;
+    QTest::newRow("Escape, Cancel") << true << true << 7;
+    QTest::newRow("close button, no Cancel") << false << false << int(platform::ModalSession::Abort);
+}
+
+void WindowManagerCloseTest::endsTheModalRun()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(bool, byEscape);
+    QFETCH(int, expected);
+    platform::Application *app = platform::Application::shared();
+    platform::Panel panel;
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    panel.setCentralWidget(cancel);
+    int cancelled = 0;
+    QObject::connect(cancel, &QPushButton::clicked, &panel, [&] {
+        ++cancelled;
+        app->stopModalWithCode(7);
+    });
+    if (withCancel)
+        platform::CancelButton::set(&panel, cancel);
+
+    bool pressed = false;
+    QTimer::singleShot(0, &panel, [&] {
+        // A shortcut reaches only the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        pressed = true;
+        if (byEscape)
+            QTest::keyClick(&panel, Qt::Key_Escape);
+        else
+            closeFromWindowManager(&panel);
+    });
+    const int code = platform::Application::runModalPanel(&panel);
+    QVERIFY(pressed);
+    QCOMPARE(code, expected);
+    QCOMPARE(cancelled, withCancel ? 1 : 0);
+    QVERIFY(!panel.isVisible());
+    QVERIFY(!app->modalWindow());
+    // The run gave the modality back: the panel runs again.
+    QTimer::singleShot(0, &panel, [app] { app->stopModalWithCode(3); });
+    QCOMPARE(platform::Application::runModalPanel(&panel), 3);
+}
+
+void WindowManagerCloseTest::nestedModalRunsEndInnermostFirst()
+{
+    platform::Application *app = platform::Application::shared();
+    platform::Panel outer;
+    platform::Panel inner;
+    QList<int> codes;
+    QTimer::singleShot(0, &outer, [&] {
+        QCOMPARE(app->modalWindow(), &outer);
+        QTimer::singleShot(0, &inner, [&] {
+            QCOMPARE(app->modalWindow(), &inner);
+            // The outer panel closed under the inner run: it ends once the inner one has.
+            outer.close();
+            app->stopModalWithCode(2);
+        });
+        codes.append(platform::Application::runModalPanel(&inner));
+        QCOMPARE(app->modalWindow(), &outer);
+    });
+    codes.append(platform::Application::runModalPanel(&outer));
+    QCOMPARE(codes, (QList<int>{2, int(platform::ModalSession::Abort)}));
+    QVERIFY(!app->modalWindow());
 }

@@ -1,6 +1,8 @@
 #include "tests/Tessellaray/Core/TLDocumentWindowTest.h"
 
 #include "Platform/Application/Application.h"
+#include "Platform/Documents/Document.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screen.h"
@@ -14,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
 
 using platform::Rect;
 
@@ -93,6 +96,21 @@ void TLDocumentWindowTest::closeButtonModifiers()
     for (const QPointer<TLDocumentWindow> &window : made.windows)
         stillOpen.append(isOpen(window));
     QCOMPARE(stillOpen, open);
+}
+
+void TLDocumentWindowTest::windowManagerCloseClosesTheDocument()
+{
+    const Windows made = threeDocumentWindows();
+    TLDocumentWindow *window = made.windows.at(1);
+    QPointer<platform::Document> document = made.documents.at(1);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // The window manager's close button reaches the program as a close of the native window.
+    window->windowHandle()->close();
+    QTRY_VERIFY(!document || document->isClosed());
+    QVERIFY(!isOpen(made.windows.at(1)));
+    QVERIFY(isOpen(made.windows.at(0)));
+    QVERIFY(isOpen(made.windows.at(2)));
 }
 
 void TLDocumentWindowTest::constrainFrameRect_data()

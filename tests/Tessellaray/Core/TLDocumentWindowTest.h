@@ -10,6 +10,7 @@ private Q_SLOTS:
     void cleanup();
     void closeButtonModifiers_data();
     void closeButtonModifiers();
+    void windowManagerCloseClosesTheDocument();
     void constrainFrameRect_data();
     void constrainFrameRect();
     void toggleFullScreenAnnouncesFirst();

@@ -1,0 +1,427 @@
+#!/usr/bin/env bash
+# Every way out of every window, as one table: each row opens a window kind (a picture, a movie,
+# a browser, an untitled picture, a panel the menus open, the main-menu window), leaves it clean
+# or edits it, and closes it one way (File > Close, Ctrl+W, the frame's close button clicked,
+# `wmctrl -c`, Escape, Ctrl+Q), answering the question about unsaved changes where one comes.
+# After each row the window is gone (or kept, where the answer was Cancel), the program still
+# answers (its Window menu opens and lists no closed window), a document closed that way is
+# forgotten (opened again, it shows again), a modal panel's run has ended (the next row's keys
+# work), and a panel closed by the window manager comes back when asked. One program session
+# serves the rows until a row quits it; the next row starts it again.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" closing-table.sh <program>
+set -euo pipefail
+program=$1
+here=$(dirname "$0")
+for tool in xclip sqlite3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: skipped"
+    exit 77
+  fi
+done
+source "$here/fresh-home.sh"
+source "$here/session-steps.sh"
+clipboard=
+trap 'if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi; leave_fresh_home' EXIT
+cd "$home"
+
+# The rows. kind: what is opened; state: clean or edited; way: how it is closed; answer: what
+# the question about unsaved changes is answered (- where none comes); then what must follow:
+# closed, kept (the window stays), quits (the program ends).
+table=$(
+  cat <<'ROWS'
+picture            clean   menu     -          closed
+picture            clean   ctrl+w   -          closed
+picture            clean   button   -          closed
+picture            clean   wmctrl   -          closed
+movie              clean   menu     -          closed
+movie              clean   button   -          closed
+movie              edited  button   cancel     kept
+movie              edited  button   dont-save  closed
+movie              edited  wmctrl   dont-save  closed
+movie              edited  ctrl+w   dont-save  closed
+browser            clean   ctrl+w   -          closed
+browser            clean   button   -          closed
+browser            clean   wmctrl   -          closed
+untitled-picture   edited  button   dont-save  closed
+untitled-picture   edited  wmctrl   cancel     kept
+untitled-picture   edited  wmctrl   dont-save  closed
+recent-items       edited  escape   -          closed
+recent-items       edited  button   -          closed
+recent-items       edited  wmctrl   -          closed
+start-slideshow    clean   escape   -          closed
+start-slideshow    clean   button   -          closed
+start-slideshow    clean   wmctrl   -          closed
+play-for           clean   escape   -          closed
+play-for           clean   button   -          closed
+play-for           clean   wmctrl   -          closed
+keyboard-shortcuts clean   ctrl+w   -          closed
+keyboard-shortcuts clean   button   -          closed
+keyboard-shortcuts clean   wmctrl   -          closed
+preferences        clean   ctrl+w   -          closed
+preferences        clean   button   -          closed
+preferences        clean   wmctrl   -          closed
+log                clean   wmctrl   -          closed
+movie              edited  button   dont-save  closed
+movie              clean   ctrl+q   -          quits
+movie              edited  ctrl+q   cancel     kept
+movie              edited  ctrl+q   dont-save  quits
+main-menu          clean   button   -          quits
+main-menu          clean   wmctrl   -          quits
+ROWS
+)
+
+step "make the files"
+ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240" -frames:v 1 "$home/picture.png"
+ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=4" -c:v libx264 -pix_fmt yuv420p "$home/movie.mp4"
+# The picture on the clipboard, for New Image from Clipboard (again each time: a cut in a movie
+# takes the clipboard).
+copy_picture() {
+  if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi
+  xclip -quiet -selection clipboard -t image/png -i "$home/picture.png" >/dev/null 2>&1 &
+  clipboard=$!
+  sleep 0.3
+}
+# Commands without keys of their own get keys, as the Keyboard Shortcuts panel gives them.
+mkdir -p "$XDG_DATA_HOME/tessellaray"
+python3 - "$XDG_DATA_HOME/tessellaray/Keyboard Shortcuts.plist" <<'PY'
+import plistlib, sys
+command, shift = 0x100000, 0x20000
+keys = {"newImageDocument:": "j", "runRecentItemsPanel:": "y", "runStartSlideshowPanel:": "u",
+        "showKeyboardShortcutsPanel:": "k", "showLogPanel:": "l"}
+entries = [{"action": action, "tag": 0, "key": key, "modifiers": command | shift, "alternate": False}
+           for action, key in keys.items()]
+with open(sys.argv[1], "wb") as handle:
+    plistlib.dump({"Shortcuts": entries}, handle)
+PY
+recent_items="$XDG_DATA_HOME/tessellaray/Recent Items.sqlite"
+
+running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
+keys() { xdotool key --clearmodifiers --delay 100 "$@" 2>/dev/null || true; }
+# The window in front, given the keyboard as a click on it would.
+front() {
+  local window
+  window=$(find_window "$1")
+  [ -n "$window" ] || fail "no window \"$1\""
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
+}
+# A question of the program: a dialog in front, named after the program.
+question_shows() {
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null) || return 1
+  [ "$(xdotool getwindowname "$active" 2>/dev/null)" = Tessellaray ] &&
+    xprop -id "$active" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG
+}
+no_question() { ! question_shows; }
+# The window's frame on the screen, decorations included: x y width height, and the height of
+# its title bar.
+frame_of() {
+  local x y width height left right top bottom
+  read -r x y width height < <(xwininfo -id "$1" |
+    sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,) || true
+  echo "$((x - ${left:-0})) $((y - ${top:-0})) $((width + ${left:-0} + ${right:-0})) $((height + ${top:-0} + ${bottom:-0})) ${top:-0} ${right:-0}"
+}
+# The frame's close button: the last button of openbox's title bar, at its right end.
+click_close_button() {
+  local x y width height top right
+  read -r x y width height top right < <(frame_of "$1")
+  [ "$top" -gt 0 ] || fail "the window \"$(xdotool getwindowname "$1")\" has no title bar to click"
+  xdotool mousemove $((x + width - right - 13)) $((y + top / 2)) click 1
+  xdotool mousemove 0 0
+}
+# The titles of the program's visible windows, for the messages.
+shown_titles() {
+  local id
+  for id in $(program_windows); do printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done
+}
+# The program's visible windows, menus that are open among them.
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+
+# The Window menu of the main-menu window, opened by a click on the menu bar: its height tells
+# how many windows it lists. Closed again with Escape. Prints the height.
+window_menu_height() {
+  local main before mx my opened height
+  main=$(find_window '^Tessellaray$')
+  [ -n "$main" ] || return 1
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  before=$(program_windows)
+  xdotool mousemove --window "$main" "$window_menu_x" 10 click 1
+  opened=
+  menu_opened() {
+    opened=$(new_menu "$before")
+    [ -n "$opened" ]
+  }
+  wait_for 10 menu_opened || return 1
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$opened")"
+  height=$HEIGHT
+  keys Escape
+  wait_for 10 eval '[ "$(program_windows)" = "$before" ]' || true
+  xdotool mousemove 0 0
+  echo "$height"
+}
+
+start_program() {
+  # Each session starts with the main-menu window alone: no windows of the last one come back.
+  rm -f "$XDG_STATE_HOME/tessellaray/Windows.plist"
+  "$program" "$@" 2>>"$home/program.log" &
+  pid=$!
+  wait_for 60 window_shows '^Tessellaray$' || fail "the program showed no main-menu window"
+  sleep 0.5
+}
+quit_program() {
+  if ! running; then pid=; return; fi
+  front '^Tessellaray$'
+  keys ctrl+q
+  program_ended || fail "Ctrl+Q did not quit the program"
+}
+program_ended() {
+  timeout 60 tail --pid="$pid" -f /dev/null || return 1
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the program exited with $status"
+}
+# Hands a file to the running program, as a second launch does.
+hand_over() { "$program" "$1" 2>>"$home/program.log" || fail "the second launch with $1 failed"; }
+
+# Opens the row's window and edits it when asked; sets $title, the pattern of its title.
+open_kind() {
+  local kind=$1 state=$2
+  case $kind in
+  picture)
+    title='^picture\.png'
+    hand_over "$home/picture.png"
+    ;;
+  movie)
+    title='^movie\.mp4'
+    hand_over "$home/movie.mp4"
+    ;;
+  browser)
+    title='^Untitled'
+    front '^Tessellaray$'
+    keys ctrl+n
+    ;;
+  untitled-picture)
+    title='^Untitled( [0-9]+)?\*$'
+    copy_picture
+    front '^Tessellaray$'
+    keys ctrl+shift+j
+    ;;
+  recent-items)
+    title='^Recent Items$'
+    front '^Tessellaray$'
+    keys ctrl+shift+y
+    ;;
+  start-slideshow | play-for)
+    title='^Start Slideshow$'
+    front '^Tessellaray$'
+    keys ctrl+shift+u
+    ;;
+  keyboard-shortcuts)
+    title='^Keyboard Shortcuts$'
+    front '^Tessellaray$'
+    keys ctrl+shift+k
+    ;;
+  preferences)
+    # Titled after its pane.
+    title='^General$'
+    front '^Tessellaray$'
+    keys ctrl+comma
+    ;;
+  log)
+    title='^Log$'
+    front '^Tessellaray$'
+    keys ctrl+shift+l
+    ;;
+  main-menu)
+    title='^Tessellaray$'
+    ;;
+  esac
+  wait_for 30 window_shows "$title" || fail "no window \"$title\" opened for the $kind row (shown: $(shown_titles))"
+  sleep 0.5
+  if [ "$kind" = play-for ]; then
+    # Play Options is the panel's pop-up button beside the play mode; its last item is the timed
+    # play. Chosen by keys from the panel's focus chain it is reached the same as by the mouse.
+    open_play_for
+    title='^Play For$'
+  fi
+  if [ "$state" = edited ]; then
+    edit_kind "$kind"
+  fi
+}
+
+edit_kind() {
+  case $1 in
+  movie)
+    front "$title"
+    # Ten frames from the start, marked and cut.
+    keys i Right Right Right Right Right Right Right Right Right Right o
+    sleep 0.3
+    keys ctrl+x
+    wait_for 10 window_shows '^movie\.mp4\*$' || fail "the cut did not mark the movie edited"
+    ;;
+  recent-items)
+    # Every entry selected and deleted: marks only, until OK.
+    front "$title"
+    keys ctrl+a Delete
+    sleep 0.5
+    ;;
+  untitled-picture) ;;
+  esac
+}
+
+close_way() {
+  local way=$1 window
+  window=$(find_window "$title")
+  [ -n "$window" ] || fail "no window \"$title\" to close"
+  case $way in
+  menu)
+    # File > Close: the menu bar's File menu, then its Close item, chosen by the mouse.
+    choose_file_close "$window"
+    ;;
+  ctrl+w | escape | ctrl+q)
+    front "$title"
+    keys "${way/escape/Escape}"
+    ;;
+  button)
+    click_close_button "$window"
+    ;;
+  wmctrl)
+    wmctrl -i -c "$window"
+    ;;
+  esac
+}
+
+answer() {
+  case $1 in
+  -) return ;;
+  cancel)
+    wait_for 10 question_shows || fail "no question about the unsaved changes"
+    keys Escape
+    wait_for 10 no_question || fail "the question stayed after Cancel"
+    ;;
+  dont-save)
+    wait_for 10 question_shows || fail "no question about the unsaved changes"
+    # The question's third button: Don't Save.
+    keys Tab Tab space
+    wait_for 10 no_question || fail "the question stayed after Don't Save"
+    ;;
+  esac
+}
+
+check_row() {
+  local kind=$1 state=$2 way=$3 expected=$4
+  case $expected in
+  quits)
+    program_ended || fail "the program did not quit"
+    return
+    ;;
+  kept)
+    sleep 0.5
+    window_shows "$title" || fail "the window went although the answer was Cancel"
+    running || fail "the program ended"
+    ;;
+  closed)
+    wait_for 20 window_gone "$title" || fail "the window is still on the screen"
+    running || fail "the program ended"
+    ;;
+  esac
+  case $kind in
+  picture | movie | browser | untitled-picture)
+    if [ "$expected" = closed ]; then
+      wait_for 20 window_shows '^Tessellaray$' || fail "with no window left, the main-menu window did not come"
+      [ "$(wait_for 10 window_menu_height)" = "$empty_window_menu" ] ||
+        fail "the Window menu still lists a closed window"
+    fi
+    ;;
+  play-for)
+    # The Start Slideshow panel it came from runs on, and answers its own Cancel.
+    wait_for 10 window_shows '^Start Slideshow$' || fail "the Start Slideshow panel went with the Play For panel"
+    front '^Start Slideshow$'
+    keys Escape
+    wait_for 10 window_gone '^Start Slideshow$' || fail "the Start Slideshow panel did not take Escape after Play For"
+    ;;
+  keyboard-shortcuts | preferences | log)
+    # A shared panel closed by the window manager comes back when asked again.
+    open_kind "$kind" clean
+    front "$title"
+    keys ctrl+w
+    wait_for 10 window_gone "$title" || fail "the $kind panel did not close again"
+    ;;
+  esac
+  if [ "$expected" != kept ] && running; then
+    # The program answers: the Window menu opens (no modal run is left holding the menus).
+    wait_for 10 window_menu_height >/dev/null || fail "the program's menus do not open"
+  fi
+}
+
+# The pop-up menu the program opened after the windows listed in $1: prints its id.
+new_menu() {
+  comm -13 <(echo "$1") <(program_windows) | head -n 1
+}
+# Opens Play Options, the pop-up button at the right under the Start Slideshow panel's folder
+# list, and chooses its third play mode, Play For.
+open_play_for() {
+  local panel before menu
+  panel=$(find_window '^Start Slideshow$')
+  front '^Start Slideshow$'
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  before=$(program_windows)
+  xdotool mousemove --window "$panel" $((WIDTH - 56)) 217 click 1
+  wait_for 10 eval '[ -n "$(new_menu "$before")" ]' || fail "Play Options opened no menu"
+  menu=$(new_menu "$before")
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  # A heading, Loop, Play Once, then Play For: items of 22 pixels.
+  xdotool mousemove $((X + 40)) $((Y + 3 * 22 + 11)) click 1
+  wait_for 20 window_shows '^Play For$' || fail "Play For opened no panel"
+  sleep 0.5
+}
+# Opens File in the window's menu bar and clicks its Close item: the twelfth row, after eleven
+# commands of 22 pixels and a separator.
+choose_file_close() {
+  local window=$1 before menu
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  before=$(program_windows)
+  xdotool mousemove --window "$window" 100 10 click 1
+  wait_for 10 eval '[ -n "$(new_menu "$before")" ]' || fail "clicking the menu bar opened no File menu"
+  menu=$(new_menu "$before")
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  sleep 0.3
+  xdotool mousemove $((X + 40)) $((Y + 254)) click 1
+  xdotool mousemove 0 0
+}
+
+step "start the program and record a picture among the recent items"
+start_program
+hand_over "$home/picture.png"
+wait_for 30 window_shows '^picture\.png' || fail "the picture did not open"
+front '^picture\.png'
+keys ctrl+w
+wait_for 20 window_shows '^Tessellaray$' || fail "closing the picture brought no main-menu window"
+# Window is the sixth menu of the bar, 285 pixels in.
+window_menu_x=285
+empty_window_menu=$(wait_for 10 window_menu_height) || fail "the Window menu did not open"
+echo "the Window menu with no window listed is $empty_window_menu pixels high"
+
+rows=0
+while read -r kind state way reply expected; do
+  [ -n "$kind" ] || continue
+  rows=$((rows + 1))
+  step "$kind, $state, closed by $way, answered $reply: $expected"
+  running || start_program
+  open_kind "$kind" "$state"
+  close_way "$way"
+  answer "$reply"
+  check_row "$kind" "$state" "$way" "$expected"
+  if [ "$expected" = kept ]; then
+    # What Cancel kept is given up now, to leave the next row a clean program.
+    front "$title"
+    keys ctrl+w
+    answer dont-save
+    wait_for 20 window_gone "$title" || fail "the kept window did not close afterwards"
+  fi
+done <<<"$table"
+running && quit_program
+echo "closing table: $rows rows ok"
