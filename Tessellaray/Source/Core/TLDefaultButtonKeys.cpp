@@ -34,6 +34,11 @@ bool TLDefaultButtonKeys::eventFilter(QObject *watched, QEvent *event)
             if (push && push->isDefault())
                 pressed = push;
         }
+    } else if (key->key() == Qt::Key_Escape) {
+        // Escape reaches the Cancel button through its shortcut while the panel is the active
+        // window; a key passed on while it is not (a panel shown without taking the focus)
+        // presses it here.
+        pressed = m_buttons->button(QDialogButtonBox::Cancel);
     }
     if (!pressed || !pressed->isVisible())
         return QObject::eventFilter(watched, event);

@@ -360,7 +360,8 @@ void TLLegacyBrowserImporterTest::conversionEntry_data()
     QTest::newRow("untagged 5") << Writer(true, "sNAP", 5).bytes() << false << int(TLError::CouldNotOpen);
     QTest::newRow("tagged 3") << Writer(false, "BRSR", 0x0300).bytes() << false << int(TLError::CreatedWithNewerVersion);
     QTest::newRow("other cookie") << Writer(false, "ABCD", 2).bytes() << false << int(TLError::CouldNotOpen);
-    QTest::newRow("five bytes") << QByteArray("BRSR\x02", 5) << false << 0;
+    // Too short for its header: refused with the reason, as an empty file is.
+    QTest::newRow("five bytes") << QByteArray("BRSR\x02", 5) << false << int(TLError::CouldNotOpen);
     QTest::newRow("tagged 2 without item list")
         << Writer(false, "BRSR", 0x0200).list("hed#", 0).record("abcd", 0, "x").bytes() << false << 0;
     QTest::newRow("tagged 2 whose first record is no list")

@@ -174,30 +174,30 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
 void TLFindPanelControllerTest::rowsSearchedInAProtectedCatalogAreNotKept()
 {
     const QVariantList earlier{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "img"}}};
-    TLPreferences::setObject(earlier, SearchCriteria);
+    const QVariantList secret{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "zymur"}}};
     TLBrowserController *browser = shownBrowser({{"/p/IMG_1.jpg", 2}, {"/p/zymurgy.jpg", 0}});
     QVERIFY(browser);
-    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
-    TLFindPanelController *panel = TLFindPanelController::sharedInstance();
-    auto *editor = dynamic_cast<TLCriteriaView *>(panel->criteriaView());
-    QVERIFY(editor);
-    const QVariantList secret{QVariantMap{{"name", "Name"}, {"type", 0}, {"rule", 3}, {"value", "zymur"}}};
-    editor->setCriteriaWithPropertyListRepresentation(secret);
+    QCOMPARE(platform::Application::shared()->mainWindow(), browser->window());
 
-    // Searched in an open catalog, the rows are kept at quit.
-    panel->find(nullptr);
-    QCOMPARE(arrangedNames(browser), (QStringList{"zymurgy.jpg"}));
-    panel->applicationWillTerminate();
-    QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), secret);
-
-    // Searched in a protected one, they are its search words: the stored rows stay as they were.
-    TLPreferences::setObject(earlier, SearchCriteria);
-    browser->browserDocument()->encryptWithPassword(QStringLiteral("secret"));
-    QVERIFY(browser->browserDocument()->protectsContents());
-    panel->find(nullptr);
-    QCOMPARE(arrangedNames(browser), (QStringList{"zymurgy.jpg"}));
-    panel->applicationWillTerminate();
-    QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), earlier);
+    for (const bool protectedCatalog : {false, true}) {
+        if (protectedCatalog) {
+            browser->browserDocument()->encryptWithPassword(QStringLiteral("secret"));
+            QVERIFY(browser->browserDocument()->protectsContents());
+        }
+        // The rows a person typed, as the panel reads them when it loads.
+        TLPreferences::setObject(secret, SearchCriteria);
+        TLFindPanelController panel;
+        (void)panel.window();
+        QCOMPARE(panel.criteriaView()->propertyListRepresentation(), secret);
+        panel.find(nullptr);
+        QCOMPARE(arrangedNames(browser), (QStringList{"zymurgy.jpg"}));
+        // Another search stored meanwhile, then the quit: searched in an open catalog the rows
+        // are kept; searched in a protected one they are its search words, and what was stored
+        // stays as it was.
+        TLPreferences::setObject(earlier, SearchCriteria);
+        panel.applicationWillTerminate();
+        QCOMPARE(TLPreferences::objectForKey(SearchCriteria).toList(), protectedCatalog ? earlier : secret);
+    }
 }
 
 void TLFindPanelControllerTest::criteriaComeBackAfterARelaunch()

@@ -81,7 +81,8 @@ void TLSnapshotTest::threeWindowsBecomeABrowserInFrontToBackOrder()
     QStringList names;
     for (const TLBrowserItemPtr &item : controller->arrangedItems())
         names.append(item->name());
-    QCOMPARE(names, (QStringList{"Two.brsr", "Three.brsr", "One.brsr"}));
+    // Named by the bookmarks of the opened catalogs, as the file manager names them.
+    QCOMPARE(names, (QStringList{"Two", "Three", "One"}));
     QVERIFY(snapshot->filePath().isEmpty());
     QVERIFY(snapshot->isDocumentEdited());
     QVERIFY(!snapshot->undoManager() || !snapshot->undoManager()->canUndo());

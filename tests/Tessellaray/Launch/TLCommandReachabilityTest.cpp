@@ -48,6 +48,8 @@ namespace {
 const QSet<QString> &reachedOtherwise()
 {
     static const QSet<QString> actions = {
+        // The window manager's close button (the title bar's, wmctrl's) on a window that answers it.
+        QStringLiteral("closeButtonClicked:"),
         // Keys: Escape (in a show too), and the Window menu's number shortcuts.
         QStringLiteral("cancelOperation:"),
         QStringLiteral("cancel:"),
