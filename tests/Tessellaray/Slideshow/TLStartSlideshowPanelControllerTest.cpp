@@ -614,10 +614,9 @@ void TLStartSlideshowPanelControllerTest::soundtrackMenu()
     TLPreferences::setObject(stored, SlideshowOptions);
 
     const QString music = folder(QStringLiteral("Music"));
+    // A file that plays: one that does not is refused when it is added.
     QFile song(QDir(music).filePath(QStringLiteral("new.mp3")));
-    QVERIFY(song.open(QIODevice::WriteOnly));
-    song.write("ID3");
-    song.close();
+    QVERIFY(tl::test::makeMovie(song.fileName(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}));
     platform::SavePanel::setTestRunner([&](platform::SavePanel &openPanel) {
         openPanel.choose({song.fileName()});
         openPanel.directory = music;
