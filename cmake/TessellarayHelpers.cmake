@@ -114,6 +114,16 @@ function(tl_add_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
 endfunction()
 
+# Qt's test library hands every test source the absolute paths of its build and source folders
+# (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR), which keep a second checkout from taking any
+# test object from the compiler cache. Nothing here reads the first; the tests find their
+# sources through TL_TEST_SOURCE_DIR, or beside the test program (TL_TEST_SOURCE_FROM_BINARY).
+function(tl_test_library_without_folders)
+  get_target_property(definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
 # tl_add_test(NAME SOURCES ... LINK ...): one executable per test folder, run by CTest
 # headless with its own HOME and XDG folders (the test main makes them).
 function(tl_add_test name)
@@ -121,6 +131,9 @@ function(tl_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   tl_apply_settings(${name})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_LINK})
+  # Where the test's sources lie, seen from the program: the same in every checkout.
+  file(RELATIVE_PATH sources_from_binary "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE TL_TEST_SOURCE_FROM_BINARY="${sources_from_binary}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace tl::test {
@@ -8,14 +10,15 @@ namespace tl::test {
 // each other's preferences, state or keyring, nor the developer's own.
 void isolateEnvironment();
 
-// The folder that holds the current test folder's sources and fixtures: what CTest says, or
-// the folder the test was built from when it runs by hand.
+// The folder that holds the current test folder's sources and fixtures: what CTest says, or,
+// when the test runs by hand, the folder it was built from, found from the program's own place.
 inline QString sourceDir()
 {
     const QString fromTestRun = qEnvironmentVariable("TL_TEST_SOURCE_DIR");
-#ifdef QT_TESTCASE_SOURCEDIR
+#ifdef TL_TEST_SOURCE_FROM_BINARY
     if (fromTestRun.isEmpty())
-        return QString::fromUtf8(QT_TESTCASE_SOURCEDIR);
+        return QDir::cleanPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QLatin1Char('/')
+                               + QStringLiteral(TL_TEST_SOURCE_FROM_BINARY));
 #endif
     return fromTestRun;
 }
