@@ -113,6 +113,20 @@ bool RegularFile::moveInto(QFile &file)
     return true;
 }
 
+QString RegularFile::descriptorPath() const
+{
+    if (m_descriptor < 0)
+        return QString();
+    const QByteArray linked = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    struct stat reached{};
+    struct stat held{};
+    // The link must lead to the descriptor's own file (a system without /proc has no link).
+    if (::stat(linked.constData(), &reached) != 0 || ::fstat(m_descriptor, &held) != 0 ||
+        reached.st_dev != held.st_dev || reached.st_ino != held.st_ino)
+        return m_path;
+    return QString::fromLatin1(linked);
+}
+
 QString RegularFile::reason() const
 {
     const char *context = "platform::RegularFile";

@@ -47,6 +47,10 @@ public:
     int descriptor() const { return m_descriptor; }
     // Hands the descriptor to a QFile for reading; the QFile closes it. False when refused.
     bool moveInto(QFile &file);
+    // A path that opens this very file again, whatever has been put at the path since
+    // (/proc/self/fd/N), for a library that takes only paths; valid while this object keeps
+    // the descriptor. The path itself when the system offers no such path; empty when refused.
+    QString descriptorPath() const;
 
     // Why the file was refused, as the end of a sentence ("it is a named pipe, not a file");
     // empty when it was not.

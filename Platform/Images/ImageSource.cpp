@@ -42,11 +42,13 @@ bool isBMP(const QByteArray &head)
 
 VipsSource *newSource(const QString &path, const QByteArray &data)
 {
-    // libvips opens the path itself, each time: a pipe put there since it was checked must not
-    // hold it.
-    if (!path.isEmpty())
-        return RegularFile::check(path).isNull() ? vips_source_new_from_file(QFile::encodeName(path).constData())
-                                                 : nullptr;
+    // libvips reads the descriptor checked here (a copy of it, kept while the source lives),
+    // never the path: a pipe put there since it was checked cannot hold it, and a source of a
+    // file name would open the name again whenever it reads after letting go of its file.
+    if (!path.isEmpty()) {
+        const RegularFile opened(path);
+        return opened.isOpen() ? vips_source_new_from_descriptor(opened.descriptor()) : nullptr;
+    }
     return vips_source_new_from_memory(data.constData(), size_t(data.size()));
 }
 

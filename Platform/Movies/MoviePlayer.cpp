@@ -5,6 +5,7 @@
 #include "Platform/Movies/MoviePlayerView.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -272,6 +273,8 @@ public:
     std::atomic<bool> eventsPending{false};
 
     MovieAsset movie;
+    // The movie's file as checked when it was opened; mpv reads it through this descriptor.
+    std::unique_ptr<RegularFile> file;
     bool open = false;
     MediaTime duration{0, MovieAsset::timeScale, 0};
     double frameRate = 30;
@@ -478,16 +481,22 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     if (movie.isNull() || !movie.hasDuration())
         return fail(NotAMovie, QStringLiteral("The movie has no length."));
     const bool wholeFile = movie.isWholeFile();
-    // mpv opens the path again itself: what was checked when the movie was read may have been
-    // replaced by a pipe since.
+    // mpv opens what it is given itself, and what was checked when the movie was read may have
+    // been replaced by a pipe since: it is given the file checked now, through its descriptor,
+    // which stays open while the movie is (on a failure, until mpv was stopped).
     if (wholeFile) {
-        if (const Error refused = RegularFile::check(movie.path()); !refused.isNull())
-            return fail(NotAMovie, refused.localizedDescription());
+        d->file = std::make_unique<RegularFile>(movie.path());
+        if (!d->file->isOpen())
+            return fail(NotAMovie, d->file->error().localizedDescription());
     }
-    const QByteArray url = wholeFile ? movie.path().toUtf8() : editList(movie);
+    const QByteArray url = wholeFile ? QFile::encodeName(d->file->descriptorPath()) : editList(movie);
     // A file of its own is read by FFmpeg's demuxers only, as MovieAsset read it.
     // An edit list refers to the files it names, which MovieAsset opened.
     QByteArray fileOptions = wholeFile ? "demuxer=lavf" : "access-references=yes";
+    // The descriptor's path has no extension to guess a format from: the demuxer that read the
+    // movie reads it again.
+    if (const QByteArray format = movie.formatName().section(u',', 0, 0).toLatin1(); wholeFile && !format.isEmpty())
+        fileOptions += ",demuxer-lavf-format=" + format;
     fileOptions += decoderThreadOption(movie);
     const char *load[] = {"loadfile", url.constData(), "replace", fileOptions.constData(), nullptr};
     if (mpv_command(d->mpv, load) < 0)
@@ -551,11 +560,12 @@ void MoviePlayer::close()
     d->seekTarget.reset();
     if (d->software)
         d->software->clear();
-    if (d->mpv && wasOpen) {
+    if (d->mpv && (wasOpen || d->file)) {
         d->setFlag("pause", true);
         const char *stop[] = {"stop", nullptr};
         mpv_command(d->mpv, stop);
     }
+    d->file.reset();
     if (wasOpen && d->rate != 0) {
         d->rate = 0;
         Q_EMIT rateChanged();

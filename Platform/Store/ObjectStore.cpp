@@ -52,6 +52,19 @@ bool refuseUnlessRegularFile(const QString &path, Error *error)
     return refused.isNull();
 }
 
+// Immutable: another program reading a store without opening it must never change it, nor
+// leave a write-ahead log's companion files beside it.
+bool openForReadingOnly(SqliteDatabase &db, const QString &path, Error *error)
+{
+    if (!refuseUnlessRegularFile(path, error))
+        return false;
+    if (!db.openImmutable(path)) {
+        setError(error, StoreError::make(StoreError::CouldNotOpen, path));
+        return false;
+    }
+    return true;
+}
+
 QString columnType(const Attribute &attribute)
 {
     if (!attribute.transformerName.isEmpty())
@@ -1028,19 +1041,33 @@ bool ObjectStore::isOpenableMetadata(const QVariantMap &metadata, const StoreMod
 
 QVariantMap ObjectStore::metadataForStoreAtPath(const QString &path, Error *error)
 {
-    if (!refuseUnlessRegularFile(path, error))
-        return {};
-    // Immutable: another program reading the summary must never change the catalog, nor
-    // leave a write-ahead log's companion files beside it.
     SqliteDatabase db;
-    if (!db.openImmutable(path)) {
-        setError(error, StoreError::make(StoreError::CouldNotOpen, path));
+    if (!openForReadingOnly(db, path, error))
         return {};
-    }
     QVariantMap metadata;
     if (!readMetadata(db, &metadata, path, error))
         return {};
     return metadata;
+}
+
+QByteArray ObjectStore::lastDataForStoreAtPath(const QString &path, const QString &entity, const QString &attribute,
+                                               Error *error)
+{
+    SqliteDatabase db;
+    if (!openForReadingOnly(db, path, error))
+        return {};
+    if (!db.columns(entity).contains(attribute)) {
+        setError(error, StoreError::make(StoreError::Damaged, path));
+        return {};
+    }
+    SqliteStatement statement = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\" DESC LIMIT 1")
+                                               .arg(SqliteDatabase::quoted(attribute), SqliteDatabase::quoted(entity)));
+    if (!statement.step()) {
+        if (statement.failed())
+            setError(error, StoreError::make(StoreError::CouldNotOpen, path));
+        return {};
+    }
+    return statement.columnType(0) == SqliteStatement::ColumnType::Blob ? statement.blob(0) : QByteArray();
 }
 
 void ObjectStore::setValueTransformer(const QString &name,

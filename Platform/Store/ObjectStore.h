@@ -55,6 +55,12 @@ public:
     // Reads only the metadata table of a store file; empty with an error when there is none.
     // The file is opened immutable: reading writes nothing, not even beside it.
     static QVariantMap metadataForStoreAtPath(const QString &path, Error *error);
+    // The bytes of a data attribute kept without a transformer in the last object of the
+    // entity in a store file, read like the metadata: immutable, without the store's keys.
+    // Empty when there is no such object or value; *error is set only when the file or the
+    // table cannot be read.
+    static QByteArray lastDataForStoreAtPath(const QString &path, const QString &entity, const QString &attribute,
+                                             Error *error);
     // Whether metadata read from the file at the path is that of a store open() takes for the
     // model: its model, an identity and a version no newer; if not, the error says why.
     static bool isOpenableMetadata(const QVariantMap &metadata, const StoreModel &model, const QString &path,

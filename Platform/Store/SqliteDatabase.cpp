@@ -24,6 +24,9 @@ bool SqliteDatabase::open(const QString &path, bool create)
     SqliteStatement journal = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
     journal.step();
     execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    // What is deleted is overwritten, not left in free pages where a reader of the file
+    // would still find it (a dropped thumbnail, a removed note).
+    execute(QStringLiteral("PRAGMA secure_delete=ON"));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Errors/Precondition.h"
 #include "Platform/Events/EventMonitor.h"
 #include "Platform/Events/IdleTimer.h"
+#include "Platform/Files/RegularFile.h"
 #include "Platform/Remote/RemoteControl.h"
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
@@ -1073,6 +1074,17 @@ bool TLApplication::canOpenFilesAtPaths(const QStringList &paths) const
 
 namespace {
 
+// Whether a path handed over as a file is no readable file at all (a pipe, a socket, a device,
+// a link to nothing): its name alone would make it a picture to browse or show. The person is
+// told why, as when it is opened.
+bool refusedAsFile(const QString &path)
+{
+    const platform::Error refused = platform::RegularFile::check(path);
+    if (!refused.isNull())
+        TLLogPanelController::sharedInstance()->addEntry(refused.localizedDescription(), true);
+    return !refused.isNull();
+}
+
 QVariantList variantList(const QStringList &paths)
 {
     QVariantList list;
@@ -1091,7 +1103,7 @@ void TLApplication::browseFilesAtPaths(const QStringList &paths)
     for (const QString &path : paths) {
         if (TLString::isFolderPath(path))
             folders.append(path);
-        else if (types.isCandidateAtPath(path))
+        else if (!refusedAsFile(path) && types.isCandidateAtPath(path))
             files.append(path);
     }
     TLBrowserService &browsers = TLService<TLBrowserService>::shared();
@@ -1135,6 +1147,8 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
     for (const QString &path : paths) {
         if (TLString::isFolderPath(path))
             folders.append(path);
+        else if (refusedAsFile(path))
+            continue;
         else if (QFileInfo(path).suffix() == QLatin1String("brsr"))
             browserFiles.append(path);
         else if (types.isCandidateAtPath(path))
@@ -1152,8 +1166,11 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
     QList<QPointer<platform::Document>> browsers;
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     for (const QString &path : std::as_const(browserFiles)) {
-        if (platform::Document *browser = documents->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), nullptr))
+        platform::Error error;
+        if (platform::Document *browser = documents->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), &error))
             browsers.append(browser);
+        else if (!error.isNull())
+            TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
     }
     if (!mediaFiles.isEmpty() || !folders.isEmpty()) {
         TLBrowserService &browserService = TLService<TLBrowserService>::shared();

@@ -337,6 +337,8 @@ bool TLRecentItemsController::openStore()
     }
     m_store = std::move(store);
     m_state = StoreState::Open;
+    if (!m_encrypted && forgetContentsOfProtectedCatalogs())
+        saveStore(*m_store);
     return true;
 }
 
@@ -450,6 +452,9 @@ void TLRecentItemsController::unencryptWithPassword(const QString &password)
         return;
     keyring->setValue(changeKeyAttribute, key);
     keyring->setValue(passwordHashAttribute, QVariant());
+    // The key goes into the clear with this save: what the password kept of protected
+    // catalogs goes out with the same save.
+    forgetContentsOfProtectedCatalogs();
     if (save()) {
         m_encrypted = false;
         return;

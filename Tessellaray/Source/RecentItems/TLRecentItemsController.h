@@ -193,6 +193,11 @@ private:
     void setKey(const QByteArray &key);
     platform::StoredObjectPtr currentKeyring();
     bool saveStore(platform::ObjectStore &store) const;
+    // Entries recorded before protected catalogs were kept out (or imported from the older
+    // file), or while the recent items had a password, may hold a protected catalog's collage,
+    // item count and window state: these are dropped when unprotected items are read and when
+    // their password is removed. Not saved here; true when something was dropped.
+    bool forgetContentsOfProtectedCatalogs();
 
     qint32 maximumItems() const;
     bool canRecord(platform::Document *document);

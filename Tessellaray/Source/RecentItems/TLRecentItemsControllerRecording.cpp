@@ -11,6 +11,7 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -153,6 +154,35 @@ void TLRecentItemsController::removeItem(const RecentItemPtr &item)
     item->store()->deleteObject(item);
     m_needsAutosave = true;
     menuNeedsRebuild();
+}
+
+bool TLRecentItemsController::forgetContentsOfProtectedCatalogs()
+{
+    if (!m_store)
+        return false;
+    const QString thumbnailData = QStringLiteral("thumbnailData");
+    bool forgot = false;
+    for (const platform::StoredObjectPtr &object : m_store->fetch({TLRecentItem::entityName, std::nullopt, {}, 0})) {
+        const auto item = std::dynamic_pointer_cast<TLRecentItem>(object);
+        if (!item || item->supertype() != QLatin1String("Browser"))
+            continue;
+        const platform::StoredObjectPtr data = item->object(thumbnailData);
+        if (!data && item->itemCount() == 0 && item->windowState().isEmpty())
+            continue;
+        // Only the catalog's keyring is read, never its contents. A file that cannot be read
+        // now (a volume not mounted) is looked at again at the next start.
+        if (TLBrowserFileSummary::isPasswordProtected(item->path()) != true)
+            continue;
+        if (data) {
+            item->setObject(thumbnailData, nullptr);
+            m_store->deleteObject(data);
+        }
+        item->setValue(QStringLiteral("itemCount"), QVariant());
+        item->setValue(QStringLiteral("windowState"), QVariant());
+        item->refresh();
+        forgot = true;
+    }
+    return forgot;
 }
 
 void TLRecentItemsController::trimItemCountToMaximum(qint32 maximum)

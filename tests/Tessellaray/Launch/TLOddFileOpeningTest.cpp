@@ -4,6 +4,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
@@ -13,7 +14,10 @@
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
+#include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
+#include "tests/Support/TestMovies.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,12 +218,91 @@ Outcome handOver(const QString &path)
     return waitForLoggedRefusal(path);
 }
 
+Outcome handOverTo(const QString &action, const QString &path)
+{
+    const TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    const qsizetype before = documents->documents().size();
+    TLServiceHandler().performService(action, {path});
+    Outcome outcome = waitForLoggedRefusal(path);
+    // A browser made of the file, or a show of it, is the file taken.
+    outcome.opened = outcome.opened || documents->documents().size() > before
+                     || TLService<TLSlideshowService>::shared().isSlideshowRunning();
+    return outcome;
+}
+
+// What the program warned about last while one of these is alive; warnings still reach the
+// test's own handler.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        last().clear();
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg)
+                last() = text;
+            if (previous())
+                previous()(type, context, text);
+        });
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous()); }
+    WarningCatcher(const WarningCatcher &) = delete;
+    WarningCatcher &operator=(const WarningCatcher &) = delete;
+
+    static QString &last()
+    {
+        static QString text;
+        return text;
+    }
+
+private:
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
+// A movie made once for the whole run.
+QString sampleMovie()
+{
+    static QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("sample.mov"));
+    if (!QFileInfo::exists(path))
+        tl::test::makeTestMovie(path, 160, 120, QStringLiteral("25"), 1.0);
+    return path;
+}
+
+// A movie document read from a real movie, whose file is then replaced by the odd one before
+// it plays: the player hands the file to mpv only then, and must take what is there now.
+Outcome playMovieReplacedBeforePlaying(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray aside = name + ".odd";
+    if (std::rename(name.constData(), aside.constData()) != 0 || !QFile::copy(sampleMovie(), path))
+        return {true, QStringLiteral("the movie could not be put in place")};
+    platform::Error error;
+    const std::unique_ptr<platform::Document> document(
+        TLDocumentController::sharedDocumentController()->makeDocumentWithContentsOfURL(QUrl::fromLocalFile(path), &error));
+    if (::unlink(name.constData()) != 0 || std::rename(aside.constData(), name.constData()) != 0)
+        return {true, QStringLiteral("the odd file could not be put back")};
+    auto *movie = dynamic_cast<TLMovieDocument *>(document.get());
+    if (!movie)
+        return {true, QStringLiteral("the movie did not open: ") + error.localizedDescription()};
+    const WarningCatcher warnings;
+    const platform::MoviePlayer *player = movie->player(true);
+    return {player && player->isOpen(), WarningCatcher::last()};
+}
+
 struct Opener
 {
     const char *name;
     QString fileName; // what the odd input is called for this opener
     std::function<Outcome(const QString &path)> open;
     bool takesFolders; // a folder is something it rightly takes (to browse it)
+    // It lists any regular file by its name without reading it, as a folder's walk does: an
+    // empty file is an item like another.
+    bool listsFiles = false;
 };
 
 QList<Opener> openers()
@@ -239,6 +322,13 @@ QList<Opener> openers()
         {"extractor", QStringLiteral("odd.brsr"), extract, false},
         {"drag and drop", QStringLiteral("dropped.jpg"), dropFile, true},
         {"hand-over from a second launch", QStringLiteral("handed.jpg"), handOver, true},
+        {"movie document replaced before it plays", QStringLiteral("odd.mov"), playMovieReplacedBeforePlaying, false},
+        {"browse hand-over", QStringLiteral("browsed.jpg"),
+         [](const QString &path) { return handOverTo(platform::SingleInstance::browseAction, path); }, true, true},
+        {"slideshow hand-over", QStringLiteral("shown.jpg"),
+         [](const QString &path) { return handOverTo(platform::SingleInstance::slideshowAction, path); }, true, true},
+        {"slideshow hand-over of a catalog", QStringLiteral("shown.brsr"),
+         [](const QString &path) { return handOverTo(platform::SingleInstance::slideshowAction, path); }, true},
     };
 }
 
@@ -266,25 +356,26 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce_data()
     QTest::addColumn<QString>("reason"); // what the document's message says; empty: any message
     QTest::addColumn<bool>("isFolder");
     QTest::addColumn<bool>("needsUnprivileged");
+    QTest::addColumn<bool>("isRegular");
     const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner;
-    QTest::newRow("named pipe") << Maker(makeFifo) << "named pipe" << false << false;
-    QTest::newRow("socket") << Maker(makeSocket) << "socket" << false << false;
+    QTest::newRow("named pipe") << Maker(makeFifo) << "named pipe" << false << false << false;
+    QTest::newRow("socket") << Maker(makeSocket) << "socket" << false << false << false;
     QTest::newRow("device /dev/zero") << Maker([](const QString &path) { return makeLink(QStringLiteral("/dev/zero"), path); })
-                                      << "device" << false << false;
-    QTest::newRow("folder") << Maker([](const QString &path) { return QDir().mkdir(path); }) << "folder" << true << false;
+                                      << "device" << false << false << false;
+    QTest::newRow("folder") << Maker([](const QString &path) { return QDir().mkdir(path); }) << "folder" << true << false << false;
     QTest::newRow("dangling link") << Maker([](const QString &path) { return makeLink(path + QStringLiteral(".gone"), path); })
-                                   << "no such file" << false << false;
+                                   << "no such file" << false << false << false;
     QTest::newRow("link loop") << Maker([](const QString &path) {
         const QString other = path + QStringLiteral(".loop");
         return makeLink(other, path) && makeLink(path, other);
-    }) << "loop" << false << false;
+    }) << "loop" << false << false << false;
     QTest::newRow("unreadable file") << Maker([](const QString &path) {
         return makeFile(path, QByteArray("BRSR\x02\x00 some bytes", 16), {});
-    }) << "permission" << false << true;
+    }) << "permission" << false << true << false;
     // An empty file is a regular file: its opener says it is no picture, movie or catalog, and a
     // catalog opener must not make a store of it.
     QTest::newRow("empty file") << Maker([readable](const QString &path) { return makeFile(path, {}, readable); })
-                                << QString() << false << false;
+                                << QString() << false << false << true;
 }
 
 void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()
@@ -293,12 +384,13 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()
     QFETCH(QString, reason);
     QFETCH(bool, isFolder);
     QFETCH(bool, needsUnprivileged);
+    QFETCH(bool, isRegular);
     if (needsUnprivileged && ::geteuid() == 0)
         QSKIP("root reads every file; the unprivileged run of this class covers it");
 
     for (const Opener &opener : openers()) {
         // A folder dropped or handed over goes to the Browse Folders panel, as it should.
-        if (isFolder && opener.takesFolders)
+        if ((isFolder && opener.takesFolders) || (isRegular && opener.listsFiles))
             continue;
         QTemporaryDir folder;
         const QString path = folder.filePath(opener.fileName);

@@ -4,9 +4,11 @@
 #include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/SqliteStatement.h"
 #include "Platform/Store/StoreModel.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLData.h"
+#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPasswordPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
@@ -466,6 +468,113 @@ void TLRecentItemsControllerTest::protectedDocumentLeavesOnlyItsName()
     QCOMPARE(item->thumbnail()->hasImage(), keepsContents);
     QCOMPARE(item->itemCount(), keepsContents ? 12 : 0);
     QCOMPARE(item->windowState().isEmpty(), !keepsContents);
+}
+
+namespace {
+
+// A catalog file as far as anyone reads it without its password: the browser's store model
+// and a keyring, which holds a password's hash when the catalog is protected.
+bool writeCatalogKeyring(const QString &path, bool isProtected)
+{
+    using platform::EntityDescription;
+    using Type = platform::EntityDescription::Type;
+    auto model = std::make_shared<platform::StoreModel>(QStringLiteral("com.tessellaray.tessellaray.browser"), 1);
+    EntityDescription keyring(QStringLiteral("Keyring"));
+    keyring.addAttribute({QStringLiteral("changeKey"), Type::Data});
+    keyring.addAttribute({QStringLiteral("passwordHash"), Type::Data});
+    model->addEntity(keyring);
+    platform::ObjectStore store(model);
+    const StoredObjectPtr object = store.insertObject(QStringLiteral("Keyring"));
+    object->setValue(QStringLiteral("changeKey"), QByteArray(TLData::keySize, 'k'));
+    if (isProtected)
+        object->setValue(QStringLiteral("passwordHash"), QByteArrayLiteral("the hash of a password"));
+    platform::Error error;
+    return store.writeCopy(path, &error);
+}
+
+// The thumbnails' bytes as the recent items' file holds them.
+QList<QByteArray> storedThumbnails()
+{
+    platform::SqliteDatabase db;
+    if (!db.openReadOnly(storePath()))
+        return {};
+    QList<QByteArray> thumbnails;
+    platform::SqliteStatement rows = db.prepare(QStringLiteral("SELECT \"data\" FROM \"ThumbnailData\""));
+    while (rows.step())
+        thumbnails.append(rows.blob(0));
+    return thumbnails;
+}
+
+} // namespace
+
+void TLRecentItemsControllerTest::earlierEntriesOfProtectedCatalogsLoseTheirContents_data()
+{
+    QTest::addColumn<bool>("catalogProtected");
+    QTest::addColumn<bool>("recentItemsProtected");
+    QTest::addColumn<bool>("passwordRemoved"); // the list's password, before the next run
+    QTest::addColumn<bool>("keepsContents");
+    QTest::newRow("open catalog, open list") << false << false << false << true;
+    QTest::newRow("protected catalog, open list") << true << false << false << false;
+    QTest::newRow("protected catalog, protected list") << true << true << false << true;
+    QTest::newRow("protected catalog, list password removed") << true << true << true << false;
+}
+
+void TLRecentItemsControllerTest::earlierEntriesOfProtectedCatalogsLoseTheirContents()
+{
+    QFETCH(bool, catalogProtected);
+    QFETCH(bool, recentItemsProtected);
+    QFETCH(bool, passwordRemoved);
+    QFETCH(bool, keepsContents);
+    const QString listPassword = QStringLiteral("list password");
+    TLRecentItemsController::setPasswordRequest([&](const QString &, const Check &check, bool *) {
+        return check(listPassword) ? std::optional<QString>(listPassword) : std::nullopt;
+    });
+    const QString catalog = m_files->filePath(QStringLiteral("Secrets.brsr"));
+    QVERIFY(writeCatalogKeyring(catalog, catalogProtected));
+    {
+        // Recorded the way earlier versions did: the catalog's document did not say that it
+        // protects its contents, so its collage, count and window state went in.
+        TLRecentItemsController controller;
+        QVERIFY(controller.managedObjectContext());
+        if (recentItemsProtected)
+            controller.encryptWithPassword(listPassword);
+        RecentTestDocument browser(catalog, TLOpenTypes::browserType);
+        browser.items = 12;
+        browser.setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
+        browser.windowState = TLWindowState::serializedDataFromWindowState({{QStringLiteral("srst"), QStringLiteral("zymurg")}});
+        auto picture = documentNamed(*m_files, QStringLiteral("holiday.jpg"));
+        picture->setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
+        controller.addDocument(&browser);
+        controller.addDocument(picture.get());
+        QVERIFY(controller.save());
+    }
+    const QList<QByteArray> recorded = storedThumbnails();
+    QCOMPARE(recorded.size(), 2);
+    if (passwordRemoved) {
+        TLRecentItemsController controller;
+        QVERIFY(controller.managedObjectContext());
+        controller.unencryptWithPassword(listPassword);
+        QVERIFY(!controller.encrypted());
+        // Gone with the same save that put the key in the clear.
+        QCOMPARE(storedThumbnails().size(), 1);
+    }
+
+    // The next run reads the items.
+    TLRecentItemsController controller;
+    const auto items = controller.items();
+    QCOMPARE(items.size(), 2);
+    const auto &entry = items.at(1);
+    QCOMPARE(entry->path(), catalog);
+    QCOMPARE(entry->thumbnail()->hasImage(), keepsContents);
+    QCOMPARE(entry->itemCount(), keepsContents ? 12 : 0);
+    QCOMPARE(entry->windowState().isEmpty(), !keepsContents);
+    QVERIFY(items.at(0)->thumbnail()->hasImage());
+    // What was dropped is gone from the file itself, not only from the list.
+    const QByteArray file = fileContents(storePath());
+    qsizetype kept = 0;
+    for (const QByteArray &thumbnail : recorded)
+        kept += file.contains(thumbnail) ? 1 : 0;
+    QCOMPARE(kept, keepsContents ? 2 : 1);
 }
 
 void TLRecentItemsControllerTest::documentsThatAreNotRecorded_data()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void closedDocumentBecomesNewestItem();
     void protectedDocumentLeavesOnlyItsName_data();
     void protectedDocumentLeavesOnlyItsName();
+    void earlierEntriesOfProtectedCatalogsLoseTheirContents_data();
+    void earlierEntriesOfProtectedCatalogsLoseTheirContents();
     void documentsThatAreNotRecorded_data();
     void documentsThatAreNotRecorded();
     void listIsHeldToItsMaximum();

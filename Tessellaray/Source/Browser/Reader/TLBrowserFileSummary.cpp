@@ -68,6 +68,11 @@ Record nextRecord(TLDeserializer &reader)
     return record;
 }
 
+bool isPasswordRecord(const Record &record)
+{
+    return record.is(passwordTag, TLDeserializer::DataType);
+}
+
 // A list head's count as the signed number the file means by it.
 qint64 listCount(const Record &record)
 {
@@ -135,15 +140,58 @@ std::optional<QVariantMap> TLBrowserFileSummary::readStore(const QString &path, 
     return metadata;
 }
 
-std::optional<QVariantMap> TLBrowserFileSummary::readOlderFile(const QString &path, Purpose purpose)
+std::optional<bool> TLBrowserFileSummary::isPasswordProtected(const QString &path)
+{
+    if (const platform::RegularFile opened(path); !opened.isOpen())
+        return std::nullopt;
+    if (isOlderFile(path)) {
+        const std::unique_ptr<TLDeserializer> reader = olderFileReader(path);
+        if (!reader)
+            return std::nullopt;
+        const Record record = nextRecord(*reader);
+        if (!record.is(headerCount, TLDeserializer::ListType))
+            return false;
+        const qint64 count = listCount(record);
+        for (qint64 i = 0; i < count && !reader->atEnd(); ++i) {
+            const Record header = nextRecord(*reader);
+            if (isPasswordRecord(header))
+                return true;
+            if (header.type == TLDeserializer::ListType)
+                reader->skipTypedTags(listCount(header));
+        }
+        return false;
+    }
+    platform::Error failure;
+    const QVariantMap metadata = platform::ObjectStore::metadataForStoreAtPath(path, &failure);
+    const platform::StoreModel model(storeModelIdentifier, storeModelVersion);
+    if (metadata.isEmpty() || !platform::ObjectStore::isOpenableMetadata(metadata, model, path, &failure))
+        return std::nullopt;
+    // The browser document's model: the password's hash sits in the clear beside the wrapped
+    // key, and the document reads the last keyring.
+    const QByteArray hash = platform::ObjectStore::lastDataForStoreAtPath(path, QStringLiteral("Keyring"),
+                                                                         QStringLiteral("passwordHash"), &failure);
+    if (!failure.isNull())
+        return std::nullopt;
+    return !hash.isEmpty();
+}
+
+std::unique_ptr<TLDeserializer> TLBrowserFileSummary::olderFileReader(const QString &path)
 {
     platform::RegularFile opened(path);
     auto file = std::make_unique<QFile>();
     if (!opened.moveInto(*file))
-        return std::nullopt;
+        return nullptr;
     const bool littleEndian = !TLDeserializer::isBigEndianCookie(file->peek(4));
-    const std::unique_ptr<TLDeserializer> reader = TLDeserializer::deserializerWithFile(std::move(file), path, littleEndian);
+    std::unique_ptr<TLDeserializer> reader = TLDeserializer::deserializerWithFile(std::move(file), path, littleEndian);
     if (!reader || reader->cookie() != BRSR || reader->version() != version2)
+        return nullptr;
+    return reader;
+}
+
+std::optional<QVariantMap> TLBrowserFileSummary::readOlderFile(const QString &path, Purpose purpose)
+{
+    const std::unique_ptr<TLDeserializer> reader = olderFileReader(path);
+    if (!reader)
         return std::nullopt;
 
     const bool takesPreview = purpose != Purpose::Metadata;
@@ -160,7 +208,7 @@ std::optional<QVariantMap> TLBrowserFileSummary::readOlderFile(const QString &pa
             const Record header = nextRecord(*reader);
             switch (header.tag) {
             case passwordTag:
-                if (header.type == TLDeserializer::DataType)
+                if (isPasswordRecord(header))
                     isProtected = true;
                 break;
             case previewTag:

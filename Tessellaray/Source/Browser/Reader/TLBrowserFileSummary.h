@@ -3,7 +3,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
+
+class TLDeserializer;
 
 // What programs outside Tessellaray (the desktop's thumbnailer, the metadata extractor) read of
 // a catalog file without opening it as a document: a summary under the store-metadata keys,
@@ -49,7 +52,14 @@ public:
     // password record.
     static std::optional<QVariantMap> read(const QString &path, Purpose purpose, QString *error = nullptr);
 
+    // Whether the catalog asks for a password before it opens, read without the password from
+    // its keyring (an older file: from its header's password record). nullopt when the file is
+    // no catalog that can be read.
+    static std::optional<bool> isPasswordProtected(const QString &path);
+
 private:
     static std::optional<QVariantMap> readStore(const QString &path, Purpose purpose, QString *error);
     static std::optional<QVariantMap> readOlderFile(const QString &path, Purpose purpose);
+    // A reader past the header of an older tagged file of version 2; null for anything else.
+    static std::unique_ptr<TLDeserializer> olderFileReader(const QString &path);
 };

@@ -296,6 +296,44 @@ void TLBrowserFileSummaryTest::catalogsTheProgramWrote()
     QVERIFY(TLBrowserFileSummary::read(protectedPath, Purpose::Thumbnail)->isEmpty());
 }
 
+void TLBrowserFileSummaryTest::protectionIsReadWithoutThePassword()
+{
+    const QString plain = writeCatalog(QStringLiteral("plain.brsr"), false);
+    const QString locked = writeCatalog(QStringLiteral("locked.brsr"), true);
+    QVERIFY(!plain.isEmpty() && !locked.isEmpty());
+    // Protection removed again: the keyring keeps no hash.
+    const QString unlocked = file(QStringLiteral("unlocked.brsr"));
+    {
+        TLBrowserDocument document;
+        document.encryptWithPassword(QStringLiteral("secret"));
+        document.unencryptWithPassword(QStringLiteral("secret"));
+        platform::Error error;
+        QVERIFY(document.saveToURL(QUrl::fromLocalFile(unlocked), TLBrowserDocument::writableTypes().first(),
+                                   platform::Document::SaveAsOperation, &error));
+    }
+    const QString olderPlain = file(QStringLiteral("older-plain"));
+    const QString olderLocked = file(QStringLiteral("older-locked"));
+    const QString text = file(QStringLiteral("text.brsr"));
+    QVERIFY(writeFile(olderPlain, standardFile(false)));
+    QVERIFY(writeFile(olderLocked, OlderFileWriter(true).list("hed#", 2).list("othr", 1).record("junk", 0, "x")
+                                       .record("pwrd", 0, "v").bytes()));
+    QVERIFY(writeFile(text, "no catalog at all"));
+    const QByteArray lockedHash = fileHash(locked);
+
+    const QList<std::pair<QString, std::optional<bool>>> cases{
+        {plain, false},           {locked, true}, {unlocked, false},
+        {olderPlain, false},      {olderLocked, true}, {text, std::nullopt},
+        {file(QStringLiteral("missing.brsr")), std::nullopt},
+    };
+    for (const auto &[path, expected] : cases) {
+        const std::optional<bool> answer = TLBrowserFileSummary::isPasswordProtected(path);
+        QVERIFY2(answer == expected, qPrintable(QFileInfo(path).fileName()));
+    }
+    // Asked without the password, the file is only read.
+    QCOMPARE(fileHash(locked), lockedHash);
+    QVERIFY(!QFile::exists(locked + QStringLiteral("-journal")));
+}
+
 void TLBrowserFileSummaryTest::filesThatAreNoCatalog_data()
 {
     QTest::addColumn<QByteArray>("bytes");

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void olderFiles();
     void mutatedOlderFilesEnd();
     void catalogsTheProgramWrote();
+    void protectionIsReadWithoutThePassword();
     void filesThatAreNoCatalog_data();
     void filesThatAreNoCatalog();
     void storesTheProgramRefuses_data();
