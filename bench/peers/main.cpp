@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QStandardPaths>
 
 #include <X11/Xlib.h>
@@ -225,14 +226,21 @@ double median(std::vector<double> values)
 void compare(Display *display, const char *what, const QByteArray &file, const std::vector<Program> &candidates,
              int rounds, const QString &work)
 {
+    // PEERS="Tessellaray,qimgv" times only those, to take turns with the one peer a change is
+    // measured against.
+    const QStringList chosen = QString::fromLocal8Bit(qgetenv("PEERS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<Program> programs;
     for (const Program &program : candidates) {
+        if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(program.name), Qt::CaseInsensitive))
+            continue;
         if (QStandardPaths::findExecutable(QString::fromLocal8Bit(program.command.front())).isEmpty()
             && !QFileInfo(QString::fromLocal8Bit(program.command.front())).isExecutable())
             std::printf("  %s is not installed: left out\n", program.name.constData());
         else
             programs.push_back(program);
     }
+    if (programs.empty())
+        return;
     std::vector<std::vector<double>> seconds(programs.size());
     std::vector<std::vector<double>> peaks(programs.size());
     std::vector<QByteArray> problems(programs.size());
