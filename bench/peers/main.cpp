@@ -98,6 +98,20 @@ void saveScreen(Display *display, const QString &path)
     screen.save(path);
 }
 
+// The program's own peak resident memory so far (VmHWM), which starts anew at its exec; 0 when
+// it cannot be read.
+double residentPeakMiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 struct Launch
 {
     bool shown = false;
@@ -107,8 +121,8 @@ struct Launch
 };
 
 // Starts the command in a process group of its own, samples the screen every 5 ms until the
-// picture shows, lets it run a second longer (its peak may come after the first picture), then
-// ends the whole group and reads the program's peak from its exit.
+// picture shows, lets it run a second longer (its peak may come after the first picture), reads
+// the program's peak, then ends the whole group.
 Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, double timeoutSeconds,
                   const QString &failureScreen)
 {
@@ -158,9 +172,11 @@ Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, doub
         saveScreen(display, failureScreen);
         launch.problem += " (the screen then: " + failureScreen.toLocal8Bit() + ")";
     }
+    double peakBeforeEnd = 0;
     if (!exited) {
         if (launch.shown)
             std::this_thread::sleep_for(std::chrono::seconds(1));
+        peakBeforeEnd = residentPeakMiB(child);
         kill(-child, SIGTERM);
         for (int i = 0; i < 500 && !exited; ++i) {
             exited = wait4(child, &status, WNOHANG, &usage) == child;
@@ -174,7 +190,9 @@ Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, doub
     }
     // Helpers the program left in its group.
     kill(-child, SIGKILL);
-    launch.peakMiB = usage.ru_maxrss / 1024.0;
+    // The exit's figure is the fallback only: it also counts this process's own memory, which
+    // the child shared between the fork and its exec.
+    launch.peakMiB = peakBeforeEnd > 0 ? peakBeforeEnd : usage.ru_maxrss / 1024.0;
     return launch;
 }
 
