@@ -28,8 +28,19 @@ public:
 
     // The Secret Service unless another store was set.
     static std::shared_ptr<SecretStore> defaultStore();
-    // A null store puts the Secret Service back.
+    // A null store puts the Secret Service back. An answer looked up ahead is dropped.
     static void setDefaultStore(std::shared_ptr<SecretStore> store);
+
+    // Starts asking the default store for the password on a thread of its own, so that the
+    // round trip to the keyring overlaps the caller's other work; the next lookUp() of the
+    // same service and account takes the answer, once. Another lookup ahead replaces it.
+    static void lookUpAhead(const QString &service, const QString &account);
+    // The default store's password: the answer looked up ahead for the service and account
+    // when there is one, waited for if need be, or else asked for now.
+    static QString lookUp(const QString &service, const QString &account);
+    // Drops an answer looked up ahead for the service and account: called before its
+    // password is saved or removed, so that the answer cannot be older than the store.
+    static void forgetLookUpAhead(const QString &service, const QString &account);
 };
 
 } // namespace platform

@@ -3,4 +3,5 @@
 # movie stays in that folder for the next run.
 set -euo pipefail
 source "$(dirname "$0")/../support/folders.sh" "$@"
-"$build/bench/export/bench-export" "$work"
+source "$(dirname "$0")/../support/load.sh"
+run_under_load "$build/bench/export/bench-export" "$work"

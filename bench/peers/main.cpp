@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QStandardPaths>
 
 #include <X11/Xlib.h>
@@ -97,6 +98,20 @@ void saveScreen(Display *display, const QString &path)
     screen.save(path);
 }
 
+// The program's own peak resident memory so far (VmHWM), which starts anew at its exec; 0 when
+// it cannot be read.
+double residentPeakMiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 struct Launch
 {
     bool shown = false;
@@ -106,8 +121,8 @@ struct Launch
 };
 
 // Starts the command in a process group of its own, samples the screen every 5 ms until the
-// picture shows, lets it run a second longer (its peak may come after the first picture), then
-// ends the whole group and reads the program's peak from its exit.
+// picture shows, lets it run a second longer (its peak may come after the first picture), reads
+// the program's peak, then ends the whole group.
 Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, double timeoutSeconds,
                   const QString &failureScreen)
 {
@@ -157,9 +172,11 @@ Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, doub
         saveScreen(display, failureScreen);
         launch.problem += " (the screen then: " + failureScreen.toLocal8Bit() + ")";
     }
+    double peakBeforeEnd = 0;
     if (!exited) {
         if (launch.shown)
             std::this_thread::sleep_for(std::chrono::seconds(1));
+        peakBeforeEnd = residentPeakMiB(child);
         kill(-child, SIGTERM);
         for (int i = 0; i < 500 && !exited; ++i) {
             exited = wait4(child, &status, WNOHANG, &usage) == child;
@@ -173,7 +190,9 @@ Launch timeLaunch(Display *display, const std::vector<QByteArray> &command, doub
     }
     // Helpers the program left in its group.
     kill(-child, SIGKILL);
-    launch.peakMiB = usage.ru_maxrss / 1024.0;
+    // The exit's figure is the fallback only: it also counts this process's own memory, which
+    // the child shared between the fork and its exec.
+    launch.peakMiB = peakBeforeEnd > 0 ? peakBeforeEnd : usage.ru_maxrss / 1024.0;
     return launch;
 }
 
@@ -225,14 +244,21 @@ double median(std::vector<double> values)
 void compare(Display *display, const char *what, const QByteArray &file, const std::vector<Program> &candidates,
              int rounds, const QString &work)
 {
+    // PEERS="Tessellaray,qimgv" times only those, to take turns with the one peer a change is
+    // measured against.
+    const QStringList chosen = QString::fromLocal8Bit(qgetenv("PEERS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<Program> programs;
     for (const Program &program : candidates) {
+        if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(program.name), Qt::CaseInsensitive))
+            continue;
         if (QStandardPaths::findExecutable(QString::fromLocal8Bit(program.command.front())).isEmpty()
             && !QFileInfo(QString::fromLocal8Bit(program.command.front())).isExecutable())
             std::printf("  %s is not installed: left out\n", program.name.constData());
         else
             programs.push_back(program);
     }
+    if (programs.empty())
+        return;
     std::vector<std::vector<double>> seconds(programs.size());
     std::vector<std::vector<double>> peaks(programs.size());
     std::vector<QByteArray> problems(programs.size());

@@ -4,6 +4,7 @@
 # their own (Xvfb, 1920 x 1080, openbox, one session bus), timed from outside.
 # A full run installs the peers it lacks (feh, qimgv, geeqie, ristretto, gThumb, Eye of GNOME,
 # mpv; ffplay comes with ffmpeg); a small run (TL_BENCH_SMALL=1) times whichever are there.
+# PEERS="Tessellaray,qimgv,feh" times only the programs named (RUNS sets the rounds).
 # With TL_BENCH_LOAD=N the runs share the machine with N busy processes (bench/support/load.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

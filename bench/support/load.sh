@@ -32,7 +32,17 @@ run_under_load() {
     "$@"
     return
   fi
-  trap stop_bench_load EXIT
+  # The benchmark's own clean-up (a display it started, a scratch folder) still runs at the exit,
+  # after the load is stopped.
+  local previous_exit
+  previous_exit="$(trap -p EXIT)"
+  if [ -n "$previous_exit" ]; then
+    eval "previous_exit=( $previous_exit )"
+    bench_previous_exit="${previous_exit[2]}"
+  else
+    bench_previous_exit=
+  fi
+  trap 'stop_bench_load; eval "$bench_previous_exit"' EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
   local i
@@ -48,6 +58,11 @@ run_under_load() {
   echo "under a fixed load: $count CPU-bound processes at nice $niceness on $(nproc) cores;" \
     "/proc/loadavg at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   stop_bench_load
-  trap - EXIT INT TERM
+  trap - INT TERM
+  if [ -n "$bench_previous_exit" ]; then
+    trap -- "$bench_previous_exit" EXIT
+  else
+    trap - EXIT
+  fi
   return "$status"
 }

@@ -1057,9 +1057,12 @@ void TLApplication::applicationOpenFiles(const QStringList &paths, const QString
 
 void TLApplication::openFilesAtPaths(const QStringList &paths)
 {
-    // The documents' classes get the wait to prepare in.
-    TLDocumentController::sharedDocumentController()->prepareToOpen(paths);
-    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [paths] {
+    // The documents' classes get the wait to prepare in. Where none prepares (a picture) the
+    // wait would only hold back the first paint: the files open on the next turn of the event
+    // loop instead.
+    const bool preparing = TLDocumentController::sharedDocumentController()->prepareToOpen(paths);
+    const std::chrono::milliseconds wait(preparing ? 100 : 0);
+    platform::DelayedPerform::perform(this, wait, [paths] {
         TLDocumentController::sharedDocumentController()->openFiles(paths);
     });
 }

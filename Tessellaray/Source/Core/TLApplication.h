@@ -159,7 +159,8 @@ public:
     // Opening requests. A request for one file brings its search text along (null when it has
     // none) and sets searchString to it; a request for several leaves searchString alone.
     void applicationOpenFiles(const QStringList &paths, const QString &searchText = QString());
-    // Hands the paths to the document controller 0.1 seconds later; returns at once.
+    // Hands the paths to the document controller 0.1 seconds later, while the documents' classes
+    // prepare, or on the next turn of the event loop when none prepares; returns at once.
     void openFilesAtPaths(const QStringList &paths);
     // Whether the document controller names a type for at least one of the paths.
     bool canOpenFilesAtPaths(const QStringList &paths) const;

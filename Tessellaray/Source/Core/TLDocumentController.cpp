@@ -470,10 +470,10 @@ void TLDocumentController::setOpeningPreparation(const QString &className, Openi
         m_openingPreparations.remove(className);
 }
 
-void TLDocumentController::prepareToOpen(const QStringList &paths) const
+bool TLDocumentController::prepareToOpen(const QStringList &paths) const
 {
     if (m_openingPreparations.isEmpty())
-        return;
+        return false;
     // By class, in the order the classes first come. Only the first paths are looked at:
     // learning a file's type reads its first bytes, and hundreds of files handed over at once
     // would hold up the program before its wait instead of using it.
@@ -495,6 +495,7 @@ void TLDocumentController::prepareToOpen(const QStringList &paths) const
     }
     for (const QString &className : classes)
         m_openingPreparations.value(className)(pathsOfClass.value(className));
+    return !classes.isEmpty();
 }
 
 void TLDocumentController::openFiles(const QStringList &paths)

@@ -103,9 +103,9 @@ public:
     using OpeningPreparation = std::function<void(const QStringList &paths)>;
     void setOpeningPreparation(const QString &className, OpeningPreparation prepare);
     // Runs, once each, the preparations of the classes that will read files among the first
-    // eight paths, each with its own files in order (folders are browsed, not read). Main
-    // thread only.
-    void prepareToOpen(const QStringList &paths) const;
+    // eight paths, each with its own files in order (folders are browsed, not read). True when
+    // any class prepares, so that the open waits for it. Main thread only.
+    bool prepareToOpen(const QStringList &paths) const;
 
     // Menu actions.
     void openDocument(QObject *sender) override;

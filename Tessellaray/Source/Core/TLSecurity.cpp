@@ -52,7 +52,7 @@ bool TLSecurity::verifyPassword(const QString &password, const QByteArray &store
 
 QString TLSecurity::passwordForService(const QString &service, const QString &account)
 {
-    const QString password = platform::SecretStore::defaultStore()->password(service, account);
+    const QString password = platform::SecretStore::lookUp(service, account);
     return password.isEmpty() ? QString() : password;
 }
 
@@ -66,6 +66,11 @@ QString TLSecurity::recentItemsPassword()
     return passwordForService(applicationService, recentItemsAccount);
 }
 
+void TLSecurity::lookUpRecentItemsPasswordAhead()
+{
+    platform::SecretStore::lookUpAhead(applicationService, recentItemsAccount);
+}
+
 void TLSecurity::savePassword(const QString &password, const Attributes &attributes)
 {
     const QString service = attributes.value(serviceAttribute);
@@ -76,6 +81,7 @@ void TLSecurity::savePassword(const QString &password, const Attributes &attribu
     }
     // The Secret Service keeps a label beside the service and account; it has no place for
     // a description or a comment.
+    platform::SecretStore::forgetLookUpAhead(service, account);
     const auto store = platform::SecretStore::defaultStore();
     if (password.isEmpty())
         store->removePassword(service, account);

@@ -48,6 +48,9 @@ public:
     static QString passwordForService(const QString &service, const QString &account);
     static QString passwordForBrowserWithUUID(const QString &uuid);
     static QString recentItemsPassword();
+    // Starts the keyring's round trip for the recent items' password on another thread; the
+    // next recentItemsPassword() takes its answer.
+    static void lookUpRecentItemsPasswordAhead();
 
     // Saves the password under the service and account attributes, or removes it when the
     // password is null or empty. Without a service or an account nothing changes. Failures

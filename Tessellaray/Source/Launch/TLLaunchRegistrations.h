@@ -10,8 +10,9 @@ public:
     TLLaunchRegistrations(const TLLaunchRegistrations &) = delete;
     TLLaunchRegistrations &operator=(const TLLaunchRegistrations &) = delete;
 
-    // Opens the recent items (asking for their password) and gives them the Open Recent menu,
-    // with its Show All item and the Open Most Recent Item shortcut. Apart from the rest,
+    // Gives the recent items the Open Recent menu, with its Show All item and the Open Most
+    // Recent Item shortcut, and opens them (asking for their password, which the keyring looks
+    // up meanwhile) on the first turn of the event loop. Apart from the rest,
     // because a second launch that hands its files over must not open the store.
     static void setUpRecentItems();
 };

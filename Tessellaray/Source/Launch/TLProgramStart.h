@@ -17,8 +17,8 @@ public:
     TLProgramStart &operator=(const TLProgramStart &) = delete;
 
     // What only the launch that goes on to run does: the copies of movies that a killed or
-    // crashed run left go, and the recent items open (asking for their password) with their
-    // place in the menus.
+    // crashed run left go, and the recent items take their place in the menus and open
+    // (asking for their password) on the first turn of the event loop.
     void prepareToRun();
 
 private:

@@ -101,7 +101,9 @@ void TLRecentItemsController::installInMainMenu()
             item->setTarget(this);
     }
     setMaximumRecentMenuItems(TLPreferences::intForKey(NumberOfRecentMenuItems));
-    updateItemStatus();
+    // Reading the items opens the store, whose password the keyring may still be looking up:
+    // on the next turn of the event loop, as the menu's rebuild.
+    QTimer::singleShot(0, this, [this] { updateItemStatus(); });
     menuNeedsRebuild();
 }
 

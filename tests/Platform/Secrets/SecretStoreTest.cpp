@@ -2,10 +2,14 @@
 
 #include "Platform/Secrets/MemorySecretStore.h"
 #include "Platform/Secrets/SecretServiceStore.h"
+#include "tests/Support/CountingSecretStore.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using platform::SecretStore;
+
+using CountingStore = tl::test::CountingSecretStore;
 
 void SecretStoreTest::defaultStoreCanBeReplaced()
 {
@@ -24,4 +28,46 @@ void SecretStoreTest::remembersNothingWithoutASecretService()
     platform::SecretServiceStore store;
     QVERIFY(!store.savePassword("Tessellaray Test", "account", "label", "secret"));
     QVERIFY(store.password("Tessellaray Test", "account").isNull());
+}
+
+void SecretStoreTest::answerLookedUpAheadIsTakenOnce()
+{
+    auto store = std::make_shared<CountingStore>();
+    SecretStore::setDefaultStore(store);
+    const auto restore = qScopeGuard([] { SecretStore::setDefaultStore(nullptr); });
+    store->savePassword("service", "account", "label", "ahead");
+
+    SecretStore::lookUpAhead("service", "account");
+    // Another account is asked for at once and leaves the answer ahead in place.
+    QVERIFY(SecretStore::lookUp("service", "other").isNull());
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("ahead"));
+    QCOMPARE(store->lookups.load(), 2);
+    QCOMPARE(store->lookupsElsewhere.load(), 1);
+
+    // Taken once: the next lookup asks the store again and sees what it holds now.
+    store->savePassword("service", "account", "label", "now");
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("now"));
+    QCOMPARE(store->lookups.load(), 3);
+}
+
+void SecretStoreTest::answerLookedUpAheadIsDropped()
+{
+    auto store = std::make_shared<CountingStore>();
+    SecretStore::setDefaultStore(store);
+    const auto restore = qScopeGuard([] { SecretStore::setDefaultStore(nullptr); });
+    store->savePassword("service", "account", "label", "old");
+
+    // Before a save, so that the old answer, read already, is not taken after it.
+    SecretStore::lookUpAhead("service", "account");
+    QTRY_COMPARE(store->lookups.load(), 1);
+    SecretStore::forgetLookUpAhead("service", "account");
+    store->savePassword("service", "account", "label", "saved");
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
+
+    // With the default store replaced: the answer came from the store that is gone.
+    SecretStore::lookUpAhead("service", "account");
+    QTRY_COMPARE(store->lookups.load(), 3);
+    auto replacement = std::make_shared<platform::MemorySecretStore>();
+    SecretStore::setDefaultStore(replacement);
+    QVERIFY(SecretStore::lookUp("service", "account").isNull());
 }

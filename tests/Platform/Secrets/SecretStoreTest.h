@@ -9,4 +9,6 @@ class SecretStoreTest : public QObject
 private Q_SLOTS:
     void defaultStoreCanBeReplaced();
     void remembersNothingWithoutASecretService();
+    void answerLookedUpAheadIsTakenOnce();
+    void answerLookedUpAheadIsDropped();
 };

@@ -211,7 +211,7 @@ void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
 
     // A folder is browsed, not read by the class its type names; each class prepares once,
     // for its own files.
-    controller()->prepareToOpen({folder, first, path(QStringLiteral("missing")), second});
+    QVERIFY(controller()->prepareToOpen({folder, first, path(QStringLiteral("missing")), second}));
     QCOMPARE(prepared, (QMap<QString, QStringList>{{TLDocumentTypes::movieDocumentClass, {first, second}}}));
 
     // Asked to open files, the program prepares at once and opens them after its wait.
@@ -232,10 +232,23 @@ void TLDocumentControllerOpeningTest::classesPrepareWhileTheOpenWaits()
     controller()->prepareToOpen(many + QStringList{first});
     QCOMPARE(prepared, (QMap<QString, QStringList>{{TLDocumentTypes::imageDocumentClass, many}}));
 
+    // Without a class that prepares there is nothing to wait for: the files open on the next
+    // turn of the event loop, still never before the request returns.
+    controller()->setOpeningPreparation(TLDocumentTypes::imageDocumentClass, {});
+    prepared.clear();
+    const QString another = writeImage(path(QStringLiteral("d.png")));
+    QVERIFY(!controller()->prepareToOpen({folder, another}));
+    TestDocument::made.clear();
+    TLApplication::sharedApplication()->applicationOpenFiles({another});
+    QVERIFY(TestDocument::made.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(TestDocument::made, QStringList{TLDocumentTypes::imageDocumentClass});
+    QVERIFY(prepared.isEmpty());
+
     for (const QString &name : classes.names)
         controller()->setOpeningPreparation(name, {});
     prepared.clear();
-    controller()->prepareToOpen({second});
+    QVERIFY(!controller()->prepareToOpen({second}));
     QVERIFY(prepared.isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "tests/Tessellaray/Core/TLSecurityTest.h"
 
 #include "Platform/Crypto/Crypto.h"
-#include "Platform/Secrets/MemorySecretStore.h"
 #include "Tessellaray/Source/Core/TLSecurity.h"
+#include "tests/Support/CountingSecretStore.h"
 #include "tests/Tessellaray/Core/EncryptionVectors.h"
 
 #include <QRegularExpression>
@@ -21,7 +21,7 @@ constexpr int testRounds = 1000;
 
 void TLSecurityTest::init()
 {
-    m_store = std::make_shared<platform::MemorySecretStore>();
+    m_store = std::make_shared<tl::test::CountingSecretStore>();
     platform::SecretStore::setDefaultStore(m_store);
 }
 
@@ -132,7 +132,18 @@ void TLSecurityTest::browserAndRecentItemsPasswords()
     QCOMPARE(TLSecurity::passwordForBrowserWithUUID(uuid), QStringLiteral("browser"));
     QCOMPARE(TLSecurity::recentItemsPassword(), QStringLiteral("recent"));
 
+    // Looked up ahead, as at launch: a change made before the answer is taken wins over it,
+    // also when the keyring has already answered.
+    TLSecurity::lookUpRecentItemsPasswordAhead();
+    QTRY_COMPARE(m_store->lookupsElsewhere.load(), 1);
+    TLSecurity::saveRecentItemsPassword(QStringLiteral("changed"));
+    QCOMPARE(TLSecurity::recentItemsPassword(), QStringLiteral("changed"));
+    TLSecurity::lookUpRecentItemsPasswordAhead();
+    QCOMPARE(TLSecurity::recentItemsPassword(), QStringLiteral("changed"));
+
     TLSecurity::savePassword(QString(), uuid, QStringLiteral("Holiday.tessellaray"));
+    TLSecurity::lookUpRecentItemsPasswordAhead();
+    QTRY_COMPARE(m_store->lookupsElsewhere.load(), 3);
     TLSecurity::saveRecentItemsPassword(QString());
     QVERIFY(TLSecurity::passwordForBrowserWithUUID(uuid).isNull());
     QVERIFY(TLSecurity::recentItemsPassword().isNull());

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-namespace platform {
-class MemorySecretStore;
+namespace tl::test {
+class CountingSecretStore;
 }
 
 class TLSecurityTest : public QObject
@@ -27,5 +27,5 @@ private Q_SLOTS:
     void randomPasswordsAndKeys();
 
 private:
-    std::shared_ptr<platform::MemorySecretStore> m_store;
+    std::shared_ptr<tl::test::CountingSecretStore> m_store;
 };
