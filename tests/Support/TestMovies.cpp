@@ -3,6 +3,7 @@
 #include "Platform/Movies/MovieAsset.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -64,14 +65,17 @@ bool makeMultiTrackMovie(const QString &path)
     return made;
 }
 
-bool makeTrackAndChapterMovie(const QString &path)
+QString trackAndChapterMovie(const QString &folder)
 {
+    const QString path = folder + QStringLiteral("/tracks.mp4");
+    if (QFileInfo::exists(path))
+        return path;
     const QString chaptersFile = path + QStringLiteral(".chapters.txt");
     const QString subtitlesFile = path + QStringLiteral(".srt");
     QFile chapters(chaptersFile);
     QFile subtitles(subtitlesFile);
     if (!chapters.open(QIODevice::WriteOnly) || !subtitles.open(QIODevice::WriteOnly))
-        return false;
+        return {};
     chapters.write(";FFMETADATA1\n"
                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two\n"
@@ -93,7 +97,7 @@ bool makeTrackAndChapterMovie(const QString &path)
               << QStringLiteral("4") << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=fre")
               << QStringLiteral("-c:s") << QStringLiteral("mov_text") << QStringLiteral("-pix_fmt")
               << QStringLiteral("yuv420p");
-    return makeMovie(path, arguments);
+    return makeMovie(path, arguments) ? path : QString();
 }
 
 namespace {

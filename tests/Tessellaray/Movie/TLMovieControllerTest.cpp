@@ -255,10 +255,7 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
 
 QString TLMovieControllerTest::tracksMovie()
 {
-    const QString path = m_folder.filePath(QStringLiteral("tracks.mp4"));
-    if (QFileInfo::exists(path) || tl::test::makeTrackAndChapterMovie(path))
-        return path;
-    return {};
+    return tl::test::trackAndChapterMovie(m_folder.path());
 }
 
 void TLMovieControllerTest::windowStateRoundTrips()

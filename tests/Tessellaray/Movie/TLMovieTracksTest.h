@@ -15,8 +15,5 @@ private Q_SLOTS:
     void withoutChaptersStepsGoToTheEnds();
 
 private:
-    // The movie of tests/Support's makeTrackAndChapterMovie, made once.
-    QString tracksMovie();
-
     QTemporaryDir m_folder;
 };

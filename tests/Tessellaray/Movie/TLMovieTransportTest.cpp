@@ -3,6 +3,7 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Movie/OnBarePlayer.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -19,20 +20,7 @@ Q_DECLARE_METATYPE(platform::MediaTime)
 
 namespace {
 
-// A transport over a player of its own, nothing shown or heard; the player's clock still runs.
-struct Transport
-{
-    MoviePlayer player{MoviePlayer::Output::None};
-    TLMovieTransport transport{[this] { return &player; }};
-
-    explicit Transport(const QString &path)
-    {
-        platform::Error error;
-        if (!player.open(path, &error))
-            qWarning("%s", qPrintable(error.localizedDescription()));
-        transport.adoptPlayer();
-    }
-};
+using Transport = tl::test::OnBarePlayer<TLMovieTransport>;
 
 } // namespace
 
@@ -108,19 +96,19 @@ void TLMovieTransportTest::preferredRateIsClampedAndKeepsAPausedMovie()
     Transport t(path);
     // A listener reads the new rate when it is told.
     float heard = 0;
-    connect(&t.transport, &TLMovieTransport::changed, this, [&](const QStringList &keys) {
+    connect(&t.component, &TLMovieTransport::changed, this, [&](const QStringList &keys) {
         if (keys.contains(QStringLiteral("preferredRate")))
-            heard = t.transport.preferredRate();
+            heard = t.component.preferredRate();
     });
-    t.transport.setPreferredRate(rate);
-    QCOMPARE(t.transport.preferredRate(), expected);
+    t.component.setPreferredRate(rate);
+    QCOMPARE(t.component.preferredRate(), expected);
     QCOMPARE(heard, expected);
     QCOMPARE(t.player.rate(), 0.0);
     // A playing movie takes the new rate at once.
-    t.transport.play(true);
-    t.transport.setPreferredRate(rate);
+    t.component.play(true);
+    t.component.setPreferredRate(rate);
     QCOMPARE(t.player.rate(), double(expected));
-    t.transport.play(false);
+    t.component.play(false);
 }
 
 void TLMovieTransportTest::rateChosenWhilePausedIsPlayed()
@@ -129,24 +117,24 @@ void TLMovieTransportTest::rateChosenWhilePausedIsPlayed()
     QVERIFY(!path.isEmpty());
     Transport t(path);
     for (int step = 0; step < 3; ++step)
-        t.transport.increaseRate();
-    QCOMPARE(t.transport.preferredRate(), 2.0f);
+        t.component.increaseRate();
+    QCOMPARE(t.component.preferredRate(), 2.0f);
     QCOMPARE(t.player.rate(), 0.0);
     // Whoever plays the player afterwards (here the player itself) plays at the chosen rate.
     t.player.play();
     QCOMPARE(t.player.rate(), 2.0);
-    t.transport.togglePlay();
+    t.component.togglePlay();
     QCOMPARE(t.player.rate(), 0.0);
-    t.transport.togglePlay();
+    t.component.togglePlay();
     QCOMPARE(t.player.rate(), 2.0);
-    t.transport.decreaseRate();
+    t.component.decreaseRate();
     QCOMPARE(t.player.rate(), 1.5);
-    t.transport.play(false);
+    t.component.play(false);
     // At the ends of the ladder a step stays where it is.
-    t.transport.setPreferredRate(8.0f);
-    QCOMPARE(t.transport.steppedPreferredRate(1), 8.0f);
-    t.transport.setPreferredRate(0.125f);
-    QCOMPARE(t.transport.steppedPreferredRate(-1), 0.125f);
+    t.component.setPreferredRate(8.0f);
+    QCOMPARE(t.component.steppedPreferredRate(1), 8.0f);
+    t.component.setPreferredRate(0.125f);
+    QCOMPARE(t.component.steppedPreferredRate(-1), 0.125f);
 }
 
 void TLMovieTransportTest::rateChangeIsMeasuredFromTheAdoptedRate()
@@ -154,13 +142,13 @@ void TLMovieTransportTest::rateChangeIsMeasuredFromTheAdoptedRate()
     const QString path = movie(QStringLiteral("adopted.mp4"), 3, false);
     QVERIFY(!path.isEmpty());
     Transport t(path);
-    QVERIFY(!t.transport.rateChangedSinceAdopted());
-    t.transport.setPreferredRate(2.0f);
-    QVERIFY(t.transport.rateChangedSinceAdopted());
+    QVERIFY(!t.component.rateChangedSinceAdopted());
+    t.component.setPreferredRate(2.0f);
+    QVERIFY(t.component.rateChangedSinceAdopted());
     // A scan plays at another rate for a while: that is no choice of rate.
-    t.transport.startScan(1.0);
-    QVERIFY(!t.transport.rateChangedSinceAdopted());
-    t.transport.stopScanning();
+    t.component.startScan(1.0);
+    QVERIFY(!t.component.rateChangedSinceAdopted());
+    t.component.stopScanning();
     // Another movie taken at 2 plays at 2, and 2 is no change for it.
     MoviePlayer other(MoviePlayer::Output::None);
     QVERIFY(other.open(path));
@@ -196,23 +184,23 @@ void TLMovieTransportTest::scanningPlaysAtTwiceThePreferredRate()
     const QString path = movie(QStringLiteral("scan.mp4"), 20, false);
     QVERIFY(!path.isEmpty());
     Transport t(path);
-    t.transport.setPreferredRate(preferred);
+    t.component.setPreferredRate(preferred);
     t.player.setCurrentTime(MediaTime{6000, 600, 0});
-    t.transport.play(playingBefore);
-    QCOMPARE(t.transport.playing(), playingBefore);
+    t.component.play(playingBefore);
+    QCOMPARE(t.component.playing(), playingBefore);
 
-    t.transport.startScan(forward ? 1.0 : -1.0);
-    QVERIFY(t.transport.scanning());
+    t.component.startScan(forward ? 1.0 : -1.0);
+    QVERIFY(t.component.scanning());
     QCOMPARE(t.player.rate(), scanRate);
     // Held buttons ask again, also the other way: the scan goes on as it began.
-    t.transport.startScan(1.0);
-    t.transport.startScan(-1.0);
+    t.component.startScan(1.0);
+    t.component.startScan(-1.0);
     QCOMPARE(t.player.rate(), scanRate);
 
-    t.transport.stopScanning();
-    QVERIFY(!t.transport.scanning());
+    t.component.stopScanning();
+    QVERIFY(!t.component.scanning());
     QCOMPARE(t.player.rate(), rateAfter);
-    t.transport.play(false);
+    t.component.play(false);
 }
 
 void TLMovieTransportTest::volumeStepsAndButtonImage()
@@ -220,7 +208,7 @@ void TLMovieTransportTest::volumeStepsAndButtonImage()
     const QString path = movie(QStringLiteral("sound.mp4"), 2, true);
     QVERIFY(!path.isEmpty());
     Transport t(path);
-    TLMovieTransport &transport = t.transport;
+    TLMovieTransport &transport = t.component;
     transport.setVolume(2.0f);
     for (int step = 0; step < 5; ++step)
         transport.increaseVolume();
@@ -248,9 +236,9 @@ void TLMovieTransportTest::volumeStepsAndButtonImage()
     const QString silentPath = movie(QStringLiteral("silent.mp4"), 2, false);
     QVERIFY(!silentPath.isEmpty());
     Transport silent(silentPath);
-    QVERIFY(!silent.transport.hasAudio());
-    silent.transport.setMuted(true);
-    QCOMPARE(silent.transport.volumeButtonImage(), QStringLiteral("Volume0Template"));
+    QVERIFY(!silent.component.hasAudio());
+    silent.component.setMuted(true);
+    QCOMPARE(silent.component.volumeButtonImage(), QStringLiteral("Volume0Template"));
 }
 
 void TLMovieTransportTest::fractionsMoveTimeAndSelection()
@@ -258,22 +246,22 @@ void TLMovieTransportTest::fractionsMoveTimeAndSelection()
     const QString path = movie(QStringLiteral("fractions.mp4"), 4, false);
     QVERIFY(!path.isEmpty());
     Transport t(path);
-    QSignalSpy moved(&t.transport, &TLMovieTransport::timeMoved);
+    QSignalSpy moved(&t.component, &TLMovieTransport::timeMoved);
     const qint64 length = t.player.duration().convertedToScale(600).value;
     QVERIFY(length > 0);
-    t.transport.setCurrentTimePercent(0.5);
+    t.component.setCurrentTimePercent(0.5);
     QCOMPARE(t.player.currentTime().convertedToScale(600).value, qint64(std::llround(length * 0.5)));
-    QCOMPARE(t.transport.currentTimePercent(), 0.5);
+    QCOMPARE(t.component.currentTimePercent(), 0.5);
     // The end first: a start placed after the end (the empty selection at 0) would take the
     // end along.
-    t.transport.setSelectionEndPercent(0.75);
-    t.transport.setSelectionStartPercent(0.25);
-    QCOMPARE(t.transport.selectionStartPercent(), 0.25);
-    QCOMPARE(t.transport.selectionEndPercent(), 0.75);
+    t.component.setSelectionEndPercent(0.75);
+    t.component.setSelectionStartPercent(0.25);
+    QCOMPARE(t.component.selectionStartPercent(), 0.25);
+    QCOMPARE(t.component.selectionEndPercent(), 0.75);
     // An end placed before the start is the stretch between them.
-    t.transport.setSelectionEndPercent(0.1);
-    QCOMPARE(t.transport.selectionStartPercent(), 0.1);
-    QCOMPARE(t.transport.selectionEndPercent(), 0.25);
+    t.component.setSelectionEndPercent(0.1);
+    QCOMPARE(t.component.selectionStartPercent(), 0.1);
+    QCOMPARE(t.component.selectionEndPercent(), 0.25);
     // Each move asks the window to show the time again.
     QCOMPARE(moved.count(), 4);
 }
