@@ -3,6 +3,7 @@
 #include "Platform/Movies/MovieAsset.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -62,6 +63,41 @@ bool makeMultiTrackMovie(const QString &path)
                QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=ger")});
     QFile::remove(cues);
     return made;
+}
+
+QString trackAndChapterMovie(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/tracks.mp4");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString chaptersFile = path + QStringLiteral(".chapters.txt");
+    const QString subtitlesFile = path + QStringLiteral(".srt");
+    QFile chapters(chaptersFile);
+    QFile subtitles(subtitlesFile);
+    if (!chapters.open(QIODevice::WriteOnly) || !subtitles.open(QIODevice::WriteOnly))
+        return {};
+    chapters.write(";FFMETADATA1\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two again\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=4000\ntitle=Three\n");
+    subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n");
+    chapters.close();
+    subtitles.close();
+    const auto input = [](const QString &source) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+    };
+    QStringList arguments = input(QStringLiteral("testsrc=size=160x120:rate=25:duration=4")) +
+                            input(QStringLiteral("sine=frequency=440:duration=4")) +
+                            input(QStringLiteral("sine=frequency=880:duration=4"));
+    arguments << QStringLiteral("-i") << subtitlesFile << QStringLiteral("-i") << chaptersFile;
+    for (const char *map : {"0", "1", "2", "3"})
+        arguments << QStringLiteral("-map") << QString::fromLatin1(map);
+    arguments << QStringLiteral("-map_metadata") << QStringLiteral("4") << QStringLiteral("-map_chapters")
+              << QStringLiteral("4") << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=fre")
+              << QStringLiteral("-c:s") << QStringLiteral("mov_text") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p");
+    return makeMovie(path, arguments) ? path : QString();
 }
 
 namespace {

@@ -27,6 +27,13 @@ bool makeTestMovie(const QString &path, int width, int height, const QString &ra
 // "Ann Artist". The subtitles are MPEG-4 timed text, or SubRip in a Matroska file.
 bool makeMultiTrackMovie(const QString &path);
 
+// "tracks.mp4" in the folder, made there when it is not there yet (empty when ffmpeg fails): 4 s
+// (160 × 120 at 25 frames a second) with two sound tracks (the second French), one subtitle track
+// (MPEG-4 timed text, "Hello" from 0.5 s to 3 s) and chapters at 0, 1 and 2.5 s, the one at 1 s
+// listed twice ("Two", "Two again"). The chapter and subtitle files it is made from are written
+// beside it.
+QString trackAndChapterMovie(const QString &folder);
+
 // The container's tag (title, artist ...) as ffprobe reads it, whatever the case of its key;
 // empty when there is none.
 QString movieTag(const QString &path, const QString &key);

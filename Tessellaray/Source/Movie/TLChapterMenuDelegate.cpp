@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 
 TLChapterMenuDelegate::TLChapterMenuDelegate(QObject *parent)
     : TLIndexedItemsMenuDelegate(TLMovieAction::setChapter, AutoShortcutsChapters, parent)
@@ -18,7 +19,7 @@ QStringList TLChapterMenuDelegate::itemTitles(const platform::WindowController *
     if (!controller)
         return {};
     QStringList titles;
-    const QList<platform::MovieChapter> chapters = controller->movieChapters();
+    const QList<platform::MovieChapter> chapters = controller->tracks()->movieChapters();
     for (qsizetype index = 0; index < chapters.size(); ++index) {
         const QString &name = chapters[index].title;
         titles.append(name.isEmpty() ? QString::number(index + 1) : name);

@@ -9,6 +9,7 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 #include "Tessellaray/Source/Movie/TLMovieChapterViewItem.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include <QScrollBar>
@@ -121,7 +122,7 @@ void TLMovieChaptersViewController::goToSelectedChapter()
     const qint64 index = *m_selectionIndex;
     if (index < 0 || quint64(index) >= m_items.size() || !m_items[size_t(index)]->sourceItem()->start)
         return;
-    m_representedObject->setCurrentChapter(index);
+    m_representedObject->tracks()->setCurrentChapter(index);
 }
 
 bool TLMovieChaptersViewController::handleSingleClick(QMouseEvent *)

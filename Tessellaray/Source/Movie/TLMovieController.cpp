@@ -21,6 +21,8 @@
 #include "Tessellaray/Source/Movie/TLMovieControlsWellView.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
@@ -35,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -48,8 +51,14 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
 
 } // namespace
 
-TLMovieController::TLMovieController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
+TLMovieController::TLMovieController(QObject *parent)
+    : TLDocumentWindowController(nullptr, parent), m_transport(new TLMovieTransport([this] { return movie(); }, this)),
+      m_tracks(new TLMovieTracks([this] { return movie(); }, this))
 {
+    connect(m_tracks, &TLMovieTracks::chapterChosen, this, &TLMovieController::closeChaptersPopoverSoon);
+    connect(m_tracks, &TLMovieTracks::chapterReached, this, &TLMovieController::chapterReached);
+    connect(m_transport, &TLMovieTransport::changed, this, &TLMovieController::transportChanged);
+    connect(m_transport, &TLMovieTransport::timeMoved, this, &TLMovieController::updateMovieControls);
     addActions();
 }
 
@@ -86,24 +95,30 @@ void TLMovieController::addActions()
     const auto add = [this](const QString &name, void (TLMovieController::*action)(QObject *)) {
         addActionHandler(name, [this, action](QObject *sender) { (this->*action)(sender); });
     };
-    add(TLMovieAction::togglePlay, &TLMovieController::togglePlay);
-    add(TLMovieAction::toggleLoop, &TLMovieController::toggleLoop);
-    add(TLMovieAction::toggleMute, &TLMovieController::toggleMute);
-    add(TLMovieAction::togglePlaySelectionOnly, &TLMovieController::togglePlaySelectionOnly);
+    // The transport's commands take no sender.
+    TLMovieTransport *transport = m_transport;
+    const auto addTransport = [this, transport](const QString &name, const std::function<void(TLMovieTransport &)> &command) {
+        addActionHandler(name, [transport, command](QObject *) { command(*transport); });
+    };
+    addTransport(TLMovieAction::togglePlay, &TLMovieTransport::togglePlay);
+    addTransport(TLMovieAction::toggleLoop, [](TLMovieTransport &t) { t.setLoop(!t.loop()); });
+    addTransport(TLMovieAction::toggleMute, &TLMovieTransport::toggleMute);
+    addTransport(TLMovieAction::togglePlaySelectionOnly,
+                 [](TLMovieTransport &t) { t.setPlaySelectionOnly(!t.playSelectionOnly()); });
+    addTransport(TLMovieAction::volumeSliderClicked, [](TLMovieTransport &t) { t.setMuted(false); });
+    addTransport(TLMovieAction::increaseVolume, &TLMovieTransport::increaseVolume);
+    addTransport(TLMovieAction::decreaseVolume, &TLMovieTransport::decreaseVolume);
+    addTransport(TLMovieAction::increaseRate, &TLMovieTransport::increaseRate);
+    addTransport(TLMovieAction::decreaseRate, &TLMovieTransport::decreaseRate);
+    addTransport(TLMovieAction::goToStart, &TLMovieTransport::goToStart);
+    addTransport(TLMovieAction::goToEnd, &TLMovieTransport::goToEnd);
     add(TLMovieAction::toggleMovieController, &TLMovieController::toggleMovieController);
-    add(TLMovieAction::volumeSliderClicked, &TLMovieController::volumeSliderClicked);
     add(TLMovieAction::skipBackward, &TLMovieController::skipBackward);
     add(TLMovieAction::skipForward, &TLMovieController::skipForward);
     add(TLMovieAction::scanBackward, &TLMovieController::scanBackward);
     add(TLMovieAction::scanForward, &TLMovieController::scanForward);
     add(TLMovieAction::stopScanning, &TLMovieController::stopScanning);
-    add(TLMovieAction::increaseVolume, &TLMovieController::increaseVolume);
-    add(TLMovieAction::increaseRate, &TLMovieController::increaseRate);
-    add(TLMovieAction::decreaseRate, &TLMovieController::decreaseRate);
     add(TLMovieAction::showControllerPopUp, &TLMovieController::showControllerPopUp);
-    add(TLMovieAction::decreaseVolume, &TLMovieController::decreaseVolume);
-    add(TLMovieAction::goToStart, &TLMovieController::goToStart);
-    add(TLMovieAction::goToEnd, &TLMovieController::goToEnd);
     add(TLMovieAction::makeBigger, &TLMovieController::makeBigger);
     add(TLMovieAction::makeSmaller, &TLMovieController::makeSmaller);
     add(TLMovieAction::makeFullSize, &TLMovieController::makeFullSize);
@@ -115,11 +130,15 @@ void TLMovieController::addActions()
     add(TLMovieAction::rotateRight, &TLMovieController::rotateRight);
     add(TLMovieAction::removeTransformations, &TLMovieController::removeTransformations);
     add(TLMovieAction::playPauseAllMovies, &TLMovieController::playPauseAllMoviesAction);
-    add(TLMovieAction::setAudioTrack, &TLMovieController::setAudioTrack);
-    add(TLMovieAction::setSubtitle, &TLMovieController::setSubtitle);
-    add(TLMovieAction::setChapter, &TLMovieController::setChapter);
-    add(TLMovieAction::goToNextChapter, &TLMovieController::goToNextChapter);
-    add(TLMovieAction::goToPreviousChapter, &TLMovieController::goToPreviousChapter);
+    // Track and chapter items carry the id or index as their tag.
+    TLMovieTracks *tracks = m_tracks;
+    addActionHandler(TLMovieAction::setAudioTrack,
+                     [tracks](QObject *sender) { tracks->setCurrentAudioTrack(tagOfSender(sender)); });
+    addActionHandler(TLMovieAction::setSubtitle,
+                     [tracks](QObject *sender) { tracks->setCurrentSubtitle(tagOfSender(sender)); });
+    addActionHandler(TLMovieAction::setChapter, [tracks](QObject *sender) { tracks->goToChapter(tagOfSender(sender)); });
+    addActionHandler(TLMovieAction::goToNextChapter, [tracks](QObject *) { tracks->goToNextChapter(); });
+    addActionHandler(TLMovieAction::goToPreviousChapter, [tracks](QObject *) { tracks->goToPreviousChapter(); });
     add(TLMovieAction::addChapter, &TLMovieController::addChapter);
     add(TLMovieAction::setMovieAspectRatio, &TLMovieController::setMovieAspectRatio);
     add(TLMovieAction::openNewView, &TLMovieController::openNewView);
@@ -279,30 +298,16 @@ void TLMovieController::syncWithDocument()
         // Again, now that the player holds the movie: the view shows a movie with a length.
         m_view->setMovie(player);
     }
-    if (player) {
-        m_defaultAudioTrack = player->currentAudioTrack();
-        // From the file's marks, not from what plays: the player keeps a choice of subtitles
-        // from one movie to the next, also when this window's file is reverted or saved anew.
-        m_defaultSubtitle = 0;
-        for (const platform::PlayerTrack &track : player->subtitleTracks()) {
-            if (track.isDefault) {
-                m_defaultSubtitle = track.id;
-                break;
-            }
-        }
-    }
+    m_tracks->noteDefaults();
     m_view->setTransform(m_transform);
     const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;
     m_contentSize = natural ? platform::Size{natural->width(), natural->height()} : platform::Size();
     m_naturalContentSize = m_contentSize;
     layoutMovieControls();
     sizeWindowToContent();
-    if (player) {
-        // A window that takes a new or reopened movie plays it at the rate it shows.
-        player->setPreferredRate(double(m_preferredRate));
+    m_transport->adoptPlayer();
+    if (player)
         observeMovie(player);
-    }
-    m_originalPreferredRate = m_preferredRate;
     synchronizeWindowTitleWithDocumentName();
     // What the toolbar offers depends on the movie: a sound-only one has nothing to turn or size.
     if (m_toolbar)
@@ -376,9 +381,23 @@ void TLMovieController::refresh(const QStringList &keys)
             m_movieTimeSlider->setEnabled(hasDuration());
     }
     if (m_playButton && keys.contains(QStringLiteral("playing")))
-        m_playButton->setImage(controlImage(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        m_playButton->setImage(controlImage(m_transport->playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     refreshVolumeAndRateControls(keys);
     Q_EMIT valueChanged(keys);
+}
+
+void TLMovieController::transportChanged(const QStringList &keys)
+{
+    if (keys.contains(QStringLiteral("preferredRate")))
+        synchronizeWindowTitleWithDocumentName();
+    if (keys.contains(QStringLiteral("playSelectionOnly"))) {
+        if (m_movieTimeSlider) {
+            m_movieTimeSlider->setPlaysSelectionOnly(m_transport->playSelectionOnly());
+            m_movieTimeSlider->update();
+        }
+        updateMovieControls();
+    }
+    refresh(keys);
 }
 
 void TLMovieController::refreshAll()
@@ -399,10 +418,10 @@ void TLMovieController::rateChanged()
             m_idleTimer->start();
         }
     } else {
-        if (m_scanning) {
+        if (m_transport->scanning()) {
             // The rate changes that ending the scan makes are not this handler's business.
             observeRate(false);
-            stopScanning(nullptr);
+            m_transport->stopScanning();
             observeRate(true);
         }
         updateMovieControls();
@@ -522,13 +541,13 @@ void TLMovieController::playPauseAllMovies(bool play)
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *shown = qobject_cast<platform::Window *>(widget);
         if (auto *controller = shown ? qobject_cast<TLMovieController *>(shown->windowController()) : nullptr)
-            controller->play(play);
+            controller->transport()->play(play);
     }
 }
 
 void TLMovieController::playPauseAllMoviesAction(QObject *)
 {
-    playPauseAllMovies(!playing());
+    playPauseAllMovies(!m_transport->playing());
 }
 
 // MARK: Closing
@@ -545,7 +564,7 @@ void TLMovieController::windowWillClose()
     }
     platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
-    play(false);
+    m_transport->play(false);
     closeChaptersPopover();
     dropOverlay();
     stopObservingMovie();

@@ -43,6 +43,8 @@ class TLBorderlessButton;
 class TLMovieControlsTimeSlider;
 class TLMovieDocument;
 class TLMovieChaptersViewController;
+class TLMovieTracks;
+class TLMovieTransport;
 class TLMovieView;
 class TLVideoFrameGrabber;
 class TLVolumeSliderCell;
@@ -170,38 +172,18 @@ public:
     // The action: all play when this one is paused, all stop when it plays.
     void playPauseAllMoviesAction(QObject *sender);
 
-    // --- Playback properties (TLMovieControllerPlayback.cpp) ---------------------------------
-    // Without a movie every property answers 0 or false and every setter does nothing.
+    // --- Playback (TLMovieControllerPlayback.cpp) ---------------------------------------------
+    // Playing, the rate, scanning, skipping, the time and the selection, loop and sound.
+    TLMovieTransport *transport() const { return m_transport; }
+    // The time slider's fractions and the answers the application asks of every sounding
+    // window, from the transport.
     double currentTimePercent() const override;
-    void setCurrentTimePercent(double fraction);
     double selectionStartPercent() const override;
-    void setSelectionStartPercent(double fraction);
     double selectionEndPercent() const override;
-    void setSelectionEndPercent(double fraction);
-    qint64 currentTimeValue() const;
-    bool hasAudio() const;
+    void setMuted(bool muted) override;
+    bool isPlaying() const override;
     bool hasDuration() const;
     bool hasVideo() const;
-    bool loop() const;
-    void setLoop(bool loop);
-    bool playSelectionOnly() const;
-    void setPlaySelectionOnly(bool only);
-    bool muted() const;
-    void setMuted(bool muted) override;
-    float volume() const;
-    void setVolume(float volume);
-    bool playing() const;
-    // The application asks every movie window whether it plays (and pauses it when the session
-    // leaves the screen).
-    bool isPlaying() const override { return playing(); }
-    void setPlaying(bool playing);
-    float preferredRate() const;
-    // Clamped to 0.125 to 8 (NaN gives 8); a playing movie changes speed at once, a paused
-    // one stays paused.
-    void setPreferredRate(float rate);
-    // The name of the volume button's image: "Volume0Template" ... "Volume3Template",
-    // "VolumeMutedTemplate".
-    QString volumeButtonImage() const;
 
     // The time slider's delegate.
     QVariantList chapters() const override;
@@ -210,37 +192,20 @@ public:
     void movieControlsSelectedPartChanged(int part) override;
     void movieControlsTimeSliderOptionClicked(double fraction) override;
 
-    void increaseVolume(QObject *sender);
-    void decreaseVolume(QObject *sender);
-    void goToStart(QObject *sender);
-    void goToEnd(QObject *sender);
     // Scans at twice the preferred rate until stopScanning(); asking again while scanning
     // changes nothing.
     void scanBackward(QObject *sender) override;
     void scanForward(QObject *sender) override;
-    bool scanning() const { return m_scanning; }
-    bool scanStatePlaying() const { return m_scanStatePlaying; }
-
-    // --- Transport and controls (TLMovieControllerTransport.cpp) -----------------------------
-    void play(bool play);
-    void togglePlay(QObject *sender);
-    void toggleLoop(QObject *sender);
-    void toggleMute(QObject *sender);
-    void togglePlaySelectionOnly(QObject *sender);
-    void toggleMovieController(QObject *sender);
-    void volumeSliderClicked(QObject *sender);
+    void stopScanning(QObject *sender) override;
     // Skips by "MovieSkipTime" seconds; Option-clicking a skip button steps a chapter instead.
     void skipBackward(QObject *sender) override;
     void skipForward(QObject *sender) override;
-    void skip(int seconds);
-    // The time a skip of the seconds reaches from t in a movie of duration d: a scale of 0
-    // counts as 600, and the result stays within 0 and d.
-    static platform::MediaTime skippedTime(const platform::MediaTime &t, const platform::MediaTime &d, int seconds);
-    void stopScanning(QObject *sender) override;
+
+    // --- Transport and controls (TLMovieControllerTransport.cpp) -----------------------------
+    void toggleMovieController(QObject *sender);
     void idle();
     QTimer *idleTimer() const { return m_idleTimer; }
     static quint32 idleTicks();
-    void goToChapterAtIndex(qint64 index);
     void updateMovieControls();
     void updateChapterList();
     void layoutMovieControls();
@@ -254,12 +219,6 @@ public:
     double movieControllerHeight() const;
 
     // --- Volume controls, rate steps and the controls pop-up (TLMovieControllerControls.cpp) ---
-    // The rate one rung up (direction 1) or down (-1) the rate ladder from the preferred rate;
-    // a rate between rungs goes to the next rung that way, and the ends stay where they are.
-    float steppedPreferredRate(int direction) const;
-    // One rung faster or slower; a playing movie changes speed at once.
-    void increaseRate(QObject *sender);
-    void decreaseRate(QObject *sender);
     // The picture of the volume button for volumeButtonImage().
     static TLScalableImage volumeControlImage(const QString &imageName);
     // A volume slider from 0 to 300 (per cent of the movie's level): it follows the volume,
@@ -277,42 +236,14 @@ public:
     void showControllerPopUp(QObject *sender);
 
     // --- Tracks and chapters (TLMovieControllerTracks.cpp) ------------------------------------
-    // Track ids are the player's, 0 meaning none. Without a movie all answer 0 or nothing.
-    QList<platform::PlayerTrack> audioTracks() const;
-    QList<platform::PlayerTrack> subtitles() const;
-    int currentAudioTrack() const;
-    // An id that no sound track has plays the first one: a movie with sound keeps playing one.
-    void setCurrentAudioTrack(int id);
-    int currentSubtitle() const;
-    // 0, or an id that no subtitle track has, switches subtitles off.
-    void setCurrentSubtitle(int id);
-    int defaultAudioTrack() const { return m_defaultAudioTrack; }
-    // The subtitle track the movie's file shows by itself (the first one it marks as its
-    // default); 0 for none.
-    int defaultSubtitle() const { return m_defaultSubtitle; }
-    // The movie's chapters by start time, a start given twice kept once.
-    QList<platform::MovieChapter> movieChapters() const;
-    qint64 chapterCount() const;
-    // The chapter that holds the time (0 before the first one and without chapters).
-    qint64 chapterIndexForTime(const platform::MediaTime &time) const;
-    qint64 currentChapter() const;
-    void setCurrentChapter(qint64 index);
-    void setAudioTrack(QObject *sender);
-    void setSubtitle(QObject *sender);
-    void setChapter(QObject *sender);
-    // Forward past the last chapter is the first; back from a chapter's very start is the
-    // chapter before, from the first chapter the last. Without chapters, the end or the start.
-    void goToNextChapter(QObject *sender);
-    void goToPreviousChapter(QObject *sender);
+    // The sound tracks, subtitles and chapters, and stepping between chapters.
+    TLMovieTracks *tracks() const { return m_tracks; }
     // A chapter at the current time (at the end: at the last frame's start), named "New
     // Chapter" with a number counted across all windows, joins the movie's chapters; it is
     // saved with the movie.
     void addChapter(QObject *sender);
-    // Where a chapter added at the time starts: the time itself, or the last frame's start for
-    // a time at or past the end.
     // The tip of Animated GIF… while it waits for a selection.
     static QString animatedGIFHint();
-    static platform::MediaTime chapterStartAt(const platform::MovieAsset &movie, const platform::MediaTime &time);
 
     // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
     platform::Size contentSize() const override { return m_contentSize; }
@@ -488,8 +419,10 @@ private:
     void observeMovie(platform::MoviePlayer *player);
     void stopObservingMovie();
     void observeRate(bool observe);
-    // Plays at twice the preferred rate, backward for a negative direction.
-    void startScan(double direction);
+    // The transport's own changes reach the controls and the title.
+    void transportChanged(const QStringList &keys);
+    // The bezel names a chapter reached by a step or a click.
+    void chapterReached(qint64 index);
     // Tells the bound controls and valueChanged() that the properties may have changed.
     void refresh(const QStringList &keys);
     void refreshAll();
@@ -502,6 +435,8 @@ private:
     void setMovieFrame(platform::Size size);
 
     TLMovieView *m_view = nullptr;
+    TLMovieTransport *m_transport = nullptr;
+    TLMovieTracks *m_tracks = nullptr;
     QPointer<TLToolbar> m_toolbar;
     mutable QPointer<platform::Menu> m_contextMenu;
     mutable TLLabelMenuDelegate m_labelMenuDelegate;
@@ -541,14 +476,8 @@ private:
     // What showing and hiding the controls bar in full screen added to the window's height,
     // applied at the bottom of the frame the window has when it leaves full screen.
     double m_fullScreenBarAdjustment = 0;
-    float m_preferredRate = 1.0f;
-    float m_originalPreferredRate = 1.0f;
-    int m_defaultAudioTrack = 0;
-    int m_defaultSubtitle = 0;
     int m_movieAspectRatioType = 0;
     bool m_movieControllerVisible = true;
     bool m_resizePrefersWidth = true;
-    bool m_scanning = false;
-    bool m_scanStatePlaying = false;
     bool m_windowClosed = false;
 };

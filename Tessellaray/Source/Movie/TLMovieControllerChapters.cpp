@@ -4,6 +4,7 @@
 #include "Platform/Operations/DelayedPerform.h"
 #include "Tessellaray/Source/Movie/TLMovieChaptersViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,7 @@ QList<std::shared_ptr<Chapter>> TLMovieController::chapterThumbnails() const
         return *m_chapterThumbnails;
     QList<std::shared_ptr<Chapter>> list;
     const platform::MoviePlayer *player = movie();
-    const QList<platform::MovieChapter> movieList = movieChapters();
+    const QList<platform::MovieChapter> movieList = m_tracks->movieChapters();
     const platform::MediaTime duration = player ? player->duration() : platform::MediaTime();
     // Until its frame comes, each chapter shows black at the movie's size.
     QByteArray placeholder;
@@ -71,7 +72,7 @@ void TLMovieController::showChaptersPopover(QObject *sender)
     content->setRepresentedObject(this);
     content->setFrameGrabber(m_frameGrabber);
     content->setChapters(chapterThumbnails());
-    content->setCurrentChapter(currentChapter());
+    content->setCurrentChapter(m_tracks->currentChapter());
     content->setItemSizeForMovieSize(m_naturalContentSize);
     popover->setContentWidget(content);
     popover->setContentSize(content->contentSize());
@@ -92,8 +93,8 @@ void TLMovieController::showChaptersPopover(QObject *sender)
 void TLMovieController::followChapterInPopover()
 {
     TLMovieChaptersViewController *content = chaptersViewController();
-    if (content && content->currentChapter() != currentChapter())
-        content->setCurrentChapter(currentChapter());
+    if (content && content->currentChapter() != m_tracks->currentChapter())
+        content->setCurrentChapter(m_tracks->currentChapter());
 }
 
 void TLMovieController::closeChaptersPopover()

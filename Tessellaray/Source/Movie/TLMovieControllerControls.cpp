@@ -1,5 +1,4 @@
-// The movie window's volume controls, its steps along the rate ladder and the controls pop-up
-// of its controls bar.
+// The movie window's volume controls and the controls pop-up of its controls bar.
 
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
@@ -8,6 +7,7 @@
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QSlider>
 #include <QWidgetAction>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,34 +43,6 @@ QString rateText(float rate)
 
 } // namespace
 
-// MARK: Rate steps
-
-float TLMovieController::steppedPreferredRate(int direction) const
-{
-    const float rate = m_preferredRate;
-    if (direction > 0) {
-        const auto up = std::find_if(TLPlaybackRateLadder.begin(), TLPlaybackRateLadder.end(),
-                                     [rate](const TLPlaybackRate &step) { return step.rate > rate; });
-        return up == TLPlaybackRateLadder.end() ? rate : up->rate;
-    }
-    if (direction < 0) {
-        const auto down = std::find_if(TLPlaybackRateLadder.rbegin(), TLPlaybackRateLadder.rend(),
-                                       [rate](const TLPlaybackRate &step) { return step.rate < rate; });
-        return down == TLPlaybackRateLadder.rend() ? rate : down->rate;
-    }
-    return rate;
-}
-
-void TLMovieController::increaseRate(QObject *)
-{
-    setPreferredRate(steppedPreferredRate(1));
-}
-
-void TLMovieController::decreaseRate(QObject *)
-{
-    setPreferredRate(steppedPreferredRate(-1));
-}
-
 // MARK: Volume
 
 TLScalableImage TLMovieController::volumeControlImage(const QString &imageName)
@@ -84,13 +55,13 @@ void TLMovieController::bindVolumeSlider(TLVolumeSliderCell *slider)
 {
     slider->setRange(0, volumeSliderMaximum);
     slider->setFocusPolicy(Qt::NoFocus);
-    slider->setValue(sliderValueForVolume(volume()));
-    connect(slider, &QSlider::sliderPressed, this, [this, slider] { volumeSliderClicked(slider); });
+    slider->setValue(sliderValueForVolume(m_transport->volume()));
+    connect(slider, &QSlider::sliderPressed, this, [this] { m_transport->setMuted(false); });
     connect(slider, &QSlider::valueChanged, this, [this](int value) {
         // Only a move of the slider itself: the volume it was set to follow is already there.
-        if (movie() && sliderValueForVolume(volume()) != value) {
-            setMuted(false);
-            setVolume(float(value) / 100.0f);
+        if (movie() && sliderValueForVolume(m_transport->volume()) != value) {
+            m_transport->setMuted(false);
+            m_transport->setVolume(float(value) / 100.0f);
         }
     });
 }
@@ -117,25 +88,25 @@ void TLMovieController::refreshVolumeAndRateControls(const QStringList &keys)
 {
     if (m_volumeSlider && keys.contains(QStringLiteral("volume"))) {
         const QSignalBlocker quiet(m_volumeSlider);
-        m_volumeSlider->setValue(sliderValueForVolume(volume()));
+        m_volumeSlider->setValue(sliderValueForVolume(m_transport->volume()));
     }
     if (m_volumeButton && keys.contains(QStringLiteral("volumeButtonImage")))
-        m_volumeButton->setImage(volumeControlImage(volumeButtonImage()));
+        m_volumeButton->setImage(volumeControlImage(m_transport->volumeButtonImage()));
     if (keys.contains(QStringLiteral("hasAudio"))) {
         // Without sound there is nothing to make louder or to mute.
         for (QWidget *control : {static_cast<QWidget *>(m_volumeButton), static_cast<QWidget *>(m_volumeSlider)}) {
             if (control)
-                control->setEnabled(hasAudio());
+                control->setEnabled(m_transport->hasAudio());
         }
     }
     if (keys.contains(QStringLiteral("preferredRate"))) {
         if (m_rateSlider) {
             const QSignalBlocker quiet(m_rateSlider);
-            m_rateSlider->setValue(rateTransformer().transformedValue(m_preferredRate).toInt());
+            m_rateSlider->setValue(rateTransformer().transformedValue(m_transport->preferredRate()).toInt());
             m_rateSlider->setEnabled(hasDuration());
         }
         if (m_rateText)
-            m_rateText->setText(rateText(m_preferredRate));
+            m_rateText->setText(rateText(m_transport->preferredRate()));
     }
 }
 
@@ -179,7 +150,7 @@ platform::Menu *TLMovieController::controllerPopUp()
     layout->addWidget(slider, 1);
     layout->addWidget(text);
     connect(slider, &QSlider::valueChanged, this, [this](int position) {
-        setPreferredRate(rateTransformer().reverseTransformedValue(position).toFloat());
+        m_transport->setPreferredRate(rateTransformer().reverseTransformedValue(position).toFloat());
     });
     // Left and Right step the speed; Up and Down go on through the menu's items.
     slider->installEventFilter(this);

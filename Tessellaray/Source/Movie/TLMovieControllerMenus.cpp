@@ -11,6 +11,8 @@
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,8 +35,10 @@ State stateFor(bool on)
 
 QString TLMovieController::windowTitleForDocumentDisplayName(const QString &displayName) const
 {
-    const QString rate = m_preferredRate != 1.0f ? QStringLiteral(" [%1x]").arg(PlaybackRateString(m_preferredRate))
-                                                 : QString();
+    const float preferredRate = m_transport->preferredRate();
+    const QString rate = preferredRate != 0.0f && preferredRate != 1.0f
+                             ? QStringLiteral(" [%1x]").arg(PlaybackRateString(preferredRate))
+                             : QString();
     const bool inFullScreen = isWindowLoaded() && fullscreen();
     const float zoom = inFullScreen ? (m_savedStateForFullScreen ? m_savedStateForFullScreen->zoom : 0.0f) : currentZoom();
     if (zoom != 1.0f && isWindowLoaded() && window()->isVisible())
@@ -78,19 +82,19 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
     if (transformActions.contains(action))
         return hasVideo();
     if (action == TLMovieAction::goToNextChapter || action == TLMovieAction::goToPreviousChapter)
-        return chapterCount() > 0;
+        return m_tracks->chapterCount() > 0;
     if (action == TLMovieAction::openNewView || action == TLAction::handleNavigationGroup)
         return shown && !shown->fileURL().isEmpty();
     if (action == TLMovieAction::increaseVolume || action == TLMovieAction::decreaseVolume)
-        return hasAudio();
+        return m_transport->hasAudio();
     if (action == TLMovieAction::toggleMute) {
-        item->setState(stateFor(muted()));
-        return hasAudio();
+        item->setState(stateFor(m_transport->muted()));
+        return m_transport->hasAudio();
     }
     if (action == TLMovieAction::increaseRate)
-        return hasDuration() && steppedPreferredRate(1) != m_preferredRate;
+        return hasDuration() && m_transport->steppedPreferredRate(1) != m_transport->preferredRate();
     if (action == TLMovieAction::decreaseRate)
-        return hasDuration() && steppedPreferredRate(-1) != m_preferredRate;
+        return hasDuration() && m_transport->steppedPreferredRate(-1) != m_transport->preferredRate();
     if (action == TLMovieAction::openWithApplication) {
         const auto index = quint32(item->tag());
         TLExternalViewersService &viewers = TLService<TLExternalViewersService>::shared();
@@ -98,15 +102,15 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
                viewers.viewerCanOpenType(index, shown->fileType());
     }
     if (action == TLMovieAction::playPauseAllMovies) {
-        item->setTitle(playing() ? tr("Pause All Movies") : tr("Play All Movies"));
+        item->setTitle(m_transport->playing() ? tr("Pause All Movies") : tr("Play All Movies"));
         return TLDocumentWindowController::validateMenuItem(item);
     }
     if (action == TLMovieAction::setAudioTrack) {
-        item->setState(stateFor(item->tag() == currentAudioTrack()));
+        item->setState(stateFor(item->tag() == m_tracks->currentAudioTrack()));
         return hasDuration();
     }
     if (action == TLMovieAction::setChapter) {
-        item->setState(stateFor(item->tag() == currentChapter()));
+        item->setState(stateFor(item->tag() == m_tracks->currentChapter()));
         return true;
     }
     if (action == TLMovieAction::setMovieAspectRatio) {
@@ -114,11 +118,11 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return hasVideo();
     }
     if (action == TLMovieAction::setSubtitle) {
-        item->setState(stateFor(item->tag() == currentSubtitle()));
+        item->setState(stateFor(item->tag() == m_tracks->currentSubtitle()));
         return hasDuration();
     }
     if (action == TLMovieAction::toggleLoop) {
-        item->setState(stateFor(loop()));
+        item->setState(stateFor(m_transport->loop()));
         return TLDocumentWindowController::validateMenuItem(item);
     }
     if (action == TLMovieAction::toggleMovieController) {
@@ -126,7 +130,7 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return !inFullScreen;
     }
     if (action == TLMovieAction::togglePlaySelectionOnly) {
-        item->setState(stateFor(playSelectionOnly()));
+        item->setState(stateFor(m_transport->playSelectionOnly()));
         return hasDuration();
     }
     return TLDocumentWindowController::validateMenuItem(item);
@@ -201,7 +205,7 @@ platform::Menu *TLMovieController::menu() const
 
 QIcon TLMovieController::imageForWindowMenu() const
 {
-    if (!playing())
+    if (!m_transport->playing())
         return {};
     // One picture for the process: a triangle pointing right, tinted by the menu.
     static const QIcon mark = [] {

@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLPointerHider.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
@@ -46,10 +47,11 @@ TLBorderlessButton *TLMovieController::makeControlButton(QWidget *parent, const 
 void TLMovieController::bindTimeSlider(TLMovieControlsTimeSlider *slider)
 {
     slider->setDelegate(this);
-    connect(slider, &TLMovieControlsTimeSlider::timeEdited, this, &TLMovieController::setCurrentTimePercent);
-    connect(slider, &TLMovieControlsTimeSlider::selectionStartEdited, this,
-            &TLMovieController::setSelectionStartPercent);
-    connect(slider, &TLMovieControlsTimeSlider::selectionEndEdited, this, &TLMovieController::setSelectionEndPercent);
+    connect(slider, &TLMovieControlsTimeSlider::timeEdited, m_transport, &TLMovieTransport::setCurrentTimePercent);
+    connect(slider, &TLMovieControlsTimeSlider::selectionStartEdited, m_transport,
+            &TLMovieTransport::setSelectionStartPercent);
+    connect(slider, &TLMovieControlsTimeSlider::selectionEndEdited, m_transport,
+            &TLMovieTransport::setSelectionEndPercent);
 }
 
 // MARK: The controls bar
@@ -83,7 +85,7 @@ void TLMovieController::setMovieControllerVisible(bool visible)
             m_controls->show();
     } else if (shownWindow) {
         makeOverlay({{QStringLiteral("selectedPart"), m_movieTimeSlider ? m_movieTimeSlider->selectedPart() : 0},
-                     {QStringLiteral("playSelectionOnly"), playSelectionOnly()}});
+                     {QStringLiteral("playSelectionOnly"), m_transport->playSelectionOnly()}});
         // Going full screen, the controls come once the window is there.
         const TLApplication *app = TLApplication::sharedApplication();
         if (!(app && app->takingWindowsFullScreen()))

@@ -1,98 +1,55 @@
-// The movie window's playback properties, the time slider's questions, and the volume, go-to
-// and scanning actions.
+// The movie window's side of playback: the transport's answers for the time slider and the
+// application, the time slider's questions, and the skip and scan commands of the view and the
+// controls.
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Shared/TLMovie.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Core/TLModifierKeys.h"
+#include "Tessellaray/Source/Core/TLPreferenceKeys.h"
+#include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QAbstractButton>
 
 using platform::MediaTime;
-using platform::MediaTimeRange;
 
 namespace {
 
-// The fraction of the duration a time stands at; 0 for a movie without length.
-double fractionOf(const MediaTime &time, const MediaTime &duration)
+bool isButton(const QObject *sender)
 {
-    if (duration.value == 0)
-        return 0;
-    return double(time.convertedToScale(duration.effectiveScale()).value) / double(duration.value);
-}
-
-// The time at the fraction of the duration, at the duration's scale, halves away from zero.
-MediaTime timeAt(double fraction, const MediaTime &duration)
-{
-    return MediaTime{qint64(std::llround(double(duration.value) * fraction)), duration.timeScale, duration.flags};
+    return qobject_cast<const QAbstractButton *>(sender) != nullptr;
 }
 
 } // namespace
 
 double TLMovieController::currentTimePercent() const
 {
-    const platform::MoviePlayer *player = movie();
-    return player ? fractionOf(player->currentTime(), player->duration()) : 0;
-}
-
-void TLMovieController::setCurrentTimePercent(double fraction)
-{
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    player->setCurrentTime(timeAt(fraction, player->duration()));
-    updateMovieControls();
+    return m_transport->currentTimePercent();
 }
 
 double TLMovieController::selectionStartPercent() const
 {
-    const platform::MoviePlayer *player = movie();
-    return player ? fractionOf(player->selection().start, player->duration()) : 0;
-}
-
-void TLMovieController::setSelectionStartPercent(double fraction)
-{
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    const MediaTime start = timeAt(fraction, player->duration());
-    const MediaTime end = player->selection().end();
-    // A start placed after the end is read as the stretch between them by the player.
-    player->setSelection(MediaTimeRange{start, end - start});
-    updateMovieControls();
+    return m_transport->selectionStartPercent();
 }
 
 double TLMovieController::selectionEndPercent() const
 {
-    const platform::MoviePlayer *player = movie();
-    return player ? fractionOf(player->selection().end(), player->duration()) : 0;
+    return m_transport->selectionEndPercent();
 }
 
-void TLMovieController::setSelectionEndPercent(double fraction)
+void TLMovieController::setMuted(bool muted)
 {
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    const MediaTime start = player->selection().start;
-    const MediaTime end = timeAt(fraction, player->duration());
-    player->setSelection(MediaTimeRange{start, end - start});
-    updateMovieControls();
+    m_transport->setMuted(muted);
 }
 
-qint64 TLMovieController::currentTimeValue() const
+bool TLMovieController::isPlaying() const
 {
-    const platform::MoviePlayer *player = movie();
-    return player ? player->currentTime().value : 0;
-}
-
-bool TLMovieController::hasAudio() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player && player->hasAudio();
+    return m_transport->playing();
 }
 
 bool TLMovieController::hasDuration() const
@@ -107,105 +64,6 @@ bool TLMovieController::hasVideo() const
     return shown && movie() && shown->hasVideo();
 }
 
-bool TLMovieController::loop() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player && player->loops();
-}
-
-void TLMovieController::setLoop(bool loop)
-{
-    if (platform::MoviePlayer *player = movie())
-        player->setLoops(loop);
-}
-
-bool TLMovieController::playSelectionOnly() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player && player->playsSelectionOnly();
-}
-
-void TLMovieController::setPlaySelectionOnly(bool only)
-{
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    player->setPlaysSelectionOnly(only);
-    if (m_movieTimeSlider) {
-        m_movieTimeSlider->setPlaysSelectionOnly(only);
-        m_movieTimeSlider->update();
-    }
-    updateMovieControls();
-    refresh({QStringLiteral("playSelectionOnly")});
-}
-
-bool TLMovieController::muted() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player && player->isMuted();
-}
-
-void TLMovieController::setMuted(bool muted)
-{
-    if (platform::MoviePlayer *player = movie())
-        player->setMuted(muted);
-}
-
-float TLMovieController::volume() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player ? float(player->volume()) : 0.0f;
-}
-
-void TLMovieController::setVolume(float volume)
-{
-    if (platform::MoviePlayer *player = movie())
-        player->setVolume(double(volume));
-}
-
-bool TLMovieController::playing() const
-{
-    const platform::MoviePlayer *player = movie();
-    return player && player->rate() != 0;
-}
-
-void TLMovieController::setPlaying(bool playing)
-{
-    play(playing);
-}
-
-float TLMovieController::preferredRate() const
-{
-    return movie() ? m_preferredRate : 0.0f;
-}
-
-void TLMovieController::setPreferredRate(float rate)
-{
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    m_preferredRate = std::isnan(rate) ? 8.0f : std::clamp(rate, 0.125f, 8.0f);
-    player->setPreferredRate(double(m_preferredRate));
-    synchronizeWindowTitleWithDocumentName();
-    refresh({QStringLiteral("preferredRate")});
-}
-
-QString TLMovieController::volumeButtonImage() const
-{
-    if (!hasAudio())
-        return QStringLiteral("Volume0Template");
-    if (muted())
-        return QStringLiteral("VolumeMutedTemplate");
-    const float level = volume();
-    if (level == 0.0f)
-        return QStringLiteral("Volume0Template");
-    if (level < 1.0f)
-        return QStringLiteral("Volume1Template");
-    if (level < 2.0f)
-        return QStringLiteral("Volume2Template");
-    return QStringLiteral("Volume3Template");
-}
-
 // MARK: The time slider's questions
 
 QVariantList TLMovieController::chapters() const
@@ -215,8 +73,8 @@ QVariantList TLMovieController::chapters() const
     if (!player)
         return list;
     const MediaTime duration = player->duration();
-    for (const platform::MovieChapter &chapter : movieChapters())
-        list.append(QVariantMap{{QStringLiteral("percent"), fractionOf(chapter.start, duration)},
+    for (const platform::MovieChapter &chapter : m_tracks->movieChapters())
+        list.append(QVariantMap{{QStringLiteral("percent"), TLMovieTransport::fractionOf(chapter.start, duration)},
                                 {QStringLiteral("name"), chapter.title},
                                 {QStringLiteral("time"), chapter.start.text()}});
     return list;
@@ -251,55 +109,45 @@ void TLMovieController::movieControlsTimeSliderOptionClicked(double fraction)
     const platform::MoviePlayer *player = movie();
     if (!player)
         return;
-    if (chapterCount() == 0) {
+    if (m_tracks->chapterCount() == 0) {
         if (m_view)
             m_view->gotoBeginning();
         return;
     }
-    goToChapterAtIndex(chapterIndexForTime(timeAt(fraction, player->duration())));
+    m_tracks->goToChapter(m_tracks->chapterIndexForTime(TLMovieTransport::timeAt(fraction, player->duration())));
 }
 
-// MARK: Actions
+// MARK: Skipping and scanning
 
-void TLMovieController::increaseVolume(QObject *)
+void TLMovieController::skipBackward(QObject *sender)
 {
-    setVolume(std::min(3.0f, volume() + 0.25f));
+    if (isButton(sender) && IsOptionKeyDown()) {
+        m_tracks->goToPreviousChapter();
+        return;
+    }
+    m_transport->skip(-TLPreferences::intForKey(MovieSkipTime));
 }
 
-void TLMovieController::decreaseVolume(QObject *)
+void TLMovieController::skipForward(QObject *sender)
 {
-    setVolume(std::max(0.0f, volume() - 0.25f));
-}
-
-void TLMovieController::goToStart(QObject *)
-{
-    if (m_view)
-        m_view->gotoBeginning(this);
-}
-
-void TLMovieController::goToEnd(QObject *)
-{
-    if (m_view)
-        m_view->gotoEnd(this);
+    if (isButton(sender) && IsOptionKeyDown()) {
+        m_tracks->goToNextChapter();
+        return;
+    }
+    m_transport->skip(TLPreferences::intForKey(MovieSkipTime));
 }
 
 void TLMovieController::scanBackward(QObject *)
 {
-    startScan(-1.0);
+    m_transport->startScan(-1.0);
 }
 
 void TLMovieController::scanForward(QObject *)
 {
-    startScan(1.0);
+    m_transport->startScan(1.0);
 }
 
-void TLMovieController::startScan(double direction)
+void TLMovieController::stopScanning(QObject *)
 {
-    platform::MoviePlayer *player = movie();
-    // A held button or key asks again and again; the scan under way goes on as it is.
-    if (m_scanning || !player)
-        return;
-    m_scanStatePlaying = player->rate() != 0;
-    player->setRate(direction * 2.0 * std::fabs(double(m_preferredRate)));
-    m_scanning = true;
+    m_transport->stopScanning();
 }

@@ -11,6 +11,8 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
@@ -116,22 +118,22 @@ QVariantMap TLMovieController::windowState() const
         state.insert(TLWindowStateMovieTimeKey, player->currentTime().text());
     if (player->selection().duration.value != 0)
         state.insert(TLWindowStateMovieSelectionKey, player->selection().text());
-    state.insert(TLWindowStateVolumeKey, double(volume()));
-    if (muted())
+    state.insert(TLWindowStateVolumeKey, double(m_transport->volume()));
+    if (m_transport->muted())
         state.insert(TLWindowStateMutedKey, true);
-    if (loop())
+    if (m_transport->loop())
         state.insert(TLWindowStateLoopsKey, true);
-    if (playSelectionOnly())
+    if (m_transport->playSelectionOnly())
         state.insert(TLWindowStatePlaysSelectionOnlyKey, true);
     // A NaN on either side counts as a change.
-    if (!m_scanning && !(m_preferredRate == m_originalPreferredRate))
-        state.insert(TLWindowStateRateKey, double(m_preferredRate));
-    if (const int audio = currentAudioTrack(); audio != m_defaultAudioTrack)
+    if (m_transport->rateChangedSinceAdopted())
+        state.insert(TLWindowStateRateKey, double(m_transport->preferredRate()));
+    if (const int audio = m_tracks->currentAudioTrack(); audio != m_tracks->defaultAudioTrack())
         state.insert(TLWindowStateAudioTrackKey, qint64(audio));
     // Without the key the movie shows the subtitles it shows by itself, as states written
     // before always read: subtitles switched off over a track the movie shows by itself are
     // written as 0.
-    if (const int subtitle = currentSubtitle(); subtitle != m_defaultSubtitle)
+    if (const int subtitle = m_tracks->currentSubtitle(); subtitle != m_tracks->defaultSubtitle())
         state.insert(TLWindowStateSubtitleTrackKey, qint64(subtitle));
     return state;
 }
@@ -177,9 +179,9 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
 
     if (movie()) {
         if (const std::optional<double> volumeValue = numberValue(state, TLWindowStateVolumeKey))
-            setVolume(float(*volumeValue));
+            m_transport->setVolume(float(*volumeValue));
         if (const std::optional<bool> mutedValue = boolValue(state, TLWindowStateMutedKey))
-            setMuted(*mutedValue);
+            m_transport->setMuted(*mutedValue);
         // The time and the selection keep the scale they were written with: taking the movie's
         // scale for it instead would put them somewhere else in the movie.
         if (const std::optional<QString> time = stringValue(state, TLWindowStateMovieTimeKey)) {
@@ -192,19 +194,19 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
                 movie()->setSelection(*range);
         }
         // A state without the key plays through once, even a movie that loops by itself.
-        setLoop(boolValue(state, TLWindowStateLoopsKey).value_or(false));
+        m_transport->setLoop(boolValue(state, TLWindowStateLoopsKey).value_or(false));
         if (const std::optional<bool> only = boolValue(state, TLWindowStatePlaysSelectionOnlyKey))
-            setPlaySelectionOnly(*only);
+            m_transport->setPlaySelectionOnly(*only);
     }
     if (boolValue(state, TLWindowStateFullScreenKey).value_or(false))
         setWantsFullScreen(true);
     if (movie()) {
         if (const std::optional<double> rate = numberValue(state, TLWindowStateRateKey))
-            setPreferredRate(NearestPlaybackRate(float(*rate)));
+            m_transport->setPreferredRate(NearestPlaybackRate(float(*rate)));
         if (const std::optional<int> audio = trackValue(state, TLWindowStateAudioTrackKey))
-            setCurrentAudioTrack(*audio);
+            m_tracks->setCurrentAudioTrack(*audio);
         if (const std::optional<int> subtitle = trackValue(state, TLWindowStateSubtitleTrackKey))
-            setCurrentSubtitle(*subtitle);
+            m_tracks->setCurrentSubtitle(*subtitle);
     }
 
     if (m_view)

@@ -1,12 +1,10 @@
-// The movie window's transport (play, skip, scan, chapters) and the upkeep of its controls bar.
+// The movie window's idle tick and the upkeep of its controls bar.
 
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
-#include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
@@ -15,13 +13,10 @@
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
-
-#include <algorithm>
 
 using platform::MediaTime;
 
@@ -31,52 +26,12 @@ namespace {
 // sleepDelayTicks of them, however many windows play.
 quint32 tickCounter = 0;
 
-bool isButton(const QObject *sender)
-{
-    return qobject_cast<const QAbstractButton *>(sender) != nullptr;
-}
-
 bool isMenuItem(const QObject *sender)
 {
     return qobject_cast<const QAction *>(sender) != nullptr || qobject_cast<const QMenu *>(sender) != nullptr;
 }
 
 } // namespace
-
-void TLMovieController::play(bool play)
-{
-    if (!m_view)
-        return;
-    if (play) {
-        if (TLApplication *app = TLApplication::sharedApplication())
-            app->delaySleep();
-        // The player plays at the preferred rate it was given, whoever asks it to play.
-        m_view->play(this);
-    } else {
-        m_view->pause(this);
-    }
-}
-
-void TLMovieController::togglePlay(QObject *)
-{
-    setPlaying(!playing());
-}
-
-void TLMovieController::toggleLoop(QObject *)
-{
-    setLoop(!loop());
-}
-
-void TLMovieController::toggleMute(QObject *)
-{
-    setMuted(!muted());
-    refresh({QStringLiteral("volumeButtonImage")});
-}
-
-void TLMovieController::togglePlaySelectionOnly(QObject *)
-{
-    setPlaySelectionOnly(!playSelectionOnly());
-}
 
 void TLMovieController::toggleMovieController(QObject *sender)
 {
@@ -90,65 +45,6 @@ void TLMovieController::toggleMovieController(QObject *sender)
 double TLMovieController::movieControllerHeight() const
 {
     return m_movieControllerVisible ? TLMovieGeometry::controlsHeight : 0.0;
-}
-
-void TLMovieController::volumeSliderClicked(QObject *)
-{
-    setMuted(false);
-}
-
-// MARK: Skipping
-
-void TLMovieController::skipBackward(QObject *sender)
-{
-    if (isButton(sender) && IsOptionKeyDown()) {
-        goToPreviousChapter(nullptr);
-        return;
-    }
-    skip(-TLPreferences::intForKey(MovieSkipTime));
-}
-
-void TLMovieController::skipForward(QObject *sender)
-{
-    if (isButton(sender) && IsOptionKeyDown()) {
-        goToNextChapter(nullptr);
-        return;
-    }
-    skip(TLPreferences::intForKey(MovieSkipTime));
-}
-
-MediaTime TLMovieController::skippedTime(const MediaTime &t, const MediaTime &d, int seconds)
-{
-    MediaTime from = t;
-    if (from.timeScale == 0)
-        from.timeScale = MediaTime::defaultScale;
-    qint64 value = qint64(seconds) * from.timeScale + from.value;
-    value = std::max<qint64>(value, 0);
-    value = std::min(value, d.value);
-    return MediaTime{value, from.timeScale, from.flags};
-}
-
-void TLMovieController::skip(int seconds)
-{
-    platform::MoviePlayer *player = movie();
-    if (!player)
-        return;
-    player->setCurrentTime(skippedTime(player->currentTime(), player->duration(), seconds));
-}
-
-// MARK: Scanning
-
-void TLMovieController::stopScanning(QObject *)
-{
-    platform::MoviePlayer *player = movie();
-    if (!m_scanning)
-        return;
-    m_scanning = false;
-    if (!player)
-        return;
-    player->setRate(0);
-    if (m_scanStatePlaying)
-        player->setRate(double(m_preferredRate));
 }
 
 // MARK: The idle tick
@@ -168,16 +64,6 @@ quint32 TLMovieController::idleTicks()
 }
 
 // MARK: Chapters
-
-void TLMovieController::goToChapterAtIndex(qint64 index)
-{
-    setCurrentChapter(index);
-    // The bezel names the chapter reached, which need not be the one asked for.
-    const QList<platform::MovieChapter> list = movieChapters();
-    const qint64 reached = currentChapter();
-    if (reached >= 0 && reached < list.size() && !list.at(reached).title.isEmpty() && isWindowLoaded())
-        TLBezel::sharedInstance()->showWithString(list.at(reached).title, window());
-}
 
 void TLMovieController::updateChapterList()
 {

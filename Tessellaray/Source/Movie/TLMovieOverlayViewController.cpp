@@ -7,6 +7,8 @@
 #include "Tessellaray/Source/Core/TLPointerHider.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayContentView.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
@@ -159,10 +161,10 @@ void TLMovieOverlayViewController::refresh(const QStringList &keys)
         m_timeSlider->setEnabled(m_controller->hasDuration());
     if (keys.contains(QStringLiteral("volume"))) {
         const QSignalBlocker quiet(m_volumeSlider);
-        m_volumeSlider->setValue(int(std::lround(m_controller->volume() * 100)));
+        m_volumeSlider->setValue(int(std::lround(m_controller->transport()->volume() * 100)));
     }
     if (keys.contains(QStringLiteral("volumeButtonImage")))
-        m_volumeButton->setImage(TLMovieController::volumeControlImage(m_controller->volumeButtonImage()));
+        m_volumeButton->setImage(TLMovieController::volumeControlImage(m_controller->transport()->volumeButtonImage()));
 }
 
 // MARK: Showing and hiding
@@ -363,7 +365,7 @@ void TLMovieOverlayViewController::updateChapterList()
 {
     if (!m_controller || !m_chaptersButton)
         return;
-    m_chaptersButton->setVisible(m_controller->chapterCount() > 0);
+    m_chaptersButton->setVisible(m_controller->tracks()->chapterCount() > 0);
     m_timeSlider->update();
 }
 

@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 
 #include <QFont>
 #include <QLocale>
@@ -75,7 +76,7 @@ void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     }
 
     menu->addItem(headerItem(tr("Audio"), menu));
-    const QList<platform::PlayerTrack> sound = controller ? controller->audioTracks() : QList<platform::PlayerTrack>();
+    const QList<platform::PlayerTrack> sound = controller ? controller->tracks()->audioTracks() : QList<platform::PlayerTrack>();
     for (const platform::PlayerTrack &track : sound)
         menu->addItem(
             trackItem(titleForTrack(track), TLMovieAction::setAudioTrack, track.id, m_target, menu));
@@ -86,7 +87,7 @@ void TLTrackMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     menu->addItem(headerItem(tr("Subtitles"), menu));
     menu->addItem(trackItem(tr("None"), TLMovieAction::setSubtitle, 0, m_target, menu));
     if (controller) {
-        for (const platform::PlayerTrack &track : controller->subtitles()) {
+        for (const platform::PlayerTrack &track : controller->tracks()->subtitles()) {
             const QString language = languageName(track.language);
             menu->addItem(trackItem(language.isEmpty() ? displayName(track) : language,
                                     TLMovieAction::setSubtitle, track.id, m_target, menu));

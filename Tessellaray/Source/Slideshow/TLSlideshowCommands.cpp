@@ -18,7 +18,7 @@
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLFolderPopover.h"
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
-#include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowActionNames.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
@@ -615,7 +615,7 @@ void TLSlideshow::skip(qint32 seconds)
     platform::MediaTime duration = movie->duration();
     if (duration.effectiveScale() != scale)
         duration = platform::MediaTime::fromSeconds(duration.seconds(), scale);
-    movie->setCurrentTime(TLMovieController::skippedTime(whole, duration, seconds));
+    movie->setCurrentTime(TLMovieTransport::skippedTime(whole, duration, seconds));
 }
 
 // MARK: Pictures and menus

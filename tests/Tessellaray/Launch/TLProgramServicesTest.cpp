@@ -31,6 +31,7 @@
 #include "Tessellaray/Source/RecentItems/TLRecentItemsServices.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QClipboard>
@@ -125,10 +126,10 @@ void TLProgramServicesTest::sessionSwitchPausesPlayingMovies()
     TLDocumentController::sharedDocumentController()->openFiles({path});
     QTRY_VERIFY(openedController<TLMovieController>());
     TLMovieController *controller = openedController<TLMovieController>();
-    controller->play(true);
-    QTRY_VERIFY(controller->playing());
+    controller->transport()->play(true);
+    QTRY_VERIFY(controller->transport()->playing());
     TLApplication::sharedApplication()->sessionWillSwitchOut();
-    QTRY_VERIFY(!controller->playing());
+    QTRY_VERIFY(!controller->transport()->playing());
 }
 
 void TLProgramServicesTest::browsingFoldersIntoASortedBrowserKeepsItsSort()

@@ -2,6 +2,7 @@
 
 #include "Platform/Movies/MoviePlayer.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 
@@ -119,12 +120,12 @@ int TLMovieBadInputTest::openInChild(const QString &path)
     }
     controller->showWindow();
     // Play a little, then step and jump, as a viewer would at once.
-    controller->play(true);
+    controller->transport()->play(true);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    controller->play(false);
+    controller->transport()->play(false);
     if (platform::MoviePlayer *player = controller->movie()) {
         player->stepForward();
         player->goToEnd();

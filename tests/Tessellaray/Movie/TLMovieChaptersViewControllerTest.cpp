@@ -7,6 +7,7 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Movie/TLMovieChaptersViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
@@ -130,7 +131,7 @@ void TLMovieChaptersViewControllerTest::listsTheChaptersWithTheirPicturesAndSeek
     content->setSelectionIndex(2);
     content->handleReturnOrEnterKey(nullptr);
     QCOMPARE(controller->movie()->currentTime().convertedToScale(600).value, qint64(1920));
-    QCOMPARE(controller->currentChapter(), qint64(2));
+    QCOMPARE(controller->tracks()->currentChapter(), qint64(2));
     QTRY_VERIFY(!controller->chaptersPopover());
 
     // Shown again, the pictures are there: nothing is asked.

@@ -13,6 +13,8 @@
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
 #include "tests/Tessellaray/Image/ProgramMainMenu.h"
@@ -115,8 +117,8 @@ void TLMovieControllerMenusTest::windowMenuMarksAPlayingMovie()
     TLMovieController *controller = m_windows->open(QStringLiteral("mark.mp4"), 160, 120, 5, false);
     QVERIFY(controller);
     QVERIFY(controller->imageForWindowMenu().isNull());
-    controller->play(true);
-    QTRY_VERIFY(controller->playing());
+    controller->transport()->play(true);
+    QTRY_VERIFY(controller->transport()->playing());
     const QIcon mark = controller->imageForWindowMenu();
     QVERIFY(!mark.isNull());
     // A triangle pointing right: filled at the left edge's middle, empty at the right corners.
@@ -124,8 +126,8 @@ void TLMovieControllerMenusTest::windowMenuMarksAPlayingMovie()
     QVERIFY(qAlpha(picture.pixel(4, picture.height() / 2)) > 0);
     QCOMPARE(qAlpha(picture.pixel(picture.width() - 1, 0)), 0);
     QCOMPARE(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
-    controller->play(false);
-    QTRY_VERIFY(!controller->playing());
+    controller->transport()->play(false);
+    QTRY_VERIFY(!controller->transport()->playing());
     QVERIFY(controller->imageForWindowMenu().isNull());
 }
 
@@ -149,7 +151,7 @@ void TLMovieControllerMenusTest::movieMenuOffersTheSheetsAndChapters()
     // as well for the animated GIF.
     TLMovieController *controller = m_windows->openFile(m_windows->chaptersMovie());
     QVERIFY(controller);
-    QTRY_COMPARE(controller->chapterCount(), 3);
+    QTRY_COMPARE(controller->tracks()->chapterCount(), 3);
     const auto enabled = [&](const QString &action) {
         for (platform::MenuItem *item : movieMenu->items()) {
             if (item->actionName() == action)
@@ -210,7 +212,7 @@ void TLMovieControllerMenusTest::rateStepsAlongTheLadderByItsKeys()
     QCOMPARE(faster->parentMenu(), program.itemWithAction(TLMovieAction::goToNextChapter)->parentMenu());
     TLMovieController *controller = m_windows->open(QStringLiteral("rate.mp4"), 160, 120, 2, false);
     QVERIFY(controller);
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     controller->window()->show();
     controller->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(controller->window()));
@@ -221,31 +223,31 @@ void TLMovieControllerMenusTest::rateStepsAlongTheLadderByItsKeys()
     };
 
     press(faster);
-    QCOMPARE(controller->preferredRate(), 1.25f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.25f);
     press(faster);
-    QCOMPARE(controller->preferredRate(), 1.5f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.5f);
     QVERIFY(controller->window()->title().contains(QStringLiteral("[1\u00bdx]")));
     press(slower);
     press(slower);
     press(slower);
-    QCOMPARE(controller->preferredRate(), 0.875f);
+    QCOMPARE(controller->transport()->preferredRate(), 0.875f);
     // The ends of the ladder: past them the keys change nothing and the items are disabled.
     for (int step = 0; step < 12; ++step)
         press(faster);
-    QCOMPARE(controller->preferredRate(), 8.0f);
+    QCOMPARE(controller->transport()->preferredRate(), 8.0f);
     QVERIFY(!controller->validateMenuItem(faster));
     QVERIFY(controller->validateMenuItem(slower));
     for (int step = 0; step < 12; ++step)
         press(slower);
-    QCOMPARE(controller->preferredRate(), 0.125f);
+    QCOMPARE(controller->transport()->preferredRate(), 0.125f);
     QVERIFY(!controller->validateMenuItem(slower));
     // A rate between the rungs goes to the next rung either way.
-    controller->setPreferredRate(1.1f);
+    controller->transport()->setPreferredRate(1.1f);
     press(faster);
-    QCOMPARE(controller->preferredRate(), 1.25f);
-    controller->setPreferredRate(1.1f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.25f);
+    controller->transport()->setPreferredRate(1.1f);
     press(slower);
-    QCOMPARE(controller->preferredRate(), 1.0f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.0f);
     controller->window()->hide();
 }
 
@@ -259,7 +261,7 @@ void TLMovieControllerMenusTest::soundCommandsFollowTheMovie()
     QVERIFY(mute && louder && quieter);
     TLMovieController *controller = m_windows->open(QStringLiteral("sound.mp4"), 160, 120, 2, true);
     QVERIFY(controller);
-    controller->setVolume(1.0f);
+    controller->transport()->setVolume(1.0f);
     controller->setMuted(false);
     controller->window()->show();
     controller->window()->activateWindow();
@@ -267,19 +269,19 @@ void TLMovieControllerMenusTest::soundCommandsFollowTheMovie()
 
     QVERIFY(!mute->shortcut().isEmpty());
     QTest::keySequence(controller->window(), mute->shortcut());
-    QVERIFY(controller->muted());
+    QVERIFY(controller->transport()->muted());
     QVERIFY(controller->validateMenuItem(mute));
     QCOMPARE(mute->state(), platform::MenuItem::State::On);
     QTest::keySequence(controller->window(), mute->shortcut());
-    QVERIFY(!controller->muted());
+    QVERIFY(!controller->transport()->muted());
     QVERIFY(controller->validateMenuItem(mute));
     QCOMPARE(mute->state(), platform::MenuItem::State::Off);
     louder->parentMenu()->update();
     louder->trigger();
-    QCOMPARE(controller->volume(), 1.25f);
+    QCOMPARE(controller->transport()->volume(), 1.25f);
     quieter->trigger();
     quieter->trigger();
-    QCOMPARE(controller->volume(), 0.75f);
+    QCOMPARE(controller->transport()->volume(), 0.75f);
     controller->window()->hide();
 
     // A movie without sound has nothing to make louder or to mute.

@@ -17,6 +17,9 @@
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
@@ -80,98 +83,6 @@ TLMovieController *TLMovieControllerTest::openWindowForFile(const QString &path)
     return qobject_cast<TLMovieController *>(document->windowControllers().value(0));
 }
 
-void TLMovieControllerTest::skipsStayWithinTheMovie_data()
-{
-    QTest::addColumn<MediaTime>("time");
-    QTest::addColumn<int>("seconds");
-    QTest::addColumn<MediaTime>("expected");
-    QTest::newRow("back from 3 s by 10") << MediaTime{1800, 600, 0} << -10 << MediaTime{0, 600, 0};
-    QTest::newRow("forward near the end") << MediaTime{5700, 600, 0} << 10 << MediaTime{6000, 600, 0};
-    QTest::newRow("forward in the middle") << MediaTime{1200, 600, 0} << 2 << MediaTime{2400, 600, 0};
-    QTest::newRow("flags travel") << MediaTime{1200, 600, 1} << -1 << MediaTime{600, 600, 1};
-    // A time without a scale is skipped in 600ths of a second.
-    QTest::newRow("scale 0") << MediaTime{100, 0, 0} << 1 << MediaTime{700, 600, 0};
-}
-
-void TLMovieControllerTest::skipsStayWithinTheMovie()
-{
-    QFETCH(MediaTime, time);
-    QFETCH(int, seconds);
-    QFETCH(MediaTime, expected);
-    QCOMPARE(TLMovieController::skippedTime(time, MediaTime{6000, 600, 0}, seconds), expected);
-}
-
-void TLMovieControllerTest::scanningPlaysAtTwiceThePreferredRate_data()
-{
-    QTest::addColumn<float>("preferred");
-    QTest::addColumn<bool>("playingBefore");
-    QTest::addColumn<bool>("forward");
-    QTest::addColumn<double>("scanRate");
-    QTest::addColumn<double>("rateAfter");
-    QTest::newRow("backward at 1.5, paused") << 1.5f << false << false << -3.0 << 0.0;
-    QTest::newRow("forward at 1, paused") << 1.0f << false << true << 2.0 << 0.0;
-    QTest::newRow("forward at 1, playing") << 1.0f << true << true << 2.0 << 1.0;
-    QTest::newRow("backward at 0.5, playing") << 0.5f << true << false << -1.0 << 0.5;
-}
-
-void TLMovieControllerTest::scanningPlaysAtTwiceThePreferredRate()
-{
-    QFETCH(float, preferred);
-    QFETCH(bool, playingBefore);
-    QFETCH(bool, forward);
-    QFETCH(double, scanRate);
-    QFETCH(double, rateAfter);
-    TLMovieController *controller = openWindow(QStringLiteral("scan.mp4"), 160, 120, 20, false);
-    QVERIFY(controller);
-    platform::MoviePlayer *player = controller->movie();
-    QVERIFY(player);
-    controller->setPreferredRate(preferred);
-    player->setCurrentTime(MediaTime{6000, 600, 0});
-    controller->play(playingBefore);
-    QCOMPARE(controller->playing(), playingBefore);
-
-    forward ? controller->scanForward(nullptr) : controller->scanBackward(nullptr);
-    QVERIFY(controller->scanning());
-    QCOMPARE(player->rate(), scanRate);
-    // Held buttons ask again, also the other way: the scan goes on as it began.
-    controller->scanForward(nullptr);
-    controller->scanBackward(nullptr);
-    QCOMPARE(player->rate(), scanRate);
-
-    controller->stopScanning(nullptr);
-    QVERIFY(!controller->scanning());
-    QCOMPARE(player->rate(), rateAfter);
-    controller->play(false);
-}
-
-void TLMovieControllerTest::preferredRateIsClampedAndKeepsAPauseedMovie_data()
-{
-    QTest::addColumn<float>("rate");
-    QTest::addColumn<float>("expected");
-    QTest::newRow("20") << 20.0f << 8.0f;
-    QTest::newRow("0.01") << 0.01f << 0.125f;
-    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 8.0f;
-    QTest::newRow("1.5") << 1.5f << 1.5f;
-}
-
-void TLMovieControllerTest::preferredRateIsClampedAndKeepsAPauseedMovie()
-{
-    QFETCH(float, rate);
-    QFETCH(float, expected);
-    TLMovieController *controller = openWindow(QStringLiteral("rate.mp4"), 160, 120, 3, false);
-    QVERIFY(controller);
-    controller->play(false);
-    controller->setPreferredRate(rate);
-    QCOMPARE(controller->preferredRate(), expected);
-    QCOMPARE(controller->movie()->rate(), 0.0);
-    // A playing movie takes the new rate at once.
-    controller->play(true);
-    controller->setPreferredRate(rate);
-    QCOMPARE(controller->movie()->rate(), double(expected));
-    controller->play(false);
-    controller->setPreferredRate(1.0f);
-}
-
 void TLMovieControllerTest::rateChosenWhilePausedIsPlayed_data()
 {
     QTest::addColumn<QString>("way");
@@ -189,11 +100,11 @@ void TLMovieControllerTest::rateChosenWhilePausedIsPlayed()
     TLMovieController *controller = openWindow(QStringLiteral("paused-rate.mp4"), 160, 120, 20, false);
     QVERIFY(controller);
     platform::MoviePlayer *player = controller->movie();
-    controller->setPreferredRate(1.0f);
-    controller->play(false);
+    controller->transport()->setPreferredRate(1.0f);
+    controller->transport()->play(false);
     if (way == QLatin1String("rate keys")) {
         for (int step = 0; step < 3; ++step)
-            controller->increaseRate(nullptr);
+            controller->transport()->increaseRate();
     } else if (way == QLatin1String("controls slider")) {
         QSlider *slider = controller->rateSlider();
         QVERIFY(slider);
@@ -208,70 +119,31 @@ void TLMovieControllerTest::rateChosenWhilePausedIsPlayed()
     if (spaceKey)
         QTest::keyClick(controller->view(), Qt::Key_Space);
     else
-        controller->togglePlay(nullptr);
+        controller->transport()->togglePlay();
     QCOMPARE(player->rate(), 2.0);
     // Paused and played again, it keeps the rate.
     QTest::keyClick(controller->view(), Qt::Key_Space);
     QCOMPARE(player->rate(), 0.0);
-    controller->togglePlay(nullptr);
+    controller->transport()->togglePlay();
     QCOMPARE(player->rate(), 2.0);
-    controller->play(false);
-    controller->setPreferredRate(1.0f);
+    controller->transport()->play(false);
+    controller->transport()->setPreferredRate(1.0f);
 }
 
-void TLMovieControllerTest::volumeStepsAndButtonImage()
-{
-    TLMovieController *controller = openWindow(QStringLiteral("sound.mp4"), 160, 120, 2, true);
-    QVERIFY(controller);
-    controller->setVolume(2.0f);
-    for (int step = 0; step < 5; ++step)
-        controller->increaseVolume(nullptr);
-    QCOMPARE(controller->volume(), 3.0f);
-    QCOMPARE(controller->volumeButtonImage(), QStringLiteral("Volume3Template"));
-    controller->setVolume(0.1f);
-    controller->decreaseVolume(nullptr);
-    QCOMPARE(controller->volume(), 0.0f);
-    QCOMPARE(controller->volumeButtonImage(), QStringLiteral("Volume0Template"));
-    controller->setVolume(1.5f);
-    QCOMPARE(controller->volumeButtonImage(), QStringLiteral("Volume2Template"));
-    controller->toggleMute(nullptr);
-    QVERIFY(controller->muted());
-    QCOMPARE(controller->volumeButtonImage(), QStringLiteral("VolumeMutedTemplate"));
-    controller->volumeSliderClicked(nullptr);
-    QVERIFY(!controller->muted());
-
-    // Without sound the button never shows a level, muted or not.
-    TLMovieController *silent = openWindow(QStringLiteral("silent.mp4"), 160, 120, 2, false);
-    QVERIFY(silent);
-    QVERIFY(!silent->hasAudio());
-    silent->setMuted(true);
-    QCOMPARE(silent->volumeButtonImage(), QStringLiteral("Volume0Template"));
-}
-
-void TLMovieControllerTest::fractionsMoveTimeAndSelection()
+void TLMovieControllerTest::timeFieldsFollowTheTransport()
 {
     TLMovieController *controller = openWindow(QStringLiteral("fractions.mp4"), 160, 120, 4, false);
     QVERIFY(controller);
-    platform::MoviePlayer *player = controller->movie();
-    const qint64 length = player->duration().convertedToScale(600).value;
-    QVERIFY(length > 0);
-    controller->setCurrentTimePercent(0.5);
-    QCOMPARE(player->currentTime().convertedToScale(600).value, qint64(std::llround(length * 0.5)));
+    // The slider follows a move of the transport at once, and the fields show the new time.
+    controller->transport()->setCurrentTimePercent(0.5);
     QCOMPARE(controller->currentTimePercent(), 0.5);
-    // The end first: a start placed after the end (the empty selection at 0) would take the
-    // end along.
-    controller->setSelectionEndPercent(0.75);
-    controller->setSelectionStartPercent(0.25);
-    QCOMPARE(controller->selectionStartPercent(), 0.25);
-    QCOMPARE(controller->selectionEndPercent(), 0.75);
+    QCOMPARE(controller->movieTimeSlider()->time(), 0.5);
+    QCOMPARE(controller->currentTimeText()->text(), QStringLiteral("0:02"));
+    // The remaining time always starts with "-".
+    QCOMPARE(controller->timeRemainingText()->text(), QStringLiteral("-0:02"));
+    controller->transport()->setSelectionEndPercent(0.75);
+    controller->transport()->setSelectionStartPercent(0.25);
     QVERIFY(controller->hasSelection());
-    // An end placed before the start is the stretch between them.
-    controller->setSelectionEndPercent(0.1);
-    QCOMPARE(controller->selectionStartPercent(), 0.1);
-    QCOMPARE(controller->selectionEndPercent(), 0.25);
-    // The time fields follow: the remaining time always starts with "-".
-    controller->updateMovieControls();
-    QVERIFY(controller->timeRemainingText()->text().startsWith(QLatin1Char('-')));
     QCOMPARE(controller->stringForSelection().left(3), QStringLiteral("S: "));
 }
 
@@ -280,18 +152,18 @@ void TLMovieControllerTest::playingRunsOneIdleTimer()
     TLMovieController *controller = openWindow(QStringLiteral("idle.mp4"), 160, 120, 20, false);
     QVERIFY(controller);
     QVERIFY(!controller->idleTimer());
-    controller->play(true);
+    controller->transport()->play(true);
     QTRY_VERIFY(controller->idleTimer());
     QTimer *timer = controller->idleTimer();
     // Every further rate change while playing keeps the one timer.
-    controller->setPreferredRate(2.0f);
+    controller->transport()->setPreferredRate(2.0f);
     QTRY_COMPARE(controller->movie()->rate(), 2.0);
     QCOMPARE(controller->idleTimer(), timer);
     const quint32 ticks = TLMovieController::idleTicks();
     QTRY_VERIFY(TLMovieController::idleTicks() > ticks);
-    controller->play(false);
+    controller->transport()->play(false);
     QTRY_VERIFY(!controller->idleTimer());
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
 }
 
 void TLMovieControllerTest::windowSizesItselfToTheMovie()
@@ -316,7 +188,7 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
 {
     TLMovieController *controller = openWindow(QStringLiteral("state.mp4"), 160, 120, 4, true);
     QVERIFY(controller);
-    controller->setVolume(1.0f);
+    controller->transport()->setVolume(1.0f);
     const QVariantMap wrong{{TLWindowStateVolumeKey, QStringLiteral("loud")},
                             {TLWindowStateMutedKey, QStringLiteral("yes")},
                             {TLWindowStateLoopsKey, 1},
@@ -328,14 +200,14 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
                             {TLWindowStateRotationKey, QStringLiteral("90")},
                             {TLWindowStateZoomKey, QStringLiteral("2")}};
     controller->applyWindowState(wrong);
-    QCOMPARE(controller->volume(), 1.0f);
-    QVERIFY(!controller->muted());
-    QVERIFY(!controller->loop());
-    QCOMPARE(controller->preferredRate(), 1.0f);
-    QCOMPARE(controller->currentTimeValue(), qint64(0));
+    QCOMPARE(controller->transport()->volume(), 1.0f);
+    QVERIFY(!controller->transport()->muted());
+    QVERIFY(!controller->transport()->loop());
+    QCOMPARE(controller->transport()->preferredRate(), 1.0f);
+    QCOMPARE(controller->transport()->currentTimeValue(), qint64(0));
     QVERIFY(!controller->hasSelection());
     QVERIFY(controller->movieControllerVisible());
-    QVERIFY(!controller->playSelectionOnly());
+    QVERIFY(!controller->transport()->playSelectionOnly());
     QVERIFY(!controller->sideways());
 
     // The same keys with the right types all take.
@@ -348,14 +220,14 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
                             {TLWindowStateControlsHiddenKey, true},
                             {TLWindowStatePlaysSelectionOnlyKey, true}};
     controller->applyWindowState(right);
-    QCOMPARE(controller->volume(), 0.5f);
-    QVERIFY(controller->muted());
-    QVERIFY(controller->loop());
-    QCOMPARE(controller->preferredRate(), 2.0f);
+    QCOMPARE(controller->transport()->volume(), 0.5f);
+    QVERIFY(controller->transport()->muted());
+    QVERIFY(controller->transport()->loop());
+    QCOMPARE(controller->transport()->preferredRate(), 2.0f);
     QCOMPARE(controller->movie()->currentTime().convertedToScale(600).value, qint64(1200));
     QCOMPARE(controller->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{600, 600, 0}}));
     QVERIFY(!controller->movieControllerVisible());
-    QVERIFY(controller->playSelectionOnly());
+    QVERIFY(controller->transport()->playSelectionOnly());
     // And the window writes them back the same way.
     const QVariantMap written = controller->windowState();
     QCOMPARE(written.value(TLWindowStateMovieTimeKey), QVariant(QStringLiteral("1200/600")));
@@ -369,51 +241,21 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
     TLMovieController controller;
     QVERIFY(!controller.movie());
     QCOMPARE(controller.currentTimePercent(), 0.0);
-    controller.setCurrentTimePercent(0.5);
-    QCOMPARE(controller.currentTimeValue(), qint64(0));
-    QCOMPARE(controller.preferredRate(), 0.0f);
-    QVERIFY(!controller.playing());
+    controller.transport()->setCurrentTimePercent(0.5);
+    QCOMPARE(controller.transport()->currentTimeValue(), qint64(0));
+    QCOMPARE(controller.transport()->preferredRate(), 0.0f);
+    QVERIFY(!controller.transport()->playing());
     QVERIFY(!controller.hasSelection());
-    QCOMPARE(controller.volumeButtonImage(), QStringLiteral("Volume0Template"));
+    QCOMPARE(controller.transport()->volumeButtonImage(), QStringLiteral("Volume0Template"));
     // The zero time, at a frame length of 30.
     QCOMPARE(controller.stringForTime(), QStringLiteral("T: 0:00.00"));
     controller.scanForward(nullptr);
-    QVERIFY(!controller.scanning());
+    QVERIFY(!controller.transport()->scanning());
 }
 
 QString TLMovieControllerTest::tracksMovie()
 {
-    const QString path = m_folder.filePath(QStringLiteral("tracks.mp4"));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString chaptersFile = m_folder.filePath(QStringLiteral("chapters.txt"));
-    const QString subtitlesFile = m_folder.filePath(QStringLiteral("subtitles.srt"));
-    QFile chapters(chaptersFile);
-    QFile subtitles(subtitlesFile);
-    if (!chapters.open(QIODevice::WriteOnly) || !subtitles.open(QIODevice::WriteOnly))
-        return {};
-    chapters.write(";FFMETADATA1\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2500\ntitle=Two again\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=4000\ntitle=Three\n");
-    subtitles.write("1\n00:00:00,500 --> 00:00:03,000\nHello\n");
-    chapters.close();
-    subtitles.close();
-    const auto input = [](const QString &source) {
-        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
-    };
-    QStringList arguments = input(QStringLiteral("testsrc=size=160x120:rate=25:duration=4")) +
-                            input(QStringLiteral("sine=frequency=440:duration=4")) +
-                            input(QStringLiteral("sine=frequency=880:duration=4"));
-    arguments << QStringLiteral("-i") << subtitlesFile << QStringLiteral("-i") << chaptersFile;
-    for (const char *map : {"0", "1", "2", "3"})
-        arguments << QStringLiteral("-map") << QString::fromLatin1(map);
-    arguments << QStringLiteral("-map_metadata") << QStringLiteral("4") << QStringLiteral("-map_chapters")
-              << QStringLiteral("4") << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=fre")
-              << QStringLiteral("-c:s") << QStringLiteral("mov_text") << QStringLiteral("-pix_fmt")
-              << QStringLiteral("yuv420p");
-    return tl::test::makeMovie(path, arguments) ? path : QString();
+    return tl::test::trackAndChapterMovie(m_folder.path());
 }
 
 void TLMovieControllerTest::windowStateRoundTrips()
@@ -422,11 +264,11 @@ void TLMovieControllerTest::windowStateRoundTrips()
     QVERIFY(!path.isEmpty());
     TLMovieController *first = openWindowForFile(path);
     QVERIFY(first);
-    const QList<platform::PlayerTrack> sound = first->audioTracks();
-    const QList<platform::PlayerTrack> subtitles = first->subtitles();
+    const QList<platform::PlayerTrack> sound = first->tracks()->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = first->tracks()->subtitles();
     QCOMPARE(sound.size(), 2);
     QCOMPARE(subtitles.size(), 1);
-    QCOMPARE(first->defaultAudioTrack(), sound[0].id);
+    QCOMPARE(first->tracks()->defaultAudioTrack(), sound[0].id);
     // Nothing chosen yet: the sound track and the rate are left out.
     QVariantMap state = first->windowState();
     for (const QString &key : {TLWindowStateAudioTrackKey, TLWindowStateRateKey,
@@ -438,12 +280,12 @@ void TLMovieControllerTest::windowStateRoundTrips()
     first->flipHorizontal(nullptr);
     first->movie()->setCurrentTime(MediaTime{1500, 600, 0});
     first->movie()->setSelection(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}});
-    first->setVolume(0.5f);
-    first->setPreferredRate(1.5f);
-    first->setCurrentAudioTrack(sound[1].id);
-    first->setCurrentSubtitle(subtitles[0].id);
-    QTRY_COMPARE(first->currentAudioTrack(), sound[1].id);
-    QTRY_COMPARE(first->currentSubtitle(), subtitles[0].id);
+    first->transport()->setVolume(0.5f);
+    first->transport()->setPreferredRate(1.5f);
+    first->tracks()->setCurrentAudioTrack(sound[1].id);
+    first->tracks()->setCurrentSubtitle(subtitles[0].id);
+    QTRY_COMPARE(first->tracks()->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(first->tracks()->currentSubtitle(), subtitles[0].id);
     const float zoom = first->currentZoom();
     // Zoomed while hidden, as a window is before it shows: the view follows at once.
     QVERIFY2(std::fabs(zoom - 2.0f) < 0.02f, qPrintable(QString::number(zoom)));
@@ -463,11 +305,11 @@ void TLMovieControllerTest::windowStateRoundTrips()
     QCOMPARE(second->transform().flippedHorizontal(), first->transform().flippedHorizontal());
     QCOMPARE(second->movie()->currentTime(), (MediaTime{1500, 600, 0}));
     QCOMPARE(second->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
-    QCOMPARE(second->volume(), 0.5f);
-    QCOMPARE(second->preferredRate(), 1.5f);
-    QTRY_COMPARE(second->currentAudioTrack(), sound[1].id);
-    QTRY_COMPARE(second->currentSubtitle(), subtitles[0].id);
-    QVERIFY(!second->loop());
+    QCOMPARE(second->transport()->volume(), 0.5f);
+    QCOMPARE(second->transport()->preferredRate(), 1.5f);
+    QTRY_COMPARE(second->tracks()->currentAudioTrack(), sound[1].id);
+    QTRY_COMPARE(second->tracks()->currentSubtitle(), subtitles[0].id);
+    QVERIFY(!second->transport()->loop());
 }
 
 void TLMovieControllerTest::rateInAStateSnapsToTheLadder_data()
@@ -486,46 +328,19 @@ void TLMovieControllerTest::rateInAStateSnapsToTheLadder()
     QFETCH(float, expected);
     TLMovieController *controller = openWindow(QStringLiteral("ladder.mp4"), 160, 120, 2, false);
     QVERIFY(controller);
-    controller->setPreferredRate(4.0f);
+    controller->transport()->setPreferredRate(4.0f);
     controller->applyWindowState({{TLWindowStateRateKey, stored}, {TLWindowStateLoopsKey, true}});
-    QCOMPARE(controller->preferredRate(), expected);
+    QCOMPARE(controller->transport()->preferredRate(), expected);
     // A state without "loop" plays through once.
-    QVERIFY(controller->loop());
+    QVERIFY(controller->transport()->loop());
     controller->applyWindowState({{TLWindowStateVolumeKey, 1.0}});
-    QVERIFY(!controller->loop());
+    QVERIFY(!controller->transport()->loop());
     // The movie's own rate is not written back.
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     QVERIFY(!controller->windowState().contains(TLWindowStateRateKey));
 }
 
-void TLMovieControllerTest::tracksFallBackToWhatTheMovieHas()
-{
-    const QString path = tracksMovie();
-    QVERIFY(!path.isEmpty());
-    TLMovieController *controller = openWindowForFile(path);
-    QVERIFY(controller);
-    const QList<platform::PlayerTrack> sound = controller->audioTracks();
-    QCOMPARE(sound.size(), 2);
-    const int subtitle = controller->subtitles().value(0).id;
-    QVERIFY(subtitle != 0);
-
-    controller->setCurrentAudioTrack(sound[1].id);
-    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
-    // A track the movie does not have plays its first one.
-    controller->setCurrentAudioTrack(99);
-    QTRY_COMPARE(controller->currentAudioTrack(), sound[0].id);
-
-    controller->setCurrentSubtitle(subtitle);
-    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
-    controller->setCurrentSubtitle(0);
-    QTRY_COMPARE(controller->currentSubtitle(), 0);
-    controller->setCurrentSubtitle(subtitle);
-    QTRY_COMPARE(controller->currentSubtitle(), subtitle);
-    controller->setCurrentSubtitle(99);
-    QTRY_COMPARE(controller->currentSubtitle(), 0);
-}
-
-void TLMovieControllerTest::chaptersStepInOrderAndWrap()
+void TLMovieControllerTest::chapterCommandsOfTheWindow()
 {
     const QString path = tracksMovie();
     QVERIFY(!path.isEmpty());
@@ -533,27 +348,17 @@ void TLMovieControllerTest::chaptersStepInOrderAndWrap()
     QVERIFY(controller);
     platform::MoviePlayer *player = controller->movie();
     const auto at = [player] { return player->currentTime().convertedToScale(600).value; };
-    // The start at 1 s is listed twice: it is one chapter, and stepping never stalls on it.
-    QCOMPARE(controller->chapterCount(), qint64(3));
+    // The slider marks each chapter once.
     QCOMPARE(controller->chapters().size(), 3);
 
-    controller->goToNextChapter(nullptr);
+    // The menu's step names the chapter reached in the bezel.
+    TLBezel::hideShared();
+    QVERIFY(controller->performAction(TLMovieAction::goToNextChapter, nullptr));
     QCOMPARE(at(), qint64(600));
-    controller->goToNextChapter(nullptr);
-    QCOMPARE(at(), qint64(1500));
-    QCOMPARE(controller->currentChapter(), qint64(2));
-    controller->goToNextChapter(nullptr);
+    QVERIFY(TLBezel::sharedInstance()->window() && TLBezel::sharedInstance()->window()->isVisible());
+    TLBezel::hideShared();
+    QVERIFY(controller->performAction(TLMovieAction::goToPreviousChapter, nullptr));
     QCOMPARE(at(), qint64(0));
-
-    // Back from inside a chapter goes to its start, from its very start to the one before,
-    // and from the first to the last.
-    player->setCurrentTime(MediaTime{900, 600, 0});
-    controller->goToPreviousChapter(nullptr);
-    QCOMPARE(at(), qint64(600));
-    controller->goToPreviousChapter(nullptr);
-    QCOMPARE(at(), qint64(0));
-    controller->goToPreviousChapter(nullptr);
-    QCOMPARE(at(), qint64(1500));
 
     // Option-clicking the slider goes to the chapter under the click.
     controller->movieControlsTimeSliderOptionClicked(0.5);
@@ -561,18 +366,12 @@ void TLMovieControllerTest::chaptersStepInOrderAndWrap()
     // A chapter item's tag.
     QObject item;
     item.setProperty("tag", 2);
-    controller->setChapter(&item);
+    QVERIFY(controller->performAction(TLMovieAction::setChapter, &item));
     QCOMPARE(at(), qint64(1500));
 
-    // Without chapters, forward is the end and back the start.
+    // Without chapters, option-clicking the slider goes to the start.
     TLMovieController *plain = openWindow(QStringLiteral("plain.mp4"), 160, 120, 2, false);
     QVERIFY(plain);
-    QCOMPARE(plain->chapterCount(), qint64(0));
-    plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
-    plain->goToNextChapter(nullptr);
-    QCOMPARE(plain->movie()->currentTime(), plain->movie()->duration());
-    plain->goToPreviousChapter(nullptr);
-    QCOMPARE(plain->movie()->currentTime().value, qint64(0));
     plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
     plain->movieControlsTimeSliderOptionClicked(0.9);
     QCOMPARE(plain->movie()->currentTime().value, qint64(0));
@@ -596,8 +395,8 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     QVERIFY(!path.isEmpty());
     TLMovieController *controller = openWindowForFile(path);
     QVERIFY(controller);
-    const QList<platform::PlayerTrack> sound = controller->audioTracks();
-    const QList<platform::PlayerTrack> subtitles = controller->subtitles();
+    const QList<platform::PlayerTrack> sound = controller->tracks()->audioTracks();
+    const QList<platform::PlayerTrack> subtitles = controller->tracks()->subtitles();
     QCOMPARE(sound.size(), 2);
     QCOMPARE(subtitles.size(), 1);
 
@@ -616,8 +415,8 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     QCOMPARE(tracks.itemAtIndex(6)->tag(), subtitles[0].id);
     QCOMPARE(tracks.itemAtIndex(6)->actionName(), TLMovieAction::setSubtitle);
     // The window checks the track that plays; a second menu opening starts over.
-    controller->setCurrentAudioTrack(sound[1].id);
-    QTRY_COMPARE(controller->currentAudioTrack(), sound[1].id);
+    controller->tracks()->setCurrentAudioTrack(sound[1].id);
+    QTRY_COMPARE(controller->tracks()->currentAudioTrack(), sound[1].id);
     trackDelegate.menuNeedsUpdate(&tracks);
     QCOMPARE(tracks.numberOfItems(), 7);
     QVERIFY(controller->validateMenuItem(tracks.itemAtIndex(2)));
@@ -648,7 +447,7 @@ void TLMovieControllerTest::trackAndChapterMenusListTheMovie()
     QCOMPARE(titlesOf(chapters).mid(own),
              (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     QCOMPARE(chapters.items().last()->tag(), 2);
-    controller->goToChapterAtIndex(2);
+    controller->tracks()->goToChapter(2);
     controller->validateMenuItem(chapters.items().last());
     QCOMPARE(chapters.items().last()->state(), platform::MenuItem::State::On);
     controller->window()->hide();
@@ -662,7 +461,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     QVERIFY(controller);
     // From 0.5 s to 1.5 s: the chapter at 1 s goes with it, the one at 2.5 s moves to 1.5 s.
     QVERIFY(controller->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{600, 600, 0}}));
-    const QList<platform::MovieChapter> list = controller->movieChapters();
+    const QList<platform::MovieChapter> list = controller->tracks()->movieChapters();
     QStringList titles;
     for (const platform::MovieChapter &chapter : list)
         titles.append(chapter.title);
@@ -677,7 +476,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     chapterDelegate.menuNeedsUpdate(&chapters);
     QCOMPARE(titlesOf(chapters), (QStringList{QStringLiteral("-"), QStringLiteral("One"), QStringLiteral("Three")}));
     controller->movie()->setCurrentTime(MediaTime{1000, 600, 0});
-    QCOMPARE(controller->currentChapter(), qint64(1));
+    QCOMPARE(controller->tracks()->currentChapter(), qint64(1));
     controller->window()->hide();
 
     // A movie without chapters has none after a cut either, whatever its pieces are.
@@ -685,7 +484,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     QVERIFY(plain);
     QVERIFY(plain->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
     QCOMPARE(plain->movie()->movie().segments().size(), 2);
-    QCOMPARE(plain->chapterCount(), qint64(0));
+    QCOMPARE(plain->tracks()->chapterCount(), qint64(0));
     QVERIFY(plain->chapters().isEmpty());
     QCOMPARE(plain->movie()->currentChapter(), -1);
 }
@@ -706,15 +505,15 @@ void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
     TLMovieController *first = openWindowForFile(path);
     QVERIFY(first);
-    const int shown = first->subtitles().value(0).id;
+    const int shown = first->tracks()->subtitles().value(0).id;
     QVERIFY(shown != 0);
-    QTRY_COMPARE(first->currentSubtitle(), shown);
-    QCOMPARE(first->defaultSubtitle(), shown);
+    QTRY_COMPARE(first->tracks()->currentSubtitle(), shown);
+    QCOMPARE(first->tracks()->defaultSubtitle(), shown);
     // What the movie shows by itself is not written.
     QVERIFY(!first->windowState().contains(TLWindowStateSubtitleTrackKey));
 
-    first->setCurrentSubtitle(0);
-    QTRY_COMPARE(first->currentSubtitle(), 0);
+    first->tracks()->setCurrentSubtitle(0);
+    QTRY_COMPARE(first->tracks()->currentSubtitle(), 0);
     // The file read again (Revert to Saved) plays on without subtitles, and its own choice is
     // still what the state is measured against.
     auto *document = qobject_cast<TLMovieDocument *>(first->document());
@@ -722,8 +521,8 @@ void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
     platform::Error error;
     QVERIFY2(document->revertToContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mkv"), &error),
              qPrintable(error.localizedDescription()));
-    QTRY_COMPARE(first->currentSubtitle(), 0);
-    QCOMPARE(first->defaultSubtitle(), shown);
+    QTRY_COMPARE(first->tracks()->currentSubtitle(), 0);
+    QCOMPARE(first->tracks()->defaultSubtitle(), shown);
     const std::optional<QVariantMap> stored =
         TLWindowState::windowStateFromSerializedData(TLWindowState::serializedDataFromWindowState(first->windowState()));
     QVERIFY(stored);
@@ -732,9 +531,9 @@ void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
 
     TLMovieController *second = openWindowForFile(path);
     QVERIFY(second);
-    QTRY_COMPARE(second->currentSubtitle(), shown);
+    QTRY_COMPARE(second->tracks()->currentSubtitle(), shown);
     second->applyWindowState(*stored);
-    QTRY_COMPARE(second->currentSubtitle(), 0);
+    QTRY_COMPARE(second->tracks()->currentSubtitle(), 0);
 
     // A state written before, without the key, still leaves the movie's own subtitles on.
     QVariantMap older = *stored;
@@ -743,7 +542,7 @@ void TLMovieControllerTest::subtitlesSwitchedOffStayOff()
     QVERIFY(third);
     third->applyWindowState(older);
     QTest::qWait(100);
-    QCOMPARE(third->currentSubtitle(), shown);
+    QCOMPARE(third->tracks()->currentSubtitle(), shown);
 }
 
 void TLMovieControllerTest::titleShowsRateAndZoom()
@@ -752,11 +551,11 @@ void TLMovieControllerTest::titleShowsRateAndZoom()
     QVERIFY(controller);
     const QString name = QStringLiteral("title.mp4");
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
-    controller->setPreferredRate(0.5f);
+    controller->transport()->setPreferredRate(0.5f);
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [\u00bdx]"));
-    controller->setPreferredRate(1.1f);
+    controller->transport()->setPreferredRate(1.1f);
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [1.1x]"));
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     // The zoom shows only once the window does.
     controller->setZoomPercent(2.0f);
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
@@ -862,7 +661,7 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     QVERIFY(controller);
     auto *document = qobject_cast<TLMovieDocument *>(controller->document());
     QVERIFY(document);
-    QCOMPARE(controller->chapterCount(), 0);
+    QCOMPARE(controller->tracks()->chapterCount(), 0);
     QVERIFY(!document->isDocumentEdited());
 
     controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
@@ -870,7 +669,7 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     controller->movie()->setCurrentTime(MediaTime{600, 600, 0});
     QVERIFY(controller->performAction(TLMovieAction::addChapter, nullptr));
     // In time order, numbered one after the other, the window's controls following.
-    const QList<platform::MovieChapter> added = controller->movieChapters();
+    const QList<platform::MovieChapter> added = controller->tracks()->movieChapters();
     QCOMPARE(added.size(), 2);
     QCOMPARE(added[0].start.convertedToScale(600).value, qint64(600));
     QCOMPARE(added[1].start.convertedToScale(600).value, qint64(1200));
@@ -879,7 +678,7 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     const QRegularExpressionMatch second = named.match(added[0].title);
     QVERIFY2(first.hasMatch() && second.hasMatch(), qPrintable(added[0].title + QStringLiteral(", ") + added[1].title));
     QCOMPARE(second.captured(1).toInt(), first.captured(1).toInt() + 1);
-    QCOMPARE(controller->currentChapter(), qint64(0));
+    QCOMPARE(controller->tracks()->currentChapter(), qint64(0));
     QVERIFY(!controller->chaptersButton()->isHidden());
     QVERIFY(document->isDocumentEdited());
 
@@ -903,10 +702,10 @@ void TLMovieControllerTest::chapterAddedAtTheEndStartsWithTheLastFrame()
     // 3 s at 25 frames a second: the last frame starts 40 ms before the end.
     TLMovieController *controller = openWindow(QStringLiteral("addchapter-end.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
-    controller->goToEnd(nullptr);
+    controller->transport()->goToEnd();
     QCOMPARE(controller->movie()->currentTime(), controller->movie()->duration());
     QVERIFY(controller->performAction(TLMovieAction::addChapter, nullptr));
-    const QList<platform::MovieChapter> added = controller->movieChapters();
+    const QList<platform::MovieChapter> added = controller->tracks()->movieChapters();
     QCOMPARE(added.size(), 1);
     const MediaTime duration = controller->asset()->duration();
     QCOMPARE(added[0].start.convertedToScale(1000).value, duration.convertedToScale(1000).value - 40);
@@ -960,7 +759,7 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     TLMovieController *controller = openWindow(QStringLiteral("newview.mp4"), 160, 120, 4, true);
     QVERIFY(controller);
     controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
-    controller->setVolume(0.25f);
+    controller->transport()->setVolume(0.25f);
     controller->setZoomPercent(2.0f);
     platform::MenuItem item(QStringLiteral("New View"), TLMovieAction::openNewView);
     QVERIFY(controller->validateMenuItem(&item));
@@ -975,7 +774,7 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     auto *other = qobject_cast<TLMovieController *>(copy->windowControllers().value(0));
     QVERIFY(other);
     QCOMPARE(other->movie()->currentTime(), (MediaTime{1200, 600, 0}));
-    QCOMPARE(other->volume(), 0.25f);
+    QCOMPARE(other->transport()->volume(), 0.25f);
     QVERIFY(std::fabs(other->currentZoom() - 2.0f) < 0.02f);
     // Its own movie: a change in one window does not reach the other.
     QVERIFY(other->movie() != controller->movie());
@@ -1002,7 +801,7 @@ void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
     QCOMPARE(slider->parentWidget(), controller->controls());
     QCOMPARE(button->parentWidget(), controller->controls());
     controller->setMuted(false);
-    controller->setVolume(1.0f);
+    controller->transport()->setVolume(1.0f);
     QTRY_COMPARE(slider->value(), 100);
     QVERIFY(slider->isEnabled() && button->isEnabled());
 
@@ -1011,17 +810,17 @@ void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
                TLMovieController::volumeControlImage(QLatin1String(image)).bitmapForScale(1);
     };
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(controller->muted());
+    QVERIFY(controller->transport()->muted());
     QTRY_VERIFY(shows("VolumeMutedTemplate"));
     // Moving the slider unmutes and sets the volume, up to three times the movie's level.
     slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QVERIFY(!controller->muted());
-    QVERIFY(std::fabs(controller->volume() - float(100 + slider->pageStep()) / 100.0f) < 0.001f);
+    QVERIFY(!controller->transport()->muted());
+    QVERIFY(std::fabs(controller->transport()->volume() - float(100 + slider->pageStep()) / 100.0f) < 0.001f);
     QTRY_VERIFY(shows("Volume2Template"));
     slider->triggerAction(QAbstractSlider::SliderToMaximum);
-    QVERIFY(std::fabs(controller->volume() - 3.0f) < 0.001f);
+    QVERIFY(std::fabs(controller->transport()->volume() - 3.0f) < 0.001f);
     // The volume changed elsewhere moves the slider.
-    controller->decreaseVolume(nullptr);
+    controller->transport()->decreaseVolume();
     QTRY_COMPARE(slider->value(), 275);
     controller->window()->hide();
 
@@ -1036,7 +835,7 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
 {
     TLMovieController *controller = openWindow(QStringLiteral("pop-up.mp4"), 320, 240, 2, false);
     QVERIFY(controller);
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     controller->window()->show();
     TLBorderlessButton *more = controller->controllerPopUpButton();
     QVERIFY(more);
@@ -1054,13 +853,13 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     QCOMPARE(rate->value(), 0);
     for (int step = 0; step < 3; ++step)
         rate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(controller->preferredRate(), 2.0f);
+    QCOMPARE(controller->transport()->preferredRate(), 2.0f);
     QVERIFY(controller->window()->title().endsWith(QStringLiteral("[2x]")));
     QCOMPARE(popUp->findChild<QLabel *>(QStringLiteral("rateText"))->text(), QStringLiteral("2\u00d7"));
     rate->triggerAction(QAbstractSlider::SliderToMinimum);
-    QCOMPARE(controller->preferredRate(), 0.125f);
+    QCOMPARE(controller->transport()->preferredRate(), 0.125f);
     // A rate set elsewhere shows on the slider.
-    controller->setPreferredRate(0.25f);
+    controller->transport()->setPreferredRate(0.25f);
     QCOMPARE(rate->value(), -4);
 
     // The menu's commands go to this window.
@@ -1069,11 +868,11 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
         return item->actionName() == TLMovieAction::toggleLoop;
     });
     QVERIFY(loop != items.end());
-    const bool looped = controller->loop();
+    const bool looped = controller->transport()->loop();
     (*loop)->trigger();
-    QCOMPARE(controller->loop(), !looped);
+    QCOMPARE(controller->transport()->loop(), !looped);
     popUp->hide();
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     controller->window()->hide();
 }
 
@@ -1081,7 +880,7 @@ void TLMovieControllerTest::controlsPopUpWorksFromTheKeyboard()
 {
     TLMovieController *controller = openWindow(QStringLiteral("pop-up keys.mp4"), 320, 240, 2, false);
     QVERIFY(controller);
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     QWidget *window = controller->window();
     window->show();
     window->activateWindow();
@@ -1102,14 +901,14 @@ void TLMovieControllerTest::controlsPopUpWorksFromTheKeyboard()
     QTRY_VERIFY(rate->hasFocus());
     QTest::keyClick(rate, Qt::Key_Right);
     QTest::keyClick(rate, Qt::Key_Right);
-    QCOMPARE(controller->preferredRate(), 1.5f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.5f);
     QTest::keyClick(rate, Qt::Key_Left);
-    QCOMPARE(controller->preferredRate(), 1.25f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.25f);
     // Down goes on to the menu's items, and the speed stays.
     QTest::keyClick(rate, Qt::Key_Down);
-    QCOMPARE(controller->preferredRate(), 1.25f);
+    QCOMPARE(controller->transport()->preferredRate(), 1.25f);
     QVERIFY(popUp->activeAction() && !popUp->activeAction()->isSeparator());
     popUp->hide();
-    controller->setPreferredRate(1.0f);
+    controller->transport()->setPreferredRate(1.0f);
     window->hide();
 }

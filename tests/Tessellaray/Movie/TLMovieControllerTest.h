@@ -13,16 +13,9 @@ class TLMovieControllerTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void skipsStayWithinTheMovie_data();
-    void skipsStayWithinTheMovie();
-    void scanningPlaysAtTwiceThePreferredRate_data();
-    void scanningPlaysAtTwiceThePreferredRate();
-    void preferredRateIsClampedAndKeepsAPauseedMovie_data();
-    void preferredRateIsClampedAndKeepsAPauseedMovie();
     void rateChosenWhilePausedIsPlayed_data();
     void rateChosenWhilePausedIsPlayed();
-    void volumeStepsAndButtonImage();
-    void fractionsMoveTimeAndSelection();
+    void timeFieldsFollowTheTransport();
     void playingRunsOneIdleTimer();
     void windowSizesItselfToTheMovie();
     void windowStateValuesOfTheWrongTypeAreSkipped();
@@ -30,8 +23,7 @@ private Q_SLOTS:
     void windowStateRoundTrips();
     void rateInAStateSnapsToTheLadder_data();
     void rateInAStateSnapsToTheLadder();
-    void tracksFallBackToWhatTheMovieHas();
-    void chaptersStepInOrderAndWrap();
+    void chapterCommandsOfTheWindow();
     void trackAndChapterMenusListTheMovie();
     void chaptersFollowTheMovieThroughACut();
     void subtitlesSwitchedOffStayOff();

@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
@@ -331,7 +332,7 @@ void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()
     }
     QVERIFY(audio);
     QCOMPARE(audio->target(), controller);
-    QCOMPARE(audio->tag(), controller->currentAudioTrack());
+    QCOMPARE(audio->tag(), controller->tracks()->currentAudioTrack());
 }
 
 void TLMovieToolbarTest::openWithUsesTheViewerOrBeeps()

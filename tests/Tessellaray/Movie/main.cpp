@@ -20,6 +20,8 @@
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
+#include "tests/Tessellaray/Movie/TLMovieTracksTest.h"
+#include "tests/Tessellaray/Movie/TLMovieTransportTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewEditingTest.h"
 #include "tests/Tessellaray/Movie/TLMovieViewTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
@@ -43,7 +45,7 @@ int main(int argc, char **argv)
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
-                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieControllerTest,
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
                               TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
