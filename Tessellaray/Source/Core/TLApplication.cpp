@@ -530,11 +530,6 @@ void TLApplication::applicationDidResignActive()
         m_remoteControl->stopListening();
 }
 
-void TLApplication::applicationWillUnhide()
-{
-    suspendConstrainingToScreen(appWindows(), true);
-}
-
 void TLApplication::applicationDidUnhide()
 {
     suspendConstrainingToScreen(appWindows(), false);
@@ -664,16 +659,6 @@ Window *TLApplication::frontDocumentWindow() const
 {
     for (Window *window : orderedWindows()) {
         if (hasDocument(window) && window->isVisible() && window->isOnActiveSpace())
-            return window;
-    }
-    return nullptr;
-}
-
-Window *TLApplication::frontWindowOnScreen(const platform::Screen &screen) const
-{
-    for (Window *window : orderedWindows()) {
-        if (window->canBecomeMainWindow() && !window->isMiniaturized() && window != mainMenuWindow()
-            && window->screen() == screen)
             return window;
     }
     return nullptr;
