@@ -1,27 +1,19 @@
 #!/usr/bin/env python3
 """The sleep check on small trees, and on the real tree."""
 
-import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 SCRIPT = ROOT / "scripts" / "waits.py"
+sys.path.insert(0, str(ROOT / "tests" / "Support"))
+import script_trees  # noqa: E402
+from script_trees import tree  # noqa: E402
 
 
 def run(root):
-    return subprocess.run([sys.executable, str(SCRIPT), "--root", str(root)], capture_output=True, text=True)
-
-
-def tree(files):
-    folder = tempfile.TemporaryDirectory()
-    for name, text in files.items():
-        path = Path(folder.name) / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text)
-    return folder
+    return script_trees.run(SCRIPT, root)
 
 
 # The allowed files, each with a sleep, so that only the case's own file decides.
