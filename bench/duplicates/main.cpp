@@ -10,6 +10,7 @@
 //
 //   bench-duplicates <work folder> [count]
 
+#include "Platform/Operations/OperationQueue.h"
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "bench/support/SmallRun.h"
@@ -99,9 +100,15 @@ double finderSeconds(const QString &tree, qsizetype *found, qint64 *bytes = null
     for (const QVariantMap &record : records)
         files.append({++ID, record.value(QStringLiteral("path")).toString(),
                       quint64(record.value(QStringLiteral("size")).toLongLong())});
-    const std::optional<QSet<quint32>> duplicates = TLDuplicateFinder::duplicates(files);
+    // A measuring tool with nothing else to do waits for the reads.
+    const TLDuplicateFinder finder(files);
+    platform::OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(TLDuplicateFinder::concurrentReads());
+    for (const platform::OperationPtr &read : finder.reads())
+        queue.addOperation(read);
+    queue.waitUntilAllOperationsAreFinished();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    *found = duplicates ? duplicates->size() : -1;
+    *found = finder.duplicates().size();
     if (bytes) {
         *bytes = 0;
         for (const TLDuplicateFinder::File &file : files)

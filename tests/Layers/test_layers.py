@@ -3,26 +3,18 @@
 
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 SCRIPT = ROOT / "scripts" / "layers.py"
+sys.path.insert(0, str(ROOT / "tests" / "Support"))
+import script_trees  # noqa: E402
+from script_trees import tree  # noqa: E402
 
 
 def run(root, *args):
-    return subprocess.run([sys.executable, str(SCRIPT), "--root", str(root), *args],
-                          capture_output=True, text=True)
-
-
-def tree(files):
-    folder = tempfile.TemporaryDirectory()
-    for name, text in files.items():
-        path = Path(folder.name) / name
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text)
-    return folder
+    return script_trees.run(SCRIPT, root, *args)
 
 
 LOW = "tl_add_library(low\n  SOURCES\n    Low.h Low.cpp\n  PUBLIC_LINK Qt6::Core)\n"

@@ -16,6 +16,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsSheetController.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
@@ -320,39 +321,38 @@ void TLBrowserController::relinkSelection(QObject *)
 
 void TLBrowserController::relinkSelectionOnVolumes(const QStringList &volumes)
 {
-    TLBrowserDocument *browser = browserDocument();
-    const QList<TLBrowserItemPtr> selected = selectedItems();
-    if (!browser)
+    if (!browserDocument())
         return;
+    const QList<TLBrowserItemPtr> selected = selectedItems();
     const qint32 count = qint32(selected.size());
-    QList<QVariantMap> requests;
-    for (const TLBrowserItemPtr &item : selected) {
-        QVariantMap request{{QStringLiteral("ID"), quint32(item->ID())}};
-        if (!item->bookmark().isEmpty())
-            request.insert(TLRelinkItemsOperation::bookmarkKey, item->bookmark());
-        requests.append(request);
-    }
-    const QList<QVariantMap> results = TLRelinkItemsOperation::relinkWithProgress(requests, volumes);
-
-    QList<TLBrowserItemPtr> relinked;
-    browser->setUndoEnabled(false);
-    for (const QVariantMap &request : results) {
-        const QUrl url = request.value(TLRelinkItemsOperation::urlKey).toUrl();
-        const TLBrowserItemPtr item =
-            url.isEmpty() ? TLBrowserItemPtr() : browser->browserItemWithID(request.value(QStringLiteral("ID")).toUInt());
-        if (!item)
-            continue;
-        pointItemAtPath(*item, url.toLocalFile());
-        item->setAvailable(true);
-        relinked.append(item);
-    }
-    browser->setUndoEnabled(true);
-    if (!relinked.isEmpty()) {
-        browser->updateChangeCount(platform::Document::ChangeDone);
-        reloadItems(relinked);
-    }
-    showSummary(tr("Relinking complete"),
-                tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(count));
+    QList<TLRelinkItemsOperation::Item> requests;
+    for (const TLBrowserItemPtr &item : selected)
+        requests.append({item->ID(), item->bookmark(), {}});
+    TLRelinkItemsOperation::relinkWithProgress(
+        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results) {
+            TLBrowserDocument *browser = browserDocument();
+            if (!browser)
+                return;
+            QList<TLBrowserItemPtr> relinked;
+            browser->setUndoEnabled(false);
+            for (const TLRelinkItemsOperation::Item &result : results) {
+                // The item may have been removed from the catalog while the search ran.
+                const TLBrowserItemPtr item =
+                    result.url.isEmpty() ? TLBrowserItemPtr() : browser->browserItemWithID(result.ID);
+                if (!item)
+                    continue;
+                pointItemAtPath(*item, result.url.toLocalFile());
+                item->setAvailable(true);
+                relinked.append(item);
+            }
+            browser->setUndoEnabled(true);
+            if (!relinked.isEmpty()) {
+                browser->updateChangeCount(platform::Document::ChangeDone);
+                reloadItems(relinked);
+            }
+            showSummary(tr("Relinking complete"),
+                        tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(count));
+        });
 }
 
 void TLBrowserController::showSummary(const QString &message, const QString &information)
@@ -371,8 +371,6 @@ void TLBrowserController::displayDuplicates(QObject *)
     const TLBrowserDocument *browser = browserDocument();
     if (!browser)
         return;
-    const std::unique_ptr<TLProgressPanelController> panel =
-        TLProgressPanelController::progressPanelControllerWithTitle(tr("Finding duplicates…"), false, 2.0);
     const QList<TLBrowserItemPtr> all = browser->items();
     QHash<quint64, QList<TLBrowserItemPtr>> bySize;
     QList<quint64> sizeOrder;
@@ -385,30 +383,33 @@ void TLBrowserController::displayDuplicates(QObject *)
     }
     // Only files that share their size with another are looked for and read.
     QList<TLDuplicateFinder::File> candidates;
-    for (qsizetype i = 0; i < sizeOrder.size(); ++i) {
-        const QList<TLBrowserItemPtr> &same = bySize.value(sizeOrder.at(i));
+    for (const quint64 size : std::as_const(sizeOrder)) {
+        const QList<TLBrowserItemPtr> &same = bySize.value(size);
         if (same.size() > 1) {
             for (const TLBrowserItemPtr &item : same)
                 candidates.append({item->ID(), resolvedPathOfItem(*item), item->fileSize()});
         }
-        if ((i + 1) % 100 == 0 && panel->idleWithPercentCompleted(0.0)) {
-            panel->end();
-            return;
-        }
     }
-    const std::optional<QSet<quint32>> found =
-        TLDuplicateFinder::duplicates(candidates, [&](double fraction) { return panel->idleWithPercentCompleted(fraction); });
-    panel->end();
-    if (!found)
-        return;
-    for (const TLBrowserItemPtr &item : all)
-        item->setDuplicate(found->contains(item->ID()));
-
-    filterWithSearchPredicate(
-        platform::Predicate::comparison(QStringLiteral("duplicate"), platform::Predicate::Operator::Equal, true));
-    const int previous = sortCriterion();
-    setSortCriterion(fileSizeCriterion);
-    setSavedSortCriterion(previous);
+    const auto finder = std::make_shared<TLDuplicateFinder>(candidates);
+    TLOperationProgress::Options options;
+    options.title = tr("Finding duplicates…");
+    options.maxConcurrentOperations = TLDuplicateFinder::concurrentReads();
+    TLOperationProgress::start(
+        finder->reads(), options, [finder] { return TLOperationProgress::Reading{finder->fraction(), {}}; }, this,
+        [this, finder](bool cancelled) {
+            const TLBrowserDocument *browser = browserDocument();
+            if (cancelled || !browser)
+                return;
+            const QSet<quint32> found = finder->duplicates();
+            // Items added while the files were read are no duplicates of anything yet.
+            for (const TLBrowserItemPtr &item : browser->items())
+                item->setDuplicate(found.contains(item->ID()));
+            filterWithSearchPredicate(platform::Predicate::comparison(QStringLiteral("duplicate"),
+                                                                      platform::Predicate::Operator::Equal, true));
+            const int previous = sortCriterion();
+            setSortCriterion(fileSizeCriterion);
+            setSavedSortCriterion(previous);
+        });
 }
 
 void TLBrowserController::updateEligibleItems(QObject *)

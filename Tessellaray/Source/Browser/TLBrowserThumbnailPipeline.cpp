@@ -103,7 +103,8 @@ TLBrowserThumbnailPipeline::TLBrowserThumbnailPipeline(TLBrowserThumbnailPipelin
 TLBrowserThumbnailPipeline::~TLBrowserThumbnailPipeline()
 {
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
-    endThumbnailTasks();
+    // Nothing of the host: it may be going itself. It hides its own progress when it ends the
+    // run; the timer is a child and goes with the pipeline.
     if (m_sharedClients) {
         TLThumbnailClientController::unregisterConsumerShared(m_consumerToken);
         return;
@@ -283,8 +284,7 @@ void TLBrowserThumbnailPipeline::thumbnailsProcessed(const platform::Notificatio
             } else if (TLOpenTypes::supertypeForType(item->type()) != soundSupertype) {
                 const QString name = QFileInfo(result.value(TLPinwheel::pathKey).toString()).fileName();
                 TLLogPanelController::sharedInstance()->addEntry(
-                    QCoreApplication::translate("TLBrowserController",
-                                                "Unable to create thumbnail for \"%1\".")
+                    tr("Unable to create thumbnail for \"%1\".")
                         .arg(name.isEmpty() ? QStringLiteral("?") : name),
                     true);
             }

@@ -1,33 +1,28 @@
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
 
 #include "Platform/Crypto/Crypto.h"
-#include "Platform/Operations/Operation.h"
-#include "Platform/Operations/OperationQueue.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <vector>
 
-namespace {
-
-// The caller's turn comes this often; the reads' end is noticed sooner.
-constexpr int progressMilliseconds = 100;
-constexpr int pollMilliseconds = 5;
-
-} // namespace
+struct TLDuplicateFinder::State
+{
+    std::vector<File> candidates;
+    // Each read writes its own entry only; they are read once every read has ended.
+    std::vector<QByteArray> digests;
+    std::atomic<qsizetype> ended{0};
+};
 
 int TLDuplicateFinder::concurrentReads()
 {
     return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
 
-std::optional<QSet<quint32>> TLDuplicateFinder::duplicates(const QList<File> &files,
-                                                           const std::function<bool(double)> &progress)
+TLDuplicateFinder::TLDuplicateFinder(const QList<File> &files) : m_state(std::make_shared<State>())
 {
     QHash<quint64, int> sizes;
     for (const File &file : files)
@@ -38,67 +33,58 @@ std::optional<QSet<quint32>> TLDuplicateFinder::duplicates(const QList<File> &fi
         if (!files.at(i).path.isEmpty() && sizes.value(files.at(i).size) > 1)
             lastOfPath.insert(files.at(i).path, i);
     }
-    std::vector<qsizetype> candidates;
+    std::vector<File> candidates;
     candidates.reserve(size_t(lastOfPath.size()));
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (lastOfPath.value(files.at(i).path, -1) == i)
-            candidates.push_back(i);
+            candidates.push_back(files.at(i));
     }
     // A size that now occurs only once needs no reading.
     QHash<quint64, int> candidateSizes;
-    for (const qsizetype i : candidates)
-        ++candidateSizes[files.at(i).size];
-    std::erase_if(candidates, [&](qsizetype i) { return candidateSizes.value(files.at(i).size) < 2; });
+    for (const File &file : candidates)
+        ++candidateSizes[file.size];
+    std::erase_if(candidates, [&](const File &file) { return candidateSizes.value(file.size) < 2; });
+    m_state->digests.resize(candidates.size());
+    m_state->candidates = std::move(candidates);
+}
 
-    const qsizetype count = qsizetype(candidates.size());
-    std::vector<QByteArray> digests(candidates.size());
-    std::atomic<qsizetype> done{0};
-    std::atomic<bool> cancelled{false};
-    {
-        platform::OperationQueue queue;
-        queue.setMaxConcurrentOperationCount(concurrentReads());
-        for (qsizetype k = 0; k < count; ++k) {
-            queue.addOperation(std::make_shared<platform::Operation>([&, k](platform::Operation &) {
-                if (!cancelled.load())
-                    digests[size_t(k)] = platform::Crypto::sha256OfFile(files.at(candidates[size_t(k)]).path,
-                                                                        [&] { return cancelled.load(); });
-                ++done;
-            }));
-        }
-        QElapsedTimer sinceProgress;
-        sinceProgress.start();
-        bool firstTurn = true;
-        while (done.load() < count) {
-            const bool turn = firstTurn || sinceProgress.elapsed() >= progressMilliseconds;
-            if (turn) {
-                firstTurn = false;
-                sinceProgress.restart();
-            }
-            if (turn && progress && progress(double(done.load()) / double(count))) {
-                cancelled = true;
-                queue.cancelAllOperations();
-                // The reads under way write into digests: they end before it goes.
-                queue.waitUntilAllOperationsAreFinished();
-                return std::nullopt;
-            }
-            QThread::msleep(pollMilliseconds);
-        }
-        queue.waitUntilAllOperationsAreFinished();
+QList<platform::OperationPtr> TLDuplicateFinder::reads() const
+{
+    QList<platform::OperationPtr> reads;
+    for (size_t k = 0; k < m_state->candidates.size(); ++k) {
+        reads.append(std::make_shared<platform::Operation>([state = m_state, k](platform::Operation &read) {
+            if (!read.isCancelled())
+                state->digests[k] = platform::Crypto::sha256OfFile(state->candidates[k].path,
+                                                                   [&read] { return read.isCancelled(); });
+            // A digest cut short by the cancel is no digest.
+            if (read.isCancelled())
+                state->digests[k] = QByteArray();
+            ++state->ended;
+        }));
     }
-    if (progress && progress(1.0))
-        return std::nullopt;
+    return reads;
+}
 
+double TLDuplicateFinder::fraction() const
+{
+    const qsizetype count = qsizetype(m_state->candidates.size());
+    return count > 0 ? double(m_state->ended.load()) / double(count) : 1.0;
+}
+
+QSet<quint32> TLDuplicateFinder::duplicates() const
+{
+    const std::vector<File> &candidates = m_state->candidates;
+    const std::vector<QByteArray> &digests = m_state->digests;
     // Equal size and equal digest: the same contents.
     QHash<QPair<quint64, QByteArray>, int> groups;
-    for (qsizetype k = 0; k < count; ++k) {
-        if (!digests[size_t(k)].isNull())
-            ++groups[{files.at(candidates[size_t(k)]).size, digests[size_t(k)]}];
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (!digests[k].isNull())
+            ++groups[{candidates[k].size, digests[k]}];
     }
     QSet<quint32> found;
-    for (qsizetype k = 0; k < count; ++k) {
-        const File &file = files.at(candidates[size_t(k)]);
-        if (!digests[size_t(k)].isNull() && groups.value({file.size, digests[size_t(k)]}) > 1)
-            found.insert(file.ID);
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (!digests[k].isNull() && groups.value({candidates[k].size, digests[k]}) > 1)
+            found.insert(candidates[k].ID);
     }
     return found;
 }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "Platform/Operations/Operation.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
 
-#include <functional>
-#include <optional>
+#include <memory>
 
 // Finds the files whose contents equal those of another, distinct file. Files are compared by
 // size first, so only files whose size occurs more than once are read, and then by SHA-256
-// digest. Each file is streamed through the digest in blocks on worker threads, so large
-// movies neither fill memory nor hold up the caller, who gets a turn about every tenth of a
-// second to show progress and to cancel.
+// digest. Each candidate is one read: an operation that streams the file through the digest in
+// blocks on the queue that runs it, so large movies neither fill memory nor hold up anyone.
+// Whoever runs the reads learns of their end from their completions, or waits for their
+// queue off the main thread.
 class TLDuplicateFinder
 {
 public:
@@ -23,16 +25,23 @@ public:
         quint64 size = 0; // as the caller knows it: only files of equal size are read
     };
 
-    TLDuplicateFinder() = delete;
+    // Files without a path take no part; of several entries for the same path only the last
+    // counts (the others would only match themselves).
+    explicit TLDuplicateFinder(const QList<File> &files);
 
-    // How many files are read at once.
+    // How many files are best read at once.
     static int concurrentReads();
 
-    // The IDs of the files that share their contents with another file of the list. Files
-    // without a path or that cannot be read take no part; of several entries for the same path
-    // only the last counts (the others would only match themselves). progress gets the
-    // fraction of candidates read and answers true to cancel: nullopt then, once the reads
-    // under way have stopped.
-    static std::optional<QSet<quint32>> duplicates(const QList<File> &files,
-                                                   const std::function<bool(double)> &progress = {});
+    // One operation per candidate; each may run on any queue and holds what it writes, so the
+    // finder may go before them. A cancelled read takes no part.
+    QList<platform::OperationPtr> reads() const;
+    // The fraction of the reads that have ended; any thread.
+    double fraction() const;
+    // The IDs of the files that share their contents with another file of the list, once every
+    // read has ended. A file that could not be read takes no part.
+    QSet<quint32> duplicates() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
 };

@@ -531,11 +531,6 @@ void TLApplication::applicationDidResignActive()
         m_remoteControl->stopListening();
 }
 
-void TLApplication::applicationWillUnhide()
-{
-    suspendConstrainingToScreen(appWindows(), true);
-}
-
 void TLApplication::applicationDidUnhide()
 {
     suspendConstrainingToScreen(appWindows(), false);
@@ -665,16 +660,6 @@ Window *TLApplication::frontDocumentWindow() const
 {
     for (Window *window : orderedWindows()) {
         if (hasDocument(window) && window->isVisible() && window->isOnActiveSpace())
-            return window;
-    }
-    return nullptr;
-}
-
-Window *TLApplication::frontWindowOnScreen(const platform::Screen &screen) const
-{
-    for (Window *window : orderedWindows()) {
-        if (window->canBecomeMainWindow() && !window->isMiniaturized() && window != mainMenuWindow()
-            && window->screen() == screen)
             return window;
     }
     return nullptr;

@@ -77,7 +77,6 @@ public:
     bool applicationShouldOpenUntitledFile() override { return false; }
     void applicationDidBecomeActive() override;
     void applicationDidResignActive() override;
-    void applicationWillUnhide();
     void applicationDidUnhide();
     TerminateReply applicationShouldTerminate() override;
     void applicationWillTerminate() override;
@@ -101,7 +100,6 @@ public:
     QList<platform::Window *> sortedWindowsIncludingMinimized(bool includingMinimized) const;
     QList<platform::Window *> documentWindowsSortedAlphabetically(bool alphabetically) const;
     platform::Window *frontDocumentWindow() const;
-    platform::Window *frontWindowOnScreen(const platform::Screen &screen) const;
     bool fullscreen() const;
     bool moviePlaying() const;
     // $XDG_DATA_HOME/tessellaray, made when missing; empty when it cannot be made.

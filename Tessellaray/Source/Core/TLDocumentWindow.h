@@ -35,7 +35,6 @@ public:
     // Where the close button's click goes when no modifier changes it: the window's own
     // "performClose:". A window without a close button has none.
     QObject *closeButtonTarget() const { return m_closeButtonTarget; }
-    void setCloseButtonTarget(QObject *target) { m_closeButtonTarget = target; }
     QString closeButtonAction() const { return m_closeButtonAction; }
     void setCloseButtonAction(const QString &action) { m_closeButtonAction = action; }
 

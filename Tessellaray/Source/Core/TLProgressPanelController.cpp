@@ -122,6 +122,14 @@ bool TLProgressPanelController::idleWithPercentCompleted(double fraction)
 
 bool TLProgressPanelController::idleWithPercentCompleted(double fraction, const QString &progressText)
 {
+    showProgress(fraction, progressText);
+    if (!m_session)
+        return false;
+    return m_session->run() != platform::ModalSession::Continue;
+}
+
+void TLProgressPanelController::showProgress(double fraction, const QString &progressText)
+{
     if (m_progressBar && m_progressBar->maximum() != 0) {
         QString text = progressText;
         if (text.isNull()) {
@@ -154,9 +162,6 @@ bool TLProgressPanelController::idleWithPercentCompleted(double fraction, const 
 
     if (!m_session && window() && platform::Clock::now() >= m_start)
         m_session = std::make_unique<platform::ModalSession>(window());
-    if (!m_session)
-        return false;
-    return m_session->run() != platform::ModalSession::Continue;
 }
 
 double TLProgressPanelController::averageRateWithSamples(const QVariantList &samples)
@@ -185,7 +190,10 @@ double TLProgressPanelController::averageRateWithSamples(const QVariantList &sam
 
 void TLProgressPanelController::cancel(QObject *)
 {
+    const bool first = !m_cancelled;
     m_cancelled = true;
+    if (first)
+        Q_EMIT cancelRequested();
     // Our own session, not merely the innermost one: a nested panel must not swallow it.
     if (m_session)
         m_session->stop(StopCode);

@@ -41,6 +41,10 @@ public:
     bool idleWithPercentCompleted(double fraction);
     // A null text means none: the percentage text is used.
     bool idleWithPercentCompleted(double fraction, const QString &progressText);
+    // The same for work that runs off the main thread while the main thread's own event loop
+    // goes on: shows the progress (and, from the threshold on, the panel) without handling any
+    // event here. Cancel is told through cancelRequested().
+    void showProgress(double fraction, const QString &progressText = QString());
 
     // Average progress per second over the samples; 0 while there is no trustworthy estimate.
     static double averageRateWithSamples(const QVariantList &samples);
@@ -49,6 +53,11 @@ public:
     void cancel(QObject *sender = nullptr);
     void end();
 
+Q_SIGNALS:
+    // The Cancel button, Escape or the window's close button, once.
+    void cancelRequested();
+
+public:
     bool cancelled() const { return m_cancelled; }
     void setCancelled(bool cancelled) { m_cancelled = cancelled; }
     bool showTimeRemaining() const { return m_showTimeRemaining; }

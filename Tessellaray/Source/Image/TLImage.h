@@ -110,7 +110,6 @@ public:
     // cannot be read, changes nothing.
     void setImageIndex(quint64 index);
     quint64 imageCount() const { return m_imageCount; }
-    void setImageCount(quint64 count) { m_imageCount = count; }
 
     platform::Rect cropRect() const { return m_cropRect; }
     // A non-empty rectangle is relative to the current crop, so crops nest; an empty one
@@ -130,7 +129,6 @@ public:
     bool wantsSoftwareRenderer() const { return m_wantsSoftwareRenderer; }
     void setWantsSoftwareRenderer(bool value) { m_wantsSoftwareRenderer = value; }
     bool shouldCache() const { return m_shouldCache; }
-    void setShouldCache(bool value) { m_shouldCache = value; }
     // The properties of the current image (shape in Platform/Images/ImageProperties.h).
     QVariantMap metadata() const { return m_metadata; }
     void setMetadata(const QVariantMap &metadata) { m_metadata = metadata; }

@@ -170,6 +170,11 @@ void TLMovieChaptersViewController::viewDidAppear()
     updateThumbnails();
 }
 
+void TLMovieChaptersViewController::setFrameGrabber(TLVideoFrameGrabber *grabber)
+{
+    m_grabber = grabber;
+}
+
 void TLMovieChaptersViewController::updateThumbnails()
 {
     const bool needed = std::any_of(m_items.begin(), m_items.end(), [](const std::unique_ptr<TLMovieChapterItem> &item) {
@@ -178,7 +183,9 @@ void TLMovieChaptersViewController::updateThumbnails()
     const platform::MovieAsset *movie = m_representedObject ? m_representedObject->asset() : nullptr;
     if (!needed || !movie || m_clientToken)
         return;
-    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber : TLVideoFrameGrabber::sharedInstance();
+    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
+    if (!grabber)
+        return;
     m_clientToken = grabber->createFramesForMovie(*movie, {{TLStillpress::wantsChapterFramesKey, true}}, this);
     if (m_clientToken)
         platform::NotificationCenter::defaultCenter()->addObserver(
@@ -240,8 +247,8 @@ void TLMovieChaptersViewController::parentWillClose()
 {
     if (!m_clientToken)
         return;
-    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber : TLVideoFrameGrabber::sharedInstance();
-    grabber->cancelRequestWithToken(m_clientToken);
+    if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
+        grabber->cancelRequestWithToken(m_clientToken);
     stopObservingFrames();
 }
 

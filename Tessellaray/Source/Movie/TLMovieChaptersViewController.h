@@ -41,7 +41,7 @@ public:
     TLMovieController *representedObject() const { return m_representedObject; }
     void setRepresentedObject(TLMovieController *controller) { m_representedObject = controller; }
     // Where pictures are asked for; the shared grabber unless set.
-    void setFrameGrabber(TLVideoFrameGrabber *grabber) { m_grabber = grabber; }
+    void setFrameGrabber(TLVideoFrameGrabber *grabber);
 
     // Adds one item per chapter, after those there are.
     void setChapters(const QList<std::shared_ptr<TLMovieChapterItem::Chapter>> &chapters);
@@ -88,7 +88,7 @@ private:
     void stopObservingFrames();
 
     QPointer<TLMovieController> m_representedObject;
-    TLVideoFrameGrabber *m_grabber = nullptr;
+    QPointer<TLVideoFrameGrabber> m_grabber;
     std::vector<std::unique_ptr<TLMovieChapterItem>> m_items;
     TLThumbnailCollectionView *m_thumbnailView = nullptr;
     QPointer<QObject> m_clientToken;

@@ -66,7 +66,11 @@ TLVideoFrameGrabber::~TLVideoFrameGrabber()
 
 TLVideoFrameGrabber *TLVideoFrameGrabber::sharedInstance()
 {
-    static QPointer<TLVideoFrameGrabber> grabber = new TLVideoFrameGrabber(qApp);
+    // Owned by the application object: once that has gone there is none (callers check), and
+    // a new application object gets a new one instead of a pointer that stays null for good.
+    static QPointer<TLVideoFrameGrabber> grabber;
+    if (!grabber && QCoreApplication::instance())
+        grabber = new TLVideoFrameGrabber(QCoreApplication::instance());
     return grabber;
 }
 

@@ -49,6 +49,7 @@ public:
                         QObject *parent = nullptr);
     ~TLVideoFrameGrabber() override;
 
+    // The program's client; null while there is no application object.
     static TLVideoFrameGrabber *sharedInstance();
     // The token's number, as the replies carry it; 0 for none.
     static quint32 tokenNumber(const QObject *token);

@@ -620,37 +620,37 @@ void TLRecentItemsPanelController::relinkSelection()
 void TLRecentItemsPanelController::relinkSelectionOnVolumes(const QStringList &volumes)
 {
     const QList<RecentItemPtr> selected = selectedItems();
-    QList<QVariantMap> requests;
+    QList<TLRelinkItemsOperation::Item> requests;
     for (const RecentItemPtr &item : selected)
-        requests.append({{QStringLiteral("ID"), item->ID()}, {TLRelinkItemsOperation::bookmarkKey, item->bookmark()}});
-    const QList<QVariantMap> results = TLRelinkItemsOperation::relinkWithProgress(requests, volumes);
-
-    QList<RecentItemPtr> relinked;
-    for (const QVariantMap &result : results) {
-        const QUrl url = result.value(TLRelinkItemsOperation::urlKey).toUrl();
-        // The item may have been deleted from the list while the search ran.
-        const RecentItemPtr item = url.isEmpty() ? nullptr : itemWithID(result.value(QStringLiteral("ID")).toUInt());
-        if (!item)
-            continue;
-        const QByteArray bookmark = TLBookmark::bookmarkWithURL(url);
-        if (bookmark.isEmpty())
-            continue;
-        item->setBookmark(bookmark);
-        item->setStoredPath(QString());
-        item->setHost(TLString::hostNameForPath(url.toLocalFile()));
-        item->setAvailable(true);
-        relinked.append(item);
-    }
-    if (!relinked.isEmpty()) {
-        reloadItems(relinked);
-        TLRecentItemsController::sharedInstance()->setNeedsAutosave(true);
-    }
-    platform::Alert alert;
-    alert.alertStyle = platform::Alert::Informational;
-    alert.messageText = tr("Relinking complete");
-    alert.informativeText =
-        tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(selected.size());
-    alert.beginSheetModalForWindow(window(), {});
+        requests.append({quint32(item->ID()), item->bookmark(), {}});
+    const qsizetype count = selected.size();
+    TLRelinkItemsOperation::relinkWithProgress(
+        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results) {
+            QList<RecentItemPtr> relinked;
+            for (const TLRelinkItemsOperation::Item &result : results) {
+                // The item may have been deleted from the list while the search ran.
+                const RecentItemPtr item = result.url.isEmpty() ? nullptr : itemWithID(result.ID);
+                if (!item)
+                    continue;
+                const QByteArray bookmark = TLBookmark::bookmarkWithURL(result.url);
+                if (bookmark.isEmpty())
+                    continue;
+                item->setBookmark(bookmark);
+                item->setStoredPath(QString());
+                item->setHost(TLString::hostNameForPath(result.url.toLocalFile()));
+                item->setAvailable(true);
+                relinked.append(item);
+            }
+            if (!relinked.isEmpty()) {
+                reloadItems(relinked);
+                TLRecentItemsController::sharedInstance()->setNeedsAutosave(true);
+            }
+            platform::Alert alert;
+            alert.alertStyle = platform::Alert::Informational;
+            alert.messageText = tr("Relinking complete");
+            alert.informativeText = tr("%1 of %2 item(s) were located and relinked.").arg(relinked.size()).arg(count);
+            alert.beginSheetModalForWindow(window(), {});
+        });
 }
 
 void TLRecentItemsPanelController::reloadItems(const std::optional<QList<RecentItemPtr>> &items)

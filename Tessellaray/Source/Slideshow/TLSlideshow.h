@@ -86,7 +86,6 @@ public:
     void cancel(QObject *sender);
     void makeActive(QObject *sender);
     void setShowsStatusItem(bool shows);
-    bool showsStatusItem() const { return m_statusItem != nullptr; }
     // The window was resized: the item shown is laid out again without a transition.
     void refreshLayout();
     QString windowTitleForDocumentDisplayName(const QString &displayName) const override;

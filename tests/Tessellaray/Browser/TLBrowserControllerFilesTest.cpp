@@ -380,6 +380,9 @@ void TLBrowserControllerFilesTest::relinkFindsMovedFilesOnAVolume()
     });
 
     controller->relinkSelectionOnVolumes({volume.path()});
+    // The search runs off the main thread and tells its end later.
+    QVERIFY(information.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!information.isEmpty(), 20000);
     QCOMPARE(information, QStringLiteral("Relinking complete|2 of 4 item(s) were located and relinked."));
     const QList<TLBrowserItemPtr> items = controller->browserDocument()->itemsSortedByIndex();
     QCOMPARE(controller->resolvedPathOfItem(*items.at(0)), volume.filePath(QStringLiteral("renamed-0.jpg")));
@@ -401,7 +404,9 @@ void TLBrowserControllerFilesTest::duplicatesAreShownSortedBySize()
     controller->setSortCriterion(5);
 
     controller->displayDuplicates(nullptr);
-    QVERIFY(controller->showingSearchResults());
+    // The files are read off the main thread; the result is shown once they have been.
+    QVERIFY(!controller->showingSearchResults());
+    QTRY_VERIFY_WITH_TIMEOUT(controller->showingSearchResults(), 20000);
     QStringList shown;
     for (const TLBrowserItemPtr &item : controller->arrangedItems())
         shown.append(item->name());

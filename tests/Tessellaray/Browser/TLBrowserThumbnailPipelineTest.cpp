@@ -456,3 +456,15 @@ void TLBrowserThumbnailPipelineTest::runEndsWithTheRealServices()
     QCOMPARE(window.reloaded.size(), 7);
     QVERIFY(TLLogPanelController::sharedInstance()->entries().isEmpty());
 }
+
+void TLBrowserThumbnailPipelineTest::goingAwayAsksNothingOfTheHost()
+{
+    // The window may already be half gone when its pipeline goes: the pipeline's end touches
+    // only what it owns. A host whose progress still shows tells a call that came in.
+    Browser browser({makeJpeg("a.jpg")});
+    browser.pipeline->installThumbnailTaskTimer();
+    QVERIFY(browser.pipeline->hasPendingThumbnails());
+    browser.window.showThumbnailProgress(0.5);
+    browser.pipeline.reset();
+    QVERIFY(browser.window.progressShown);
+}

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void refilteringLooksAtKeyPaths_data();
     void refilteringLooksAtKeyPaths();
     void runEndsWithTheRealServices();
+    void goingAwayAsksNothingOfTheHost();
 
 private:
     QString makeJpeg(const QString &name) const;

@@ -1,10 +1,17 @@
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
 
+#include "Platform/Operations/OperationQueue.h"
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 using tl::test::makeFile;
 
@@ -13,6 +20,28 @@ namespace {
 // A file per entry: its name and contents; "=name" stands for the file of that name again
 // (a second item of the same file); "!name" for a file that is not there.
 using Entries = QList<std::pair<QString, QByteArray>>;
+
+// Runs the reads as the browser does, beside a worker that a timer of the main thread has to
+// let go before the search can end: the results come only if the main thread kept answering.
+std::optional<QSet<quint32>> searchBesideTheMainThread(const QList<TLDuplicateFinder::File> &files)
+{
+    const TLDuplicateFinder finder(files);
+    std::atomic<bool> open{false};
+    QList<platform::OperationPtr> operations = finder.reads();
+    operations.append(std::make_shared<platform::Operation>([&open](platform::Operation &self) {
+        while (!open.load() && !self.isCancelled())
+            QThread::msleep(5);
+    }));
+    TLOperationProgress::Options options;
+    options.maxConcurrentOperations = TLDuplicateFinder::concurrentReads() + 1;
+    QObject context;
+    std::optional<bool> cancelled;
+    TLOperationProgress::start(operations, options, {}, &context, [&cancelled](bool wasCancelled) { cancelled = wasCancelled; });
+    QTimer::singleShot(20, &context, [&open] { open = true; });
+    if (!QTest::qWaitFor([&cancelled] { return cancelled.has_value(); }, 20000) || *cancelled)
+        return std::nullopt;
+    return finder.duplicates();
+}
 
 } // namespace
 
@@ -60,25 +89,31 @@ void TLDuplicateFinderTest::findsFilesOfEqualContents()
         }
         files.append(file);
     }
-    const std::optional<QSet<quint32>> found = TLDuplicateFinder::duplicates(files);
+    const std::optional<QSet<quint32>> found = searchBesideTheMainThread(files);
     QVERIFY(found);
     QList<quint32> sorted = found->values();
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(sorted, duplicates);
 }
 
-void TLDuplicateFinderTest::cancelStopsTheReads()
+void TLDuplicateFinderTest::cancelledReadsFindNothing()
 {
     QTemporaryDir dir;
     QList<TLDuplicateFinder::File> files;
-    for (quint32 i = 1; i <= 8; ++i)
+    for (quint32 i = 1; i <= 4; ++i)
         files.append({i, makeFile(dir.filePath(QString::number(i)), QByteArray(1 << 20, 'x')), 1 << 20});
-    int turns = 0;
-    const std::optional<QSet<quint32>> found = TLDuplicateFinder::duplicates(files, [&](double fraction) {
-        [&] { QVERIFY(fraction >= 0 && fraction <= 1); }();
-        return ++turns == 1;
-    });
-    QVERIFY(!found);
-    QCOMPARE(turns, 1);
-    QVERIFY(TLDuplicateFinder::duplicates(files, [](double) { return false; }));
+    const TLDuplicateFinder cancelled(files);
+    const TLDuplicateFinder finished(files);
+    QCOMPARE(cancelled.fraction(), 0.0);
+    platform::OperationQueue queue;
+    for (const platform::OperationPtr &read : cancelled.reads()) {
+        read->cancel();
+        queue.addOperation(read);
+    }
+    for (const platform::OperationPtr &read : finished.reads())
+        queue.addOperation(read);
+    queue.waitUntilAllOperationsAreFinished();
+    QVERIFY(cancelled.duplicates().isEmpty());
+    QCOMPARE(finished.duplicates(), (QSet<quint32>{1, 2, 3, 4}));
+    QCOMPARE(finished.fraction(), 1.0);
 }

@@ -9,5 +9,5 @@ class TLDuplicateFinderTest : public QObject
 private Q_SLOTS:
     void findsFilesOfEqualContents_data();
     void findsFilesOfEqualContents();
-    void cancelStopsTheReads();
+    void cancelledReadsFindNothing();
 };

@@ -20,7 +20,6 @@
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
-#include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 #include "tests/Tessellaray/Browser/TLLegacyBrowserImporterTest.h"
@@ -41,5 +40,5 @@ int main(int argc, char **argv)
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
                               TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
-                              TLDuplicateFinderTest, TLRelinkItemsSheetControllerTest>(argc, argv);
+                              TLDuplicateFinderTest>(argc, argv);
 }

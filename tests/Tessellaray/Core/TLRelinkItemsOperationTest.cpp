@@ -18,10 +18,10 @@ void TLRelinkItemsOperationTest::findsMovedFilesAndCounts()
     QTemporaryDir dir;
     const QString photo = makeFile(dir.filePath(QStringLiteral("a/photo.jpg")), "a photo of some length");
     const QString lost = makeFile(dir.filePath(QStringLiteral("a/lost.jpg")), "lost");
-    const QList<QVariantMap> items{
-        {{QStringLiteral("ID"), 7}, {TLRelinkItemsOperation::bookmarkKey, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(photo))}},
-        {{QStringLiteral("ID"), 8}, {TLRelinkItemsOperation::bookmarkKey, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(lost))}},
-        {{QStringLiteral("ID"), 9}},
+    const QList<TLRelinkItemsOperation::Item> items{
+        {7, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(photo)), {}},
+        {8, TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(lost)), {}},
+        {9, {}, {}},
     };
     // Renamed into another folder of the searched volume; the other file is gone.
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("volume/deep/er"))));
@@ -30,16 +30,16 @@ void TLRelinkItemsOperationTest::findsMovedFilesAndCounts()
     QVERIFY(QFile::remove(lost));
 
     platform::OperationQueue queue;
-    const auto operation = TLRelinkItemsOperation::relinkItemsOperationWithItems(
-        items, {{QStringLiteral("volumes"), QStringList{dir.filePath(QStringLiteral("volume"))}}});
+    const auto operation =
+        std::make_shared<TLRelinkItemsOperation>(items, QStringList{dir.filePath(QStringLiteral("volume"))});
     queue.addOperation(operation);
     queue.waitUntilAllOperationsAreFinished();
     QCOMPARE(operation->completed(), 3);
     QCOMPARE(operation->relinked(), 1);
-    QCOMPARE(operation->items().at(0).value(TLRelinkItemsOperation::urlKey).toUrl(), QUrl::fromLocalFile(moved));
-    QCOMPARE(operation->items().at(0).value(QStringLiteral("ID")).toInt(), 7);
-    QVERIFY(!operation->items().at(1).contains(TLRelinkItemsOperation::urlKey));
-    QVERIFY(!operation->items().at(2).contains(TLRelinkItemsOperation::urlKey));
+    QCOMPARE(operation->items().at(0).url, QUrl::fromLocalFile(moved));
+    QCOMPARE(operation->items().at(0).ID, 7u);
+    QVERIFY(operation->items().at(1).url.isEmpty());
+    QVERIFY(operation->items().at(2).url.isEmpty());
 }
 
 void TLRelinkItemsOperationTest::emptyAndCancelledOperationsCountNothing()
@@ -48,10 +48,10 @@ void TLRelinkItemsOperationTest::emptyAndCancelledOperationsCountNothing()
     const QString photo = makeFile(dir.filePath(QStringLiteral("photo.jpg")), "photo");
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(photo));
     platform::OperationQueue queue;
-    const auto empty = TLRelinkItemsOperation::relinkItemsOperationWithItems({}, {});
+    const auto empty = std::make_shared<TLRelinkItemsOperation>(QList<TLRelinkItemsOperation::Item>{}, std::nullopt);
     queue.addOperation(empty);
-    const auto cancelled = TLRelinkItemsOperation::relinkItemsOperationWithItems(
-        {{{TLRelinkItemsOperation::bookmarkKey, bookmark}}}, {{QStringLiteral("volumes"), QStringList{dir.path()}}});
+    const auto cancelled = std::make_shared<TLRelinkItemsOperation>(QList<TLRelinkItemsOperation::Item>{{1, bookmark, {}}},
+                                                                    QStringList{dir.path()});
     cancelled->cancel();
     queue.addOperation(cancelled);
     queue.waitUntilAllOperationsAreFinished();
@@ -60,5 +60,5 @@ void TLRelinkItemsOperationTest::emptyAndCancelledOperationsCountNothing()
         QCOMPARE(operation->completed(), 0);
         QCOMPARE(operation->relinked(), 0);
     }
-    QVERIFY(!cancelled->items().first().contains(TLRelinkItemsOperation::urlKey));
+    QVERIFY(cancelled->items().first().url.isEmpty());
 }

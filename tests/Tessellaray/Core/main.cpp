@@ -31,10 +31,12 @@
 #include "tests/Tessellaray/Core/TLFileInfoTest.h"
 #include "tests/Tessellaray/Core/TLItemStatusOperationTest.h"
 #include "tests/Tessellaray/Core/TLRelinkItemsOperationTest.h"
+#include "tests/Tessellaray/Core/TLRelinkItemsSheetControllerTest.h"
 #include "tests/Tessellaray/Core/TLFileIteratorTest.h"
 #include "tests/Tessellaray/Core/TLLabelTest.h"
 #include "tests/Tessellaray/Core/TLProgressPanelControllerTest.h"
 #include "tests/Tessellaray/Core/TLBackgroundTaskTest.h"
+#include "tests/Tessellaray/Core/TLOperationProgressTest.h"
 #include "tests/Tessellaray/Core/TLLogPanelControllerTest.h"
 #include "tests/Tessellaray/Core/TLToolbarTest.h"
 #include "tests/Tessellaray/Core/TLToolPanelTest.h"
@@ -67,8 +69,8 @@ int main(int argc, char **argv)
                               TLSecurityTest, TLEncryptedDataTransformerTest, TLEncryptedObjectTransformerTest,
                               TLSerializerTest, TLTransformTest, TLWindowStateTest,
                               TLMetadataTest, TLRatingTest, TLTagCollectionTest, TLOpenTypesTest,
-                              TLPasswordPanelControllerTest, TLFileInfoTest, TLItemStatusOperationTest, TLRelinkItemsOperationTest, TLFileIteratorTest, TLLabelTest,
-                              TLProgressPanelControllerTest, TLBackgroundTaskTest, TLToolPanelTest, TLToolbarTest,
+                              TLPasswordPanelControllerTest, TLFileInfoTest, TLItemStatusOperationTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest, TLFileIteratorTest, TLLabelTest,
+                              TLProgressPanelControllerTest, TLBackgroundTaskTest, TLOperationProgressTest, TLToolPanelTest, TLToolbarTest,
                               TLLogPanelControllerTest, TLBezierPathTest, TLAttributedStringTest,
                               TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,
                               TLAboutPanelControllerTest,

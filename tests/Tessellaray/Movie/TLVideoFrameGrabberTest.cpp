@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
@@ -171,4 +172,19 @@ void TLVideoFrameGrabberTest::aMovieWithoutDescriptionIsNotQueued()
     const auto grabber = makeGrabber();
     QCOMPARE(grabber->createFramesForMovie(platform::MovieAsset(), frames(3, 600)), nullptr);
     QCOMPARE(grabber->queuedRequestCount(), 0);
+}
+
+void TLVideoFrameGrabberTest::theSharedClientIsMadeAgainOnceItWent()
+{
+    // The application object owns the shared client; once it has gone (as at the end of a run,
+    // or of a test program's application) the next caller gets a new one, never a pointer
+    // that stays null.
+    const QPointer<TLVideoFrameGrabber> first = TLVideoFrameGrabber::sharedInstance();
+    QVERIFY(first);
+    QCOMPARE(first->parent(), QCoreApplication::instance());
+    delete first.data();
+    QVERIFY(!first);
+    TLVideoFrameGrabber *second = TLVideoFrameGrabber::sharedInstance();
+    QVERIFY(second);
+    QCOMPARE(TLVideoFrameGrabber::sharedInstance(), second);
 }

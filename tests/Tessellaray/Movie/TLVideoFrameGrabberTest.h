@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cancelledRequestsStopAndTheNextGoesOut();
     void aConsumerThatGoesAwayCancelsItsRequest();
     void aMovieWithoutDescriptionIsNotQueued();
+    void theSharedClientIsMadeAgainOnceItWent();
 
 private:
     QTemporaryDir m_folder;

@@ -495,7 +495,7 @@ void TLRecentItemsPanelControllerTest::relinkPointsFoundItemsAtTheirFiles()
         item->setAvailable(false);
     controller.setNeedsAutosave(false);
     panel->relinkSelectionOnVolumes({volume.path()});
-
+    QTRY_VERIFY_WITH_TIMEOUT(!information.isEmpty(), 20000);
     QCOMPARE(information, QStringLiteral("Relinking complete|1 of 2 item(s) were located and relinked."));
     const QList<RecentItemPtr> items = panel->arrangedItems();
     QCOMPARE(items.at(0)->path(), moved);
@@ -518,6 +518,7 @@ void TLRecentItemsPanelControllerTest::relinkWithNothingSelected()
     });
     auto panel = begunPanel();
     panel->relinkSelectionOnVolumes({m_files->path()});
+    QTRY_VERIFY_WITH_TIMEOUT(!information.isEmpty(), 20000);
     QCOMPARE(information, QStringLiteral("0 of 0 item(s) were located and relinked."));
     QVERIFY(!controller.needsAutosave());
     panel->endRun(TLRecentItemsPanelController::Cancelled);

@@ -1,14 +1,12 @@
-#include "tests/Tessellaray/Browser/TLRelinkItemsSheetControllerTest.h"
+#include "tests/Tessellaray/Core/TLRelinkItemsSheetControllerTest.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Volumes/MountWatcher.h"
+#include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/Window.h"
-#include "Tessellaray/Source/Browser/TLBrowserController.h"
-#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLRelinkItemsSheetController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLDocumentController.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -38,28 +36,18 @@ QStringList listed(const TLRelinkItemsSheetController &sheet)
     return paths;
 }
 
-TLBrowserController *browserWindow()
+// The sheet asks nothing of its window but to be shown on it.
+std::unique_ptr<platform::WindowController> window()
 {
-    auto *document = new TLBrowserDocument;
-    TLDocumentController::sharedDocumentController()->addDocument(document);
-    document->makeWindowControllers();
-    return qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+    return std::make_unique<platform::WindowController>(new platform::Window);
 }
 
 } // namespace
 
 void TLRelinkItemsSheetControllerTest::initTestCase()
 {
-    QVERIFY(TLDocumentController::sharedDocumentController());
-    registerBrowserDocumentClass();
     platform::UserDefaults::standard().registerDefaults(TLApplication::loadFactoryDefaults());
     TLRelinkItemsSheetController::setVolumeSource([] { return volumes; });
-}
-
-void TLRelinkItemsSheetControllerTest::cleanup()
-{
-    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
-        document->close();
 }
 
 void TLRelinkItemsSheetControllerTest::listsDiskVolumesAndFollowsMounts()
@@ -73,9 +61,9 @@ void TLRelinkItemsSheetControllerTest::listsDiskVolumesAndFollowsMounts()
                volume(5, QStringLiteral("/run/media/alice/Disk"), QStringLiteral("vfat")),
                volume(6, QStringLiteral("/home/alice/.cache/mount"), QStringLiteral("ext4")),
                volume(7, QStringLiteral("/boot/efi"), QStringLiteral("vfat"))};
-    TLBrowserController *browser = browserWindow();
+    const std::unique_ptr<platform::WindowController> browser = window();
     auto sheet = TLRelinkItemsSheetController::relinkItemsSheetController();
-    sheet->runForWindowController(browser, [](const QStringList &) {});
+    sheet->runForWindowController(browser.get(), [](const QStringList &) {});
     QCOMPARE(listed(*sheet), QStringList({QStringLiteral("/"), QStringLiteral("/run/media/alice/Disk")}));
     QCOMPARE(sheet->tableView()->count(), 2);
 
@@ -99,11 +87,11 @@ void TLRelinkItemsSheetControllerTest::okHandsOverTheChosenVolumesAndCancelNothi
     volumes = {volume(1, QStringLiteral("/"), QStringLiteral("ext4")),
                volume(2, QStringLiteral("/media/alice/One"), QStringLiteral("ext4")),
                volume(3, QStringLiteral("/media/alice/Two"), QStringLiteral("ext4"))};
-    TLBrowserController *browser = browserWindow();
+    const std::unique_ptr<platform::WindowController> browser = window();
     QList<QStringList> calls;
     const auto run = [&] {
         auto sheet = TLRelinkItemsSheetController::relinkItemsSheetController();
-        sheet->runForWindowController(browser, [&](const QStringList &chosen) { calls.append(chosen); });
+        sheet->runForWindowController(browser.get(), [&](const QStringList &chosen) { calls.append(chosen); });
         return sheet;
     };
 

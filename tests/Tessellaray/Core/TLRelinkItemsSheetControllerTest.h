@@ -8,7 +8,6 @@ class TLRelinkItemsSheetControllerTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void listsDiskVolumesAndFollowsMounts();
     void okHandsOverTheChosenVolumesAndCancelNothing();
 };
