@@ -927,7 +927,7 @@ private:
         if (!m_output.begin(message))
             return false;
         if (m_video) {
-            m_videoEncoder = std::make_unique<MovieFrameEncoder>(m_video.get(), packetWriter(m_video.get(), m_videoStream));
+            m_videoEncoder = std::make_unique<MovieFrameEncoder>(m_video.get(), picturePacketWriter());
         }
         return true;
     }
@@ -959,6 +959,27 @@ private:
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             return m_output.writePacket(packet, message);
+        };
+    }
+
+    // Writes the encoder's pictures, each with a duration: the encoder leaves them out, and
+    // without the last one's the movie ends at that picture's start (an MPEG-4 edit list
+    // then hides it). A picture lasts a frame at the movie's rate, else as long as the one
+    // before it.
+    MovieFrameEncoder::Write picturePacketWriter()
+    {
+        const AVRational rate = m_video->framerate;
+        const int64_t interval = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), m_video->time_base) : 0;
+        return [write = packetWriter(m_video.get(), m_videoStream), interval,
+                lastDts = int64_t(AV_NOPTS_VALUE)](AVPacket *packet, QString *message) mutable {
+            if (packet->duration <= 0) {
+                if (interval > 0)
+                    packet->duration = interval;
+                else if (lastDts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && packet->dts > lastDts)
+                    packet->duration = packet->dts - lastDts;
+            }
+            lastDts = packet->dts;
+            return write(packet, message);
         };
     }
 

@@ -7,7 +7,12 @@
 // made with libvips at the first run and kept in the work folder. The run fails when the bound
 // is broken.
 //
-//   bench-giant-image <work folder> [width height]
+// With --launched, the real program instead, started as a person starts it on a display with a
+// window manager: Save As of the picture and a second one stopped with Cancel, then a relaunch
+// with the window restored at 100 %, measured from outside (the window's answers to the window
+// manager's ping, /proc's peak memory). The run fails when an aim or the bound is missed.
+//
+//   bench-giant-image <work folder> [width height] [--launched <program>]
 
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -18,14 +23,18 @@
 #include "Tessellaray/Source/Launch/TLProgramServices.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/SmallRun.h"
+#include "bench/giant-image/WindowPing.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <vips/vips.h>
@@ -33,6 +42,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -140,14 +152,286 @@ int showAtActualSize(int argc, char **argv, const QString &path, const QByteArra
     return 0;
 }
 
+
+// MARK: The program as launched
+
+// The real program on the display the benchmark runs on (bench/giant-image/run.sh starts one
+// with a window manager), driven with keys as a person would and measured from outside: its
+// windows' answers to the window manager's ping and its peak memory from /proc.
+class LaunchedProgram
+{
+public:
+    using Window = WindowPing::Window;
+
+    LaunchedProgram(const QString &program, const QString &picture) : m_program(program), m_picture(picture) {}
+    ~LaunchedProgram() { stop(); }
+
+    bool start(QString *problem)
+    {
+        m_process.setProgram(m_program);
+        m_process.setArguments({m_picture});
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start();
+        if (!m_process.waitForStarted(30000)) {
+            *problem = QStringLiteral("the program did not start");
+            return false;
+        }
+        if (!waitForWindows(1, 600)) {
+            *problem = QStringLiteral("no window for the picture appeared");
+            return false;
+        }
+        // A window shown only while the program starts may come first: the picture's is the
+        // one that stays.
+        QThread::sleep(2);
+        const std::vector<Window> windows = m_ping.windowsOf(pid());
+        m_window = windows.empty() ? 0 : windows.front();
+        if (!m_window)
+            *problem = QStringLiteral("the program's window went away");
+        return m_window != 0;
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    long peakKiB() const { return peakResidentKiB(pid()); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Presses keys in the window on top of the program's (xdotool's key names).
+    void press(const QString &keys, Window window = 0)
+    {
+        const QString target = QString::number(window ? window : m_window);
+        // Without --sync, which waits for ever on a window that went.
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), target});
+        QThread::msleep(300);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    }
+    void type(const QString &text)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
+    }
+
+    // The newest window once the program shows at least `count`; 0 after `seconds`, while
+    // the picture's window keeps being pinged.
+    Window waitForWindows(size_t count, double seconds)
+    {
+        Window found = 0;
+        watchUntil([&] {
+            const std::vector<Window> windows = m_ping.windowsOf(pid());
+            if (windows.size() >= count)
+                found = windows.back();
+            return found != 0;
+        }, seconds);
+        return found;
+    }
+
+    // Pings the picture's window until `done` holds or `seconds` pass; answers whether it held.
+    bool watchUntil(const std::function<bool()> &done, double seconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < seconds * 1000) {
+            if (m_window)
+                m_ping.poll();
+            if (done())
+                return true;
+            if (!running())
+                return false;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    // Starts a new measure of the longest wait for the window's answer.
+    void watchWindow() { m_ping.watch(m_window); }
+    double longestWaitMs() const { return m_ping.longestWait(); }
+    int answers() const { return m_ping.answered(); }
+
+    // Whether the process has used less than a tenth of a core over the last two seconds:
+    // the work asked for has ended.
+    bool idle()
+    {
+        const qint64 used = cpuTicks();
+        const qint64 at = QDateTime::currentMSecsSinceEpoch();
+        m_samples.push_back({at, used});
+        while (m_samples.size() > 2 && at - m_samples[1].first >= 2000)
+            m_samples.erase(m_samples.begin());
+        const auto &[since, before] = m_samples.front();
+        return at - since >= 2000 && double(used - before) / sysconf(_SC_CLK_TCK) < 0.2;
+    }
+
+    size_t windowCount() { return m_ping.windowsOf(pid()).size(); }
+
+    // Quits as a person does (the window's state is kept for its next opening).
+    bool quit()
+    {
+        press(QStringLiteral("ctrl+q"));
+        return m_process.waitForFinished(120000);
+    }
+
+    void stop()
+    {
+        if (running()) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    qint64 cpuTicks() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's name, which may hold spaces: utime and stime are the
+        // 14th and 15th of the line.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
+    }
+
+    QString m_program;
+    QString m_picture;
+    QProcess m_process;
+    WindowPing m_ping;
+    Window m_window = 0;
+    std::vector<std::pair<qint64, qint64>> m_samples;
+};
+
+// Saves the picture under another name through Save As: the panel, the name typed, Return.
+// False when no panel showed.
+bool chooseSaveAs(LaunchedProgram &program, const QString &path)
+{
+    const size_t before = program.windowCount();
+    program.press(QStringLiteral("ctrl+shift+s"));
+    const WindowPing::Window panel = program.waitForWindows(before + 1, 60);
+    if (!panel)
+        return false;
+    program.press(QStringLiteral("ctrl+a"), panel);
+    program.type(path);
+    program.press(QStringLiteral("Return"), panel);
+    return true;
+}
+
+// The launched program's rows: a new user opens the picture, chooses Actual Size, saves it
+// under another name with Save As and stops a second Save As with Cancel, then quits; the next
+// launch on the same file brings its window back at 100 %. Throughout, the longest wait for
+// the window's answer (aim: 0.5 s) and the process's peak memory (bound: one decoded copy).
+int measureLaunchedProgram(const QDir &work, const QString &program, const QString &picture, double copyMiB, bool small)
+{
+    // A new user's home, kept for the relaunch.
+    QDir(work.filePath(QStringLiteral("launch-home"))).removeRecursively();
+    work.mkpath(QStringLiteral("launch-home/runtime"));
+    QFile::setPermissions(work.filePath(QStringLiteral("launch-home/runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray home = QFile::encodeName(QFileInfo(work.filePath(QStringLiteral("launch-home"))).absoluteFilePath());
+    setenv("HOME", home.constData(), 1);
+    for (const auto &[variable, folder] : {std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_DATA_HOME", "/data"},
+                                           std::pair{"XDG_CACHE_HOME", "/cache"}, std::pair{"XDG_STATE_HOME", "/state"},
+                                           std::pair{"XDG_RUNTIME_DIR", "/runtime"}})
+        setenv(variable, (home + folder).constData(), 1);
+    // The Save panel gives the name the extension of the type it writes.
+    const QString saved = QFileInfo(work.filePath(QStringLiteral("saved"))).absoluteFilePath();
+    const QString stopped = QFileInfo(work.filePath(QStringLiteral("stopped"))).absoluteFilePath();
+    const auto writtenAs = [&](const QString &name) {
+        return !work.entryList({QFileInfo(name).fileName() + QStringLiteral(".*")}, QDir::Files).isEmpty();
+    };
+    for (const QString &name : {saved, stopped}) {
+        for (const QString &old : work.entryList({QFileInfo(name).fileName() + QStringLiteral(".*")}, QDir::Files))
+            QFile::remove(work.filePath(old));
+    }
+    const auto fail = [](const char *what) {
+        std::fprintf(stderr, "launched program: %s\n", what);
+        return 2;
+    };
+    // Where the run is, for a run that has to be stopped.
+    const auto step = [](const char *what) { std::fprintf(stderr, "launched program: %s\n", what); };
+    const auto withinBound = [&](long kib) { return small || kib / 1024.0 <= copyMiB; };
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    bool within = true;
+
+    {
+        LaunchedProgram first(program, picture);
+        QString problem;
+        if (!first.start(&problem))
+            return fail(qPrintable(problem));
+        step("the window shows");
+        first.watchUntil([&] { return first.idle(); }, 900);
+        first.press(QStringLiteral("ctrl+0"));
+        first.watchUntil([&] { return first.idle(); }, 900);
+        step("at actual size");
+
+        // Save As, from the Return in the panel until the file is in place and the work done.
+        QElapsedTimer timer;
+        if (!chooseSaveAs(first, saved))
+            return fail("Save As showed no panel");
+        timer.start();
+        first.watchWindow();
+        const bool written = first.watchUntil([&] { return writtenAs(saved) && first.windowCount() == 1 && first.idle(); }, 1800);
+        const double saveSeconds = timer.elapsed() / 1000.0;
+        const double saveWait = first.longestWaitMs();
+        const long savePeak = first.peakKiB();
+        if (!written)
+            return fail("the saved picture never appeared");
+        const bool saveMet = saveWait <= 500 && withinBound(savePeak);
+        within = within && saveMet;
+        std::printf("launched: Save As of the picture (the panel's own type): %.1f s to the file in place; longest wait for the window's "
+                    "answer %.0f ms (%d answers); peak %.0f MiB since launch (%s)\n",
+                    saveSeconds, saveWait, first.answers(), savePeak / 1024.0, verdict(saveMet));
+
+        // A second Save As, stopped with Cancel in its progress once it shows.
+        step("saved");
+        if (!chooseSaveAs(first, stopped))
+            return fail("the second Save As showed no panel");
+        const WindowPing::Window progress = first.waitForWindows(2, small ? 5 : 60);
+        first.watchWindow();
+        timer.restart();
+        if (progress)
+            first.press(QStringLiteral("Escape"), progress);
+        const bool ended = first.watchUntil([&] { return first.windowCount() == 1 && first.idle(); }, 600);
+        const bool left = writtenAs(stopped);
+        const bool cancelMet = ended && (progress ? !left : left) && first.longestWaitMs() <= 500;
+        within = within && (cancelMet || small);
+        std::printf("launched: Save As stopped with Cancel %s: %.1f s until the window was alone again; %s; longest wait "
+                    "%.0f ms (%s)\n",
+                    progress ? "in its progress" : "(the save ended before its progress showed)", timer.elapsed() / 1000.0,
+                    left ? "the file was written" : "no file left", first.longestWaitMs(), verdict(cancelMet));
+        step("second save ended");
+        if (!first.quit())
+            return fail("the program did not quit");
+    }
+
+    // The relaunch: the window comes back at 100 %.
+    LaunchedProgram again(program, picture);
+    QElapsedTimer timer;
+    timer.start();
+    QString problem;
+    if (!again.start(&problem))
+        return fail(qPrintable(problem));
+    again.watchWindow();
+    again.watchUntil([&] { return again.idle(); }, 900);
+    const double relaunchWait = again.longestWaitMs();
+    const long relaunchPeak = again.peakKiB();
+    const bool relaunchMet = relaunchWait <= 500 && withinBound(relaunchPeak);
+    within = within && relaunchMet;
+    std::printf("launched again, the window restored at 100 %%: %.1f s until the program was idle; longest wait for the "
+                "window's answer %.0f ms (%d answers); peak %.0f MiB (%s)\n",
+                timer.elapsed() / 1000.0, relaunchWait, again.answers(), relaunchPeak / 1024.0, verdict(relaunchMet));
+    again.quit();
+    return within ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc == 4 && QByteArray(argv[1]) == "--show")
         return showAtActualSize(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3]);
+    // The launched program's rows: "--launched <program>" at the end.
+    QString launched;
+    if (argc >= 4 && QByteArray(argv[argc - 2]) == "--launched") {
+        launched = QString::fromLocal8Bit(argv[argc - 1]);
+        argc -= 2;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: bench-giant-image <work folder> [width height]\n");
+        std::fprintf(stderr, "usage: bench-giant-image <work folder> [width height] [--launched <program>]\n");
         return 2;
     }
     // A small run's picture is only a little larger than the screen: the program's own memory
@@ -166,8 +450,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }
-    const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     const double copyMiB = double(width) * height * 3 / (1024.0 * 1024.0);
+    if (!launched.isEmpty()) {
+        // Driven by keys on a display of its own: the timings need a free event loop.
+        QGuiApplication application(argc, argv);
+        std::printf("a %.0f-megapixel PNG (%d x %d) in the program as launched, under a window manager; bound: one "
+                    "decoded copy, %.0f MiB; aim: the window answers within 500 ms throughout\n",
+                    double(width) * height / 1e6, width, height, copyMiB);
+        const int result = measureLaunchedProgram(work, launched, QFileInfo(path).absoluteFilePath(), copyMiB, small);
+        // A small run measures nothing: only a run that could not be made fails it.
+        return small && result == 1 ? 0 : result;
+    }
+    const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     std::printf("a %.0f-megapixel PNG (%d x %d) shown at actual size (offscreen window); bound: one decoded copy, "
                 "%.0f MiB; aim: no stall over 500 ms\n",
                 double(width) * height / 1e6, width, height, copyMiB);

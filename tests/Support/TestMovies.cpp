@@ -150,6 +150,18 @@ SubtitleCue firstSubtitleCue(const QString &path)
     return result;
 }
 
+int decodedFrameCount(const QString &path)
+{
+    const QByteArray count = outputOf(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                                                                 QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                                                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                                                                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), path})
+                                 .trimmed();
+    bool ok = false;
+    const int frames = count.toInt(&ok);
+    return ok ? frames : -1;
+}
+
 platform::Size videoSizeOf(const platform::MovieAsset &movie)
 {
     for (const platform::MovieTrack &track : movie.tracks()) {

@@ -46,6 +46,10 @@ struct SubtitleCue
 };
 SubtitleCue firstSubtitleCue(const QString &path);
 
+// The pictures of the movie's first video track that ffprobe decodes (-count_frames), its
+// edit list applied; -1 when ffprobe cannot read the file.
+int decodedFrameCount(const QString &path);
+
 // The picture size of the movie's first video track; 0 by 0 without one.
 platform::Size videoSizeOf(const platform::MovieAsset &movie);
 

@@ -1,6 +1,7 @@
 #include "tests/Platform/Movies/MovieAssetTest.h"
 
 #include "Platform/Movies/MovieAsset.h"
+#include "Platform/Movies/MovieExportSettings.h"
 #include "tests/Platform/Images/TestImages.h"
 #include "tests/Support/TestMovies.h"
 
@@ -547,6 +548,61 @@ QStringList chapterTexts(const QList<platform::MovieChapter> &chapters)
 }
 
 } // namespace
+
+void MovieAssetTest::everyFrameIsSavedAndExported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("codecs");
+    QTest::addColumn<QSize>("exportSize"); // 0 × 0: the movie's own
+
+    // Windows Media files are opened from a Matroska copy of their streams, whose pictures
+    // carry no durations of their own.
+    const QStringList windowsMedia{QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"), QStringLiteral("wmav2")};
+    const QStringList h264{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+    QTest::newRow("Windows Media") << QStringLiteral("clip.wmv") << windowsMedia << QSize();
+    QTest::newRow("Windows Media, scaled to 480 lines") << QStringLiteral("clip.wmv") << windowsMedia << QSize(640, 480);
+    QTest::newRow("Windows Media without sound")
+        << QStringLiteral("silent.wmv") << (windowsMedia.mid(0, 2) << QStringLiteral("-an")) << QSize();
+    QTest::newRow("MPEG-4") << QStringLiteral("clip.mp4") << h264 << QSize();
+    QTest::newRow("QuickTime") << QStringLiteral("clip.mov") << h264 << QSize();
+    QTest::newRow("Matroska") << QStringLiteral("clip.mkv") << h264 << QSize();
+}
+
+void MovieAssetTest::everyFrameIsSavedAndExported()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, codecs);
+    QFETCH(QSize, exportSize);
+    constexpr int frames = 100;
+    QTemporaryDir folder;
+    const QString source = folder.filePath(name);
+    QVERIFY(tl::test::makeMovie(source, QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                    QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-f"),
+                                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                    QStringLiteral("sine=sample_rate=44100"), QStringLiteral("-frames:v"),
+                                                    QString::number(frames), QStringLiteral("-shortest")}
+                                            + codecs));
+    QCOMPARE(tl::test::decodedFrameCount(source), frames);
+    platform::Error error;
+    MovieAsset movie = MovieAsset::open(source, &error);
+    QVERIFY2(!movie.isNull(), qPrintable(error.localizedDescription()));
+
+    // Saved as a whole, as the Windows Media companion copies a file.
+    const QString copy = folder.filePath(QStringLiteral("copy.mkv"));
+    QVERIFY2(movie.writeToFile(copy, {}, &error), qPrintable(error.localizedDescription()));
+    QCOMPARE(tl::test::decodedFrameCount(copy), frames);
+
+    // A Windows Media window exports its copy; any other its file.
+    const MovieAsset copied = MovieAsset::open(copy, &error);
+    QVERIFY2(!copied.isNull(), qPrintable(error.localizedDescription()));
+    const MovieAsset &shown = name.endsWith(QLatin1String(".wmv")) ? copied : movie;
+    platform::MovieExportSettings settings;
+    settings.width = exportSize.width();
+    settings.height = exportSize.height();
+    const QString exported = folder.filePath(QStringLiteral("exported.mp4"));
+    QVERIFY2(shown.exportToFile(exported, settings, {}, &error), qPrintable(error.localizedDescription()));
+    QCOMPARE(tl::test::decodedFrameCount(exported), frames);
+}
 
 void MovieAssetTest::chaptersFollowEditsAndAreSaved_data()
 {

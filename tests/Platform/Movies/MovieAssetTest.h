@@ -26,6 +26,8 @@ private Q_SLOTS:
     void writesEditedMovies_data();
     void writesEditedMovies();
     void stoppedWriteLeavesTheOldFile();
+    void everyFrameIsSavedAndExported_data();
+    void everyFrameIsSavedAndExported();
     void chaptersFollowEditsAndAreSaved_data();
     void chaptersFollowEditsAndAreSaved();
     void savingKeepsTheFileChapters();
