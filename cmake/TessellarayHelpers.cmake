@@ -125,7 +125,10 @@ function(tl_test_library_without_folders)
 endfunction()
 
 # tl_add_test(NAME SOURCES ... LINK ...): one executable per test folder, run by CTest
-# headless with its own HOME and XDG folders (the test main makes them).
+# headless with its own HOME and XDG folders (the test main makes them). With
+# TL_TEST_CLASSES_ALONE on, the test runs each class of the program in a process of its own
+# instead of all in one (tests/Support/run-classes-alone.sh), so that no class passes only on
+# what an earlier one left behind; labelled "classes-alone".
 function(tl_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -134,37 +137,19 @@ function(tl_add_test name)
   # Where the test's sources lie, seen from the program: the same in every checkout.
   file(RELATIVE_PATH sources_from_binary "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE TL_TEST_SOURCE_FROM_BINARY="${sources_from_binary}")
-  add_test(NAME ${name} COMMAND ${name})
+  if(TL_TEST_CLASSES_ALONE)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/Support/run-classes-alone.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS classes-alone)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       TIMEOUT 600)
-  # Once the folder's CMake file has set the test's properties, the copy that runs each class
-  # alone takes them over. (A deferred call reads its arguments when it runs: the name is
-  # written into it now.)
-  if(TL_TEST_CLASSES_ALONE)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL tl_add_classes_alone_test [[${name}]])")
-  endif()
 endfunction()
 
-# Off until every class passes alone and the cost of the run is measured on two cores.
-option(TL_TEST_CLASSES_ALONE "Add a test per test program that runs each of its classes alone" OFF)
-
-# <name>.ClassesAlone runs each test class of the program in a process of its own, two at a
-# time (tests/Support/run-classes-alone.sh), so that no class passes only on what an earlier one
-# left behind; labelled "classes-alone". A program of one class is skipped: its own test runs
-# that class alone already.
-function(tl_add_classes_alone_test name)
-  get_test_property(${name} ENVIRONMENT environment)
-  get_test_property(${name} TIMEOUT timeout)
-  add_test(NAME ${name}.ClassesAlone
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/Support/run-classes-alone.sh $<TARGET_FILE:${name}> 2)
-  set_tests_properties(${name}.ClassesAlone PROPERTIES
-      ENVIRONMENT "${environment}"
-      LABELS classes-alone
-      PROCESSORS 2
-      SKIP_RETURN_CODE 77
-      TIMEOUT ${timeout})
-endfunction()
+# Off in the test command for now: a process per class costs several times the CPU time.
+option(TL_TEST_CLASSES_ALONE "Run each class of a test program in a process of its own" OFF)
 
 # Test functions that check refusals a read-only folder or file gives: CI runs as root, which
 # no permission stops, so they run again as an ordinary user (tests/Support/run-unprivileged.sh)

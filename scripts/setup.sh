@@ -27,6 +27,9 @@ packages=(
   openbox wmctrl
   # a compositing manager, under which the bezel checks run once more (windows drawn with alpha)
   xcompmgr
+  # a Wayland desktop for the end-to-end checks that run the program as a Wayland client: weston
+  # (its headless backend) and Qt's Wayland platform plugin
+  weston qt6-wayland
   # the end-to-end tests' reading of the clipboard, and writing a camera's Exif into a photo
   xclip libimage-exiftool-perl
   # the small X session manager that ends a session under the end-to-end test of logging out

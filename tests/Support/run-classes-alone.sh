@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs each test class of a test program alone, each in a process of its own (TL_TEST_CLASS),
-# a few at a time, so that a class that passes only on what an earlier class of the same
-# program left behind (a registration, a preference, an object still alive) fails here.
-# A program of one class already runs it alone in its own test: that is reported as skipped
-# (exit code 77). The output of every class that fails is printed whole.
+# so that a class that passes only on what an earlier class of the same program left behind (a
+# registration, a preference, an object still alive) fails here. CTest runs the programs side
+# by side; within one the classes run JOBS at a time. The output of every class that fails is
+# printed whole.
 #
-#   run-classes-alone.sh PROGRAM [JOBS]    (JOBS: classes at a time, 2 unless given)
+#   run-classes-alone.sh PROGRAM [JOBS]    (JOBS: classes at a time, 1 unless given)
 set -uo pipefail
 program=$1
-jobs=${2:-2}
+jobs=${2:-1}
 
 listing=$(TL_TEST_LIST_CLASSES=1 "$program" 2>&1)
 status=$?
@@ -19,8 +19,7 @@ if [ "$status" != 0 ] || [ "${#classes[@]}" = 0 ]; then
   exit 1
 fi
 if [ "${#classes[@]}" = 1 ]; then
-  echo "${program##*/} holds one class (${classes[0]}), which its own test runs alone"
-  exit 77
+  exec "$program"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tl-classes-alone.XXXXXX")

@@ -130,6 +130,13 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
     initializeClass();
 
     setDelegate(this);
+    // Whether a menu is open is followed from the start, not from the end of launching: what asks
+    // (the autohiding controls, a slideshow) may run before it, and a menu may open before it.
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, platform::MenuDidBeginTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = true; });
+    center->addObserver(this, platform::MenuDidEndTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = false; });
     // Desktop spaces have no counterpart here (every window is on the current one), so this
     // window is made, as the other parts expect, but never shown.
     m_mainSpaceWindow = new platform::Window;
@@ -446,10 +453,6 @@ void TLApplication::applicationWillFinishLaunching()
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, platform::WindowDidResignMainNotification, nullptr,
                         [this](const platform::Notification &) { windowDidResignMain(); });
-    center->addObserver(this, platform::MenuDidBeginTrackingNotification, nullptr,
-                        [this](const platform::Notification &) { m_trackingMenu = true; });
-    center->addObserver(this, platform::MenuDidEndTrackingNotification, nullptr,
-                        [this](const platform::Notification &) { m_trackingMenu = false; });
     center->addObserver(this, platform::ApplicationDidFinishRestoringWindowsNotification, this,
                         [this](const platform::Notification &) { applicationDidFinishRestoringWindows(); });
     UserDefaults::standard().addObserver(this, UseAppleRemote, [this](const QVariant &) { updateRemoteControlListening(); });
@@ -559,8 +562,6 @@ void TLApplication::applicationWillTerminate()
     TLPreferences::setBool(panels.isPanelVisible(Panel::KeywordsPanel), KeywordsPanelOpen);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->removeObserver(this, platform::WindowDidResignMainNotification);
-    center->removeObserver(this, platform::MenuDidBeginTrackingNotification);
-    center->removeObserver(this, platform::MenuDidEndTrackingNotification);
     UserDefaults::standard().removeObserver(this, UseAppleRemote);
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     documents->updateDockIcon(0);

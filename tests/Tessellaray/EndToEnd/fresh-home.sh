@@ -2,7 +2,9 @@
 # (preferences, data, caches, window states, its runtime folder) with the virtual X server's
 # display, whatever the caller's environment says, and runs a real window manager on that
 # display (openbox, without a compositor unless $TL_END_TO_END_COMPOSITOR names one), as the
-# desktops people use the program on do: it frames, places and focuses the windows. A script
+# desktops people use the program on do: it frames, places and focuses the windows. With
+# TL_END_TO_END_DESKTOP=wayland the desktop is weston instead, on its headless backend, and the
+# program a Wayland client of it (no X server: only scripts that need no X11 tools run there). A script
 # that starts the program keeps its process id in $pid, so that the program is ended with the
 # script; the window manager, the compositor and $home go then too. A script that starts more
 # processes sets its own EXIT trap and calls leave_fresh_home from it.
@@ -45,7 +47,53 @@ start_window_manager() {
     sleep 0.1
   done
 }
-start_window_manager
+
+# weston on its headless backend, with its debugging interfaces open (the scene graph that names
+# the windows, and screenshots), as the Wayland desktop of this script: the program and every
+# helper connect to it alone. Returns once it answers, or fails the script.
+start_wayland_desktop() {
+  local end=$((SECONDS + 30))
+  command -v weston >/dev/null 2>&1 ||
+    { echo "weston is not installed (scripts/setup.sh installs it): the program cannot be run under Wayland" >&2; exit 1; }
+  unset DISPLAY
+  export WAYLAND_DISPLAY=tl-end-to-end QT_QPA_PLATFORM=wayland
+  wayland_screen_width=1280 wayland_screen_height=1024
+  weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width="$wayland_screen_width" \
+    --height="$wayland_screen_height" \
+    --use-pixman --debug --idle-time=0 >"$home/weston.log" 2>&1 &
+  window_manager=$!
+  until weston-debug scene-graph >/dev/null 2>&1; do
+    if ! kill -0 "$window_manager" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+      echo "weston did not start on its headless backend" >&2
+      cat "$home/weston.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+# The top-level windows weston shows, one a line: "pid x y width height title" (the frame the
+# program draws around its window included).
+wayland_windows() {
+  weston-debug scene-graph 2>/dev/null | python3 -c '
+import re, sys
+view = None
+for line in sys.stdin:
+    found = re.search(r"role xdg_toplevel, PID (\d+), .*top-level window \x27(.*)\x27 of ", line)
+    if found:
+        view = found.groups()
+        continue
+    place = re.search(r"position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", line)
+    if view and place:
+        x, y, right, bottom = map(int, place.groups())
+        print(view[0], x, y, right - x, bottom - y, view[1])
+        view = None
+'
+}
+if [ "${TL_END_TO_END_DESKTOP:-x11}" = wayland ]; then
+  start_wayland_desktop
+else
+  start_window_manager
+fi
 
 # Whether a compositing manager draws the screen: it owns the screen's _NET_WM_CM_S selection.
 compositing() {
@@ -85,11 +133,23 @@ fi
 
 # The first visible window whose title matches the pattern, waited for up to $2 seconds (60
 # unless given). Polled rather than left to `xdotool search --sync`, which dies of an X error
-# when a window it looks at is destroyed under it, as short-lived helper windows are.
+# when a window it looks at is destroyed under it, as short-lived helper windows are. Under
+# Wayland the window is named by its line of wayland_windows.
 wait_for_window() {
   local pattern=$1 end=$((SECONDS + ${2:-60})) found=
   while [ "$SECONDS" -lt "$end" ]; do
-    found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      local line title
+      while read -r line; do
+        read -r _ _ _ _ _ title <<<"$line"
+        if [[ $title =~ $pattern ]]; then
+          found=$line
+          break
+        fi
+      done < <(wayland_windows)
+    else
+      found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    fi
     if [ -n "$found" ]; then
       echo "$found"
       return 0
@@ -111,6 +171,27 @@ open_in_program() {
     cat "$home/program.log" >&2
     exit 1
   fi
+}
+
+# What e2e-image-check grabs for the window: under X11 its id; under Wayland, where no client
+# may read another's pixels, a screenshot weston takes, cut to the window's place.
+grab_of() {
+  if [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "$1"
+    return
+  fi
+  local pid x y width height title shots
+  read -r pid x y width height title <<<"$1"
+  shots=$(mktemp -d "$home/screenshot.XXXXXX")
+  (cd "$shots" && weston-screenshooter >/dev/null 2>&1) || return 1
+  # (Cut to the screen's part of it: a window may reach past the screen's edge.)
+  [ "$x" -ge 0 ] || { width=$((width + x)); x=0; }
+  [ "$y" -ge 0 ] || { height=$((height + y)); y=0; }
+  width=$((x + width > wayland_screen_width ? wayland_screen_width - x : width))
+  height=$((y + height > wayland_screen_height ? wayland_screen_height - y : height))
+  ffmpeg -loglevel error -i "$shots"/*.png -vf "crop=$width:$height:$x:$y" \
+    "$shots/window.png" || return 1
+  echo "$shots/window.png"
 }
 
 # A digest of what the window shows now (its pixels on the virtual screen).

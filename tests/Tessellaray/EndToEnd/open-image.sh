@@ -18,7 +18,7 @@ for orientation in 1 6; do
   status=1
   for _ in $(seq 1 20); do
     sleep 0.5
-    if "$check" compare "$window" "$home/$name" >"$home/compare.log" 2>&1; then
+    if "$check" compare "$(grab_of "$window")" "$home/$name" >"$home/compare.log" 2>&1; then
       status=0
       break
     fi

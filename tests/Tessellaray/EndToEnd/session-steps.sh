@@ -23,12 +23,17 @@ keep_failure_evidence() {
   [ -z "$failure_kept" ] || return 0
   failure_kept=1
   mkdir -p "$failure_folder" || return 0
-  local size
-  size=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x) || true
-  ffmpeg -loglevel error -f x11grab ${size:+-video_size "$size"} -i "$DISPLAY" -frames:v 1 \
-    "$failure_folder/screen.png" </dev/null 2>"$failure_folder/screenshot-error.txt" || true
-  [ -s "$failure_folder/screenshot-error.txt" ] || rm -f "$failure_folder/screenshot-error.txt"
-  wmctrl -lpG >"$failure_folder/windows.txt" 2>&1 || true
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    (cd "$failure_folder" && weston-screenshooter) >/dev/null 2>&1 || true
+    weston-debug scene-graph >"$failure_folder/windows.txt" 2>&1 || true
+  else
+    local size
+    size=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x) || true
+    ffmpeg -loglevel error -f x11grab ${size:+-video_size "$size"} -i "$DISPLAY" -frames:v 1 \
+      "$failure_folder/screen.png" </dev/null 2>"$failure_folder/screenshot-error.txt" || true
+    [ -s "$failure_folder/screenshot-error.txt" ] || rm -f "$failure_folder/screenshot-error.txt"
+    wmctrl -lpG >"$failure_folder/windows.txt" 2>&1 || true
+  fi
   cp "$home"/*.log "$failure_folder/" 2>/dev/null || true
   echo "--- the screen and the logs of this moment are kept in $failure_folder" >&2
 }

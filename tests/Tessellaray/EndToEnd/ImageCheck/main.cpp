@@ -3,11 +3,12 @@
 //   e2e-image-check make <path> <orientation 1 or 6>
 //     writes a JPEG that shows four coloured quadrants upright when its Exif orientation is
 //     applied (2400 x 1600 shown for 1, 1600 x 2400 for 6: larger than the test screen);
-//   e2e-image-check compare <window id> <path>
-//     grabs the window and checks that it shows the whole picture, upright and fitted: the
+//   e2e-image-check compare <window id or screenshot.png> <path>
+//     grabs the window (or reads a screenshot of it, where the display lets no client read
+//     another's pixels) and checks that it shows the whole picture, upright and fitted: the
 //     coloured area has the picture's proportions, is smaller than the picture, and matches
 //     the picture decoded by Qt (which applies the orientation itself) cell by cell;
-//   e2e-image-check dominant <window id>
+//   e2e-image-check dominant <window id or screenshot.png>
 //     prints the colour most of the window's coloured pixels have, as "r g b".
 
 #include "tests/Platform/Images/TestImages.h"
@@ -72,10 +73,20 @@ bool coloured(QRgb pixel)
     return high - low > 80;
 }
 
-int compare(WId window, const QString &path)
+// The window's pixels: from a screenshot file when one is named, else grabbed by its id.
+QImage grabOf(const QString &window)
 {
-    const QImage grab =
-        QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    if (window.endsWith(QLatin1String(".png")))
+        return QImage(window).convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(WId(window.toULongLong()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int compare(const QString &window, const QString &path)
+{
+    const QImage grab = grabOf(window);
     const QImage expected = readUpright(path);
     if (grab.isNull() || expected.isNull()) {
         std::fprintf(stderr, "no grab of the window or no picture\n");
@@ -154,10 +165,9 @@ int compare(WId window, const QString &path)
 
 // The colour that most of the window's coloured pixels have (the picture's largest part), as
 // "r g b": enough to tell an inverted picture from the picture, whatever its size.
-int dominant(WId window)
+int dominant(const QString &window)
 {
-    const QImage grab =
-        QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage grab = grabOf(window);
     if (grab.isNull()) {
         std::fprintf(stderr, "no grab of the window\n");
         return 1;
@@ -190,10 +200,10 @@ int main(int argc, char **argv)
     if (arguments.size() == 4 && arguments[1] == QLatin1String("make"))
         return make(arguments[2], arguments[3].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("compare"))
-        return compare(WId(arguments[2].toULongLong()), arguments[3]);
+        return compare(arguments[2], arguments[3]);
     if (arguments.size() == 3 && arguments[1] == QLatin1String("dominant"))
-        return dominant(WId(arguments[2].toULongLong()));
+        return dominant(arguments[2]);
     std::fprintf(stderr,
-                 "usage: e2e-image-check make <path> <orientation> | compare <window id> <path> | dominant <window id>\n");
+                 "usage: e2e-image-check make <path> <orientation> | compare <window id or png> <path> | dominant <window id or png>\n");
     return 2;
 }
