@@ -2,7 +2,6 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ShadowImage.h"
-#include "Platform/Screens/ScreenCapture.h"
 #include "Platform/Types/FileTypeIcon.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Shared/TLColorSpace.h"
@@ -304,8 +303,9 @@ TLScalableImage TLImageExtensions::imageWithBadgeForNumber(qint32 number, qreal 
     return badge;
 }
 
-TLScalableImage TLImageExtensions::imageWithScreenShotOfDesktopInRect(const platform::Rect &rect,
-                                                                      const QList<QWidget *> &windows)
+TLScalableImage
+TLImageExtensions::imageWithScreenShotOfDesktopInRect(const platform::Rect &rect,
+                                                      const QList<platform::ScreenCapture::Layer> &windows)
 {
     const QImage capture = platform::ScreenCapture::capture(rect, windows);
     if (capture.isNull())

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/AffineTransform.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Graphics/Shadow.h"
+#include "Platform/Screens/ScreenCapture.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -14,8 +15,6 @@
 #include <QString>
 
 #include <optional>
-
-class QWidget;
 
 namespace platform {
 class GraphicsContext;
@@ -69,10 +68,12 @@ public:
     static TLScalableImage imageWithBadgeForNumber(qint32 number, qreal devicePixelRatio = 1);
 
     // The desktop in a rectangle of y-up global coordinates, over light grey; with windows
-    // given, only those windows (the first in front). Null where the desktop cannot be read
-    // (no display, or a platform that refuses screen capture).
-    static TLScalableImage imageWithScreenShotOfDesktopInRect(const platform::Rect &rect,
-                                                              const QList<QWidget *> &windows);
+    // given (their pictures, platform::WindowPictures::of), only those windows (the first in
+    // front). Null where the desktop cannot be read (no display, or a platform that refuses
+    // screen capture).
+    static TLScalableImage
+    imageWithScreenShotOfDesktopInRect(const platform::Rect &rect,
+                                       const QList<platform::ScreenCapture::Layer> &windows);
 
     // Normal, pressed, on and on-pressed images of a template button, each the template's
     // shape in that state's colour. Empty when the template cannot be drawn.

@@ -3,9 +3,9 @@
 
 Reads every target of the product's folders (tests, benchmarks and fuzz targets are left out)
 as CMake would: the tl_add_library, tl_add_interface and tl_add_program calls, CMake's own
-add_library and add_executable, and what target_sources and target_link_libraries add to any
-of them; and every #include of their files, quoted or in angle brackets, with or without a
-space. Then:
+add_library and add_executable, and what target_sources, target_link_libraries and
+tl_load_on_first_use add to any of them; and every #include of their files, quoted or in angle
+brackets, with or without a space. Then:
 
   check     fails, naming the file and the missing edge, when a file includes a project header
             of a library its own target does not link (directly or through others), or when the
@@ -155,6 +155,9 @@ def read_targets():
                 targets[target.name] = target
             elif name in ("target_sources", "target_link_libraries"):
                 later.append((name, folder, args))
+            elif name == "tl_load_on_first_use" and len(args) > 1:
+                # Its second word is a source it adds to the target.
+                later.append(("target_sources", folder, args[:2]))
     for name, folder, args in later:
         target = targets.get(args[0])
         if target is None:

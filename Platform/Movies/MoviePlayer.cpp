@@ -1051,3 +1051,7 @@ void MoviePlayer::handleEvents()
 }
 
 } // namespace platform
+
+// The meta-object here rather than in the library's one file of meta-objects: see
+// MoviePlayerView.cpp.
+#include "moc_MoviePlayer.cpp"

@@ -74,3 +74,8 @@ void MoviePlayerView::releasePlayer()
 }
 
 } // namespace platform
+
+// The view's meta-object here rather than in the library's one file of meta-objects, which
+// every program that uses any class of the library links: the crash reporter, which shows a
+// window but no movie, then loads no OpenGL widgets.
+#include "moc_MoviePlayerView.cpp"

@@ -208,3 +208,7 @@ AffineTransform Plane::presentationTransform() const
 }
 
 } // namespace platform
+
+// The meta-object here rather than in the library's one file of meta-objects: see
+// MoviePlayerView.cpp.
+#include "moc_Plane.cpp"

@@ -70,3 +70,7 @@ void PlaneView::paintEvent(QPaintEvent *)
 }
 
 } // namespace platform
+
+// The meta-object here rather than in the library's one file of meta-objects: see
+// MoviePlayerView.cpp.
+#include "moc_PlaneView.cpp"

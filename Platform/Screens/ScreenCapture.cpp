@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QWidget>
 
 #include <iterator>
 
@@ -27,7 +26,7 @@ QImage emptyCanvas(const QRect &area, qreal scale)
 
 } // namespace
 
-QImage ScreenCapture::capture(const Rect &rect, const QList<QWidget *> &windows)
+QImage ScreenCapture::capture(const Rect &rect, const QList<Layer> &windows)
 {
     if (rect.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QImage();
@@ -59,12 +58,8 @@ QImage ScreenCapture::capture(const Rect &rect, const QList<QWidget *> &windows)
 
     // Back to front, so the first window ends up on top.
     for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
-        if (!*window || !(*window)->isVisible())
-            continue;
-        const QRect place((*window)->mapToGlobal(QPoint(0, 0)), (*window)->size());
-        if (!place.intersects(area))
-            continue;
-        painter.drawPixmap(place, (*window)->grab());
+        if (window->place.intersects(area))
+            painter.drawPixmap(window->place, window->picture);
     }
     return canvas;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layers check on small trees: what it must refuse, and the real tree."""
 
+import importlib.util
 import subprocess
 import sys
 import unittest
@@ -65,6 +66,11 @@ class LayersCheck(unittest.TestCase):
               "Low/Bridge/Bridge.cpp": '#include "High/High.h"\n',
               "High/CMakeLists.txt": HIGH, "High/High.h": "", "High/High.cpp": ""},
              None),
+            ("a source loaded on first use belongs to the target it is loaded into",
+             {"Low/CMakeLists.txt": LOW + "tl_load_on_first_use(high Loader.cpp LIBRARIES mpv)\n",
+              "Low/Low.cpp": "", "Low/Loader.cpp": '#include "High/High.h"\n',
+              "High/CMakeLists.txt": HIGH, "High/High.h": "", "High/High.cpp": ""},
+             None),
             ("...and is checked as that target's",
              {"Low/CMakeLists.txt": LOW, "Low/Low.h": "", "Low/Low.cpp": "",
               "High/CMakeLists.txt": HIGH, "High/High.h": "", "High/High.cpp": "",
@@ -120,6 +126,23 @@ class LayersCheck(unittest.TestCase):
         result = subprocess.run([sys.executable, str(SCRIPT), "check", "--architecture",
                                  str(ROOT / "ARCHITECTURE.md")], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_companions_stay_below_the_window_half(self):
+        # What a file manager or the program starts as a helper links the platform layer's lower
+        # half only: the widgets, the player and the desktop session's services stay out.
+        spec = importlib.util.spec_from_file_location("layers", SCRIPT)
+        layers = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(layers)
+        targets = layers.read_targets()
+        companions = ["tessellaray-thumbnailer", "tessellaray-extract", "com.tessellaray.Tessellaray.Stillpress",
+                      "com.tessellaray.Tessellaray.Reelpress", "com.tessellaray.Tessellaray.WMVshim",
+                      "pinwheel", "shared"]
+        for name in companions:
+            with self.subTest(name):
+                self.assertIn(name, targets)
+                reach = layers.closure(targets, name)
+                self.assertIn("platform", reach)
+                self.assertNotIn("platformdesktop", reach)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/AffineTransform.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Screens/Screen.h"
+#include "Platform/Windows/WindowPictures.h"
 #include "Shared/TLImageExtensions.h"
 #include "Shared/TLShadow.h"
 
@@ -267,7 +268,7 @@ void TLImageExtensionsTest::screenShotOfWindows()
     // The window and 20 points around it.
     const QRect area = window.geometry().adjusted(-20, -20, 20, 20);
     const TLScalableImage shot = TLImageExtensions::imageWithScreenShotOfDesktopInRect(
-        platform::Screen::fromQtGlobal(area), {&window});
+        platform::Screen::fromQtGlobal(area), platform::WindowPictures::of({&window}));
     QCOMPARE(shot.size, QSizeF(area.size() * shot.bitmaps.value(0).devicePixelRatio()));
     const QImage bitmap = shot.bitmaps.value(0);
     COMPARE_COLOR(pixelAt(bitmap, {50, 40}), QColor(Qt::green));

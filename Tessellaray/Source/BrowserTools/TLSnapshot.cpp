@@ -5,6 +5,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
+#include "Platform/Windows/WindowPictures.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLImageExtensions.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
@@ -55,8 +56,8 @@ QImage TLSnapshot::pictureOfWindows(const QList<platform::Window *> &windows)
     if (bounds.isEmpty())
         return {};
     const QList<QWidget *> widgets(windows.cbegin(), windows.cend());
-    const TLScalableImage captured =
-        TLImageExtensions::imageWithScreenShotOfDesktopInRect(platform::Screen::fromQtGlobal(bounds), widgets);
+    const TLScalableImage captured = TLImageExtensions::imageWithScreenShotOfDesktopInRect(
+        platform::Screen::fromQtGlobal(bounds), platform::WindowPictures::of(widgets));
     if (!captured.isNull())
         return captured.bitmapForScale(1);
 
