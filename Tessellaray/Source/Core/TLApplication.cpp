@@ -129,6 +129,13 @@ TLApplication::TLApplication(int &argc, char **argv) : platform::Application(arg
     initializeClass();
 
     setDelegate(this);
+    // Whether a menu is open is known from the start, not only once the launch is over: windows
+    // that hide by themselves ask it whenever they would hide.
+    platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
+    center->addObserver(this, platform::MenuDidBeginTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = true; });
+    center->addObserver(this, platform::MenuDidEndTrackingNotification, nullptr,
+                        [this](const platform::Notification &) { m_trackingMenu = false; });
     // Desktop spaces have no counterpart here (every window is on the current one), so this
     // window is made, as the other parts expect, but never shown.
     m_mainSpaceWindow = new platform::Window;
@@ -445,10 +452,6 @@ void TLApplication::applicationWillFinishLaunching()
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, platform::WindowDidResignMainNotification, nullptr,
                         [this](const platform::Notification &) { windowDidResignMain(); });
-    center->addObserver(this, platform::MenuDidBeginTrackingNotification, nullptr,
-                        [this](const platform::Notification &) { m_trackingMenu = true; });
-    center->addObserver(this, platform::MenuDidEndTrackingNotification, nullptr,
-                        [this](const platform::Notification &) { m_trackingMenu = false; });
     center->addObserver(this, platform::ApplicationDidFinishRestoringWindowsNotification, this,
                         [this](const platform::Notification &) { applicationDidFinishRestoringWindows(); });
     UserDefaults::standard().addObserver(this, UseAppleRemote, [this](const QVariant &) { updateRemoteControlListening(); });
