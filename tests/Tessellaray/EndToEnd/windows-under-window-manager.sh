@@ -157,7 +157,9 @@ step "panels and alerts open over the window they belong to"
 # The screen's available area (the window manager's work area): x y width height.
 read -r area_x area_y area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4)
 # Fails unless window $1 ($2 names it) lies inside the available area and, unless the area
-# made it move, is centred on window $3.
+# made it move, is centred on window $3; with "covers" as $4, lies over that window's centre (an
+# alert's text sometimes settles its size only after it shows, which leaves it off the centre by
+# up to half its change in size).
 check_placed() {
   local x y width height px py pwidth pheight dx dy
   read -r x y width height < <(frame_of "$1")
@@ -166,6 +168,12 @@ check_placed() {
   [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
     [ $((y + height)) -le $((area_y + area_height)) ] ||
     fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
+  if [ "${4:-}" = covers ]; then
+    [ "$x" -le $((px + pwidth / 2)) ] && [ $((x + width)) -ge $((px + pwidth / 2)) ] &&
+      [ "$y" -le $((py + pheight / 2)) ] && [ $((y + height)) -ge $((py + pheight / 2)) ] ||
+      fail "$2, at $x $y $width $height, does not cover the centre of its window at $px $py $pwidth $pheight"
+    return
+  fi
   dx=$(((2 * x + width) - (2 * px + pwidth)))
   dy=$(((2 * y + height) - (2 * py + pheight)))
   [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
@@ -199,21 +207,6 @@ new_windows() {
     xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "TOOLTIP\|MENU\|COMBO" || echo "$id"
   done
 }
-# Fails unless window $1 ($2 names it) lies inside the available area and over the centre of
-# window $3. (An alert's text sometimes settles its size only after it shows, which leaves it
-# off the centre by up to half its change in size.)
-check_covers_centre() {
-  local x y width height px py pwidth pheight
-  read -r x y width height < <(frame_of "$1")
-  read -r px py pwidth pheight < <(frame_of "$3")
-  echo "$2 at $x $y $width $height over $px $py $pwidth $pheight"
-  [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
-    [ $((y + height)) -le $((area_y + area_height)) ] ||
-    fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
-  [ "$x" -le $((px + pwidth / 2)) ] && [ $((x + width)) -ge $((px + pwidth / 2)) ] &&
-    [ "$y" -le $((py + pheight / 2)) ] && [ $((y + height)) -ge $((py + pheight / 2)) ] ||
-    fail "$2, at $x $y $width $height, does not cover the centre of its window at $px $py $pwidth $pheight"
-}
 # Presses the keys (from $3 on) in window $1, which raise an alert ($2 names it): it must open
 # centred over that window, as a dialog of it, and close on Escape.
 check_alert_raised() {
@@ -224,7 +217,7 @@ check_alert_raised() {
   wait_for 20 eval '[ -n "$(new_windows $before)" ]' || fail "$name did not open"
   alert=$(new_windows $before | head -n 1)
   wait_for 10 eval 'window=$alert frame_settles' || true
-  check_covers_centre "$alert" "$name" "$asker"
+  check_placed "$alert" "$name" "$asker" covers
   check_alert_kind "$alert" "$name"
   press "$alert" Escape
   wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "$name did not close on Escape"
