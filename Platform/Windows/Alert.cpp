@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace platform {
@@ -20,9 +21,9 @@ Alert::Responder &testResponder()
 }
 
 // The alert's dialog: a dialog of the window it belongs to (the window manager keeps it above
-// that window and gives it no minimise or maximise button), centred over it. A sheet is its
-// window's child; an alert for the whole program is not the child of the window it shows over,
-// so that a window that goes meanwhile does not take the dialog with it.
+// that window; its hints ask for no minimise or maximise button), centred over it. A sheet is
+// its window's child; an alert for the whole program is not the child of the window it shows
+// over, so that a window that goes meanwhile does not take the dialog with it.
 class AlertBox : public QMessageBox
 {
 public:
@@ -37,9 +38,22 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        // The box takes its final size here; the window manager reads its place as it maps it.
+        // The box takes its size here; the window manager reads its place as it maps it.
         QMessageBox::showEvent(event);
         WindowPlacement::centreOver(this, m_owner);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        // Some window managers (openbox) offer every dialog a minimise button whatever its hints
+        // say. A minimised alert would leave its window blocked with nothing on the screen to
+        // answer: it comes straight back.
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] {
+                showNormal();
+                activateWindow();
+            });
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Platform/Events/EventMonitor.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -20,6 +22,15 @@ inline void clickAsAPerson(QWidget *widget, QPoint point = QPoint(-1, -1))
     QWidget *top = widget->window();
     const QPoint inside = point == QPoint(-1, -1) ? widget->rect().center() : point;
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, inside));
+}
+
+// Closes the window as the window manager's close button (WM_DELETE_WINDOW) does: a close event
+// handed to its native window from outside, which Qt passes on to the widget as a spontaneous
+// close. (QWindow::close() is Qt's own close, which the widget sees as one it asked for.)
+inline void closeAsTheWindowManager(QWidget *window)
+{
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
 }
 
 // Whether the shown window takes a click and a typed key through the window system: a probe

@@ -6,6 +6,7 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
+#include "tests/Support/WindowInput.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,15 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace {
-
-// What the window manager's close reaches the program as: a close of the native window.
-void closeFromWindowManager(platform::Window *window)
-{
-    window->windowHandle()->close();
-}
-
-} // namespace
+using tl::test::closeAsTheWindowManager;
 
 void WindowManagerCloseTest::closesAsCloseDoesAndComesBack()
 {
@@ -31,7 +24,7 @@ void WindowManagerCloseTest::closesAsCloseDoesAndComesBack()
     controller.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    closeFromWindowManager(window);
+    closeAsTheWindowManager(window);
     QTRY_VERIFY(window->isClosed());
     QCOMPARE(willClose.count(), 1);
     QVERIFY(!window->isVisible());
@@ -78,7 +71,7 @@ void WindowManagerCloseTest::endsTheModalRun()
         if (byEscape)
             QTest::keyClick(&panel, Qt::Key_Escape);
         else
-            closeFromWindowManager(&panel);
+            closeAsTheWindowManager(&panel);
     });
     const int code = platform::Application::runModalPanel(&panel);
     QVERIFY(pressed);

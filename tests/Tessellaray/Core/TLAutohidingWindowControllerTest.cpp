@@ -7,6 +7,7 @@
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/WindowAnimator.h"
 #include "Tessellaray/Source/Core/TLAutohidingWindowController.h"
+#include "tests/Support/WindowInput.h"
 
 #include <QCursor>
 #include <QTest>
@@ -205,6 +206,28 @@ void TLAutohidingWindowControllerTest::controllerAddedWhileHiddenStartsInvisible
     QVERIFY(second.panel->isVisible());
     QCOMPARE(WindowAnimator::targetAlphaValue(second.panel), 1.0);
     QCOMPARE(WindowAnimator::targetAlphaValue(first.panel), 1.0);
+}
+
+void TLAutohidingWindowControllerTest::closedByTheWindowManagerComesBackAtTheNextMove()
+{
+    // A show's controls closed with the frame's button: the show goes on, and so must they.
+    Controls controls(Rect(100, 100, 300, 80));
+    Autohiding::add(controls.controller.get());
+    QVERIFY(QTest::qWaitForWindowExposed(controls.panel));
+    tl::test::closeAsTheWindowManager(controls.panel);
+    QTRY_VERIFY(controls.panel->isClosed());
+    QVERIFY(!controls.panel->isVisible());
+
+    now += 1;
+    Autohiding::mouseMoved();
+    QVERIFY(controls.panel->isVisible());
+    QCOMPARE(WindowAnimator::targetAlphaValue(controls.panel), 1.0);
+    // And they hide and come back as before.
+    runToNextCheck();
+    QVERIFY(Autohiding::hidden());
+    now += 1;
+    Autohiding::mouseMoved();
+    QVERIFY(controls.panel->isVisible());
 }
 
 void TLAutohidingWindowControllerTest::suspendedStateHoldsStill()

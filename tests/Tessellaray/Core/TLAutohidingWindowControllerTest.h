@@ -17,6 +17,7 @@ private Q_SLOTS:
     void openMenuPostponesHiding();
     void mouseMovementShowsAndRestartsCount();
     void controllerAddedWhileHiddenStartsInvisible();
+    void closedByTheWindowManagerComesBackAtTheNextMove();
     void suspendedStateHoldsStill();
     void removingLastControllerResets();
 };

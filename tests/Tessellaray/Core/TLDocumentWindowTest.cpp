@@ -12,6 +12,7 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Core/WindowFixtures.h"
 
 #include <QKeyEvent>
@@ -105,8 +106,7 @@ void TLDocumentWindowTest::windowManagerCloseClosesTheDocument()
     QPointer<platform::Document> document = made.documents.at(1);
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    // The window manager's close button reaches the program as a close of the native window.
-    window->windowHandle()->close();
+    tl::test::closeAsTheWindowManager(window);
     QTRY_VERIFY(!document || document->isClosed());
     QVERIFY(!isOpen(made.windows.at(1)));
     QVERIFY(isOpen(made.windows.at(0)));

@@ -57,9 +57,11 @@ play-for           clean   wmctrl   -          closed
 keyboard-shortcuts clean   ctrl+w   -          closed
 keyboard-shortcuts clean   button   -          closed
 keyboard-shortcuts clean   wmctrl   -          closed
-preferences        clean   ctrl+w   -          closed
-preferences        clean   button   -          closed
-preferences        clean   wmctrl   -          closed
+set-shortcut       edited  button   -          closed
+set-shortcut       edited  wmctrl   -          closed
+preferences        edited  ctrl+w   -          closed
+preferences        edited  button   -          closed
+preferences        edited  wmctrl   -          closed
 log                clean   wmctrl   -          closed
 movie              edited  button   dont-save  closed
 movie              clean   ctrl+q   -          quits
@@ -94,6 +96,18 @@ with open(sys.argv[1], "wb") as handle:
     plistlib.dump({"Shortcuts": entries}, handle)
 PY
 recent_items="$XDG_DATA_HOME/tessellaray/Recent Items.sqlite"
+shortcuts_file="$XDG_DATA_HOME/tessellaray/Keyboard Shortcuts.plist"
+preferences_file="$XDG_CONFIG_HOME/tessellaray/com.tessellaray.Tessellaray.plist"
+# A preference as the preferences file holds it (empty while it holds none).
+preference() {
+  python3 - "$preferences_file" "$1" <<'PY' 2>/dev/null || true
+import plistlib, sys
+with open(sys.argv[1], "rb") as handle:
+    print(plistlib.load(handle).get(sys.argv[2], ""))
+PY
+}
+# "Open files in place", the General pane's first choice: 1 (its factory value), 2 or 3.
+open_in_place_is() { [ "$(preference OpenInPlace)" = "$1" ] || { [ "$1" = 1 ] && [ -z "$(preference OpenInPlace)" ]; }; }
 
 running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
 keys() { xdotool key --clearmodifiers --delay 100 "$@" 2>/dev/null || true; }
@@ -135,8 +149,6 @@ shown_titles() {
   local id
   for id in $(program_windows); do printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done
 }
-# The program's visible windows, menus that are open among them.
-program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 
 # The Window menu of the main-menu window, opened by a click on the menu bar: its height tells
 # how many windows it lists. Closed again with Escape. Prints the height.
@@ -219,7 +231,7 @@ open_kind() {
     front '^Tessellaray$'
     keys ctrl+shift+u
     ;;
-  keyboard-shortcuts)
+  keyboard-shortcuts | set-shortcut)
     title='^Keyboard Shortcuts$'
     front '^Tessellaray$'
     keys ctrl+shift+k
@@ -244,8 +256,15 @@ open_kind() {
   if [ "$kind" = play-for ]; then
     # Play Options is the panel's pop-up button beside the play mode; its last item is the timed
     # play. Chosen by keys from the panel's focus chain it is reached the same as by the mouse.
-    open_play_for
+    front '^Start Slideshow$'
+    open_play_for || fail "Play For opened no panel"
     title='^Play For$'
+  fi
+  if [ "$kind" = set-shortcut ]; then
+    shortcuts_before=$(md5sum <"$shortcuts_file")
+    open_set_keyboard_shortcut "$(find_window "$title")" || fail "Set Keyboard Shortcut did not open"
+    title='^Set Keyboard Shortcut$'
+    sleep 0.5
   fi
   if [ "$state" = edited ]; then
     edit_kind "$kind"
@@ -268,8 +287,27 @@ edit_kind() {
     keys ctrl+a Delete
     sleep 0.5
     ;;
+  set-shortcut)
+    # A key without Ctrl, which the panel refuses: it waits on for a shortcut.
+    front "$title"
+    keys F7
+    sleep 0.3
+    ;;
+  preferences)
+    # The first choice, "Open files in place", one down: stored at once, as chosen.
+    open_in_place_is 1 || fail "\"Open files in place\" does not start at its factory value"
+    choose_open_in_place Down
+    wait_for 10 open_in_place_is 2 || fail "the choice made in the preferences was not stored"
+    ;;
   untitled-picture) ;;
   esac
+}
+
+# Presses the keys given in "Open files in place", the first control of the preferences' General
+# pane, which has the focus as the window opens (Up and Down step through its choices).
+choose_open_in_place() {
+  front "$title"
+  keys "$@"
 }
 
 close_way() {
@@ -343,7 +381,31 @@ check_row() {
     keys Escape
     wait_for 10 window_gone '^Start Slideshow$' || fail "the Start Slideshow panel did not take Escape after Play For"
     ;;
-  keyboard-shortcuts | preferences | log)
+  set-shortcut)
+    # Closed as Cancel: nothing recorded, the Keyboard Shortcuts panel runs on, and saves
+    # nothing as it closes.
+    title='^Keyboard Shortcuts$'
+    window_shows "$title" || fail "the Keyboard Shortcuts panel went with Set Keyboard Shortcut"
+    front "$title"
+    keys ctrl+w
+    wait_for 10 window_gone "$title" || fail "the Keyboard Shortcuts panel did not close after Set Keyboard Shortcut"
+    [ "$(md5sum <"$shortcuts_file")" = "$shortcuts_before" ] ||
+      fail "closing Set Keyboard Shortcut recorded a shortcut: $(cat "$shortcuts_file")"
+    ;;
+  preferences)
+    # The choice made before the close is kept in the file, and the reopened window shows it:
+    # one more down from there takes it to the third value (from the first, to the second).
+    open_in_place_is 2 || fail "the choice made before the close was lost: $(preference OpenInPlace)"
+    open_kind "$kind" clean
+    choose_open_in_place Down
+    wait_for 10 open_in_place_is 3 ||
+      fail "the reopened preferences did not show the choice made before the close (now $(preference OpenInPlace))"
+    choose_open_in_place Up Up
+    wait_for 10 open_in_place_is 1 || fail "the choice could not be set back"
+    keys ctrl+w
+    wait_for 10 window_gone "$title" || fail "the preferences did not close again"
+    ;;
+  keyboard-shortcuts | log)
     # A shared panel closed by the window manager comes back when asked again.
     open_kind "$kind" clean
     front "$title"
@@ -357,27 +419,6 @@ check_row() {
   fi
 }
 
-# The pop-up menu the program opened after the windows listed in $1: prints its id.
-new_menu() {
-  comm -13 <(echo "$1") <(program_windows) | head -n 1
-}
-# Opens Play Options, the pop-up button at the right under the Start Slideshow panel's folder
-# list, and chooses its third play mode, Play For.
-open_play_for() {
-  local panel before menu
-  panel=$(find_window '^Start Slideshow$')
-  front '^Start Slideshow$'
-  eval "$(xdotool getwindowgeometry --shell "$panel")"
-  before=$(program_windows)
-  xdotool mousemove --window "$panel" $((WIDTH - 56)) 217 click 1
-  wait_for 10 eval '[ -n "$(new_menu "$before")" ]' || fail "Play Options opened no menu"
-  menu=$(new_menu "$before")
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
-  # A heading, Loop, Play Once, then Play For: items of 22 pixels.
-  xdotool mousemove $((X + 40)) $((Y + 3 * 22 + 11)) click 1
-  wait_for 20 window_shows '^Play For$' || fail "Play For opened no panel"
-  sleep 0.5
-}
 # Opens File in the window's menu bar and clicks its Close item: the twelfth row, after eleven
 # commands of 22 pixels and a separator.
 choose_file_close() {

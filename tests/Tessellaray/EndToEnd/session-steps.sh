@@ -96,3 +96,37 @@ press() {
   shift
   xdotool key --clearmodifiers "$@"
 }
+# Opens Set Keyboard Shortcut from the Keyboard Shortcuts panel $1: a double click on a command
+# of its tree (the first rows are a menu and its commands).
+open_set_keyboard_shortcut() {
+  local x y row
+  read -r x y < <(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | xargs)
+  for row in 2 3 4 5; do
+    xdotool mousemove $((x + 80)) $((y + 12 + 24 + row * 20 - 10)) click --repeat 2 --delay 80 1
+    wait_for 3 window_shows '^Set Keyboard Shortcut$' && break
+  done
+  xdotool mousemove 0 0
+  wait_for 10 window_shows '^Set Keyboard Shortcut$'
+}
+# The program's visible windows, menus that are open among them.
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+# The pop-up menu the program opened after the windows listed in $1: prints its id.
+new_menu() {
+  comm -13 <(echo "$1") <(program_windows) | head -n 1
+}
+# Opens Play Options, the pop-up button at the right under the folder list of the Start
+# Slideshow panel in front, and chooses its third play mode, Play For.
+open_play_for() {
+  local panel before menu
+  panel=$(find_window '^Start Slideshow$')
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  before=$(program_windows)
+  xdotool mousemove --window "$panel" $((WIDTH - 56)) 217 click 1
+  wait_for 10 eval '[ -n "$(new_menu "$before")" ]' || return 1
+  menu=$(new_menu "$before")
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  # A heading, Loop, Play Once, then Play For: items of 22 pixels.
+  xdotool mousemove $((X + 40)) $((Y + 3 * 22 + 11)) click 1
+  xdotool mousemove 0 0
+  wait_for 20 window_shows '^Play For$' && sleep 0.5
+}

@@ -4,11 +4,14 @@
 # back where it was on every relaunch; pictures larger than the screen open with their whole
 # frame on it; a rating's bezel lets the pointer through to the window under it; the tool
 # panels stay above the browser when its grid is clicked, yet not above another program; panels
-# and alerts open over the window they belong to, inside the screen's available area, and
-# alerts are dialogs of that window, without a maximise button.
-# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" windows-under-window-manager.sh <program>
+# and alerts (Keyboard Shortcuts, Set Keyboard Shortcut and the alert it raises, the preferences
+# and the alert they raise, Play For over Start Slideshow, the password of a protected
+# catalog) open centred over the window they belong to, inside the screen's available area, and
+# alerts are dialogs of that window, without a minimise or a maximise button.
+# Run as: xvfb-run -a -s "-screen 0 1280x1024x24" windows-under-window-manager.sh <program> <e2e-secrets-probe>
 set -euo pipefail
 program=$1
+probe=$2
 source "$(dirname "$0")/fresh-home.sh"
 source "$(dirname "$0")/session-steps.sh"
 export QT_FORCE_STDERR_LOGGING=1
@@ -70,6 +73,20 @@ step "make the pictures"
 ffmpeg -y -v error -f lavfi -i "testsrc=size=640x480" -frames:v 1 small.jpg
 ffmpeg -y -v error -f lavfi -i "testsrc=size=2000x3000" -frames:v 1 tall.jpg
 ffmpeg -y -v error -f lavfi -i "testsrc=size=3000x2400" -frames:v 1 large.jpg
+catalog=$home/Vault.brsr
+QT_QPA_PLATFORM=offscreen "$probe" make "$catalog" "$home/small.jpg" open-sesame-42 vault || fail "the catalog was not made"
+# Keys for the commands that have none of their own (as the Keyboard Shortcuts panel gives
+# them), and the preferences open at their Advanced pane.
+mkdir -p "$XDG_DATA_HOME/tessellaray" "$XDG_CONFIG_HOME/tessellaray"
+python3 - "$XDG_DATA_HOME/tessellaray/Keyboard Shortcuts.plist" "$XDG_CONFIG_HOME/tessellaray/com.tessellaray.Tessellaray.plist" <<'PY'
+import plistlib, sys
+command, shift = 0x100000, 0x20000
+with open(sys.argv[1], "wb") as handle:
+    plistlib.dump({"Shortcuts": [{"action": "runStartSlideshowPanel:", "tag": 0, "key": "u",
+                                  "modifiers": command | shift, "alternate": False}]}, handle)
+with open(sys.argv[2], "wb") as handle:
+    plistlib.dump({"CurrentPreferencePane": "com.tessellaray.Tessellaray.preferencesToolbar.advanced"}, handle)
+PY
 
 step "a picture's window comes back where it was on every relaunch"
 launch "$home/small.jpg"
@@ -140,7 +157,9 @@ step "panels and alerts open over the window they belong to"
 # The screen's available area (the window manager's work area): x y width height.
 read -r area_x area_y area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4)
 # Fails unless window $1 ($2 names it) lies inside the available area and, unless the area
-# made it move, is centred on window $3.
+# made it move, is centred on window $3; with "covers" as $4, lies over that window's centre (an
+# alert's text sometimes settles its size only after it shows, which leaves it off the centre by
+# up to half its change in size).
 check_placed() {
   local x y width height px py pwidth pheight dx dy
   read -r x y width height < <(frame_of "$1")
@@ -149,18 +168,36 @@ check_placed() {
   [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
     [ $((y + height)) -le $((area_y + area_height)) ] ||
     fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
+  if [ "${4:-}" = covers ]; then
+    [ "$x" -le $((px + pwidth / 2)) ] && [ $((x + width)) -ge $((px + pwidth / 2)) ] &&
+      [ "$y" -le $((py + pheight / 2)) ] && [ $((y + height)) -ge $((py + pheight / 2)) ] ||
+      fail "$2, at $x $y $width $height, does not cover the centre of its window at $px $py $pwidth $pheight"
+    return
+  fi
   dx=$(((2 * x + width) - (2 * px + pwidth)))
   dy=$(((2 * y + height) - (2 * py + pheight)))
   [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
     fail "$2, at $x $y $width $height, is not centred over its window at $px $py $pwidth $pheight"
 }
-# A dialog for the window manager: transient for its window, and without maximise.
+# A dialog for the window manager: transient for its window, asking for neither a minimise nor a
+# maximise button (its Motif hints: functions and decorations given, without minimise, 8 and
+# 32, or maximise, 16 and 64), and allowed no maximise. openbox allows every titled window
+# minimise whatever it asks (dialogs, utility windows, fixed sizes alike): the alert minimised
+# there comes straight back, so its window is never left blocked with nothing to answer.
 check_alert_kind() {
-  local actions
+  local actions flags functions decorations minimised=$1
   xprop -id "$1" WM_TRANSIENT_FOR | grep -q "window id" || fail "$2 is not a dialog of any window"
   actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
-  echo "$2: $actions"
+  read -r flags functions decorations _ < <(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= *//; s/,//g')
+  echo "$2: $actions; Motif hints $flags $functions $decorations"
   ! echo "$actions" | grep -q "_NET_WM_ACTION_MAXIMIZE" || fail "$2 has a maximise button: $actions"
+  (((flags & 3) == 3 && (functions & 0x19) == 0 && (decorations & 0x61) == 0)) ||
+    fail "$2 asks for a minimise or a maximise button: Motif hints $flags $functions $decorations"
+  if echo "$actions" | grep -q "_NET_WM_ACTION_MINIMIZE"; then
+    xdotool windowminimize "$1"
+    sleep 0.5
+    wait_for 10 eval 'xwininfo -id "$minimised" | grep -q IsViewable' || fail "$2, minimised, stayed off the screen"
+  fi
 }
 # The program's visible windows that are not among those given, tooltips and menus left out.
 new_windows() {
@@ -169,6 +206,21 @@ new_windows() {
     echo " $* " | grep -q " $id " && continue
     xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "TOOLTIP\|MENU\|COMBO" || echo "$id"
   done
+}
+# Presses the keys (from $3 on) in window $1, which raise an alert ($2 names it): it must open
+# centred over that window, as a dialog of it, and close on Escape.
+check_alert_raised() {
+  local asker=$1 name=$2 before alert
+  shift 2
+  before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | xargs)
+  press "$asker" "$@"
+  wait_for 20 eval '[ -n "$(new_windows $before)" ]' || fail "$name did not open"
+  alert=$(new_windows $before | head -n 1)
+  wait_for 10 eval 'window=$alert frame_settles' || true
+  check_placed "$alert" "$name" "$asker" covers
+  check_alert_kind "$alert" "$name"
+  press "$alert" Escape
+  wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "$name did not close on Escape"
 }
 launch "$home/small.jpg"
 wait_for 60 window_shows '^small\.jpg' || fail "no window for the picture appeared"
@@ -186,34 +238,53 @@ wait_for 20 window_shows '^Keyboard Shortcuts$' || fail "the Keyboard Shortcuts 
 shortcuts=$(find_window '^Keyboard Shortcuts$')
 wait_for 10 eval 'window=$shortcuts frame_settles' || true
 check_placed "$shortcuts" "the Keyboard Shortcuts panel" "$window"
-# A double click on a command of the tree (the first rows are a menu and its commands).
-read -r x y _ _ < <(xwininfo -id "$shortcuts" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
-for row in 2 3 4 5; do
-  xdotool mousemove $((x + 80)) $((y + 12 + 24 + row * 20 - 10)) click --repeat 2 --delay 80 1
-  wait_for 3 window_shows '^Set Keyboard Shortcut$' && break
-done
-wait_for 10 window_shows '^Set Keyboard Shortcut$' || fail "Set Keyboard Shortcut did not open"
+open_set_keyboard_shortcut "$shortcuts" || fail "Set Keyboard Shortcut did not open"
 setter=$(find_window '^Set Keyboard Shortcut$')
 wait_for 10 eval 'window=$setter frame_settles' || true
 check_placed "$setter" "Set Keyboard Shortcut" "$shortcuts"
-before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | xargs)
 # Ctrl+W is Close's: the panel asks before taking it.
-press "$setter" ctrl+w
-wait_for 20 eval '[ -n "$(new_windows $before)" ]' || fail "\"Shortcut already in use\" did not open"
-alert=$(new_windows $before | head -n 1)
-wait_for 10 eval 'window=$alert frame_settles' || true
-# (Its text settles its size after it shows, so it is checked to cover its window's centre.)
-read -r ax ay awidth aheight < <(frame_of "$alert")
-read -r sx sy swidth sheight < <(frame_of "$setter")
-echo "the alert at $ax $ay $awidth $aheight over $sx $sy $swidth $sheight"
-[ "$ax" -ge "$area_x" ] && [ "$ay" -ge "$area_y" ] && [ $((ax + awidth)) -le $((area_x + area_width)) ] &&
-  [ $((ay + aheight)) -le $((area_y + area_height)) ] || fail "the alert leaves the available area"
-[ "$ax" -le $((sx + swidth / 2)) ] && [ $((ax + awidth)) -ge $((sx + swidth / 2)) ] &&
-  [ "$ay" -le $((sy + sheight / 2)) ] && [ $((ay + aheight)) -ge $((sy + sheight / 2)) ] ||
-  fail "the alert is not over Set Keyboard Shortcut"
-check_alert_kind "$alert" "the alert \"Shortcut already in use\""
-press "$alert" Escape
-wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "the alert did not close on Escape"
+check_alert_raised "$setter" "the alert \"Shortcut already in use\"" ctrl+w
+wmctrl -i -c "$setter"
+wait_for 10 window_gone '^Set Keyboard Shortcut$' || fail "Set Keyboard Shortcut did not close"
+press "$shortcuts" ctrl+w
+wait_for 10 window_gone '^Keyboard Shortcuts$' || fail "the Keyboard Shortcuts panel did not close"
+
+step "\"Shortcuts already in use\" opens over the preferences that ask"
+# The Advanced pane (shown first, as last time): its fourth choice numbers the Open With
+# applications, and two down from None it takes Ctrl+Alt, which View > as Pictures, with Names
+# and with Details hold.
+press "$window" ctrl+comma
+wait_for 20 window_shows '^Advanced$' || fail "the preferences did not open at the Advanced pane"
+preferences=$(find_window '^Advanced$')
+wait_for 10 eval 'window=$preferences frame_settles' || true
+check_alert_raised "$preferences" "the alert \"Shortcuts already in use\"" Tab Tab Tab Down Down
+press "$preferences" ctrl+w
+wait_for 10 window_gone '^Advanced$' || fail "the preferences did not close"
+
+step "Play For opens over the Start Slideshow panel"
+press "$window" ctrl+shift+u
+wait_for 20 window_shows '^Start Slideshow$' || fail "the Start Slideshow panel did not open"
+# (The panel itself comes back where it was last time, else centred on the screen.)
+starter=$(find_window '^Start Slideshow$')
+wait_for 10 eval 'window=$starter frame_settles' || true
+xdotool windowactivate --sync "$starter" 2>/dev/null || true
+open_play_for || fail "Play For did not open"
+timer=$(find_window '^Play For$')
+wait_for 10 eval 'window=$timer frame_settles' || true
+check_placed "$timer" "the Play For panel" "$starter"
+press "$timer" Escape
+wait_for 10 window_gone '^Play For$' || fail "Play For did not close on Escape"
+press "$starter" Escape
+wait_for 10 window_gone '^Start Slideshow$' || fail "the Start Slideshow panel did not close on Escape"
+
+step "the password of a protected catalog is asked over the window in front"
+"$program" "$catalog" 2>>"$home/program.log" || fail "the second launch with the catalog failed"
+wait_for 60 window_shows '^Password$' || fail "no password panel appeared"
+prompt=$(find_window '^Password$')
+wait_for 10 eval 'window=$prompt frame_settles' || true
+check_placed "$prompt" "the password panel" "$window"
+press "$prompt" Escape
+wait_for 10 window_gone '^Password$' || fail "the password panel did not close on Escape"
 # (How its panels close is checked elsewhere: the program is ended here.)
 kill "$pid"
 wait "$pid" 2>/dev/null || true
