@@ -80,8 +80,7 @@ press "$panel" ctrl+a
 xdotool type --delay 20 Trip
 xdotool key Return
 wait_for 30 saved || fail "no catalog was written: $(ls "$home")"
-wait_for 20 window_shows '^Trip' || fail "the window does not show the catalog's name"
-window=$(find_window '^Trip')
+window=$(await_window '^Trip' 20) || fail "the window does not show the catalog's name"
 before=$(geometry "$window")
 
 step "Close the window and quit"
@@ -101,8 +100,7 @@ quit "$(find_window '^Tessellaray$')"
 step "Open the catalog again"
 "$program" "$home/Trip.brsr" 2>>"$home/program.log" &
 pid=$!
-wait_for 60 window_shows '^Trip' || fail "the catalog's window did not appear"
-window=$(find_window '^Trip')
+window=$(await_window '^Trip' 60) || fail "the catalog's window did not appear"
 # The window manager keeps the place the program asks for: the frame comes back exactly.
 wait_for 10 same_geometry "$window" || fail "the window came back at $(geometry "$window"), not $before"
 quit "$window"
@@ -110,8 +108,7 @@ quit "$window"
 step "Start again: the window comes back as it was left"
 "$program" 2>>"$home/program.log" &
 pid=$!
-wait_for 60 window_shows '^Trip' || fail "the catalog's window was not restored"
-window=$(find_window '^Trip')
+window=$(await_window '^Trip' 60) || fail "the catalog's window was not restored"
 wait_for 10 same_geometry "$window" || fail "the window was restored at $(geometry "$window"), not $before"
 press "$window" ctrl+w
 wait_for 20 window_shows '^Tessellaray$' || fail "the browser window did not close"

@@ -87,6 +87,18 @@ wait_for() {
 # A visible window whose title matches.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 window_shows() { [ -n "$(find_window "$1")" ]; }
+# The id of the first visible window whose name matches, once one shows. A window may leave the
+# screen for a moment while it is placed (unmapped and mapped again), so a check that it shows
+# and a later search for it can disagree; this waits for one search that finds it.
+await_window() {
+  local end=$((SECONDS + $2)) id
+  while :; do
+    id=$(find_window "$1" || true)
+    [ -z "$id" ] || { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 window_gone() { [ -z "$(find_window "$1")" ]; }
 # The program's visible windows (menus that are open among them), by the process in $pid.
 window_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
