@@ -397,12 +397,12 @@ void TLBrowserController::displayDuplicates(QObject *)
     TLOperationProgress::start(
         finder->reads(), options, [finder] { return TLOperationProgress::Reading{finder->fraction(), {}}; }, this,
         [this, finder](bool cancelled) {
-            const TLBrowserDocument *browser = browserDocument();
-            if (cancelled || !browser)
+            const TLBrowserDocument *document = browserDocument();
+            if (cancelled || !document)
                 return;
             const QSet<quint32> found = finder->duplicates();
             // Items added while the files were read are no duplicates of anything yet.
-            for (const TLBrowserItemPtr &item : browser->items())
+            for (const TLBrowserItemPtr &item : document->items())
                 item->setDuplicate(found.contains(item->ID()));
             filterWithSearchPredicate(platform::Predicate::comparison(QStringLiteral("duplicate"),
                                                                       platform::Predicate::Operator::Equal, true));
