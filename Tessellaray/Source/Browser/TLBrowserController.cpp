@@ -15,6 +15,7 @@
 #include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserControllerMetadataSource.h"
 #include "Tessellaray/Source/Browser/TLBrowserDisplaySize.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
@@ -74,17 +75,15 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
     m_viewSettings = TLThumbnailViewSettings::thumbnailViewSettings();
     m_pipeline = std::make_unique<TLBrowserThumbnailPipeline>(*this);
     m_statusUpdater = std::make_unique<TLBrowserItemStatusUpdater>(*this);
-    m_itemController = new platform::ArrayController(this);
+    m_arrangement = std::make_unique<TLBrowserArrangement>([this]() -> platform::UndoManager * {
+        platform::Document *shown = document();
+        return shown ? shown->undoManager() : nullptr;
+    });
+    m_itemController = m_arrangement->itemController();
     m_reloadItemsTimer = new platform::DeadlineTimer(this);
     connect(m_reloadItemsTimer, &platform::DeadlineTimer::fired, this, &TLBrowserController::reloadItemsAfterDelay);
 
     const std::pair<QString, void (TLBrowserController::*)(QObject *)> actions[] = {
-        {TLBrowserAction::setSorting, &TLBrowserController::setSorting},
-        {TLBrowserAction::toggleSortOrder, &TLBrowserController::toggleSortOrder},
-        {TLBrowserAction::shuffleItems, &TLBrowserController::shuffleItems},
-        {TLBrowserAction::clearSearchResults, &TLBrowserController::clearSearchResults},
-        {TLBrowserAction::showFindPanel, &TLBrowserController::showFindPanel},
-        {TLBrowserAction::displaySiblings, &TLBrowserController::displaySiblings},
         {TLBrowserAction::makeBigger, &TLBrowserController::makeBigger},
         {TLBrowserAction::makeSmaller, &TLBrowserController::makeSmaller},
         {TLBrowserAction::handleViewGroup, &TLBrowserController::handleViewGroup},
@@ -109,13 +108,7 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
     addOrganisingActions();
-    // Find… goes to the toolbar's search field.
-    addActionHandler(QStringLiteral("performFindPanelAction:"), [this](QObject *) {
-        if (!m_searchField)
-            return;
-        m_searchField->setFocus();
-        m_searchField->selectAll();
-    });
+    wireArrangement();
 }
 
 TLBrowserController::~TLBrowserController()
@@ -457,42 +450,24 @@ void TLBrowserController::windowDidFailToExitFullScreen()
 
 // MARK: Items
 
-namespace {
-
-QList<TLBrowserItemPtr> browserItems(const QList<platform::KeyValueObject> &objects)
-{
-    QList<TLBrowserItemPtr> found;
-    found.reserve(objects.size());
-    for (const platform::KeyValueObject &object : objects) {
-        if (auto item = std::dynamic_pointer_cast<TLBrowserItem>(object))
-            found.append(item);
-    }
-    return found;
-}
-
-} // namespace
-
 QList<TLBrowserItemPtr> TLBrowserController::arrangedItems() const
 {
-    return browserItems(m_itemController->arrangedObjects());
+    return m_arrangement->arrangedItems();
 }
 
 QList<TLBrowserItemPtr> TLBrowserController::items() const
 {
-    return browserItems(m_itemController->content());
+    return m_arrangement->items();
 }
 
 QList<TLBrowserItemPtr> TLBrowserController::itemsOrderedByIndex() const
 {
-    QList<TLBrowserItemPtr> ordered = items();
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TLBrowserItemPtr &a, const TLBrowserItemPtr &b) { return a->index() < b->index(); });
-    return ordered;
+    return m_arrangement->itemsOrderedByIndex();
 }
 
 QList<TLBrowserItemPtr> TLBrowserController::selectedItems() const
 {
-    return browserItems(m_itemController->selectedObjects());
+    return m_arrangement->selectedItems();
 }
 
 QList<TLBrowserItemPtr> TLBrowserController::visibleItems() const
@@ -511,11 +486,6 @@ QList<TLBrowserItemPtr> TLBrowserController::visibleItems() const
 bool TLBrowserController::hasSelection() const
 {
     return !m_itemController->selectionIndexes().isEmpty();
-}
-
-bool TLBrowserController::sorted() const
-{
-    return m_sortCriterion != TLBrowserSorting::ownOrder;
 }
 
 QString TLBrowserController::itemCountString() const
@@ -542,18 +512,7 @@ QString TLBrowserController::itemIdentifier() const
 
 std::optional<platform::Predicate> TLBrowserController::filterPredicate() const
 {
-    return m_showingSearchResults ? m_itemController->filterPredicate() : std::nullopt;
-}
-
-std::optional<platform::Predicate> TLBrowserController::keywordFilterPredicate() const
-{
-    return m_showingSearchResults ? std::nullopt : m_itemController->filterPredicate();
-}
-
-void TLBrowserController::setFilterPredicate(const std::optional<platform::Predicate> &predicate)
-{
-    clearSearchResults(nullptr);
-    m_itemController->setFilterPredicate(predicate);
+    return m_arrangement->filterPredicate();
 }
 
 bool TLBrowserController::restoreWindowStates() const
@@ -761,7 +720,7 @@ void TLBrowserController::refreshItemCount()
     // nothing to act on: the placard says so, beside the Clear button that ends it.
     if (m_searchResultsPlacard) {
         if (auto *title = m_searchResultsPlacard->findChild<QLabel *>(QStringLiteral("searchResultsTitle")))
-            title->setText(m_showingSearchResults && arrangedItems().isEmpty() ? tr("No Search Results")
+            title->setText(m_arrangement->showingSearchResults() && arrangedItems().isEmpty() ? tr("No Search Results")
                                                                                : tr("Search Results"));
     }
 }
@@ -770,8 +729,6 @@ void TLBrowserController::filterPredicateChanged()
 {
     reloadItems(std::nullopt);
     refreshItemCount();
-    if (!m_itemController->filterPredicate())
-        clearSearchResults(nullptr);
 }
 
 void TLBrowserController::selectionIndexesChanged()
@@ -916,7 +873,7 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     if (selected.size() == 1)
         facts.selectedParentFolder = selected.first()->parentFolder();
     facts.displayMode = m_displayMode;
-    facts.sortCriterion = m_sortCriterion;
+    facts.sortCriterion = m_arrangement->sortCriterion();
     const TLBrowserDocument *browser = browserDocument();
     facts.hasFile = browser && !browser->fileURL().isEmpty();
     facts.encrypted = browser && browser->encrypted();

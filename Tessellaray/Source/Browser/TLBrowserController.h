@@ -33,6 +33,9 @@ class TLThumbnailCollectionView;
 class TLThumbnailViewSettings;
 struct TLPageFonts;
 
+// The components of the window.
+class TLBrowserArrangement;
+
 namespace platform {
 class ArrayController;
 class DeadlineTimer;
@@ -80,13 +83,6 @@ public:
     TLBrowserDocument *document() const override { return browserDocument(); }
 
     // The grid's state.
-    bool sortAscending() const { return m_sortAscending; }
-    void setSortAscending(bool ascending);
-    int sortCriterion() const { return m_sortCriterion; }
-    void setSortCriterion(int criterion);
-    int savedSortCriterion() const { return m_savedSortCriterion; }
-    void setSavedSortCriterion(int criterion) { m_savedSortCriterion = criterion; }
-    bool showingSearchResults() const { return m_showingSearchResults; }
     int displayMode() const { return m_displayMode; }
     // Item sizes depend on the mode: the size is applied again and every cell reloads.
     void setDisplayMode(int mode);
@@ -119,15 +115,10 @@ public:
     QList<TLBrowserItemPtr> selectedItems() const;
     QList<TLBrowserItemPtr> visibleItems() const override;
     bool hasSelection() const override;
-    bool sorted() const;
     QString itemCountString() const;
     QString itemIdentifier() const;
     int idealThumbSize() const;
-    // The search results' predicate; none while the filter, if any, is the search field's.
     std::optional<platform::Predicate> filterPredicate() const override;
-    // Leaves the search results, then filters (none: no filter).
-    void setFilterPredicate(const std::optional<platform::Predicate> &predicate);
-    std::optional<platform::Predicate> keywordFilterPredicate() const;
     bool restoreWindowStates() const override;
     QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
@@ -200,22 +191,20 @@ public:
     void saveState();
     void restoreState();
 
-    // Sorting, searching and filtering.
-    void setSorting(QObject *sender);
-    void toggleSortOrder(QObject *sender);
-    void setStickySortCriterion(int criterion);
-    void shuffleItems(QObject *sender);
-    void updateSorting();
-    void updateSortingPopUp();
+    // Sorting, searching and filtering: the grid's arrangement, wired to the header, the
+    // search field and the placard of search results (TLBrowserControllerSorting.cpp).
+    TLBrowserArrangement *arrangement() const { return m_arrangement.get(); }
+    int sortCriterion() const;
+    void setSortCriterion(int criterion);
+    void setSavedSortCriterion(int criterion);
+    bool sorted() const;
+    bool showingSearchResults() const;
     quint32 persistentIndexForArrangedIndex(qint32 arrangedIndex) const;
     void filterWithSearchPredicate(const platform::Predicate &predicate);
-    void showSearchResultsPlacard();
-    void clearSearchResults(QObject *sender);
     void updateSearchResults() override;
-    void showFindPanel(QObject *sender);
-    void displaySiblings(QObject *sender);
-    // The search field's text became this.
-    void searchFieldChanged(const QString &text);
+    void toggleSortOrder(QObject *sender);
+    void shuffleItems(QObject *sender);
+    void clearSearchResults(QObject *sender);
 
     // Contact sheets (TLBrowserControllerContactSheet.cpp): the arranged items cut into pages
     // of a grid, each rendered as a JPEG or PNG image. The options are those the contact-sheet
@@ -358,6 +347,9 @@ protected:
     void windowDidLoad() override;
 
 private:
+    // The components of the window: first, so that they outlive whatever reaches them.
+    std::unique_ptr<TLBrowserArrangement> m_arrangement;
+
     void setUpWindow();
     void makeToolbar(platform::Window *shown);
     void makeContextMenu();
@@ -366,6 +358,9 @@ private:
     void refreshItemCount();
     void arrangedObjectsChanged();
     void filterPredicateChanged();
+    void wireArrangement();
+    void showSortingInHeader();
+    void showSearchResultsPlacard(bool shown);
     void selectionIndexesChanged();
     void sortDescriptorsChanged();
     void didPerformUndoAction();
@@ -377,7 +372,6 @@ private:
     platform::Rect availableContentRect() const;
     TLBrowserThumbnailProvider *providerForItem(const TLBrowserItemPtr &item);
     void forgetProvidersOfRemovedItems();
-    void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
 
     // Edits of the selection.
@@ -402,11 +396,7 @@ private:
     std::optional<QList<qint32>> m_indexesOfItemsBeingDragged;
     QPointer<QObject> m_dragAndDrop;
 
-    bool m_sortAscending = true;
-    bool m_showingSearchResults = false;
     int m_displayMode = 0;
-    int m_sortCriterion = -1;
-    int m_savedSortCriterion = 0;
     int m_thumbSize = 0;
     platform::Size m_savedFSSize;
     platform::Point m_savedFSTopLeft;

@@ -9,6 +9,7 @@
 #include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserDisplaySize.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -133,8 +134,8 @@ void TLBrowserController::applyDefaults()
     }
     setDisplayMode(TLPreferences::intForKey(QStringLiteral("DefaultBrowserDisplayMode")));
     setThumbSize(TLPreferences::intForKey(thumbnailSizePreference));
-    setSortCriterion(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")));
-    setSortAscending(TLPreferences::boolForKey(QStringLiteral("DefaultBrowserSortAscending")));
+    m_arrangement->setSortCriterion(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")));
+    m_arrangement->setSortAscending(TLPreferences::boolForKey(QStringLiteral("DefaultBrowserSortAscending")));
 }
 
 void TLBrowserController::applyCurrentTheme()

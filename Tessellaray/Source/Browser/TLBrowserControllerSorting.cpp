@@ -1,99 +1,121 @@
-// How a browser window orders its items and shows search results.
+// How a browser window shows the order of its items and its search results: the arrangement
+// wired to the header's sort pop-up and order button, the search field, Find and the placard.
 
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 
-#include "Platform/Documents/UndoManager.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
-#include "Platform/Predicates/ArrayController.h"
-#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
-#include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/Browser/TLBrowserSorting.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Core/TLPreferences.h"
 
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QToolButton>
 
-#include <algorithm>
-#include <numeric>
+int TLBrowserController::sortCriterion() const
+{
+    return m_arrangement->sortCriterion();
+}
 
 void TLBrowserController::setSortCriterion(int criterion)
 {
-    m_sortCriterion = criterion;
-    m_savedSortCriterion = 0;
-    updateSorting();
-    updateSortingPopUp();
+    m_arrangement->setSortCriterion(criterion);
 }
 
-void TLBrowserController::setSortAscending(bool ascending)
+void TLBrowserController::setSavedSortCriterion(int criterion)
 {
-    m_sortAscending = ascending;
-    updateSorting();
+    m_arrangement->setSavedSortCriterion(criterion);
 }
 
-void TLBrowserController::setSorting(QObject *sender)
+bool TLBrowserController::sorted() const
 {
-    setSortCriterion(tagOfSender(sender));
-    TLPreferences::setInt(m_sortCriterion, QStringLiteral("DefaultBrowserSortCriterion"));
+    return m_arrangement->sorted();
+}
+
+bool TLBrowserController::showingSearchResults() const
+{
+    return m_arrangement->showingSearchResults();
+}
+
+quint32 TLBrowserController::persistentIndexForArrangedIndex(qint32 arrangedIndex) const
+{
+    return m_arrangement->persistentIndexForArrangedIndex(arrangedIndex);
+}
+
+void TLBrowserController::filterWithSearchPredicate(const platform::Predicate &predicate)
+{
+    m_arrangement->filterWithSearchPredicate(predicate);
+}
+
+void TLBrowserController::updateSearchResults()
+{
+    m_arrangement->updateSearchResults();
 }
 
 void TLBrowserController::toggleSortOrder(QObject *)
 {
     if (m_headerController && m_headerController->sortOrderButton())
         m_headerController->sortOrderButton()->setChecked(true);
-    setSortAscending(!m_sortAscending);
-    TLPreferences::setBool(m_sortAscending, QStringLiteral("DefaultBrowserSortAscending"));
-}
-
-void TLBrowserController::setStickySortCriterion(int criterion)
-{
-    if (platform::Document *shown = document()) {
-        if (platform::UndoManager *manager = shown->undoManager()) {
-            const int previous = m_sortCriterion;
-            manager->registerUndo(this, [this, previous] { setStickySortCriterion(previous); });
-        }
-    }
-    setSortCriterion(criterion);
+    m_arrangement->toggleSortOrder();
 }
 
 void TLBrowserController::shuffleItems(QObject *)
 {
-    const QList<TLBrowserItemPtr> all = items();
-    std::vector<qint32> order(size_t(all.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-    for (qsizetype k = 0; k < all.size(); ++k)
-        all.at(k)->setIndex(order.at(size_t(k)));
-    setStickySortCriterion(TLBrowserSorting::ownOrder);
-    if (platform::Document *shown = document()) {
-        if (platform::UndoManager *manager = shown->undoManager())
-            manager->setActionName(tr("Shuffle Items"));
-    }
-    m_itemController->rearrangeObjects();
+    m_arrangement->shuffle();
     reloadItems(std::nullopt);
 }
 
-void TLBrowserController::updateSorting()
+void TLBrowserController::clearSearchResults(QObject *)
 {
-    m_itemController->setSortDescriptors(TLBrowserSorting::sortDescriptorsForCriterion(m_sortCriterion, m_sortAscending));
-    if (m_headerController && m_headerController->sortOrderButton())
-        m_headerController->sortOrderButton()->setText(m_sortAscending ? QStringLiteral("\u2191")
-                                                                       : QStringLiteral("\u2193"));
+    m_arrangement->clearSearchResults();
 }
 
-void TLBrowserController::updateSortingPopUp()
+// The commands, and what the window shows of the arrangement's changes.
+void TLBrowserController::wireArrangement()
 {
-    if (!m_headerController || !m_headerController->sortingMenu())
+    TLBrowserArrangement *arrangement = m_arrangement.get();
+    addActionHandler(TLBrowserAction::setSorting,
+                     [arrangement](QObject *sender) { arrangement->chooseSortCriterion(tagOfSender(sender)); });
+    addActionHandler(TLBrowserAction::toggleSortOrder, [this](QObject *sender) { toggleSortOrder(sender); });
+    addActionHandler(TLBrowserAction::shuffleItems, [this](QObject *sender) { shuffleItems(sender); });
+    addActionHandler(TLBrowserAction::clearSearchResults, [arrangement](QObject *) { arrangement->clearSearchResults(); });
+    addActionHandler(TLBrowserAction::showFindPanel, [](QObject *) {
+        TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
+    });
+    addActionHandler(TLBrowserAction::displaySiblings, [arrangement](QObject *) { arrangement->displaySiblings(); });
+    // Find… goes to the toolbar's search field.
+    addActionHandler(QStringLiteral("performFindPanelAction:"), [this](QObject *) {
+        if (!m_searchField)
+            return;
+        m_searchField->setFocus();
+        m_searchField->selectAll();
+    });
+    connect(arrangement, &TLBrowserArrangement::sortingChanged, this, &TLBrowserController::showSortingInHeader);
+    connect(arrangement, &TLBrowserArrangement::searchResultsShownChanged, this,
+            &TLBrowserController::showSearchResultsPlacard);
+    // The field's own typing comes back with the text it shows already: nothing to set.
+    connect(arrangement, &TLBrowserArrangement::searchTextChanged, this, [this](const QString &text) {
+        if (!m_searchField || m_searchField->text() == text)
+            return;
+        const QSignalBlocker quiet(m_searchField);
+        m_searchField->setText(text);
+    });
+}
+
+void TLBrowserController::showSortingInHeader()
+{
+    if (!m_headerController)
         return;
+    if (QToolButton *order = m_headerController->sortOrderButton())
+        order->setText(m_arrangement->sortAscending() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
     platform::Menu *menu = m_headerController->sortingMenu();
+    if (!menu)
+        return;
     for (platform::MenuItem *item : menu->items()) {
-        if (item == menu->itemAtIndex(0) || item->tag() != m_sortCriterion || item->title().isEmpty())
+        if (item == menu->itemAtIndex(0) || item->tag() != m_arrangement->sortCriterion() || item->title().isEmpty())
             continue;
         menu->itemAtIndex(0)->setTitle(item->title());
         if (QToolButton *popUp = m_headerController->sortingPopUp()) {
@@ -104,93 +126,25 @@ void TLBrowserController::updateSortingPopUp()
     }
 }
 
-quint32 TLBrowserController::persistentIndexForArrangedIndex(qint32 arrangedIndex) const
+void TLBrowserController::showSearchResultsPlacard(bool shown)
 {
-    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
-    if (sorted())
-        return quint32(ordered.size());
-    const QList<TLBrowserItemPtr> arranged = arrangedItems();
-    if (arrangedIndex != -1 && arrangedIndex >= 0 && arrangedIndex < arranged.size())
-        return quint32(ordered.indexOf(arranged.at(arrangedIndex)));
-    if (arranged.isEmpty())
-        return 0;
-    return quint32(ordered.indexOf(arranged.last()) + 1);
-}
-
-void TLBrowserController::filterWithSearchPredicate(const platform::Predicate &predicate)
-{
-    showSearchResultsPlacard();
-    m_itemController->setFilterPredicate(predicate);
-}
-
-void TLBrowserController::showSearchResultsPlacard()
-{
-    if (m_showingSearchResults)
+    if (!m_searchResultsPlacard)
         return;
-    setSearchFieldText(QString());
-    // The strip lays out its parts: the placard takes the place at its right end.
-    if (m_headerController && m_headerController->view() && m_searchResultsPlacard) {
-        QWidget *strip = m_headerController->view();
-        m_searchResultsPlacard->setParent(strip);
-        if (auto *layout = strip->layout())
-            layout->addWidget(m_searchResultsPlacard);
-        m_searchResultsPlacard->show();
-    }
-    m_showingSearchResults = true;
-}
-
-void TLBrowserController::clearSearchResults(QObject *)
-{
-    if (!m_showingSearchResults)
-        return;
-    if (m_savedSortCriterion != 0)
-        setSortCriterion(m_savedSortCriterion);
-    m_savedSortCriterion = 0;
-    if (m_searchResultsPlacard) {
+    if (shown) {
+        // The strip lays out its parts: the placard takes the place at its right end.
+        if (m_headerController && m_headerController->view()) {
+            QWidget *strip = m_headerController->view();
+            m_searchResultsPlacard->setParent(strip);
+            if (auto *layout = strip->layout())
+                layout->addWidget(m_searchResultsPlacard);
+            m_searchResultsPlacard->show();
+        }
+    } else {
         if (QWidget *strip = m_searchResultsPlacard->parentWidget()) {
             if (auto *layout = strip->layout())
                 layout->removeWidget(m_searchResultsPlacard);
         }
         m_searchResultsPlacard->hide();
     }
-    m_showingSearchResults = false;
-    m_itemController->setFilterPredicate(std::nullopt);
-}
-
-void TLBrowserController::updateSearchResults()
-{
-    if (m_itemController->filterPredicate())
-        m_itemController->rearrangeObjects();
-}
-
-void TLBrowserController::showFindPanel(QObject *)
-{
-    TLService<TLPanelService>::shared().showPanel(TLPanelService::Panel::FindPanel);
-}
-
-void TLBrowserController::displaySiblings(QObject *)
-{
-    const QList<TLBrowserItemPtr> selected = selectedItems();
-    if (selected.size() != 1)
-        return;
-    const QString folder = selected.first()->parentFolder();
-    if (folder.isNull())
-        return;
-    filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(folder));
-}
-
-void TLBrowserController::setSearchFieldText(const QString &text)
-{
-    if (!m_searchField || m_searchField->text() == text)
-        return;
-    const QSignalBlocker quiet(m_searchField);
-    m_searchField->setText(text);
-}
-
-void TLBrowserController::searchFieldChanged(const QString &text)
-{
-    if (text.isEmpty())
-        m_itemController->setFilterPredicate(std::nullopt);
-    else
-        setFilterPredicate(TLBrowserSorting::searchPredicate(text));
+    refreshItemCount();
 }

@@ -8,6 +8,7 @@
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
@@ -35,8 +36,8 @@ QVariantMap TLBrowserController::windowState() const
     }
     state.insert(State::thumbSizeKey, qint64(m_thumbSize));
     state.insert(State::displayModeKey, qint64(m_displayMode));
-    state.insert(State::sortCriterionKey, qint64(m_sortCriterion));
-    state.insert(State::sortAscendingKey, m_sortAscending);
+    state.insert(State::sortCriterionKey, qint64(m_arrangement->sortCriterion()));
+    state.insert(State::sortAscendingKey, m_arrangement->sortAscending());
     state.insert(State::restoreStatesKey, restoreWindowStates());
     state.insert(State::fullScreenKey, isWindowLoaded() && fullscreen());
     platform::Point scroll;
@@ -51,7 +52,7 @@ QVariantMap TLBrowserController::windowState() const
         if (!selection.isEmpty())
             state.insert(State::selectionKey, selection);
     }
-    const QString searchText = m_searchField ? m_searchField->text() : QString();
+    const QString searchText = m_arrangement->searchText();
     if (!searchText.isEmpty())
         state.insert(State::searchTextKey, searchText);
     else if (const std::optional<platform::Predicate> filter = m_itemController->filterPredicate())
@@ -95,10 +96,10 @@ void TLBrowserController::applyWindowState(const QVariantMap &state)
         // Only a criterion the sort pop-up offers.
         const auto offered = TLBrowserHeaderViewController::sortCriteria();
         if (std::any_of(offered.cbegin(), offered.cend(), [criterion](const auto &entry) { return entry.first == criterion; }))
-            setSortCriterion(criterion);
+            m_arrangement->setSortCriterion(criterion);
     }
     if (state.contains(State::sortAscendingKey))
-        setSortAscending(state.value(State::sortAscendingKey).toBool());
+        m_arrangement->setSortAscending(state.value(State::sortAscendingKey).toBool());
     if (state.contains(State::restoreStatesKey) && m_viewSettings)
         m_viewSettings->setDrawRibbons(state.value(State::restoreStatesKey).toBool());
     if (state.value(State::fullScreenKey).toBool())
@@ -106,14 +107,12 @@ void TLBrowserController::applyWindowState(const QVariantMap &state)
     m_savedScrollPoint = state.value(State::scrollPointKey).toString();
     m_savedSelection = state.value(State::selectionKey).toByteArray();
     if (state.contains(State::searchTextKey)) {
-        const QString text = state.value(State::searchTextKey).toString();
-        setFilterPredicate(TLBrowserSorting::searchPredicate(text));
-        setSearchFieldText(text);
+        m_arrangement->setSearchText(state.value(State::searchTextKey).toString());
     } else if (state.contains(State::filterKey)) {
         // Only texts of our own form, naming item keys: anything else is dropped (and logged).
         if (const std::optional<platform::Predicate> filter =
                 TLBrowserSorting::storedFilterPredicate(state.value(State::filterKey).toString()))
-            filterWithSearchPredicate(*filter);
+            m_arrangement->filterWithSearchPredicate(*filter);
     }
 }
 

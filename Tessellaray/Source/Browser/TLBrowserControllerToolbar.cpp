@@ -8,6 +8,7 @@
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserToolbarItem.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -87,7 +88,7 @@ void TLBrowserController::makeToolbar(platform::Window *shown)
     field->setPlaceholderText(tr("Search"));
     field->setClearButtonEnabled(true);
     field->setMinimumWidth(160);
-    connect(field, &QLineEdit::textChanged, this, &TLBrowserController::searchFieldChanged);
+    connect(field, &QLineEdit::textChanged, m_arrangement.get(), &TLBrowserArrangement::setSearchText);
     search->setView(field);
     m_searchField = field;
 

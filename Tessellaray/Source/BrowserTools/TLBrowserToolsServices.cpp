@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserToolsServices.h"
 
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
@@ -85,8 +86,8 @@ void TLBrowserToolsServices::setBrowserSorting(platform::WindowController *contr
                                                bool ascending)
 {
     if (auto *browser = qobject_cast<TLBrowserController *>(controller)) {
-        browser->setSortCriterion(criterion);
-        browser->setSortAscending(ascending);
+        browser->arrangement()->setSortCriterion(criterion);
+        browser->arrangement()->setSortAscending(ascending);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Windows/WindowPictures.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLImageExtensions.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -112,8 +113,8 @@ TLBrowserDocument *TLSnapshot::takeSnapshot()
     // The order and the items are what the new browser is made of, not steps to undo; it has
     // unsaved changes.
     browser->setUndoEnabled(false);
-    controller->setSortCriterion(-1);
-    controller->setSortAscending(true);
+    controller->arrangement()->setSortCriterion(-1);
+    controller->arrangement()->setSortAscending(true);
     for (qsizetype position = 0; position < windows.size(); ++position)
         controller->insertItemForDocumentWindow(windows.at(position), qint32(position));
     browser->setSuggestedName(suggestedName(now, controller->arrangedItems().size()));

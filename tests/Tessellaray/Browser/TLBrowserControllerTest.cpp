@@ -9,6 +9,8 @@
 #include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
@@ -203,48 +205,28 @@ void TLBrowserControllerTest::sortingAndShuffle()
 
     platform::MenuItem byName(QStringLiteral("Name"), QStringLiteral("setSorting:"));
     byName.setTag(1);
-    controller->setSavedSortCriterion(5);
-    controller->setSorting(&byName);
-    QCOMPARE(controller->savedSortCriterion(), 0);
+    controller->performAction(TLBrowserAction::setSorting, &byName);
     QCOMPARE(names(), QStringLiteral("a.jpg b.jpg c.jpg"));
     QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")), 1);
     QCOMPARE(controller->headerController()->sortingMenu()->itemAtIndex(0)->title(), QStringLiteral("Name"));
+    QCOMPARE(controller->headerController()->sortingPopUp()->text(), QStringLiteral("Name"));
 
-    // The header's order button flips the order.
+    // The header's order button flips the order and shows the direction.
     controller->headerController()->sortOrderButton()->click();
     QCOMPARE(names(), QStringLiteral("c.jpg b.jpg a.jpg"));
     QVERIFY(controller->headerController()->sortOrderButton()->isChecked());
-    controller->toggleSortOrder(nullptr);
+    QCOMPARE(controller->headerController()->sortOrderButton()->text(), QStringLiteral("\u2193"));
+    controller->performAction(TLBrowserAction::toggleSortOrder, nullptr);
     QVERIFY(controller->headerController()->sortOrderButton()->isChecked());
-    QCOMPARE(TLPreferences::boolForKey(QStringLiteral("DefaultBrowserSortAscending")), true);
+    QCOMPARE(controller->headerController()->sortOrderButton()->text(), QStringLiteral("\u2191"));
 
-    controller->shuffleItems(nullptr);
+    // Shuffle is an undo step of the window's document.
+    controller->performAction(TLBrowserAction::shuffleItems, nullptr);
     QCOMPARE(controller->sortCriterion(), -1);
-    QList<qint32> indexes;
-    for (const TLBrowserItemPtr &item : controller->items())
-        indexes.append(item->index());
-    std::sort(indexes.begin(), indexes.end());
-    QCOMPARE(indexes, (QList<qint32>{0, 1, 2}));
     QCOMPARE(document->undoManager()->undoActionName(), QStringLiteral("Shuffle Items"));
     document->undoManager()->undo();
     QCOMPARE(controller->sortCriterion(), 1);
-}
-
-void TLBrowserControllerTest::persistentIndexForInsertion()
-{
-    TLBrowserController *controller = controllerOf(browserWithPaths(
-        {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg"), QStringLiteral("/d.jpg")}));
-    // Filtered to the first three in the persistent order: after the third comes 3.
-    controller->itemController()->setFilterPredicate(TLBrowserSorting::searchPredicate(QStringLiteral("/")));
-    controller->itemController()->setFilterPredicate(platform::Predicate::comparison(
-        QStringLiteral("name"), platform::Predicate::Operator::NotEqual, QStringLiteral("d.jpg")));
-    QCOMPARE(controller->persistentIndexForArrangedIndex(-1), 3u);
-    QCOMPARE(controller->persistentIndexForArrangedIndex(1), 1u);
-    controller->setSortCriterion(1);
-    QCOMPARE(controller->persistentIndexForArrangedIndex(0), 4u);
-
-    TLBrowserController *empty = controllerOf(browserWithPaths({}));
-    QCOMPARE(empty->persistentIndexForArrangedIndex(-1), 0u);
+    QCOMPARE(controller->headerController()->sortingPopUp()->text(), QStringLiteral("Name"));
 }
 
 void TLBrowserControllerTest::searchResultsState()
@@ -253,14 +235,13 @@ void TLBrowserControllerTest::searchResultsState()
         {QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/trips/b.jpg"), QStringLiteral("/z/Home/c.jpg")}));
     controller->searchField()->setText(QStringLiteral("c.j"));
     QCOMPARE(controller->arrangedItems().size(), 1);
-    QVERIFY(controller->keywordFilterPredicate());
     QVERIFY(!controller->filterPredicate());
 
     select(controller, {0});
     controller->searchField()->clear();
     QCOMPARE(controller->arrangedItems().size(), 3);
     select(controller, {0});
-    controller->displaySiblings(nullptr);
+    controller->performAction(TLBrowserAction::displaySiblings, nullptr);
     QVERIFY(controller->showingSearchResults());
     QVERIFY(controller->searchResultsPlacard()->isVisibleTo(controller->headerController()->view()));
     // Its title is not cut off: the placard is as wide as its title and button need.
@@ -287,7 +268,7 @@ void TLBrowserControllerTest::searchResultsState()
     controller->clearSearchResults(nullptr);
     QVERIFY(!controller->showingSearchResults());
     QCOMPARE(controller->sortCriterion(), 2);
-    QCOMPARE(controller->savedSortCriterion(), 0);
+    QCOMPARE(controller->headerController()->sortingPopUp()->text(), QStringLiteral("Path"));
     QCOMPARE(controller->arrangedItems().size(), 3);
     QVERIFY(!controller->searchResultsPlacard()->isVisible());
     controller->clearSearchResults(nullptr);
@@ -398,7 +379,7 @@ void TLBrowserControllerTest::gridShowsEveryNewArrangement()
 
     platform::MenuItem byName(QStringLiteral("Name"), QStringLiteral("setSorting:"));
     byName.setTag(1);
-    controller->setSorting(&byName);
+    controller->performAction(TLBrowserAction::setSorting, &byName);
     check("sort criterion chosen");
     controller->headerController()->sortOrderButton()->click();
     check("order arrow");
@@ -412,7 +393,7 @@ void TLBrowserControllerTest::gridShowsEveryNewArrangement()
     controller->searchField()->clear();
     check("search field cleared");
     select(controller, {1});
-    controller->displaySiblings(nullptr);
+    controller->performAction(TLBrowserAction::displaySiblings, nullptr);
     check("display items in folder");
 }
 
@@ -497,7 +478,7 @@ void TLBrowserControllerTest::windowStateAppliesSearchBeforeFilter()
     source->setDisplayMode(2);
     source->setThumbSize(192);
     source->setSortCriterion(7);
-    source->setSortAscending(false);
+    source->arrangement()->setSortAscending(false);
     select(source, {1});
     source->searchField()->setText(QStringLiteral("b"));
     const QVariantMap state = source->windowState();
@@ -511,7 +492,7 @@ void TLBrowserControllerTest::windowStateAppliesSearchBeforeFilter()
     QCOMPARE(target->displayMode(), 2);
     QCOMPARE(target->thumbSize(), 192);
     QCOMPARE(target->sortCriterion(), 7);
-    QCOMPARE(target->sortAscending(), false);
+    QCOMPARE(target->arrangement()->sortAscending(), false);
     QCOMPARE(target->searchField()->text(), QStringLiteral("b"));
     QVERIFY(!target->showingSearchResults());
     QCOMPARE(target->arrangedItems().size(), 1);

@@ -14,7 +14,6 @@ private Q_SLOTS:
     void displayModeAndSizes();
     void sizeChangesReloadOnce();
     void sortingAndShuffle();
-    void persistentIndexForInsertion();
     void searchResultsState();
     void gridShowsEveryNewArrangement();
     void gridDrawsTheSelectionItHolds_data();

@@ -5,6 +5,7 @@
 #include "Tessellaray/Source/Metadata/TLMetadataServices.h"
 #include "Tessellaray/Source/Movie/TLMovieServices.h"
 #include "tests/Support/TestMain.h"
+#include "tests/Tessellaray/Browser/TLBrowserArrangementTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerFilesTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerOrganisingTest.h"
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
     TLService<TLMoviePlaybackService>::install(&movies);
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
-                              TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
+                              TLBrowserWindowStateTest, TLBrowserArrangementTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
                               TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
