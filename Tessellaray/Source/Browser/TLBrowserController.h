@@ -4,7 +4,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
-#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
+#include "Tessellaray/Source/Browser/TLBrowserSelectionHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Image/TLSelectionFiltering.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
@@ -25,6 +25,7 @@ class TLBrowserDocument;
 class TLBrowserHeaderViewController;
 class TLBrowserItem;
 class TLBrowserItemStatusUpdater;
+class TLBrowserOrganiser;
 class TLBrowserThumbnailPipeline;
 class TLBrowserThumbnailProvider;
 class TLImageFilter;
@@ -61,7 +62,7 @@ class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
                            public TLFullScreenObserving,
-                           public TLBrowserThumbnailPipelineHost,
+                           public TLBrowserSelectionHost,
                            public TLSelectionFiltering,
                            public TLMetadataSource
 {
@@ -116,7 +117,7 @@ public:
     QList<TLBrowserItemPtr> arrangedItems() const override;
     QList<TLBrowserItemPtr> items() const override;
     QList<TLBrowserItemPtr> itemsOrderedByIndex() const;
-    QList<TLBrowserItemPtr> selectedItems() const;
+    QList<TLBrowserItemPtr> selectedItems() const override;
     QList<TLBrowserItemPtr> visibleItems() const override;
     bool hasSelection() const override;
     bool sorted() const;
@@ -129,7 +130,6 @@ public:
     void setFilterPredicate(const std::optional<platform::Predicate> &predicate);
     std::optional<platform::Predicate> keywordFilterPredicate() const;
     bool restoreWindowStates() const override;
-    QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
     int selectionTypes() const;
     bool canSetSelectionFilter() const override;
@@ -266,43 +266,19 @@ public:
     // The item's file as found now, relative to the browser file where it moved; null when
     // it cannot be found.
     QString resolvedPathOfItem(const TLBrowserItem &item) const;
-    // Labels, ratings, keywords, notes and window states of the selection
-    // (TLBrowserControllerOrganising.cpp). Each edit that changes something is one undo step
-    // under its name, however many items it touches.
+    // Labels, ratings, keywords, notes and window states of the selection: the organiser holds
+    // them; the controller wires its commands (TLBrowserControllerOrganising.cpp).
+    TLBrowserOrganiser *organiser() const { return m_organiser; }
+    // The components refuse their commands with the window's own sound.
+    void beep() override { TLDocumentWindowController::beep(); }
     // The controller of the main window when that is a browser window; else none.
     static TLBrowserController *mainBrowserController();
-    // Counted values of the selected items; the count gets the number of selected items.
-    TLCountedSet<int> selectionLabelsAndCount(quint32 *count = nullptr) const;
-    TLCountedSet<int> selectionRatingsAndCount(quint32 *count = nullptr) const;
-    TLCountedSet<QString> selectionKeywordsAndCount(quint32 *count = nullptr) const;
-    // Every keyword of every item.
-    QSet<QString> usedKeywords() const;
-    // The label of the sender's tag, or none when every selected item has that label already.
+    // The label or rating of the sender's tag for the selected items.
     void setFileLabel(QObject *sender) override;
     void setFileRating(QObject *sender) override;
-    // The keyword the sender (a keywords menu item) stands for.
-    void applyKeywordToSelection(QObject *sender);
-    // Takes the keyword away when every selected item has it, else gives it to all of them;
-    // beeps without a selection.
-    void applyKeyword(const QString &keyword);
-    // Adds the keywords to the shared list and to every selected item.
-    void assignKeywords(const QStringList &keywords);
-    void unassignKeywords(const QStringList &keywords);
-    // A keyword taken off the shared list leaves every item of the browser.
-    void unassignRemovedKeyword(const QString &keyword);
+    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
     // Opens the notes sheet with the notes all selected items share (none when they differ).
     void setSelectionNotes(QObject *sender);
-    // Null notes remove them; items whose notes are already these are left alone.
-    void setNotes(const QString &notes, const QList<TLBrowserItemPtr> &items);
-    // A filter for the selected pictures' window states; null removes it.
-    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
-    // A step of TLWindowState::windowStateByApplyingTransform() for every selected item.
-    void transformSelection(qint32 code);
-    void rotateRight(QObject *sender);
-    void rotateLeft(QObject *sender);
-    void flipHorizontal(QObject *sender);
-    void flipVertical(QObject *sender);
-    void removeTransformations(QObject *sender);
     // Fills the keywords submenus of the context menu and the toolbar.
     TLKeywordsMenuDelegate *keywordsMenuDelegate();
     // Opening the selection and other commands (TLBrowserControllerCommands.cpp).
@@ -380,14 +356,10 @@ private:
     void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
 
-    // Edits of the selection.
-    enum class EditTail { Plain, RefreshSearch, KeywordEdit };
+    // The organiser and the commands that reach it.
     void addOrganisingActions();
-    // The undo action name, the notification, the reload and the search of a finished edit.
-    void finishEdit(const QString &actionName, const QList<TLBrowserItemPtr> &edited, EditTail tail);
-    void removeKeywordObjects(const QStringList &keywords, const QList<TLBrowserItemPtr> &from);
-    // False when the item's state is that already.
-    bool setWindowStateOfItem(const TLBrowserItemPtr &item, const QVariantMap &state);
+    TLBrowserOrganiser *m_organiser = nullptr;
+    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 
     // The thumbnail pipeline and the item status checks.
     void installThumbnailTaskTimer();
@@ -428,5 +400,4 @@ private:
     std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;
     std::unique_ptr<TLBrowserItemStatusUpdater> m_statusUpdater;
     QHash<const TLBrowserItem *, std::shared_ptr<TLBrowserThumbnailProvider>> m_providers;
-    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 };

@@ -17,6 +17,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserOrganiserTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
-                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
+                              TLBrowserControllerOrganisingTest, TLBrowserOrganiserTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
                               TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
                               TLDuplicateFinderTest>(argc, argv);
 }
