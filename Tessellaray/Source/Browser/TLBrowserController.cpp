@@ -99,17 +99,12 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::startSlideshow, &TLBrowserController::startSlideshow},
         {TLBrowserAction::togglePasswordProtection, &TLBrowserController::togglePasswordProtection},
         {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
-        // The items' files (TLBrowserControllerFiles.cpp).
-        {TLBrowserAction::deleteItems, &TLBrowserController::deleteItems},
-        {TLBrowserAction::moveFileToTrash, &TLBrowserController::moveFileToTrash},
-        {TLBrowserAction::relinkSelection, &TLBrowserController::relinkSelection},
-        {TLBrowserAction::displayDuplicates, &TLBrowserController::displayDuplicates},
-        {TLBrowserAction::updateEligibleItems, &TLBrowserController::updateEligibleItems},
     };
     // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
     addOrganisingActions();
+    addFilesActions();
     // Find… goes to the toolbar's search field.
     addActionHandler(QStringLiteral("performFindPanelAction:"), [this](QObject *) {
         if (!m_searchField)

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMimeData;
 class QProgressBar;
 class TLBrowserDocument;
+class TLBrowserFiles;
 class TLBrowserHeaderViewController;
 class TLBrowserItem;
 class TLBrowserItemStatusUpdater;
@@ -241,31 +242,15 @@ public:
     void handleViewGroup(QObject *sender);
     void toolbarWillAddItem(platform::ToolbarItem *item);
 
-    // The items' files on disk (TLBrowserControllerFiles.cpp). Removes the selected items; the
-    // files stay.
-    void deleteItems(QObject *sender);
-    // The selected items' files go to the Trash and the items go, as one undoable action;
-    // without a selection the browser file itself goes.
+    // The files behind the items: the files component holds them; the controller wires its
+    // commands and the grid (TLBrowserControllerFiles.cpp).
+    TLBrowserFiles *files() const { return m_files; }
+    // The selected items' files go to the Trash; without a selection the browser file itself.
     void moveFileToTrash(QObject *sender);
-    void moveItemFilesToTrash(const QList<TLBrowserItemPtr> &items);
-    // The undo of moveItemFilesToTrash(): the files come back from where they lie in the
-    // Trash to their former paths (one of each per item, empty for an item without a file).
-    void restoreItemFiles(const QList<TLBrowserItemPtr> &items, const QStringList &originalPaths,
-                          const QStringList &trashedPaths);
     void moveFileToFolder(QObject *sender) override;
-    // Moves the selected items' files into the folder; nothing moves when a check fails.
-    void moveSelectionToFolder(const QString &folder);
     // Asks for the volumes to search, then looks there for the selected items' files.
     void relinkSelection(QObject *sender);
-    void relinkSelectionOnVolumes(const QStringList &volumes);
-    // Shows the items whose files have the same contents as another item's file.
-    void displayDuplicates(QObject *sender);
-    // Marks the items whose files changed, or whose thumbnails are out of date, for new
-    // thumbnails, and renews stale bookmarks.
-    void updateEligibleItems(QObject *sender);
-    // The item's file as found now, relative to the browser file where it moved; null when
-    // it cannot be found.
-    QString resolvedPathOfItem(const TLBrowserItem &item) const;
+    void reloadAllItems() override { reloadItems(std::nullopt); }
     // Labels, ratings, keywords, notes and window states of the selection: the organiser holds
     // them; the controller wires its commands (TLBrowserControllerOrganising.cpp).
     TLBrowserOrganiser *organiser() const { return m_organiser; }
@@ -356,8 +341,10 @@ private:
     void setSearchFieldText(const QString &text);
     void commandNotAvailable(QObject *sender);
 
-    // The organiser and the commands that reach it.
+    // The organiser, the files component and the commands that reach them.
     void addOrganisingActions();
+    void addFilesActions();
+    TLBrowserFiles *m_files = nullptr;
     TLBrowserOrganiser *m_organiser = nullptr;
     QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 

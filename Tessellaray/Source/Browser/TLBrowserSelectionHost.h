@@ -12,4 +12,6 @@ public:
     virtual QList<std::shared_ptr<TLBrowserItem>> selectedItems() const = 0;
     // Sounds the refusal of a command that cannot be done now.
     virtual void beep() = 0;
+    // Redraws every cell on screen and shows the selection again.
+    virtual void reloadAllItems() = 0;
 };

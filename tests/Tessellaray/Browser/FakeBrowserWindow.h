@@ -19,6 +19,7 @@ public:
     QList<TLBrowserItemPtr> arrangedItems() const override { return arranged; }
     QList<TLBrowserItemPtr> selectedItems() const override { return selected; }
     void beep() override { ++beeps; }
+    void reloadAllItems() override { ++allReloads; }
     QList<TLBrowserItemPtr> items() const override
     {
         return m_document ? m_document->itemsSortedByIndex() : QList<TLBrowserItemPtr>();
@@ -40,6 +41,7 @@ public:
     QList<TLBrowserItemPtr> arranged;
     QList<TLBrowserItemPtr> selected;
     int beeps = 0;
+    int allReloads = 0;
     std::optional<platform::Predicate> filter;
     int searchUpdates = 0;
     QList<TLBrowserItemPtr> reloaded;

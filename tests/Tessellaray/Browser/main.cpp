@@ -13,6 +13,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDraggingTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserFilesTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemDrawingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
@@ -40,6 +41,6 @@ int main(int argc, char **argv)
                               TLBrowserWindowStateTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLBrowserOrganiserTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
-                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
+                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest, TLBrowserFilesTest,
                               TLDuplicateFinderTest>(argc, argv);
 }
