@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserItemStatusUpdater.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailProvider.h"
@@ -97,18 +98,13 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         {TLBrowserAction::startSlideshow, &TLBrowserController::startSlideshow},
         {TLBrowserAction::togglePasswordProtection, &TLBrowserController::togglePasswordProtection},
         {TLBrowserAction::createContactSheet, &TLBrowserController::createContactSheet},
-        // The items' files (TLBrowserControllerFiles.cpp).
-        {TLBrowserAction::deleteItems, &TLBrowserController::deleteItems},
-        {TLBrowserAction::moveFileToTrash, &TLBrowserController::moveFileToTrash},
-        {TLBrowserAction::relinkSelection, &TLBrowserController::relinkSelection},
-        {TLBrowserAction::displayDuplicates, &TLBrowserController::displayDuplicates},
-        {TLBrowserAction::updateEligibleItems, &TLBrowserController::updateEligibleItems},
     };
     // An init-capture: clang 14 cannot capture a structured binding itself.
     for (const auto &[action, handler] : actions)
         addActionHandler(action, [this, method = handler](QObject *sender) { (this->*method)(sender); });
     addOrganisingActions();
     wireArrangement();
+    addFilesActions();
 }
 
 TLBrowserController::~TLBrowserController()
@@ -376,7 +372,7 @@ void TLBrowserController::didPerformUndoAction()
     // of a protected browser).
     if (const TLBrowserDocument *browser = browserDocument(); browser && browser->encrypted())
         return;
-    const QSet<QString> used = usedKeywords();
+    const QSet<QString> used = m_organiser->usedKeywords();
     QStringList keywords(used.cbegin(), used.cend());
     keywords.sort();
     TLKeywordList::shared()->addKeywords(keywords);
@@ -520,18 +516,6 @@ bool TLBrowserController::restoreWindowStates() const
     return m_viewSettings && m_viewSettings->drawRibbons();
 }
 
-QStringList TLBrowserController::selectionKeywords() const
-{
-    QSet<QString> keywords;
-    for (const TLBrowserItemPtr &item : selectedItems()) {
-        for (const QString &keyword : item->arrangedKeywords())
-            keywords.insert(keyword);
-    }
-    QStringList sortedKeywords(keywords.cbegin(), keywords.cend());
-    std::sort(sortedKeywords.begin(), sortedKeywords.end());
-    return sortedKeywords;
-}
-
 int TLBrowserController::selectionTypes() const
 {
     int types = 0;
@@ -602,7 +586,7 @@ QVariantList TLBrowserController::selectionProperties() const
         return QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("property"), property}};
     };
     const QList<TLBrowserItemPtr> selected = selectedItems();
-    QStringList keywords = selectionKeywords();
+    QStringList keywords = m_organiser->selectionKeywords();
     QCollator caseless;
     caseless.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(keywords.begin(), keywords.end(), caseless);
@@ -878,8 +862,8 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     facts.hasFile = browser && !browser->fileURL().isEmpty();
     facts.encrypted = browser && browser->encrypted();
     facts.drawRibbons = restoreWindowStates();
-    facts.selectionLabels = selectionLabelsAndCount();
-    facts.selectionRatings = selectionRatingsAndCount();
+    facts.selectionLabels = m_organiser->selectionLabelsAndCount();
+    facts.selectionRatings = m_organiser->selectionRatingsAndCount();
     facts.destinationFolderExists = [](int tag) {
         return !TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tag).isEmpty();
     };

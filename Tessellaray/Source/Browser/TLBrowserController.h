@@ -4,7 +4,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Predicates/Predicate.h"
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
-#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
+#include "Tessellaray/Source/Browser/TLBrowserSelectionHost.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Image/TLSelectionFiltering.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
@@ -22,9 +22,11 @@ class QLineEdit;
 class QMimeData;
 class QProgressBar;
 class TLBrowserDocument;
+class TLBrowserFiles;
 class TLBrowserHeaderViewController;
 class TLBrowserItem;
 class TLBrowserItemStatusUpdater;
+class TLBrowserOrganiser;
 class TLBrowserThumbnailPipeline;
 class TLBrowserThumbnailProvider;
 class TLImageFilter;
@@ -64,7 +66,7 @@ class TLBrowserController : public TLDocumentWindowController,
                            public platform::CollectionViewDataSource,
                            public TLThumbnailCollectionViewDelegate,
                            public TLFullScreenObserving,
-                           public TLBrowserThumbnailPipelineHost,
+                           public TLBrowserSelectionHost,
                            public TLSelectionFiltering,
                            public TLMetadataSource
 {
@@ -112,7 +114,7 @@ public:
     QList<TLBrowserItemPtr> arrangedItems() const override;
     QList<TLBrowserItemPtr> items() const override;
     QList<TLBrowserItemPtr> itemsOrderedByIndex() const;
-    QList<TLBrowserItemPtr> selectedItems() const;
+    QList<TLBrowserItemPtr> selectedItems() const override;
     QList<TLBrowserItemPtr> visibleItems() const override;
     bool hasSelection() const override;
     QString itemCountString() const;
@@ -120,7 +122,6 @@ public:
     int idealThumbSize() const;
     std::optional<platform::Predicate> filterPredicate() const override;
     bool restoreWindowStates() const override;
-    QStringList selectionKeywords() const;
     // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
     int selectionTypes() const;
     bool canSetSelectionFilter() const override;
@@ -230,68 +231,28 @@ public:
     void handleViewGroup(QObject *sender);
     void toolbarWillAddItem(platform::ToolbarItem *item);
 
-    // The items' files on disk (TLBrowserControllerFiles.cpp). Removes the selected items; the
-    // files stay.
-    void deleteItems(QObject *sender);
-    // The selected items' files go to the Trash and the items go, as one undoable action;
-    // without a selection the browser file itself goes.
+    // The files behind the items: the files component holds them; the controller wires its
+    // commands and the grid (TLBrowserControllerFiles.cpp).
+    TLBrowserFiles *files() const { return m_files; }
+    // The selected items' files go to the Trash; without a selection the browser file itself.
     void moveFileToTrash(QObject *sender);
-    void moveItemFilesToTrash(const QList<TLBrowserItemPtr> &items);
-    // The undo of moveItemFilesToTrash(): the files come back from where they lie in the
-    // Trash to their former paths (one of each per item, empty for an item without a file).
-    void restoreItemFiles(const QList<TLBrowserItemPtr> &items, const QStringList &originalPaths,
-                          const QStringList &trashedPaths);
     void moveFileToFolder(QObject *sender) override;
-    // Moves the selected items' files into the folder; nothing moves when a check fails.
-    void moveSelectionToFolder(const QString &folder);
     // Asks for the volumes to search, then looks there for the selected items' files.
     void relinkSelection(QObject *sender);
-    void relinkSelectionOnVolumes(const QStringList &volumes);
-    // Shows the items whose files have the same contents as another item's file.
-    void displayDuplicates(QObject *sender);
-    // Marks the items whose files changed, or whose thumbnails are out of date, for new
-    // thumbnails, and renews stale bookmarks.
-    void updateEligibleItems(QObject *sender);
-    // The item's file as found now, relative to the browser file where it moved; null when
-    // it cannot be found.
-    QString resolvedPathOfItem(const TLBrowserItem &item) const;
-    // Labels, ratings, keywords, notes and window states of the selection
-    // (TLBrowserControllerOrganising.cpp). Each edit that changes something is one undo step
-    // under its name, however many items it touches.
+    void reloadAllItems() override { reloadItems(std::nullopt); }
+    // Labels, ratings, keywords, notes and window states of the selection: the organiser holds
+    // them; the controller wires its commands (TLBrowserControllerOrganising.cpp).
+    TLBrowserOrganiser *organiser() const { return m_organiser; }
+    // The components refuse their commands with the window's own sound.
+    void beep() override { TLDocumentWindowController::beep(); }
     // The controller of the main window when that is a browser window; else none.
     static TLBrowserController *mainBrowserController();
-    // Counted values of the selected items; the count gets the number of selected items.
-    TLCountedSet<int> selectionLabelsAndCount(quint32 *count = nullptr) const;
-    TLCountedSet<int> selectionRatingsAndCount(quint32 *count = nullptr) const;
-    TLCountedSet<QString> selectionKeywordsAndCount(quint32 *count = nullptr) const;
-    // Every keyword of every item.
-    QSet<QString> usedKeywords() const;
-    // The label of the sender's tag, or none when every selected item has that label already.
+    // The label or rating of the sender's tag for the selected items.
     void setFileLabel(QObject *sender) override;
     void setFileRating(QObject *sender) override;
-    // The keyword the sender (a keywords menu item) stands for.
-    void applyKeywordToSelection(QObject *sender);
-    // Takes the keyword away when every selected item has it, else gives it to all of them;
-    // beeps without a selection.
-    void applyKeyword(const QString &keyword);
-    // Adds the keywords to the shared list and to every selected item.
-    void assignKeywords(const QStringList &keywords);
-    void unassignKeywords(const QStringList &keywords);
-    // A keyword taken off the shared list leaves every item of the browser.
-    void unassignRemovedKeyword(const QString &keyword);
+    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
     // Opens the notes sheet with the notes all selected items share (none when they differ).
     void setSelectionNotes(QObject *sender);
-    // Null notes remove them; items whose notes are already these are left alone.
-    void setNotes(const QString &notes, const QList<TLBrowserItemPtr> &items);
-    // A filter for the selected pictures' window states; null removes it.
-    void setSelectionFilter(const std::shared_ptr<TLImageFilter> &filter) override;
-    // A step of TLWindowState::windowStateByApplyingTransform() for every selected item.
-    void transformSelection(qint32 code);
-    void rotateRight(QObject *sender);
-    void rotateLeft(QObject *sender);
-    void flipHorizontal(QObject *sender);
-    void flipVertical(QObject *sender);
-    void removeTransformations(QObject *sender);
     // Fills the keywords submenus of the context menu and the toolbar.
     TLKeywordsMenuDelegate *keywordsMenuDelegate();
     // Opening the selection and other commands (TLBrowserControllerCommands.cpp).
@@ -374,14 +335,12 @@ private:
     void forgetProvidersOfRemovedItems();
     void commandNotAvailable(QObject *sender);
 
-    // Edits of the selection.
-    enum class EditTail { Plain, RefreshSearch, KeywordEdit };
+    // The organiser, the files component and the commands that reach them.
     void addOrganisingActions();
-    // The undo action name, the notification, the reload and the search of a finished edit.
-    void finishEdit(const QString &actionName, const QList<TLBrowserItemPtr> &edited, EditTail tail);
-    void removeKeywordObjects(const QStringList &keywords, const QList<TLBrowserItemPtr> &from);
-    // False when the item's state is that already.
-    bool setWindowStateOfItem(const TLBrowserItemPtr &item, const QVariantMap &state);
+    void addFilesActions();
+    TLBrowserFiles *m_files = nullptr;
+    TLBrowserOrganiser *m_organiser = nullptr;
+    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 
     // The thumbnail pipeline and the item status checks.
     void installThumbnailTaskTimer();
@@ -418,5 +377,4 @@ private:
     std::unique_ptr<TLBrowserThumbnailPipeline> m_pipeline;
     std::unique_ptr<TLBrowserItemStatusUpdater> m_statusUpdater;
     QHash<const TLBrowserItem *, std::shared_ptr<TLBrowserThumbnailProvider>> m_providers;
-    QPointer<TLKeywordsMenuDelegate> m_keywordsMenuDelegate;
 };

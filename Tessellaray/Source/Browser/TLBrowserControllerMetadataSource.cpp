@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 
 TLBrowserControllerMetadataSource::TLBrowserControllerMetadataSource(const TLBrowserController &controller)
     : m_controller(controller)
@@ -34,7 +35,7 @@ QList<const TLBrowserItemMetadataSource *> TLBrowserControllerMetadataSource::se
 
 QStringList TLBrowserControllerMetadataSource::selectionKeywords() const
 {
-    return m_controller.selectionKeywords();
+    return m_controller.organiser()->selectionKeywords();
 }
 
 QStringList TLBrowserControllerMetadataSource::volumes() const

@@ -4,6 +4,7 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLBrowserMenuValidation.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Core/TLPanelService.h"
@@ -59,7 +60,7 @@ void TLKeywordsMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     const TLBrowserController *browser = TLBrowserController::mainBrowserController();
     quint32 selected = 0;
     const TLCountedSet<QString> counts =
-        browser ? browser->selectionKeywordsAndCount(&selected) : TLCountedSet<QString>();
+        browser ? browser->organiser()->selectionKeywordsAndCount(&selected) : TLCountedSet<QString>();
     for (qsizetype index = 0; index < keywords.size(); ++index) {
         const QString &keyword = keywords.at(index);
         auto *item =

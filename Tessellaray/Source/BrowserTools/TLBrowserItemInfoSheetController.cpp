@@ -3,6 +3,7 @@
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/CancelButton.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ void TLBrowserItemInfoSheetController::sheetDidEnd(int code)
     if (window())
         window()->orderOut();
     if (code == 1 && m_browserController)
-        m_browserController->setNotes(m_notes, m_items);
+        m_browserController->organiser()->setNotes(m_notes, m_items);
     deleteLater();
 }
 

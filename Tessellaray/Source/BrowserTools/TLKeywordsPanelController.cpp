@@ -7,6 +7,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsTableModel.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -206,7 +207,7 @@ bool TLKeywordsPanelController::keywordInUse(const QString &keyword) const
         return false;
     const QList<TLBrowserController *> browsers = openBrowserControllers();
     return std::any_of(browsers.cbegin(), browsers.cend(), [&keyword](const TLBrowserController *browser) {
-        return browser->usedKeywords().contains(keyword);
+        return browser->organiser()->usedKeywords().contains(keyword);
     });
 }
 
@@ -272,7 +273,7 @@ void TLKeywordsPanelController::remove(QObject *)
         if (answer != platform::Alert::FirstButtonReturn)
             return;
         for (TLBrowserController *browser : openBrowserControllers())
-            browser->unassignRemovedKeyword(keyword);
+            browser->organiser()->unassignRemovedKeyword(keyword);
         removeKeywords({keyword});
     });
 }
@@ -287,7 +288,7 @@ void TLKeywordsPanelController::handleDoubleClick(int row)
         QApplication::beep();
         return;
     }
-    browser->applyKeyword(keyword);
+    browser->organiser()->applyKeyword(keyword);
 }
 
 void TLKeywordsPanelController::updateState()
@@ -296,7 +297,7 @@ void TLKeywordsPanelController::updateState()
     if (!browser)
         return;
     quint32 selected = 0;
-    const TLCountedSet<QString> counts = browser->selectionKeywordsAndCount(&selected);
+    const TLCountedSet<QString> counts = browser->organiser()->selectionKeywordsAndCount(&selected);
     m_states.clear();
     for (const QString &keyword : keywords()) {
         const quint64 count = counts.countForObject(keyword);

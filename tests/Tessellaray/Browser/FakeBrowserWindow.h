@@ -2,7 +2,7 @@
 
 #include "Platform/Predicates/Predicate.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
-#include "Tessellaray/Source/Browser/TLBrowserThumbnailPipelineHost.h"
+#include "Tessellaray/Source/Browser/TLBrowserSelectionHost.h"
 
 #include <QList>
 
@@ -11,12 +11,15 @@
 
 // A browser window as its collaborators see it: lists set by the test, and a record of what
 // the collaborators asked of it.
-class FakeBrowserWindow : public TLBrowserThumbnailPipelineHost
+class FakeBrowserWindow : public TLBrowserSelectionHost
 {
 public:
     TLBrowserDocument *document() const override { return m_document; }
     QList<TLBrowserItemPtr> visibleItems() const override { return visible; }
     QList<TLBrowserItemPtr> arrangedItems() const override { return arranged; }
+    QList<TLBrowserItemPtr> selectedItems() const override { return selected; }
+    void beep() override { ++beeps; }
+    void reloadAllItems() override { ++allReloads; }
     QList<TLBrowserItemPtr> items() const override
     {
         return m_document ? m_document->itemsSortedByIndex() : QList<TLBrowserItemPtr>();
@@ -36,6 +39,9 @@ public:
 
     QList<TLBrowserItemPtr> visible;
     QList<TLBrowserItemPtr> arranged;
+    QList<TLBrowserItemPtr> selected;
+    int beeps = 0;
+    int allReloads = 0;
     std::optional<platform::Predicate> filter;
     int searchUpdates = 0;
     QList<TLBrowserItemPtr> reloaded;

@@ -9,14 +9,9 @@ class TLBrowserControllerOrganisingTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void labelToggleAndRating_data();
-    void labelToggleAndRating();
-    void mixedEditsUndoAndRedoAsOneStep();
-    void keywordToggleAndSharedList();
-    void removedKeywordLeavesEveryItem();
-    void notesOfTheSelection();
-    void presetsAndTransforms();
+    void labelAndRatingFromTheMenus();
+    void notesSheetOpensWithTheSharedNotes();
+    void transformsAndPresetsFromTheirCommands();
     void shuffleUndoesWithItsSortCriterion();
     void keywordsMenuShowsTheSelection();
-    void thousandsOfSelectedItems();
 };

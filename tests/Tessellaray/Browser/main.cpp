@@ -14,10 +14,12 @@
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDraggingTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserFilesTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemDrawingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemStatusUpdaterTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserItemTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserMenuValidationTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserOrganiserTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserSortingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
@@ -39,7 +41,7 @@ int main(int argc, char **argv)
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
                               TLBrowserWindowStateTest, TLBrowserArrangementTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
-                              TLBrowserControllerOrganisingTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
-                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest,
+                              TLBrowserControllerOrganisingTest, TLBrowserOrganiserTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
+                              TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest, TLBrowserFilesTest,
                               TLDuplicateFinderTest>(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
+#include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/BrowserTools/TLKeywordsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
@@ -111,9 +112,9 @@ void TLKeywordsPanelControllerTest::statesFollowTheFrontBrowser()
     TLBrowserController *browser =
         shownBrowserOf({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     selectRows(browser, {0, 1});
-    browser->assignKeywords({QStringLiteral("sea")});
+    browser->organiser()->assignKeywords({QStringLiteral("sea")});
     selectRows(browser, {0, 1, 2});
-    browser->assignKeywords({QStringLiteral("sky")});
+    browser->organiser()->assignKeywords({QStringLiteral("sky")});
     QCOMPARE(states(panel), (QStringList{QStringLiteral("sea=\u2013"), QStringLiteral("sky=\u221A"),
                                          QStringLiteral("sand=")}));
     selectRows(browser, {});
@@ -132,7 +133,7 @@ void TLKeywordsPanelControllerTest::doubleClickAssignsToTheSelection()
     QVERIFY(browser->arrangedItems().at(0)->arrangedKeywords().isEmpty());
     // Again: every selected item has it, so it goes.
     panel->handleDoubleClick(0);
-    QVERIFY(browser->usedKeywords().isEmpty());
+    QVERIFY(browser->organiser()->usedKeywords().isEmpty());
 }
 
 void TLKeywordsPanelControllerTest::removingAKeywordInUseAsksFirst()
@@ -141,7 +142,7 @@ void TLKeywordsPanelControllerTest::removingAKeywordInUseAsksFirst()
     Panel *panel = Panel::sharedInstance();
     TLBrowserController *browser = shownBrowserOf({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     selectRows(browser, {0, 1});
-    browser->assignKeywords({QStringLiteral("used")});
+    browser->organiser()->assignKeywords({QStringLiteral("used")});
     // Only the second item stays selected: the removal reaches every item.
     selectRows(browser, {1});
     QStringList asked;
@@ -162,12 +163,12 @@ void TLKeywordsPanelControllerTest::removingAKeywordInUseAsksFirst()
     QCOMPARE(asked,
              QStringList{QStringLiteral("The keyword \"used\" is currently in use. Remove it anyway?")});
     QCOMPARE(panel->keywords(), QStringList{QStringLiteral("used")});
-    QCOMPARE(browser->usedKeywords(), QSet<QString>{QStringLiteral("used")});
+    QCOMPARE(browser->organiser()->usedKeywords(), QSet<QString>{QStringLiteral("used")});
 
     answer = platform::Alert::FirstButtonReturn;
     panel->remove();
     QTRY_VERIFY(panel->keywords().isEmpty());
-    QVERIFY(browser->usedKeywords().isEmpty());
+    QVERIFY(browser->organiser()->usedKeywords().isEmpty());
 }
 
 void TLKeywordsPanelControllerTest::draggingRowsReorders()
