@@ -85,10 +85,12 @@ void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
         {
             ++asked;
             answer.wait_for(std::chrono::seconds(20));
+            ++answered;
             return MemorySecretStore::password(service, account);
         }
         std::shared_future<void> answer;
         std::atomic<int> asked = 0;
+        std::atomic<int> answered = 0;
     };
     std::promise<void> let;
     auto store = std::make_shared<SlowStore>();
@@ -109,7 +111,7 @@ void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
     QTRY_COMPARE(store->asked.load(), 1);
     // The keyring has not answered; forgetting returns all the same.
     SecretStore::forgetLookUpAhead("service", "account");
-    QCOMPARE(store->answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    QCOMPARE(store->answered.load(), 0);
     store->savePassword("service", "account", "label", "saved");
     answer();
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
