@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Refuses a sleep in the program's own code.
+"""Refuses a sleep or a blocking wait in the program's own code.
 
 The main thread never sleeps: work that takes long runs on a queue or a thread of its own and
 reports back through signals or its operations' completions. A sleep is allowed only where
 ALLOWED names the file and says why it is not on the main thread of a running program (or why
-there is nothing to keep answering there). Tests and measuring tools are not looked at.
+there is nothing to keep answering there). Nor does the main thread wait for work in a nested
+event loop or in a library's blocking wait: those are allowed only where BLOCKING_ALLOWED says
+why. Tests and measuring tools are not looked at.
 
-Usage: waits.py [--root DIR]     exits 1 and names each place when a sleep is not allowed.
+Usage: waits.py [--root DIR]     exits 1 and names each place when a sleep or a wait is not allowed.
 """
 
 import argparse
@@ -22,6 +24,11 @@ SOURCES = ["Tessellaray", "Platform", "Shared", "Pinwheel", "Stillpress", "Reelp
 SLEEP = re.compile(r"\b(msleep|usleep|sleep_for|sleep_until|nanosleep)\s*\(|\bQThread::sleep\s*\("
                    r"|(?<![\w.>])(?:::)?sleep\s*\(\s*(?!bool\b)[\w(]")
 
+# A nested event loop made to wait in (QEventLoop's own enum values are no loop), and mpv's
+# event wait with a timeout (a wait of 0 only takes what is there).
+BLOCKING = re.compile(r"\bQEventLoop\s+[A-Za-z_]\w*\s*[;({]|\bnew\s+QEventLoop\b"
+                      r"|\bmpv_wait_event\s*\(\s*[\w>.\-]+\s*,(?!\s*0\s*\))")
+
 # File -> why its sleeps are allowed. Every entry must still hold a sleep, so a stale one shows.
 ALLOWED = {
     "Pinwheel/main.cpp":
@@ -36,14 +43,41 @@ ALLOWED = {
 }
 
 
+# File -> why its blocking waits are allowed. Every entry must still hold one, so a stale one shows.
+BLOCKING_ALLOWED = {
+    "Platform/Application/Application.cpp":
+        "runs a modal panel: the panel's own loop answers the person, which is what the caller "
+        "waits for; the one place where the program waits for a person's answer",
+    "Platform/Movies/MoviePlayer.cpp":
+        "the synchronous open of a movie document's player, whose callers ask for the movie's "
+        "state at once; bounded by the open limit. The soundtrack opens in the background",
+    "Tessellaray/Source/Movie/TLMovieOpener.cpp":
+        "still to mend: a Windows Media document is read in one call, which waits for the "
+        "companion's copy (bounded by the open limit, user input left waiting)",
+    "Tessellaray/Source/Core/TLBackgroundTask.cpp":
+        "still to mend: saving an image returns its result to the save in one call, so the task "
+        "waits in a loop that keeps painting and shows progress with Cancel",
+}
+
+
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
 
 
+# What is looked for: the pattern, the files allowed it, what a place is called, what to do
+# instead, and how a stale allowance is named.
+KINDS = [
+    (SLEEP, ALLOWED, "ALLOWED", "a sleep in the program's code: run the work off the main thread and report "
+     "back through a signal or a completion", "allowed to sleep", "holds no sleep"),
+    (BLOCKING, BLOCKING_ALLOWED, "BLOCKING_ALLOWED", "a blocking wait in the program's code: let the work report "
+     "back through a signal or a completion instead of waiting for it", "allowed to wait", "holds no blocking wait"),
+]
+
+
 def check(root):
     problems = []
-    seen = set()
+    seen = [set() for _ in KINDS]
     for folder in SOURCES:
         base = root / folder
         if not base.is_dir():
@@ -53,16 +87,17 @@ def check(root):
                 continue
             relative = path.relative_to(root).as_posix()
             for number, line in enumerate(strip_comments(path.read_text(errors="replace")).splitlines(), 1):
-                if not SLEEP.search(line):
-                    continue
-                if relative in ALLOWED:
-                    seen.add(relative)
-                    continue
-                problems.append(f"{relative}:{number}: a sleep in the program's code: run the work "
-                                f"off the main thread and report back through a signal or a completion "
-                                f"(or add the file to ALLOWED in scripts/waits.py with the reason)")
-    for relative in sorted(set(ALLOWED) - seen):
-        problems.append(f"{relative}: allowed to sleep in scripts/waits.py but holds no sleep: drop the entry")
+                for (pattern, allowed, name, message, _, _), found in zip(KINDS, seen):
+                    if not pattern.search(line):
+                        continue
+                    if relative in allowed:
+                        found.add(relative)
+                    else:
+                        problems.append(f"{relative}:{number}: {message} (or add the file to {name} in "
+                                        f"scripts/waits.py with the reason)")
+    for (_, allowed, _, _, allowance, absence), found in zip(KINDS, seen):
+        for relative in sorted(set(allowed) - found):
+            problems.append(f"{relative}: {allowance} in scripts/waits.py but {absence}: drop the entry")
     return problems
 
 

@@ -4,9 +4,12 @@
 #include "Platform/Movies/FFmpegInput.h"
 #include "Platform/Movies/MoviePlayerView.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -263,6 +266,27 @@ private:
 
 } // namespace
 
+// A movie read on a pool thread for openInBackground(): the thread fills it, then hands it
+// to the main thread.
+struct BackgroundRead
+{
+    QString path;
+    MovieAsset movie;
+    std::unique_ptr<RegularFile> file;
+    Error error;
+    // Main thread only: the player, while discarded is false. It is set once the player took
+    // another movie, closed or went away: the result is dropped.
+    MoviePlayer *player = nullptr;
+    bool discarded = false;
+};
+
+namespace {
+
+// What an mpv event means for a movie being loaded.
+enum class LoadStep { Waiting, Loaded, Failed };
+
+} // namespace
+
 class MoviePlayerPrivate
 {
 public:
@@ -286,6 +310,17 @@ public:
     MediaTimeRange selection{MediaTime{0, MovieAsset::timeScale, 0}, MediaTime{0, MovieAsset::timeScale, 0}};
     bool selectionOnly = false;
     bool loops = false;
+    // A movie being read for openInBackground(), until mpv is handed it.
+    std::shared_ptr<BackgroundRead> reading;
+    // mpv was handed a movie and has not yet said whether it plays it; loadingEntry is its
+    // playlist entry (0 when mpv did not say), so that the end of a file stopped before does
+    // not count as this one failing.
+    bool loading = false;
+    bool loadStarted = false;
+    int64_t loadingEntry = 0;
+    MovieAsset loadingMovie;
+    // Counts the loads, so that the time limit of an earlier one ends nothing.
+    quint64 loadNumber = 0;
     // The movie's own chapters: mpv's list of an edit list has one chapter per segment, named
     // after its file, so the chapters are never taken from mpv.
     QList<MovieChapter> chapters;
@@ -364,6 +399,26 @@ public:
         set("ab-loop-a", loopSelection ? seconds(selection.start.seconds()).toLatin1().constData() : "no");
         set("ab-loop-b", loopSelection ? seconds(selection.end().seconds()).toLatin1().constData() : "no");
         set("loop-file", loops && !(selectionOnly && !selection.isEmpty()) ? "inf" : "no");
+    }
+
+    // Where the event leaves the movie being loaded.
+    LoadStep loadStep(const mpv_event &event)
+    {
+        const auto entryOf = [&event]() -> int64_t {
+            if (event.event_id == MPV_EVENT_START_FILE && event.data)
+                return static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+            if (event.event_id == MPV_EVENT_END_FILE && event.data)
+                return static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
+            return 0;
+        };
+        const bool ours = loadingEntry == 0 || event.event_id == MPV_EVENT_FILE_LOADED || entryOf() == loadingEntry;
+        if (event.event_id == MPV_EVENT_START_FILE && ours)
+            loadStarted = true;
+        else if (event.event_id == MPV_EVENT_END_FILE && loadStarted && ours)
+            return LoadStep::Failed;
+        else if (event.event_id == MPV_EVENT_FILE_LOADED && loadStarted)
+            return LoadStep::Loaded;
+        return LoadStep::Waiting;
     }
 
     double currentRate() const
@@ -446,6 +501,8 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
 
 MoviePlayer::~MoviePlayer()
 {
+    if (d->reading)
+        d->reading->discarded = true;
     if (d->view)
         d->view->releasePlayer();
     d->software.reset();
@@ -470,6 +527,84 @@ bool MoviePlayer::open(const QString &path, Error *error)
 bool MoviePlayer::open(const MovieAsset &movie, Error *error)
 {
     close();
+    // Opening completes before this returns, as opening a movie document expects.
+    std::unique_ptr<RegularFile> file;
+    if (!movie.isNull() && movie.isWholeFile())
+        file = std::make_unique<RegularFile>(movie.path());
+    Error reason;
+    if (!startLoading(movie, std::move(file), &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    LoadStep step = LoadStep::Waiting;
+    while (step == LoadStep::Waiting && clock.elapsed() < openingLimitMs)
+        step = d->loadStep(*mpv_wait_event(d->mpv, double(openingLimitMs - clock.elapsed()) / 1000.0));
+    if (step == LoadStep::Loaded) {
+        finishLoading();
+        return true;
+    }
+    if (error)
+        *error = makeError(step == LoadStep::Failed ? NotAMovie : PlayerFailed,
+                           step == LoadStep::Failed ? QStringLiteral("The movie could not be played.")
+                                                    : QStringLiteral("The movie took too long to open."),
+                           movie.path());
+    close();
+    return false;
+}
+
+void MoviePlayer::openInBackground(const QString &path)
+{
+    close();
+    auto read = std::make_shared<BackgroundRead>();
+    read->path = path;
+    read->player = this;
+    d->reading = read;
+    // Reading the movie can take long (a large file, a slow disk): it runs on a pool thread,
+    // and only its result comes back here. Not on an operation queue of the player's own:
+    // destroying that would wait for the reading, and a player may go while its movie is read.
+    QThreadPool::globalInstance()->start([read] {
+        read->movie = MovieAsset::open(read->path, &read->error);
+        if (!read->movie.isNull() && read->movie.isWholeFile())
+            read->file = std::make_unique<RegularFile>(read->movie.path());
+        // Handed back through the application object, which outlives every player.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [read] {
+                if (!read->discarded)
+                    read->player->takeBackgroundRead(*read);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MoviePlayer::takeBackgroundRead(BackgroundRead &read)
+{
+    d->reading.reset();
+    Error error;
+    if (read.movie.isNull()) {
+        Q_EMIT openFailed(makeError(NotAMovie, read.error.localizedDescription(), read.path));
+        return;
+    }
+    if (!startLoading(read.movie, std::move(read.file), &error)) {
+        Q_EMIT openFailed(error);
+        return;
+    }
+    QTimer::singleShot(openingLimitMs, this, [this, load = d->loadNumber] {
+        if (d->loading && d->loadNumber == load)
+            failLoading(makeError(PlayerFailed, QStringLiteral("The movie took too long to open."), d->loadingMovie.path()));
+    });
+}
+
+bool MoviePlayer::isOpening() const
+{
+    return d->reading || d->loading;
+}
+
+bool MoviePlayer::startLoading(const MovieAsset &movie, std::unique_ptr<RegularFile> file, Error *error)
+{
     const auto fail = [&](ErrorCode code, const QString &message) {
         if (error)
             *error = makeError(code, message, movie.path());
@@ -482,10 +617,12 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
         return fail(NotAMovie, QStringLiteral("The movie has no length."));
     const bool wholeFile = movie.isWholeFile();
     // mpv opens what it is given itself, and what was checked when the movie was read may have
-    // been replaced by a pipe since: it is given the file checked now, through its descriptor,
-    // which stays open while the movie is (on a failure, until mpv was stopped).
+    // been replaced by a pipe since: it is given the file checked after the reading, through
+    // its descriptor, which stays open while the movie is (on a failure, until mpv was stopped).
     if (wholeFile) {
-        d->file = std::make_unique<RegularFile>(movie.path());
+        d->file = std::move(file);
+        if (!d->file)
+            return fail(NotAMovie, QStringLiteral("The movie could not be played."));
         if (!d->file->isOpen())
             return fail(NotAMovie, d->file->error().localizedDescription());
     }
@@ -499,25 +636,28 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
         fileOptions += ",demuxer-lavf-format=" + format;
     fileOptions += decoderThreadOption(movie);
     const char *load[] = {"loadfile", url.constData(), "replace", fileOptions.constData(), nullptr};
-    if (mpv_command(d->mpv, load) < 0)
+    mpv_node result;
+    if (mpv_command_ret(d->mpv, load, &result) < 0)
         return fail(PlayerFailed, QStringLiteral("The movie could not be played."));
-
-    // Opening completes before this returns, as opening a movie document expects.
-    QElapsedTimer clock;
-    clock.start();
-    bool started = false;
-    while (clock.elapsed() < openingLimitMs) {
-        mpv_event *event = mpv_wait_event(d->mpv, double(openingLimitMs - clock.elapsed()) / 1000.0);
-        if (event->event_id == MPV_EVENT_START_FILE)
-            started = true;
-        else if (event->event_id == MPV_EVENT_END_FILE && started)
-            return fail(NotAMovie, QStringLiteral("The movie could not be played."));
-        else if (event->event_id == MPV_EVENT_FILE_LOADED && started)
-            break;
+    d->loadingEntry = 0;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int k = 0; k < result.u.list->num; ++k) {
+            if (qstrcmp(result.u.list->keys[k], "playlist_entry_id") == 0)
+                d->loadingEntry = nodeInteger(result.u.list->values[k]);
+        }
     }
-    if (clock.elapsed() >= openingLimitMs)
-        return fail(PlayerFailed, QStringLiteral("The movie took too long to open."));
+    mpv_free_node_contents(&result);
+    d->loading = true;
+    d->loadStarted = false;
+    d->loadingMovie = movie;
+    ++d->loadNumber;
+    return true;
+}
 
+void MoviePlayer::finishLoading()
+{
+    const MovieAsset movie = std::exchange(d->loadingMovie, MovieAsset());
+    d->loading = false;
     d->movie = movie;
     d->open = true;
     if (d->software)
@@ -545,13 +685,25 @@ bool MoviePlayer::open(const MovieAsset &movie, Error *error)
     Q_EMIT selectionChanged();
     Q_EMIT tracksChanged();
     Q_EMIT chapterChanged();
-    return true;
+}
+
+void MoviePlayer::failLoading(const Error &error)
+{
+    close();
+    Q_EMIT openFailed(error);
 }
 
 void MoviePlayer::close()
 {
     const bool wasOpen = d->open;
+    const bool wasLoading = d->loading;
     d->open = false;
+    if (d->reading) {
+        d->reading->discarded = true;
+        d->reading.reset();
+    }
+    d->loading = false;
+    d->loadingMovie = MovieAsset();
     d->movie = MovieAsset();
     d->chapters.clear();
     d->chapter = -1;
@@ -560,7 +712,7 @@ void MoviePlayer::close()
     d->seekTarget.reset();
     if (d->software)
         d->software->clear();
-    if (d->mpv && (wasOpen || d->file)) {
+    if (d->mpv && (wasOpen || wasLoading || d->file)) {
         d->setFlag("pause", true);
         const char *stop[] = {"stop", nullptr};
         mpv_command(d->mpv, stop);
@@ -984,6 +1136,22 @@ void MoviePlayer::handleEvents()
         mpv_event *event = mpv_wait_event(d->mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
+        if (d->loading) {
+            const LoadStep step = d->loadStep(*event);
+            if (step == LoadStep::Waiting)
+                continue;
+            // The listeners may close the player or open another movie: the events left wait
+            // for the next round.
+            if (!d->eventsPending.exchange(true))
+                QMetaObject::invokeMethod(this, &MoviePlayer::handleEvents, Qt::QueuedConnection);
+            if (step == LoadStep::Failed) {
+                failLoading(makeError(NotAMovie, QStringLiteral("The movie could not be played."), d->loadingMovie.path()));
+                return;
+            }
+            finishLoading();
+            Q_EMIT opened();
+            return;
+        }
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
             d->position = d->number("time-pos", d->position);
             if (d->flag("pause") && !d->reachedSeekTarget(d->position))

@@ -31,6 +31,8 @@ struct PlayerTrack
 
 class MoviePlayerPrivate;
 class MoviePlayerView;
+class RegularFile;
+struct BackgroundRead;
 
 // Plays a movie (a file or an edit list of segments) through libmpv.
 //
@@ -72,6 +74,14 @@ public:
     bool open(const MovieAsset &movie, Error *error = nullptr);
     // The same for a path, refused unless MovieAsset opens it.
     bool open(const QString &path, Error *error = nullptr);
+    // Opens the movie at the path without waiting for it: the file is read on a pool thread and
+    // mpv loads it while the event loop goes on. opened() or openFailed() (with the reason, as
+    // open() gives it) tells the end; close(), another open or the player's end drops an open
+    // under way without a signal. A listener must not delete the player in its slot
+    // (deleteLater() does).
+    void openInBackground(const QString &path);
+    // An openInBackground() under way.
+    bool isOpening() const;
     void close();
     bool isOpen() const;
     Output output() const;
@@ -151,6 +161,8 @@ public:
     QImage currentFrame() const;
 
 Q_SIGNALS:
+    void opened();
+    void openFailed(const platform::Error &error);
     void timeChanged();
     void rateChanged();
     void volumeChanged(); // volume or mute
@@ -164,6 +176,13 @@ Q_SIGNALS:
 private:
     friend class MoviePlayerView;
     mpv_handle *handle() const;
+    // Hands mpv the movie (for a whole file, through the file checked after it was read);
+    // false, with the reason and the player closed, when mpv cannot take it.
+    bool startLoading(const MovieAsset &movie, std::unique_ptr<RegularFile> file, Error *error);
+    // mpv has loaded the movie: the player takes it.
+    void finishLoading();
+    void failLoading(const Error &error);
+    void takeBackgroundRead(BackgroundRead &read);
     void attachView(MoviePlayerView *view);
     // The view's render context exists: the pictures go to it from now on.
     void videoOutputReady();

@@ -70,6 +70,12 @@ int mpv_command(mpv_handle *ctx, const char **args)
     return real ? real(ctx, args) : MPV_ERROR_UNINITIALIZED;
 }
 
+int mpv_command_ret(mpv_handle *ctx, const char **args, mpv_node *result)
+{
+    TL_DEFERRED_FUNCTION(library(), mpv_command_ret);
+    return real ? real(ctx, args, result) : MPV_ERROR_UNINITIALIZED;
+}
+
 int mpv_set_option(mpv_handle *ctx, const char *name, mpv_format format, void *data)
 {
     TL_DEFERRED_FUNCTION(library(), mpv_set_option);

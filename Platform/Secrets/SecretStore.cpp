@@ -4,9 +4,11 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <future>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +26,9 @@ struct DefaultStore
     QMutex lock;
     std::shared_ptr<SecretStore> store;
     std::optional<LookUpAhead> ahead;
+    // Lookups dropped while the keyring still answered them: nobody waits for them but the
+    // end of the program, which joins their threads as this goes.
+    std::vector<std::future<QString>> dropped;
 };
 
 DefaultStore &defaultStoreHolder()
@@ -92,8 +97,16 @@ QString SecretStore::lookUp(const QString &service, const QString &account)
 
 void SecretStore::forgetLookUpAhead(const QString &service, const QString &account)
 {
-    // Waited for, if it is still going, as it goes out of scope.
-    takeLookUpAhead(service, account);
+    std::optional<LookUpAhead> taken = takeLookUpAhead(service, account);
+    DefaultStore &holder = defaultStoreHolder();
+    const QMutexLocker locker(&holder.lock);
+    // The keyring may take its time over the answer nobody wants now: it is not waited for
+    // here, on the way to a save. Those that ended go.
+    std::erase_if(holder.dropped, [](const std::future<QString> &answer) {
+        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (taken)
+        holder.dropped.push_back(std::move(taken->answer));
 }
 
 } // namespace platform

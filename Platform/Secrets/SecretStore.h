@@ -39,7 +39,8 @@ public:
     // when there is one, waited for if need be, or else asked for now.
     static QString lookUp(const QString &service, const QString &account);
     // Drops an answer looked up ahead for the service and account: called before its
-    // password is saved or removed, so that the answer cannot be older than the store.
+    // password is saved or removed, so that the answer cannot be older than the store. Returns
+    // at once: a lookup the keyring is still answering ends by itself.
     static void forgetLookUpAhead(const QString &service, const QString &account);
 };
 

@@ -98,7 +98,7 @@ double finderSeconds(const QString &tree, qsizetype *found, qint64 *bytes = null
     files.reserve(records.size());
     quint32 ID = 0;
     for (const QVariantMap &record : records)
-        files.append({++ID, record.value(QStringLiteral("path")).toString(),
+        files.append({++ID, [path = record.value(QStringLiteral("path")).toString()] { return path; },
                       quint64(record.value(QStringLiteral("size")).toLongLong())});
     // A measuring tool with nothing else to do waits for the reads.
     const TLDuplicateFinder finder(files);

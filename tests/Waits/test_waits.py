@@ -16,11 +16,15 @@ def run(root):
     return script_trees.run(SCRIPT, root)
 
 
-# The allowed files, each with a sleep, so that only the case's own file decides.
+# The allowed files, each with a sleep or a blocking wait, so that only the case's own file decides.
 ALLOWED_FILES = {
     "Pinwheel/main.cpp": "QThread::sleep(1);\n",
     "Platform/Application/SingleInstance.cpp": "QThread::msleep(50);\n",
     "Platform/Windows/FrameExtents.cpp": "QThread::msleep(5);\n",
+    "Platform/Application/Application.cpp": "QEventLoop loop;\n",
+    "Platform/Movies/MoviePlayer.cpp": "mpv_wait_event(d->mpv, limit);\n",
+    "Tessellaray/Source/Movie/TLMovieOpener.cpp": "QEventLoop loop;\n",
+    "Tessellaray/Source/Core/TLBackgroundTask.cpp": "QEventLoop loop;\n",
 }
 
 
@@ -38,6 +42,15 @@ class WaitsCheck(unittest.TestCase):
             ("a member named sleep passes", "Tessellaray/Source/Core/E.cpp",
              "bool sleep() const;\nvoid setSleep(bool sleep);\nm_x = panel->sleep() || deepsleep(2);\n", None),
             ("tests are not looked at", "tests/Tessellaray/F.cpp", "QThread::msleep(5);\n", None),
+            ("a nested event loop is refused", "Tessellaray/Source/Movie/G.cpp",
+             "int a;\nQEventLoop loop;\nloop.exec();\n", "Tessellaray/Source/Movie/G.cpp:2"),
+            ("a loop made on the heap is refused", "Platform/H.cpp", "auto *waiting = new QEventLoop(this);\n",
+             "Platform/H.cpp:1"),
+            ("mpv's wait with a timeout is refused", "Platform/Movies/I.cpp",
+             "mpv_event *e = mpv_wait_event(d->mpv, 10.0);\n", "Platform/Movies/I.cpp:1"),
+            ("taking mpv's waiting events, an event loop's flags and a pointer pass", "Platform/J.cpp",
+             "mpv_event *e = mpv_wait_event(d->mpv, 0);\nprocessEvents(QEventLoop::AllEvents);\n"
+             "QPointer<QEventLoop> m_loop;\nmpv_event *mpv_wait_event(mpv_handle *ctx, double timeout)\n", None),
         ]
         for name, path, text, expected in cases:
             with self.subTest(name), tree({**ALLOWED_FILES, path: text}) as folder:
@@ -49,12 +62,13 @@ class WaitsCheck(unittest.TestCase):
                     self.assertIn(expected, result.stderr)
 
     def test_a_stale_allowance_is_named(self):
-        files = dict(ALLOWED_FILES)
-        files["Platform/Windows/FrameExtents.cpp"] = "int nothing;\n"
-        with tree(files) as folder:
-            result = run(folder)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("FrameExtents.cpp: allowed to sleep", result.stderr)
+        for emptied, expected in [("Platform/Windows/FrameExtents.cpp", "FrameExtents.cpp: allowed to sleep"),
+                                  ("Tessellaray/Source/Core/TLBackgroundTask.cpp",
+                                   "TLBackgroundTask.cpp: allowed to wait")]:
+            with self.subTest(emptied), tree({**ALLOWED_FILES, emptied: "int nothing;\n"}) as folder:
+                result = run(folder)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(expected, result.stderr)
 
     def test_the_real_tree(self):
         result = run(ROOT)

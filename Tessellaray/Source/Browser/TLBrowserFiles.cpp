@@ -326,12 +326,14 @@ void TLBrowserFiles::findDuplicates()
         same.append(item);
     }
     // Only files that share their size with another are looked for and read.
+    // The files are found by the reads, off the main thread.
     QList<TLDuplicateFinder::File> candidates;
     for (const quint64 size : std::as_const(sizeOrder)) {
         const QList<ItemPtr> &same = bySize.value(size);
         if (same.size() > 1) {
             for (const ItemPtr &item : same)
-                candidates.append({item->ID(), resolvedPathOfItem(*item), item->fileSize()});
+                candidates.append(
+                    {item->ID(), item->pathLocator(browser->filePath(), browser->savedPath()), item->fileSize()});
         }
     }
     const auto finder = std::make_shared<TLDuplicateFinder>(candidates);

@@ -295,6 +295,14 @@ QString TLBrowserItem::resolvedPathRelativeToBasePath(const QString &basePath, c
     return TLBookmark::resolvedPath(bookmark(), storedPath(), basePath, originalBasePath, withUI);
 }
 
+std::function<QString()> TLBrowserItem::pathLocator(const QString &basePath, const QString &originalBasePath) const
+{
+    // What finding the file needs, copied: the locator runs on another thread.
+    return [bookmark = bookmark(), stored = storedPath(), basePath, originalBasePath] {
+        return TLBookmark::resolvedPath(bookmark, stored, basePath, originalBasePath, false);
+    };
+}
+
 QHash<quint32, std::shared_ptr<TLBrowserItem>> TLBrowserItem::itemsByID(const QList<std::shared_ptr<TLBrowserItem>> &items)
 {
     QHash<quint32, std::shared_ptr<TLBrowserItem>> byID;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class TLThumbnail;
@@ -120,6 +121,9 @@ public:
     QString resolvedPathWithUI(bool withUI) const;
     QString resolvedPathRelativeToBasePath(const QString &basePath, const QString &originalBasePath,
                                            bool withUI) const;
+    // Finds the file as resolvedPathRelativeToBasePath() does without asking the person; may be
+    // called on any thread, and holds no reference to the item.
+    std::function<QString()> pathLocator(const QString &basePath, const QString &originalBasePath) const;
 
     // Drawing as one cell of a rendered page (contact sheets, printing), in y-up coordinates;
     // TLBrowserItemDrawing.cpp. The parts of a cell that layoutRect() places; any other kind

@@ -12,7 +12,8 @@
 struct TLDuplicateFinder::State
 {
     std::vector<File> candidates;
-    // Each read writes its own entry only; they are read once every read has ended.
+    // Each read writes its own entries only; they are read once every read has ended.
+    std::vector<QString> paths;
     std::vector<QByteArray> digests;
     std::atomic<qsizetype> ended{0};
 };
@@ -24,28 +25,18 @@ int TLDuplicateFinder::concurrentReads()
 
 TLDuplicateFinder::TLDuplicateFinder(const QList<File> &files) : m_state(std::make_shared<State>())
 {
+    // Candidates: a size that occurs more than once.
     QHash<quint64, int> sizes;
-    for (const File &file : files)
-        ++sizes[file.size];
-    // Candidates: a size that occurs more than once; one entry per path, the last one.
-    QHash<QString, qsizetype> lastOfPath;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!files.at(i).path.isEmpty() && sizes.value(files.at(i).size) > 1)
-            lastOfPath.insert(files.at(i).path, i);
+    for (const File &file : files) {
+        if (file.locate)
+            ++sizes[file.size];
     }
-    std::vector<File> candidates;
-    candidates.reserve(size_t(lastOfPath.size()));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (lastOfPath.value(files.at(i).path, -1) == i)
-            candidates.push_back(files.at(i));
+    for (const File &file : files) {
+        if (file.locate && sizes.value(file.size) > 1)
+            m_state->candidates.push_back(file);
     }
-    // A size that now occurs only once needs no reading.
-    QHash<quint64, int> candidateSizes;
-    for (const File &file : candidates)
-        ++candidateSizes[file.size];
-    std::erase_if(candidates, [&](const File &file) { return candidateSizes.value(file.size) < 2; });
-    m_state->digests.resize(candidates.size());
-    m_state->candidates = std::move(candidates);
+    m_state->paths.resize(m_state->candidates.size());
+    m_state->digests.resize(m_state->candidates.size());
 }
 
 QList<platform::OperationPtr> TLDuplicateFinder::reads() const
@@ -54,8 +45,9 @@ QList<platform::OperationPtr> TLDuplicateFinder::reads() const
     for (size_t k = 0; k < m_state->candidates.size(); ++k) {
         reads.append(std::make_shared<platform::Operation>([state = m_state, k](platform::Operation &read) {
             if (!read.isCancelled())
-                state->digests[k] = platform::Crypto::sha256OfFile(state->candidates[k].path,
-                                                                   [&read] { return read.isCancelled(); });
+                state->paths[k] = state->candidates[k].locate();
+            if (!read.isCancelled() && !state->paths[k].isEmpty())
+                state->digests[k] = platform::Crypto::sha256OfFile(state->paths[k], [&read] { return read.isCancelled(); });
             // A digest cut short by the cancel is no digest.
             if (read.isCancelled())
                 state->digests[k] = QByteArray();
@@ -74,7 +66,17 @@ double TLDuplicateFinder::fraction() const
 QSet<quint32> TLDuplicateFinder::duplicates() const
 {
     const std::vector<File> &candidates = m_state->candidates;
-    const std::vector<QByteArray> &digests = m_state->digests;
+    std::vector<QByteArray> digests = m_state->digests;
+    // Of several entries for one file the last one stands for it.
+    QHash<QString, size_t> lastOfPath;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (!digests[k].isNull())
+            lastOfPath.insert(m_state->paths[k], k);
+    }
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (!digests[k].isNull() && lastOfPath.value(m_state->paths[k]) != k)
+            digests[k] = QByteArray();
+    }
     // Equal size and equal digest: the same contents.
     QHash<QPair<quint64, QByteArray>, int> groups;
     for (size_t k = 0; k < candidates.size(); ++k) {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Finds the files whose contents equal those of another, distinct file. Files are compared by
@@ -21,12 +22,15 @@ public:
     struct File
     {
         quint32 ID = 0;   // the caller's number for the file
-        QString path;     // null when the file cannot be found
+        // Finds the file's path, on the thread of its read (finding a file the user moved may
+        // wait on a slow or absent disk); null when the file cannot be found. A file that is
+        // never read (its size is nobody else's, or the read was cancelled) is never looked for.
+        std::function<QString()> locate;
         quint64 size = 0; // as the caller knows it: only files of equal size are read
     };
 
-    // Files without a path take no part; of several entries for the same path only the last
-    // counts (the others would only match themselves).
+    // Files not found take no part; of several entries for the same path only the last counts
+    // (the others would only match themselves).
     explicit TLDuplicateFinder(const QList<File> &files);
 
     // How many files are best read at once.

@@ -110,22 +110,28 @@ void TLSlideshowSoundtrack::loadSoundtrackFileAtIndex(qint32 index)
     const platform::MoviePlayer::Output output = TLMovieDocument::playerOutput() == platform::MoviePlayer::Output::View
                                                      ? platform::MoviePlayer::Output::View
                                                      : platform::MoviePlayer::Output::None;
-    auto player = std::make_unique<platform::MoviePlayer>(output);
-    platform::Error error;
-    if (!player->open(url.toLocalFile(), &error)) {
-        m_player.reset();
+    // The file is read and loaded while the show goes on: a large or slow file must not hold
+    // up its start. The player plays once it has the file, if the show has started by then.
+    m_player = std::make_unique<platform::MoviePlayer>(output);
+    m_player->setVolume(0.5);
+    m_player->setLoops(true);
+    connect(m_player.get(), &platform::MoviePlayer::opened, this, [this] {
+        if (m_playing && m_slideshow->finishedPrep())
+            m_player->play();
+    });
+    connect(m_player.get(), &platform::MoviePlayer::openFailed, this, [this, index](const platform::Error &error) {
         qCWarning(lcSoundtrack, "%s", qUtf8Printable(error.localizedDescription()));
+        // The player is still telling its listeners; it goes once it has.
+        m_player.release()->deleteLater();
         soundtrackFileFailedToLoadAtIndex(index);
-        return;
-    }
-    player->setVolume(0.5);
-    player->setLoops(true);
-    m_player = std::move(player);
+    });
+    m_player->openInBackground(url.toLocalFile());
 }
 
 void TLSlideshowSoundtrack::play(bool play)
 {
-    if (!m_player)
+    m_playing = play;
+    if (!m_player || !m_player->isOpen())
         return;
     if (!play)
         m_player->pause();

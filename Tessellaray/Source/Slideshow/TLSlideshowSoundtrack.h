@@ -17,8 +17,9 @@ inline const QString TLSoundtrackFileFailedToLoad = QStringLiteral("TLSoundtrack
 
 // The music behind a slideshow: one audio file played in a loop at half volume. The short list
 // of chosen files (newest first, at most three, each a bookmark and a title) and the selected
-// one live in the show's options, so they last from one show to the next. Playback waits for
-// the show to have started. Main thread only.
+// one live in the show's options, so they last from one show to the next. The selected file
+// loads in the background; playback waits for it and for the show to have started. Main
+// thread only.
 class TLSlideshowSoundtrack : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     void addFileAtPath(const QString &path);
 
     qint32 index() const;
-    // Selects and loads the entry; -1 turns the soundtrack off.
+    // Selects the entry and starts loading it (player() is there at once, open once loaded; a
+    // file that fails is posted as TLSoundtrackFileFailedToLoad); -1 turns the soundtrack off.
     void setIndex(qint32 index);
     bool on() const;
     void loadSoundtrackFileAtIndex(qint32 index);
@@ -55,4 +57,6 @@ public:
 private:
     TLSlideshow *m_slideshow;
     std::unique_ptr<platform::MoviePlayer> m_player;
+    // What the show asked for last; a file still loading plays once loaded if it is true.
+    bool m_playing = false;
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using platform::MediaTime;
 using platform::MediaTimeRange;
@@ -459,6 +460,22 @@ void MoviePlayerTest::opensOnlyLocalMovies()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    // Read in the background, the file gives the same answer.
+    {
+        MoviePlayer player(MoviePlayer::Output::None);
+        QSignalSpy opened(&player, &MoviePlayer::opened);
+        QSignalSpy failed(&player, &MoviePlayer::openFailed);
+        player.openInBackground(path);
+        QVERIFY(QTest::qWaitFor([&] { return !opened.isEmpty() || !failed.isEmpty(); }, 15000));
+        QCOMPARE(opened.size(), opens ? 1 : 0);
+        QCOMPARE(player.isOpen(), opens);
+        QVERIFY(!player.isOpening());
+        if (!opens) {
+            const auto reason = failed.first().first().value<platform::Error>();
+            QCOMPARE(reason.domain(), MoviePlayer::errorDomain);
+            QVERIFY(!reason.localizedDescription().isEmpty());
+        }
+    }
     MoviePlayer player(MoviePlayer::Output::Image);
     platform::Error error;
     QCOMPARE(player.open(path, &error), opens);
@@ -474,4 +491,55 @@ void MoviePlayerTest::opensOnlyLocalMovies()
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 60, 5000);
     QVERIFY(player.currentFrame().isNull());
+}
+
+void MoviePlayerTest::opensInTheBackground()
+{
+    MoviePlayer player(MoviePlayer::Output::Image);
+    QSignalSpy opened(&player, &MoviePlayer::opened);
+    QSignalSpy failed(&player, &MoviePlayer::openFailed);
+    // What the listeners see when the movie is there.
+    QList<MediaTime> durationsSeen;
+    connect(&player, &MoviePlayer::opened, &player, [&] { durationsSeen << player.duration(); });
+    // A timer due at once fires before the movie is open: the event loop goes on meanwhile.
+    bool answered = false;
+    QTimer::singleShot(0, &player, [&] {
+        answered = true;
+        QVERIFY(opened.isEmpty());
+    });
+    player.openInBackground(m_movie);
+    QVERIFY(opened.isEmpty() && !player.isOpen() && player.isOpening());
+    QVERIFY(opened.wait(10000));
+    QVERIFY(answered);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(durationsSeen, QList<MediaTime>{units(1200)});
+    QVERIFY(player.isOpen() && !player.isOpening());
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 60, 5000);
+
+    // An open under way is dropped by a later one, and by closing: each ends without a word.
+    const QString tone = m_folder.filePath(QStringLiteral("background.m4a"));
+    QVERIFY(tl::test::makeMovie(tone, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=frequency=440:duration=1")}));
+    opened.clear();
+    durationsSeen.clear();
+    player.openInBackground(m_movie);
+    player.openInBackground(tone);
+    QVERIFY(opened.wait(10000));
+    QTest::qWait(300);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(player.movie().path(), tone);
+    QVERIFY(player.hasAudio());
+    opened.clear();
+    player.openInBackground(m_movie);
+    player.close();
+    QVERIFY(!player.isOpening());
+    QVERIFY(!opened.wait(1000));
+    QVERIFY(failed.isEmpty() && !player.isOpen());
+    // A player that goes while its movie is read takes the answer with it.
+    {
+        MoviePlayer gone(MoviePlayer::Output::None);
+        gone.openInBackground(m_movie);
+    }
+    QTest::qWait(300);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void anEditedMovieKeepsItsOwnChapters();
     void opensOnlyLocalMovies_data();
     void opensOnlyLocalMovies();
+    void opensInTheBackground();
 
 private:
     QTemporaryDir m_folder;

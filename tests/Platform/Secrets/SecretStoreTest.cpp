@@ -7,6 +7,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <future>
+#include <utility>
+
 using platform::SecretStore;
 
 using CountingStore = tl::test::CountingSecretStore;
@@ -70,4 +73,47 @@ void SecretStoreTest::answerLookedUpAheadIsDropped()
     auto replacement = std::make_shared<platform::MemorySecretStore>();
     SecretStore::setDefaultStore(replacement);
     QVERIFY(SecretStore::lookUp("service", "account").isNull());
+}
+
+void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
+{
+    // A keyring that answers only when let.
+    class SlowStore : public platform::MemorySecretStore
+    {
+    public:
+        QString password(const QString &service, const QString &account) override
+        {
+            ++asked;
+            answer.wait_for(std::chrono::seconds(20));
+            ++answered;
+            return MemorySecretStore::password(service, account);
+        }
+        std::shared_future<void> answer;
+        std::atomic<int> asked = 0;
+        std::atomic<int> answered = 0;
+    };
+    std::promise<void> let;
+    auto store = std::make_shared<SlowStore>();
+    store->answer = let.get_future().share();
+    SecretStore::setDefaultStore(store);
+    bool answered = false;
+    const auto answer = [&] {
+        if (!std::exchange(answered, true))
+            let.set_value();
+    };
+    const auto restore = qScopeGuard([&answer] {
+        answer();
+        SecretStore::setDefaultStore(nullptr);
+    });
+    store->savePassword("service", "account", "label", "old");
+
+    SecretStore::lookUpAhead("service", "account");
+    QTRY_COMPARE(store->asked.load(), 1);
+    // The keyring has not answered; forgetting returns all the same.
+    SecretStore::forgetLookUpAhead("service", "account");
+    QCOMPARE(store->answered.load(), 0);
+    store->savePassword("service", "account", "label", "saved");
+    answer();
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
+    QCOMPARE(store->asked.load(), 2);
 }

@@ -11,4 +11,5 @@ private Q_SLOTS:
     void remembersNothingWithoutASecretService();
     void answerLookedUpAheadIsTakenOnce();
     void answerLookedUpAheadIsDropped();
+    void droppingALookupUnderWayDoesNotWaitForIt();
 };

@@ -5,6 +5,8 @@
 #include "Tessellaray/Source/Core/TLOperationProgress.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -23,6 +25,26 @@ using Entries = QList<std::pair<QString, QByteArray>>;
 
 // Runs the reads as the browser does, beside a worker that a timer of the main thread has to
 // let go before the search can end: the results come only if the main thread kept answering.
+// Files found by path, each looked for off the main thread (a look on the main thread is
+// counted); a missing file is not found.
+struct Locating
+{
+    std::atomic<int> onTheMainThread{0};
+    std::atomic<int> looks{0};
+
+    TLDuplicateFinder::File file(quint32 ID, const QString &path, quint64 size)
+    {
+        return {ID,
+                [this, path] {
+                    ++looks;
+                    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                        ++onTheMainThread;
+                    return QFileInfo::exists(path) ? path : QString();
+                },
+                size};
+    }
+};
+
 std::optional<QSet<quint32>> searchBesideTheMainThread(const QList<TLDuplicateFinder::File> &files)
 {
     const TLDuplicateFinder finder(files);
@@ -72,25 +94,24 @@ void TLDuplicateFinderTest::findsFilesOfEqualContents()
     QFETCH(Entries, entries);
     QFETCH(QList<quint32>, duplicates);
     QTemporaryDir dir;
+    Locating locating;
     QList<TLDuplicateFinder::File> files;
     quint32 ID = 0;
     for (const auto &[name, data] : entries) {
-        TLDuplicateFinder::File file;
-        file.ID = ++ID;
+        ++ID;
         if (name.startsWith(QLatin1Char('='))) {
-            file.path = dir.filePath(name.mid(1));
-            file.size = quint64(QFileInfo(file.path).size());
+            const QString path = dir.filePath(name.mid(1));
+            files.append(locating.file(ID, path, quint64(QFileInfo(path).size())));
         } else if (name.startsWith(QLatin1Char('!'))) {
-            file.path = dir.filePath(name.mid(1));
-            file.size = quint64(data.size());
+            files.append(locating.file(ID, dir.filePath(name.mid(1)), quint64(data.size())));
         } else {
-            file.path = makeFile(dir.filePath(name), data);
-            file.size = quint64(data.size());
+            files.append(locating.file(ID, makeFile(dir.filePath(name), data), quint64(data.size())));
         }
-        files.append(file);
     }
     const std::optional<QSet<quint32>> found = searchBesideTheMainThread(files);
     QVERIFY(found);
+    QCOMPARE(locating.looks.load(), int(entries.size()));
+    QCOMPARE(locating.onTheMainThread.load(), 0);
     QList<quint32> sorted = found->values();
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(sorted, duplicates);
@@ -99,9 +120,10 @@ void TLDuplicateFinderTest::findsFilesOfEqualContents()
 void TLDuplicateFinderTest::cancelledReadsFindNothing()
 {
     QTemporaryDir dir;
+    Locating locating;
     QList<TLDuplicateFinder::File> files;
     for (quint32 i = 1; i <= 4; ++i)
-        files.append({i, makeFile(dir.filePath(QString::number(i)), QByteArray(1 << 20, 'x')), 1 << 20});
+        files.append(locating.file(i, makeFile(dir.filePath(QString::number(i)), QByteArray(1 << 20, 'x')), 1 << 20));
     const TLDuplicateFinder cancelled(files);
     const TLDuplicateFinder finished(files);
     QCOMPARE(cancelled.fraction(), 0.0);
@@ -113,6 +135,8 @@ void TLDuplicateFinderTest::cancelledReadsFindNothing()
     for (const platform::OperationPtr &read : finished.reads())
         queue.addOperation(read);
     queue.waitUntilAllOperationsAreFinished();
+    // Reads cancelled before they ran did not look for their files.
+    QCOMPARE(locating.looks.load(), 4);
     QVERIFY(cancelled.duplicates().isEmpty());
     QCOMPARE(finished.duplicates(), (QSet<quint32>{1, 2, 3, 4}));
     QCOMPARE(finished.fraction(), 1.0);

@@ -117,15 +117,17 @@ void TLSlideshowSoundtrackTest::selectedFileLoadsAndPlaysAfterTheStart()
     QTemporaryDir pictures;
     TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, false);
     QVERIFY(show);
+    // The show starts at the test's tick only.
+    show->idleTimer()->stop();
     TLSlideshowSoundtrack *soundtrack = show->soundtrack();
     QVERIFY(soundtrack->on());
     QVERIFY(soundtrack->player());
+    QVERIFY(QTest::qWaitFor([soundtrack] { return soundtrack->player()->isOpen(); }, 10000));
     QCOMPARE(soundtrack->player()->volume(), 0.5);
     QVERIFY(soundtrack->player()->loops());
     // Not before the show has started.
     soundtrack->play(true);
     QVERIFY(!soundtrack->player()->isPlaying());
-    show->idleTimer()->stop();
     QVERIFY(slideshowfixtures::reachesFullScreen(show));
     show->idle();
     QVERIFY(soundtrack->player()->isPlaying());
@@ -139,15 +141,61 @@ void TLSlideshowSoundtrackTest::selectedFileLoadsAndPlaysAfterTheStart()
     QVERIFY(!soundtrack->player());
 }
 
-void TLSlideshowSoundtrackTest::missingFileTurnsTheSoundtrackOff()
+void TLSlideshowSoundtrackTest::fileChosenDuringTheShowLoadsWhileItGoesOn_data()
 {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("playing") << false;
+    QTest::newRow("paused") << true;
+}
+
+void TLSlideshowSoundtrackTest::fileChosenDuringTheShowLoadsWhileItGoesOn()
+{
+    QFETCH(bool, paused);
+    platform::FakeFullScreenDriver driver;
+    QVariantList list;
+    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QTemporaryDir pictures;
+    TLSlideshow *show = showWithSoundtrack(pictures.path(), list, -1, true);
+    QVERIFY(show);
+    QVERIFY(show->finishedPrep());
+    show->setPaused(paused);
+    TLSlideshowSoundtrack *soundtrack = show->soundtrack();
+    QVERIFY(!soundtrack->player());
+    // Chosen as the controls choose it: the calls return before the file is read, and the
+    // player starts once it has the file, unless the show is paused.
+    soundtrack->setIndex(0);
+    soundtrack->play(!show->paused());
+    QVERIFY(soundtrack->player());
+    QVERIFY(!soundtrack->player()->isOpen());
+    QVERIFY(QTest::qWaitFor([soundtrack] { return soundtrack->player()->isOpen(); }, 10000));
+    QTest::qWait(100);
+    QCOMPARE(soundtrack->player()->isPlaying(), !paused);
+}
+
+void TLSlideshowSoundtrackTest::unplayableFileTurnsTheSoundtrackOff_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("removed") << true;
+    QTest::newRow("no longer a sound") << false;
+}
+
+void TLSlideshowSoundtrackTest::unplayableFileTurnsTheSoundtrackOff()
+{
+    QFETCH(bool, removed);
     platform::FakeFullScreenDriver driver;
     const QString gone = m_dir.filePath(QStringLiteral("gone.m4a"));
+    QFile::remove(gone);
     QVERIFY(QFile::copy(sound(QStringLiteral("one.m4a")), gone));
     QVariantList list;
     QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("two.m4a")), list));
     QVERIFY(TLSlideshowSoundtrack::addFileAtPath(gone, list));
-    QVERIFY(QFile::remove(gone));
+    if (removed) {
+        QVERIFY(QFile::remove(gone));
+    } else {
+        QFile file(gone);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("no sound here\n").repeated(100));
+    }
 
     QList<qint64> failed;
     auto *center = platform::NotificationCenter::defaultCenter();
@@ -157,13 +205,14 @@ void TLSlideshowSoundtrackTest::missingFileTurnsTheSoundtrackOff()
     });
     QTemporaryDir pictures;
     TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, true);
-    center->removeObserver(&observer);
     QVERIFY(show);
+    QVERIFY(QTest::qWaitFor([&failed] { return !failed.isEmpty(); }, 10000));
+    center->removeObserver(&observer);
     QCOMPARE(failed, QList<qint64>{0});
     QVERIFY(!show->soundtrack()->on());
     QVERIFY(!show->soundtrack()->player());
-    // The controls were listening when the show found the file gone: they dropped it from the
-    // list and from their menu.
+    // The controls were listening when the show found the file unplayable: they dropped it
+    // from the list and from their menu.
     QCOMPARE(titles(show->options().value(Options::soundtrackBookmarksKey).toList()), QStringList{"two"});
     QStringList offered;
     for (const QAction *item : show->controlsPanel()->actionMenu()->actions())

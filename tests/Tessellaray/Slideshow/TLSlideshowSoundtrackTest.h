@@ -14,7 +14,10 @@ private Q_SLOTS:
     void titlesComeFromTitleAndArtist_data();
     void titlesComeFromTitleAndArtist();
     void selectedFileLoadsAndPlaysAfterTheStart();
-    void missingFileTurnsTheSoundtrackOff();
+    void fileChosenDuringTheShowLoadsWhileItGoesOn_data();
+    void fileChosenDuringTheShowLoadsWhileItGoesOn();
+    void unplayableFileTurnsTheSoundtrackOff_data();
+    void unplayableFileTurnsTheSoundtrackOff();
 
 private:
     QString sound(const QString &name, const QStringList &tags = {});
