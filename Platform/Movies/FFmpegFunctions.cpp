@@ -185,6 +185,22 @@ int avformat_write_header(AVFormatContext *s, AVDictionary **options)
     return real ? real(s, options) : AVERROR(ENOSYS);
 }
 
+AVIOContext *avio_alloc_context(unsigned char *buffer, int buffer_size, int write_flag, void *opaque,
+                                int (*read_packet)(void *opaque, uint8_t *buf, int buf_size),
+                                int (*write_packet)(void *opaque, uint8_t *buf, int buf_size),
+                                int64_t (*seek)(void *opaque, int64_t offset, int whence))
+{
+    TL_DEFERRED_FUNCTION(avformat(), avio_alloc_context);
+    return real ? real(buffer, buffer_size, write_flag, opaque, read_packet, write_packet, seek) : nullptr;
+}
+
+void avio_context_free(AVIOContext **s)
+{
+    TL_DEFERRED_FUNCTION(avformat(), avio_context_free);
+    if (real)
+        real(s);
+}
+
 int avio_closep(AVIOContext **s)
 {
     TL_DEFERRED_FUNCTION(avformat(), avio_closep);
@@ -479,6 +495,12 @@ void av_log_set_level(int level)
     TL_DEFERRED_FUNCTION(avutil(), av_log_set_level);
     if (real)
         real(level);
+}
+
+void *av_malloc(size_t size)
+{
+    TL_DEFERRED_FUNCTION(avutil(), av_malloc);
+    return real ? real(size) : nullptr;
 }
 
 void *av_mallocz(size_t size)

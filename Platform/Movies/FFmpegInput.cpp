@@ -8,8 +8,13 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -24,6 +29,8 @@ namespace {
 constexpr auto openingLimit = std::chrono::seconds(10);
 // How much of a file's start is looked at to say what it holds.
 constexpr qint64 sniffLength = 4096;
+// The size of the buffer FFmpeg reads the file through.
+constexpr int ioBufferSize = 64 * 1024;
 
 // Whether the bytes read as text: UTF-8 without control characters other than line and
 // page breaks and tabs.
@@ -89,13 +96,21 @@ QString quickTimeProblem(QFile &file)
 }
 
 // What a file that FFmpeg would not open holds, as a sentence for the person who opened it.
-QString whatWasFound(const QString &path, int code)
+// Read through the file's own descriptor, at the start.
+QString whatWasFound(const RegularFile &opened, int code)
 {
     if (code == AVERROR_EXIT)
         return QStringLiteral("Reading the file took too long.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file cannot be read: %1.").arg(file.errorString());
+    const QString path = opened.path();
+    QFile file;
+    const int descriptor = ::dup(opened.descriptor());
+    if (descriptor < 0 || ::lseek(descriptor, 0, SEEK_SET) < 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int reason = errno;
+        if (descriptor >= 0 && !file.isOpen())
+            ::close(descriptor);
+        return QStringLiteral("The file cannot be read: %1.").arg(QString::fromLocal8Bit(std::strerror(reason)));
+    }
     if (file.size() == 0)
         return QStringLiteral("The file is empty.");
     const QByteArray head = file.read(sniffLength);
@@ -142,6 +157,11 @@ FFmpegInput::~FFmpegInput()
 {
     if (m_context)
         avformat_close_input(&m_context);
+    // The context leaves input it was handed to its owner; FFmpeg may have replaced the buffer.
+    if (m_io) {
+        av_free(m_io->buffer);
+        avio_context_free(&m_io);
+    }
 }
 
 void FFmpegInput::quietLibraries()
@@ -173,32 +193,71 @@ int FFmpegInput::interrupt(void *opaque)
     return Clock::now() > static_cast<FFmpegInput *>(opaque)->m_deadline ? 1 : 0;
 }
 
+int FFmpegInput::read(void *opaque, uint8_t *buffer, int size)
+{
+    const int descriptor = static_cast<FFmpegInput *>(opaque)->m_file->descriptor();
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, size_t(size));
+        if (count > 0)
+            return int(count);
+        if (count == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int64_t FFmpegInput::seek(void *opaque, int64_t offset, int whence)
+{
+    const int descriptor = static_cast<FFmpegInput *>(opaque)->m_file->descriptor();
+    if (whence & AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(descriptor, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+    }
+    const off_t position = ::lseek(descriptor, off_t(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : int64_t(position);
+}
+
 bool FFmpegInput::open(const QString &path, QString *message)
 {
+    return open(RegularFile(path), message);
+}
+
+bool FFmpegInput::open(RegularFile file, QString *message)
+{
     quietLibraries();
-    // FFmpeg opens the path itself and would wait on a pipe: only a regular file goes on.
-    if (const Error refused = RegularFile::check(path); !refused.isNull()) {
-        *message = refused.localizedDescription();
+    // Only a regular file goes on: opening a pipe waits for a writer.
+    if (!file.isOpen()) {
+        *message = file.error().localizedDescription();
         return false;
     }
-    AVFormatContext *context = avformat_alloc_context();
+    m_file = std::make_unique<RegularFile>(std::move(file));
+    auto *buffer = static_cast<unsigned char *>(av_malloc(ioBufferSize));
+    m_io = buffer ? avio_alloc_context(buffer, ioBufferSize, 0, this, &FFmpegInput::read, nullptr, &FFmpegInput::seek)
+                  : nullptr;
+    AVFormatContext *context = m_io ? avformat_alloc_context() : nullptr;
     if (!context) {
+        if (!m_io)
+            av_free(buffer);
         *message = QStringLiteral("Out of memory.");
         return false;
     }
+    context->pb = m_io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
     context->interrupt_callback.callback = &FFmpegInput::interrupt;
     context->interrupt_callback.opaque = this;
     context->format_whitelist = av_strdup(allowedDemuxers);
     AVDictionary *options = nullptr;
+    // Only what a demuxer opens itself still goes by name, and none may.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
     allow(openingLimit);
-    // The "file:" prefix keeps a path such as "concat:a|b" a file name.
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    // The name guides the probe. The "file:" prefix keeps a path such as "concat:a|b" a file name.
+    const QByteArray url = "file:" + QFile::encodeName(m_file->path());
     int result = avformat_open_input(&context, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
-        *message = whatWasFound(path, result);
+        *message = whatWasFound(*m_file, result);
         return false;
     }
     m_context = context;

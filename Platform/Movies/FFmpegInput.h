@@ -3,18 +3,25 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVStream;
 
 namespace platform {
+
+class RegularFile;
 
 // One local movie file opened for reading through FFmpeg, the way every reader of movies in
 // the program opens them: only the "file" protocol, only the demuxers of real movie and sound
 // containers (playlists, concatenation lists, image sequences and network formats are
 // missing on purpose), no external data references, and a deadline on every call, so a
-// hostile file cannot stall the caller. Not thread-safe; one user at a time.
+// hostile file cannot stall the caller. FFmpeg reads through the descriptor that was opened
+// and found to be a regular file, never the path again, so nothing put at the path in
+// between (a pipe, a device) is read; the path's name still guides the format probe.
+// Not thread-safe; one user at a time.
 class FFmpegInput
 {
 public:
@@ -31,6 +38,8 @@ public:
     // Opens and probes the file at the absolute path; false with what was found in message, as
     // a sentence (an empty file, text, a file cut short ...).
     bool open(const QString &path, QString *message);
+    // The same for a file already opened and accepted: its path must be absolute.
+    bool open(RegularFile file, QString *message);
     AVFormatContext *context() const { return m_context; }
     // Gives the calls that follow this much time from now.
     void allow(Clock::duration limit) { m_deadline = Clock::now() + limit; }
@@ -46,7 +55,11 @@ public:
 
 private:
     static int interrupt(void *opaque);
+    static int read(void *opaque, uint8_t *buffer, int size);
+    static int64_t seek(void *opaque, int64_t offset, int whence);
 
+    std::unique_ptr<RegularFile> m_file;
+    AVIOContext *m_io = nullptr;
     AVFormatContext *m_context = nullptr;
     Clock::time_point m_deadline;
 };

@@ -296,14 +296,15 @@ MovieAsset MovieAsset::openFile(const QString &path, Error *error)
         setError(error, makeError(Unreadable, QStringLiteral("Only absolute paths are opened."), path));
         return {};
     }
-    if (const RegularFile file(path); !file.isOpen()) {
+    RegularFile file(path);
+    if (!file.isOpen()) {
         setError(error, makeError(Unreadable, file.error().localizedDescription(), path));
         return {};
     }
     auto d = std::make_shared<MovieSource>();
     d->path = path;
     QString message;
-    if (!d->input.open(path, &message)) {
+    if (!d->input.open(std::move(file), &message)) {
         // The log shows this among the failures of many files: it names its own.
         setError(error, makeError(Unreadable, QStringLiteral("“%1” could not be opened as a movie. %2").arg(QFileInfo(path).fileName(), message),
                                   path));

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -248,9 +249,11 @@ bool TLBrowseFoldersPanelController::allowsSorting() const
     return !m_destinationBrowser || sortCriterionOf(m_destinationBrowser) == -1;
 }
 
-void TLBrowseFoldersPanelController::addFolderRow(const QString &path)
+void TLBrowseFoldersPanelController::addFolderRow(const QString &given)
 {
     window();
+    // A typed or dropped path may end in a slash, which would leave the folder without a name.
+    const QString path = QDir::cleanPath(given);
     const QFileInfo info(path);
     QVariantMap row{
         {PathKey, path},

@@ -337,7 +337,10 @@ bool TLRecentItemsController::openStore()
     }
     m_store = std::move(store);
     m_state = StoreState::Open;
-    if (!m_encrypted && forgetContentsOfProtectedCatalogs())
+    // Each catalog's keyring is read on this thread, so the sweep runs until it has handled
+    // every entry and not again; entries recorded since keep protected contents out.
+    if (!m_encrypted && !m_store->metadata().value(protectedContentsForgottenKey).toBool() &&
+        forgetContentsOfProtectedCatalogs())
         saveStore(*m_store);
     return true;
 }

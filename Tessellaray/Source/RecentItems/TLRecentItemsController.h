@@ -63,6 +63,9 @@ public:
     static const QString openRecentItemAction;       // "openRecentItem:"
     static const QString runRecentItemsPanelAction;  // "runRecentItemsPanel:"
     static const QString itemStatusNotificationName; // "TLRecentMenuItemStatusOperationDidEnd"
+    // Set in the store's metadata once no entry of an unprotected store holds what earlier
+    // versions kept of protected catalogs, so later starts do not read every catalog again.
+    static const QString protectedContentsForgottenKey; // "ProtectedCatalogContentsForgotten"
 
     // The store's path; empty when the application's data folder cannot be made.
     static QString recentItemsFilePath();
@@ -195,8 +198,9 @@ private:
     bool saveStore(platform::ObjectStore &store) const;
     // Entries recorded before protected catalogs were kept out (or imported from the older
     // file), or while the recent items had a password, may hold a protected catalog's collage,
-    // item count and window state: these are dropped when unprotected items are read and when
-    // their password is removed. Not saved here; true when something was dropped.
+    // item count and window state: these are dropped once, when unprotected items are first
+    // read, and whenever their password is removed. Marks in the metadata whether every entry
+    // was handled. Not saved here; true when the store changed.
     bool forgetContentsOfProtectedCatalogs();
 
     qint32 maximumItems() const;

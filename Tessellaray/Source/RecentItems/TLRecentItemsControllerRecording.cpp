@@ -30,6 +30,9 @@
 
 using RecentItemPtr = std::shared_ptr<TLRecentItem>;
 
+const QString TLRecentItemsController::protectedContentsForgottenKey =
+    QStringLiteral("ProtectedCatalogContentsForgotten");
+
 qint32 TLRecentItemsController::maximumItems() const
 {
     return std::max(0, TLPreferences::intForKey(NumberOfRecentItems));
@@ -161,7 +164,8 @@ bool TLRecentItemsController::forgetContentsOfProtectedCatalogs()
     if (!m_store)
         return false;
     const QString thumbnailData = QStringLiteral("thumbnailData");
-    bool forgot = false;
+    bool changed = false;
+    bool everyEntryHandled = true;
     for (const platform::StoredObjectPtr &object : m_store->fetch({TLRecentItem::entityName, std::nullopt, {}, 0})) {
         const auto item = std::dynamic_pointer_cast<TLRecentItem>(object);
         if (!item || item->supertype() != QLatin1String("Browser"))
@@ -170,8 +174,13 @@ bool TLRecentItemsController::forgetContentsOfProtectedCatalogs()
         if (!data && item->itemCount() == 0 && item->windowState().isEmpty())
             continue;
         // Only the catalog's keyring is read, never its contents. A file that cannot be read
-        // now (a volume not mounted) is looked at again at the next start.
-        if (TLBrowserFileSummary::isPasswordProtected(item->path()) != true)
+        // now (a volume not mounted) keeps the sweep pending, so the next start looks again.
+        const std::optional<bool> isProtected = TLBrowserFileSummary::isPasswordProtected(item->path());
+        if (!isProtected) {
+            everyEntryHandled = false;
+            continue;
+        }
+        if (!*isProtected)
             continue;
         if (data) {
             item->setObject(thumbnailData, nullptr);
@@ -180,9 +189,18 @@ bool TLRecentItemsController::forgetContentsOfProtectedCatalogs()
         item->setValue(QStringLiteral("itemCount"), QVariant());
         item->setValue(QStringLiteral("windowState"), QVariant());
         item->refresh();
-        forgot = true;
+        changed = true;
     }
-    return forgot;
+    QVariantMap metadata = m_store->metadata();
+    if (metadata.value(protectedContentsForgottenKey).toBool() != everyEntryHandled) {
+        if (everyEntryHandled)
+            metadata.insert(protectedContentsForgottenKey, true);
+        else
+            metadata.remove(protectedContentsForgottenKey);
+        m_store->setMetadata(metadata);
+        changed = true;
+    }
+    return changed;
 }
 
 void TLRecentItemsController::trimItemCountToMaximum(qint32 maximum)

@@ -1,5 +1,7 @@
 #include "tests/Platform/Movies/MovieAssetTest.h"
 
+#include "Platform/Files/RegularFile.h"
+#include "Platform/Movies/FFmpegInput.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MovieExportSettings.h"
 #include "tests/Platform/Images/TestImages.h"
@@ -289,6 +291,35 @@ void MovieAssetTest::saysWhatKeepsAFileFromOpening()
     QVERIFY2(message.startsWith(QStringLiteral("“%1” could not be opened as a movie. ").arg(name)), qPrintable(message));
     QVERIFY2(message.contains(found), qPrintable(message));
     QCOMPARE(error.filePath(), path);
+}
+
+void MovieAssetTest::readsTheFileThatWasChecked_data()
+{
+    QTest::addColumn<QByteArray>("replacement"); // empty: the name is gone
+    QTest::newRow("removed") << QByteArray();
+    QTest::newRow("replaced by text") << QByteArray("Shopping: milk, bread.\n");
+}
+
+void MovieAssetTest::readsTheFileThatWasChecked()
+{
+    // Whatever is put at the name after the file was opened and examined is not read.
+    QFETCH(QByteArray, replacement);
+    const QString path = m_folder.filePath(QStringLiteral("swapped.mp4"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_movie, path));
+    platform::RegularFile checked(path);
+    QVERIFY(checked.isOpen());
+    QVERIFY(QFile::remove(path));
+    if (!replacement.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(replacement);
+    }
+    platform::FFmpegInput input;
+    QString message;
+    QVERIFY2(input.open(std::move(checked), &message), qPrintable(message));
+    QCOMPARE(input.context()->nb_streams, 2u);
+    QVERIFY(QByteArray(input.context()->iformat->name).startsWith("mov"));
 }
 
 void MovieAssetTest::readsAheadOnlyTheFileAskedFor()

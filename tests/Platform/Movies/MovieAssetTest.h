@@ -17,6 +17,8 @@ private Q_SLOTS:
     void refusesWhatIsNoLocalMovie();
     void saysWhatKeepsAFileFromOpening_data();
     void saysWhatKeepsAFileFromOpening();
+    void readsTheFileThatWasChecked_data();
+    void readsTheFileThatWasChecked();
     void readsAheadOnlyTheFileAskedFor();
     void editsCutAndPasteExactly();
     void selectionIsReadTheRightWayRound();

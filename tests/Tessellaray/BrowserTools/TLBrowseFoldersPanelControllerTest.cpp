@@ -277,13 +277,13 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
 {
     RecordingBrowserService browsers;
     const QString second = QTemporaryDir().path();
-    {
-        // One folder: the browser is named after it.
+    // One folder: the browser is named after it, also when its path ends in a slash, as a
+    // typed one may.
+    for (const QString &folder : {m_root.path(), m_root.path() + u'/'}) {
         TLBrowseFoldersPanelController panel;
-        std::unique_ptr<QMimeData> drop(fileList({m_root.path()}));
+        std::unique_ptr<QMimeData> drop(fileList({folder}));
         panel.acceptDrop(drop.get());
-        panel.processFoldersAndFiles({});
-        QCOMPARE(browsers.made.size(), 1);
+        QVERIFY(!panel.processFoldersAndFiles({}).isEmpty());
         auto *browser = qobject_cast<TLBrowserDocument *>(browsers.made.last().data());
         QCOMPARE(browser->suggestedName(), QFileInfo(m_root.path()).fileName());
         QVERIFY(platform::DocumentController::shared()->documents().contains(browser));
@@ -296,7 +296,7 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         const QList<QVariantMap> walked = panel.processFoldersAndFiles({path("notes.txt")});
         QVERIFY(namesOf(walked, m_root.path()).contains("notes.txt"));
         QVERIFY(namesOf(walked, m_root.path()).contains("sub/inner.jpg"));
-        QCOMPARE(browsers.made.size(), 2);
+        QCOMPARE(browsers.made.size(), 3);
         QCOMPARE(qobject_cast<TLBrowserDocument *>(browsers.made.last().data())->suggestedName(),
                  QString());
     }
@@ -307,7 +307,7 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         panel.acceptDrop(drop.get());
         choose(panel, 5, {}, 0, false, 1);
         QVERIFY(panel.processFoldersAndFiles({}).isEmpty());
-        QCOMPARE(browsers.made.size(), 2);
+        QCOMPARE(browsers.made.size(), 3);
     }
 }
 

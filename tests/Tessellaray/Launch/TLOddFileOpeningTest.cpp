@@ -6,7 +6,10 @@
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Tessellaray/Source/Browser/Reader/TLBrowserFileSummary.h"
+#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
@@ -16,15 +19,20 @@
 #include "Tessellaray/Source/Core/TLServiceHandler.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowSoundtrack.h"
 #include "tests/Support/TestMovies.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -294,6 +302,26 @@ Outcome playMovieReplacedBeforePlaying(const QString &path)
     return {player && player->isOpen(), WarningCatcher::last()};
 }
 
+// A folder handed over is offered in a panel (Browse Folders, Start Slideshow): this presses
+// its default button, as someone taking the panel as it stands does.
+class PanelConfirmer
+{
+public:
+    PanelConfirmer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget *panel = QApplication::activeModalWidget())
+                for (QPushButton *button : panel->findChildren<QPushButton *>())
+                    if (button->isDefault() && button->isEnabled())
+                        return button->click();
+        });
+        m_timer.start(100);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 struct Opener
 {
     const char *name;
@@ -333,6 +361,13 @@ QList<Opener> openers()
 }
 
 } // namespace
+
+void TLOddFileOpeningTest::cleanupTestCase()
+{
+    if (TLSlideshow *show = TLSlideshow::slideshow())
+        show->endSlideshow();
+    (void)QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000);
+}
 
 void TLOddFileOpeningTest::init()
 {
@@ -376,6 +411,82 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce_data()
     // catalog opener must not make a store of it.
     QTest::newRow("empty file") << Maker([readable](const QString &path) { return makeFile(path, {}, readable); })
                                 << QString() << false << false << true;
+}
+
+void TLOddFileOpeningTest::oddFilesInAFolder_data()
+{
+    everyOpenerRefusesAtOnce_data();
+}
+
+void TLOddFileOpeningTest::oddFilesInAFolder()
+{
+    // A folder holding the odd file beside a picture is browsed and shown: the picture is
+    // there, nothing waits on the odd file, and a show drops it with the reason.
+    QFETCH(Maker, make);
+    QFETCH(bool, needsUnprivileged);
+    QFETCH(bool, isFolder);
+    if (needsUnprivileged && ::geteuid() == 0)
+        QSKIP("root reads every file; the unprivileged run of this class covers it");
+    const bool isLink = QByteArray(QTest::currentDataTag()).contains("link");
+    // The walk never lists a folder or a link that leads nowhere.
+    const bool listed = !isFolder && !isLink;
+    const platform::FakeFullScreenDriver driver;
+    QTemporaryDir folder;
+    const QString odd = folder.filePath(QStringLiteral("a odd.jpg"));
+    QVERIFY(make(odd));
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("b picture.png")), "PNG"));
+    const auto names = [](const QStringList &paths) {
+        QStringList result;
+        for (const QString &path : paths)
+            result << QFileInfo(path).fileName();
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+
+    {
+        const HangWatch watch(QByteArray("browsing a folder with a ") + QTest::currentDataTag());
+        const TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+        const PanelConfirmer confirm;
+        TLServiceHandler().performService(platform::SingleInstance::browseAction, {folder.path()});
+        QVERIFY(QTest::qWaitFor([&] { return !documents->documents().isEmpty(); }, 30000));
+        auto *browser = dynamic_cast<TLBrowserDocument *>(documents->documents().constFirst());
+        QVERIFY(browser);
+        QStringList items;
+        for (const TLBrowserItemPtr &item : browser->items())
+            items << item->path();
+        QStringList expected{QStringLiteral("b picture.png")};
+        if (listed)
+            expected.prepend(QStringLiteral("a odd.jpg"));
+        QCOMPARE(names(items), expected);
+        // Its window draws the items, thumbnails included, without waiting on the odd file.
+        QTest::qWait(200);
+        browser->close();
+    }
+
+    {
+        const HangWatch watch(QByteArray("showing a folder with a ") + QTest::currentDataTag());
+        const PanelConfirmer confirm;
+        TLServiceHandler().performService(platform::SingleInstance::slideshowAction, {folder.path()});
+        QVERIFY(QTest::qWaitFor([] { return TLSlideshow::slideshow() && TLSlideshow::slideshow()->finishedAnimation(); }, 30000));
+        TLSlideshow *show = TLSlideshow::slideshow();
+        const QString removed = QStringLiteral("Removed \"a odd.jpg\" from slideshow because it could not be opened.");
+        if (listed) {
+            // Wherever the order puts it, stepping once round the show opens every item.
+            for (int step = 0; step < 2 && lastLogMessage() != removed; ++step) {
+                show->nextItem();
+                QTest::qWait(50);
+            }
+            QCOMPARE(lastLogMessage(), removed);
+        }
+        QStringList items;
+        for (const TLSlideshowItemPtr &item : show->items())
+            items << item->path();
+        QCOMPARE(names(items), QStringList{QStringLiteral("b picture.png")});
+        show->endSlideshow();
+        QVERIFY(QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000));
+    }
 }
 
 void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()

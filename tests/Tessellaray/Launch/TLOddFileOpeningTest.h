@@ -9,8 +9,11 @@ class TLOddFileOpeningTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase();
     void init();
     void cleanup();
     void everyOpenerRefusesAtOnce_data();
     void everyOpenerRefusesAtOnce();
+    void oddFilesInAFolder_data();
+    void oddFilesInAFolder();
 };

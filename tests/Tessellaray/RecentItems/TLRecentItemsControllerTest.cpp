@@ -505,6 +505,34 @@ QList<QByteArray> storedThumbnails()
     return thumbnails;
 }
 
+// Earlier versions did not mark the sweep of protected catalogs' contents as done.
+void forgetSweepMark()
+{
+    platform::SqliteDatabase db;
+    QVERIFY(db.open(storePath(), false));
+    QVERIFY(db.execute(QStringLiteral("DELETE FROM \"metadata\" WHERE \"key\" = '%1'")
+                           .arg(TLRecentItemsController::protectedContentsForgottenKey)));
+}
+
+bool sweepMarked()
+{
+    platform::Error error;
+    return platform::ObjectStore::metadataForStoreAtPath(storePath(), &error)
+        .value(TLRecentItemsController::protectedContentsForgottenKey)
+        .toBool();
+}
+
+// Records the catalog the way earlier versions did: its document did not say that it
+// protects its contents, so its collage, count and window state go in.
+void recordCatalogWithContents(TLRecentItemsController &controller, const QString &catalog)
+{
+    RecentTestDocument browser(catalog, TLOpenTypes::browserType);
+    browser.items = 12;
+    browser.setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
+    browser.windowState = TLWindowState::serializedDataFromWindowState({{QStringLiteral("srst"), QStringLiteral("zymurg")}});
+    controller.addDocument(&browser);
+}
+
 } // namespace
 
 void TLRecentItemsControllerTest::earlierEntriesOfProtectedCatalogsLoseTheirContents_data()
@@ -532,22 +560,17 @@ void TLRecentItemsControllerTest::earlierEntriesOfProtectedCatalogsLoseTheirCont
     const QString catalog = m_files->filePath(QStringLiteral("Secrets.brsr"));
     QVERIFY(writeCatalogKeyring(catalog, catalogProtected));
     {
-        // Recorded the way earlier versions did: the catalog's document did not say that it
-        // protects its contents, so its collage, count and window state went in.
         TLRecentItemsController controller;
         QVERIFY(controller.managedObjectContext());
         if (recentItemsProtected)
             controller.encryptWithPassword(listPassword);
-        RecentTestDocument browser(catalog, TLOpenTypes::browserType);
-        browser.items = 12;
-        browser.setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
-        browser.windowState = TLWindowState::serializedDataFromWindowState({{QStringLiteral("srst"), QStringLiteral("zymurg")}});
+        recordCatalogWithContents(controller, catalog);
         auto picture = documentNamed(*m_files, QStringLiteral("holiday.jpg"));
         picture->setThumbnail(std::make_unique<TLThumbnail>(tinyJPEG()));
-        controller.addDocument(&browser);
         controller.addDocument(picture.get());
         QVERIFY(controller.save());
     }
+    forgetSweepMark();
     const QList<QByteArray> recorded = storedThumbnails();
     QCOMPARE(recorded.size(), 2);
     if (passwordRemoved) {
@@ -575,6 +598,48 @@ void TLRecentItemsControllerTest::earlierEntriesOfProtectedCatalogsLoseTheirCont
     for (const QByteArray &thumbnail : recorded)
         kept += file.contains(thumbnail) ? 1 : 0;
     QCOMPARE(kept, keepsContents ? 2 : 1);
+}
+
+void TLRecentItemsControllerTest::protectedCatalogsAreSweptUntilEveryEntryWasHandled()
+{
+    const QString catalog = m_files->filePath(QStringLiteral("Secrets.brsr"));
+    const auto contentsKept = [&] {
+        TLRecentItemsController controller;
+        const auto items = controller.items();
+        return items.size() == 1 && items.first()->thumbnail()->hasImage() && items.first()->itemCount() == 12;
+    };
+    QVERIFY(writeCatalogKeyring(catalog, true));
+    {
+        TLRecentItemsController controller;
+        QVERIFY(controller.managedObjectContext());
+        recordCatalogWithContents(controller, catalog);
+        QVERIFY(controller.save());
+    }
+    forgetSweepMark();
+
+    // The catalog cannot be read now (its disk being repaired, say): its entry is kept as it
+    // is and the sweep stays pending.
+    QVERIFY(QFile::remove(catalog));
+    writeFile(catalog, QByteArray(512, '\0'));
+    QVERIFY(contentsKept());
+    QVERIFY(!sweepMarked());
+
+    // Readable and protected again: the next start drops what was kept of it and marks the sweep.
+    QVERIFY(QFile::remove(catalog));
+    QVERIFY(writeCatalogKeyring(catalog, true));
+    QVERIFY(!contentsKept());
+    QVERIFY(sweepMarked());
+
+    // Later starts do not read the catalogs again: an entry the sweep would drop stays.
+    {
+        TLRecentItemsController controller;
+        QVERIFY(controller.managedObjectContext());
+        controller.removeItem(controller.items().value(0));
+        recordCatalogWithContents(controller, catalog);
+        QVERIFY(controller.save());
+    }
+    QVERIFY(contentsKept());
+    QVERIFY(sweepMarked());
 }
 
 void TLRecentItemsControllerTest::documentsThatAreNotRecorded_data()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void protectedDocumentLeavesOnlyItsName();
     void earlierEntriesOfProtectedCatalogsLoseTheirContents_data();
     void earlierEntriesOfProtectedCatalogsLoseTheirContents();
+    void protectedCatalogsAreSweptUntilEveryEntryWasHandled();
     void documentsThatAreNotRecorded_data();
     void documentsThatAreNotRecorded();
     void listIsHeldToItsMaximum();

@@ -1,9 +1,9 @@
 // The two ends of the secrets check, with the program's own classes:
 //
-//   e2e-secrets-probe make <catalog> <picture> <password> <word>
+//   e2e-secrets-probe make <catalog> <picture> <password> <word> [<other picture> ...]
 //     writes a password-protected catalog of the picture whose item carries the word in its
 //     note and as a keyword, with the picture as the item's thumbnail and as the catalog's
-//     preview (what its recent item would show);
+//     preview (what its recent item would show), then the other pictures as plain items;
 //   e2e-secrets-probe recent
 //     prints what anyone can read of the recent items of $XDG_DATA_HOME: their store's key lies
 //     beside them unless they have a password. One line per item: its name, the number of
@@ -35,7 +35,8 @@ QByteArray jpegOf(const QString &picture)
     return data;
 }
 
-int makeCatalog(const QString &catalog, const QString &picture, const QString &password, const QString &word)
+int makeCatalog(const QString &catalog, const QString &picture, const QString &password, const QString &word,
+                const QStringList &others)
 {
     TLBrowserDocument browser;
     browser.insertFileItems({{{QStringLiteral("path"), picture},
@@ -49,6 +50,11 @@ int makeCatalog(const QString &catalog, const QString &picture, const QString &p
     item->addObject(QStringLiteral("keywords"), browser.keywordObjectForKeyword(word, true));
     item->setThumbnail(std::make_shared<TLThumbnail>(jpegOf(picture)));
     browser.setThumbnail(std::make_unique<TLThumbnail>(jpegOf(picture)));
+    QList<QVariantMap> plain;
+    for (const QString &other : others)
+        plain.append({{QStringLiteral("path"), other}});
+    if (!plain.isEmpty())
+        browser.insertFileItems(plain, 1);
     browser.encryptWithPassword(password);
     if (!browser.encrypted())
         return 3;
@@ -85,10 +91,10 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("make"))
-        return makeCatalog(arguments.at(2), arguments.at(3), arguments.at(4), arguments.at(5));
+    if (arguments.size() >= 6 && arguments.at(1) == QLatin1String("make"))
+        return makeCatalog(arguments.at(2), arguments.at(3), arguments.at(4), arguments.at(5), arguments.mid(6));
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("recent"))
         return printRecentItems();
-    std::fprintf(stderr, "usage: e2e-secrets-probe make <catalog> <picture> <password> <word> | recent\n");
+    std::fprintf(stderr, "usage: e2e-secrets-probe make <catalog> <picture> <password> <word> [<other picture> ...] | recent\n");
     return 1;
 }
