@@ -1,4 +1,5 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 
 #include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
@@ -53,7 +54,8 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
 
 TLMovieController::TLMovieController(QObject *parent)
     : TLDocumentWindowController(nullptr, parent), m_transport(new TLMovieTransport([this] { return movie(); }, this)),
-      m_tracks(new TLMovieTracks([this] { return movie(); }, this))
+      m_tracks(new TLMovieTracks([this] { return movie(); }, this)),
+      m_fullScreen(new TLMovieFullScreen(*this, this))
 {
     connect(m_tracks, &TLMovieTracks::chapterChosen, this, &TLMovieController::closeChaptersPopoverSoon);
     connect(m_tracks, &TLMovieTracks::chapterReached, this, &TLMovieController::chapterReached);
@@ -318,7 +320,7 @@ void TLMovieController::syncWithDocument()
     m_currentTime.reset();
     updateMovieControls();
     refresh(allKeys);
-    syncOverlayWithDocument();
+    m_fullScreen->documentChanged();
 }
 
 void TLMovieController::observeMovie(platform::MoviePlayer *player)
@@ -410,7 +412,7 @@ void TLMovieController::rateChanged()
     platform::MoviePlayer *player = movie();
     const double rate = player ? player->rate() : 0.0;
     if (rate != 0) {
-        hidePointerOverPlayingMovie();
+        m_fullScreen->moviePlays();
         if (!m_idleTimer) {
             m_idleTimer = new QTimer(this);
             m_idleTimer->setInterval(idleIntervalMilliseconds);
@@ -499,7 +501,7 @@ void TLMovieController::windowDidBecomeMain()
 {
     if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
         setMuted(false);
-    overlayWindowDidBecomeMain();
+    m_fullScreen->windowBecameMain();
 }
 
 void TLMovieController::windowDidResignMain()
@@ -520,6 +522,11 @@ void TLMovieController::windowDidResize()
     closeChaptersPopover();
 }
 
+void TLMovieController::flashControls()
+{
+    m_fullScreen->flashControls();
+}
+
 void TLMovieController::playSoundInFrontmostMovieOnlyChanged()
 {
     if (TLPreferences::boolForKey(PlaySoundInFrontmostMovieOnly))
@@ -530,8 +537,8 @@ void TLMovieController::playSoundInFrontmostMovieOnlyChanged()
 
 void TLMovieController::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
-    if (!m_movieControllerVisible && m_overlayController)
-        m_overlayController->handleFlagsChanged(modifiers);
+    if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
+        m_fullScreen->overlay()->handleFlagsChanged(modifiers);
     else if (m_movieTimeSlider)
         m_movieTimeSlider->handleFlagsChanged(modifiers);
 }
@@ -566,7 +573,7 @@ void TLMovieController::windowWillClose()
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     m_transport->play(false);
     closeChaptersPopover();
-    dropOverlay();
+    m_fullScreen->dropOverlay();
     stopObservingMovie();
     if (m_idleTimer) {
         m_idleTimer->stop();

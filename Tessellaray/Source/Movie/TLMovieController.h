@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieChapterItem.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 
@@ -42,6 +43,7 @@ class QWidget;
 class TLBorderlessButton;
 class TLMovieControlsTimeSlider;
 class TLMovieDocument;
+class TLMovieFullScreen;
 class TLMovieChaptersViewController;
 class TLMovieTracks;
 class TLMovieTransport;
@@ -68,9 +70,13 @@ class ToolbarItem;
 // TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
 // TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
 // chapters in TLMovieControllerTracks.cpp; the title and menu validation in
-// TLMovieControllerMenus.cpp; the aspect ratio and full screen in
-// TLMovieControllerFullScreen.cpp; the volume controls, the rate steps and the controls pop-up
-// in TLMovieControllerControls.cpp.
+// TLMovieControllerMenus.cpp; the aspect ratio, live resizes and the full-screen part's view of
+// the window in TLMovieControllerFullScreen.cpp; the control buttons, the volume controls, the
+// rate steps and the controls pop-up in TLMovieControllerControls.cpp.
+//
+// Its parts own state of their own: TLMovieTransport (playing, rate, scanning, loop, sound),
+// TLMovieTracks (tracks and chapters) and TLMovieFullScreen (full screen, the controls bar shown
+// or hidden, the floating controls and the pointer); the controller wires them to the window.
 //
 // Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
 // with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
@@ -81,7 +87,8 @@ class TLMovieController : public TLDocumentWindowController,
                           public Zooming,
                           public TLMetadataSource,
                           public TLWindowMenuImageProviding,
-                          public TLMutable
+                          public TLMutable,
+                          private TLMovieFullScreenHost
 {
     Q_OBJECT
 
@@ -135,15 +142,6 @@ public:
     // Opens the movie's file again in a window of its own, with this window's state but its
     // own place; the two movies are edited apart. Nothing for a movie without a file.
     void openNewView(QObject *sender);
-    // What the window was before it went full screen; a state written in full screen
-    // reopens the window like that.
-    struct SavedFullScreenState
-    {
-        platform::Point position; // top-left corner of the frame
-        float zoom = 0;
-        bool controller = true; // the controls bar was shown
-    };
-    const std::optional<SavedFullScreenState> &savedStateForFullScreen() const { return m_savedStateForFullScreen; }
 
     // The player's changes.
     void rateChanged();
@@ -214,8 +212,6 @@ public:
     void showTimeForMovieControlsPart(int part) override;
     // The movie time last shown in the time fields; none before the first showing.
     std::optional<platform::MediaTime> currentTime() const { return m_currentTime; }
-    bool movieControllerVisible() const { return m_movieControllerVisible; }
-    void setMovieControllerVisible(bool visible);
     double movieControllerHeight() const;
 
     // --- Volume controls, rate steps and the controls pop-up (TLMovieControllerControls.cpp) ---
@@ -287,9 +283,8 @@ public:
     // loop, play-selection-only or time sheet.
     platform::Menu *menu() const override;
 
-    // --- Full screen (TLMovieControllerFullScreen.cpp) ----------------------------------------
-    // Going in keeps the window's place, zoom and controls bar and hides the bar; coming out
-    // shows the bar again when it was shown.
+    // --- Full screen, the controls bar and the floating controls (TLMovieFullScreen) --------
+    TLMovieFullScreen *fullScreen() const { return m_fullScreen; }
     void windowWillEnterFullScreen() override;
     void windowDidEnterFullScreen() override;
     void windowWillExitFullScreen() override;
@@ -353,11 +348,7 @@ public:
     void becomeMetadataSource(TLMetadataConsumer *) override {}
     void resignMetadataSource(TLMetadataConsumer *) override {}
 
-    // --- Overlay controls and the pointer (TLMovieControllerOverlay.cpp) ------------------------
-    // The floating controls, while the controls bar is hidden in a shown window.
-    TLMovieOverlayViewController *overlayController() const { return m_overlayController; }
-    // The chapters popover while it is open.
-    platform::Popover *chaptersPopover() const { return m_chaptersPopover; }
+    // --- The controls (TLMovieControllerControls.cpp) ------------------------------------------
     // A button of the movie controls sending its action to the target.
     static TLBorderlessButton *makeControlButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pixmap,
                                                  QObject *target);
@@ -368,12 +359,10 @@ public:
     // the one they show (`shown`, none before the first time); answers whether it did.
     static bool updateTimeFields(const platform::MoviePlayer *movie, QLabel *currentTimeText, QLabel *timeRemainingText,
                                  std::optional<platform::MediaTime> &shown);
-    // In full screen, once a second: the pointer goes while it rests over the movie with the
-    // floating controls faded out in the main window.
-    void obscureCursor();
-    QTimer *obscureCursorTimer() const { return m_obscureCursorTimer; }
 
     // --- The chapters popover (TLMovieControllerChapters.cpp) ---------------------------------
+    // The chapters popover while it is open.
+    platform::Popover *chaptersPopover() const { return m_chaptersPopover; }
     // The chapters with the pictures fetched for the popover so far; made when first asked and
     // again after the movie's chapter list changed.
     QList<std::shared_ptr<TLMovieChapterItem::Chapter>> chapterThumbnails() const;
@@ -403,13 +392,21 @@ private:
     void refreshVolumeAndRateControls(const QStringList &keys);
     void makeToolbar(platform::Window *shown);
     platform::Menu *makeContextMenu() const;
-    void makeOverlay(const QVariantMap &state);
-    void dropOverlay();
-    // The overlay's share of a new document, of becoming main and of closing.
-    void syncOverlayWithDocument();
-    void overlayWindowDidBecomeMain();
-    // A playing movie hides the pointer resting on it while no floating controls show.
-    void hidePointerOverPlayingMovie();
+    // The full-screen part's view of the window.
+    bool hostWindowLoaded() const override;
+    bool hostWindowShown() const override;
+    bool hostWindowIsMain() const override;
+    bool hostInFullScreen() const override;
+    platform::Rect hostWindowFrame() const override;
+    void setHostWindowFrame(const platform::Rect &frame) override;
+    platform::Rect hostFrameForPicture() const override;
+    float hostZoom() const override;
+    void setHostConstrainingSuspended(bool suspended) override;
+    bool hostTakingWindowsFullScreen() const override;
+    void setHostTakingWindowsFullScreen(bool taking) override;
+    void showHostControlsBar(bool shown) override;
+    TLMovieOverlayViewController *makeHostOverlay(bool likeTheBar) override;
+    bool hostPointerOnMovie() const override;
     void chaptersPopoverDidClose();
     // The chosen chapter is shown first, then the popover goes.
     void closeChaptersPopoverSoon();
@@ -441,13 +438,11 @@ private:
     mutable QPointer<platform::Menu> m_contextMenu;
     mutable TLLabelMenuDelegate m_labelMenuDelegate;
     mutable TLRatingMenuDelegate m_ratingMenuDelegate;
-    QPointer<TLMovieOverlayViewController> m_overlayController;
+    TLMovieFullScreen *m_fullScreen = nullptr;
     QPointer<platform::Popover> m_chaptersPopover;
-    QTimer *m_obscureCursorTimer = nullptr;
     mutable std::optional<QList<std::shared_ptr<TLMovieChapterItem::Chapter>>> m_chapterThumbnails;
     TLVideoFrameGrabber *m_frameGrabber = nullptr;
     QMetaObject::Connection m_popoverChapterConnection;
-    QPointer<QObject> m_pointerHider;
     std::unique_ptr<platform::Menu> m_trackMenu;
     TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;
     QWidget *m_controls = nullptr;
@@ -472,12 +467,7 @@ private:
     platform::Size m_contentSize;
     platform::Size m_naturalContentSize;
     std::optional<platform::MediaTime> m_currentTime;
-    std::optional<SavedFullScreenState> m_savedStateForFullScreen;
-    // What showing and hiding the controls bar in full screen added to the window's height,
-    // applied at the bottom of the frame the window has when it leaves full screen.
-    double m_fullScreenBarAdjustment = 0;
     int m_movieAspectRatioType = 0;
-    bool m_movieControllerVisible = true;
     bool m_resizePrefersWidth = true;
     bool m_windowClosed = false;
 };

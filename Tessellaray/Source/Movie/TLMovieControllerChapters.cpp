@@ -4,6 +4,7 @@
 #include "Platform/Operations/DelayedPerform.h"
 #include "Tessellaray/Source/Movie/TLMovieChaptersViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 
@@ -82,7 +83,7 @@ void TLMovieController::showChaptersPopover(QObject *sender)
     content->viewWillAppear();
     // Above the button of the floating controls, below that of the bar.
     popover->showRelativeToRect(anchor->rect(), anchor,
-                                m_movieControllerVisible ? platform::Popover::Edge::Below : platform::Popover::Edge::Above);
+                                m_fullScreen->barVisible() ? platform::Popover::Edge::Below : platform::Popover::Edge::Above);
     content->viewDidAppear();
     // The grid follows playback from chapter to chapter.
     if (platform::MoviePlayer *player = movie())

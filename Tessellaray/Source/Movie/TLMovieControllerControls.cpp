@@ -1,4 +1,5 @@
-// The movie window's volume controls and the controls pop-up of its controls bar.
+// The movie window's control buttons, the time slider's binding, the volume controls and the
+// controls pop-up of its controls bar.
 
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
@@ -7,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLPlaybackRates.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
@@ -215,4 +217,36 @@ void TLMovieController::showControllerPopUp(QObject *sender)
     const int h = popUp->sizeHint().height();
     // Qt's y grows downwards: the menu's bottom edge lies 2 points below the bar's top edge.
     popUp->popup(bar->mapToGlobal(QPoint(b.left(), b.top() - h + 2)));
+}
+
+// MARK: Control buttons and the time slider
+
+TLScalableImage TLMovieController::controlImage(QStyle::StandardPixmap pixmap)
+{
+    TLScalableImage image;
+    image.size = QSizeF(16, 16);
+    image.vector = QApplication::style()->standardIcon(pixmap);
+    image.isTemplate = true;
+    return image;
+}
+
+TLBorderlessButton *TLMovieController::makeControlButton(QWidget *parent, const QString &name,
+                                                         QStyle::StandardPixmap pixmap, QObject *target)
+{
+    auto *made = new TLBorderlessButton(parent);
+    made->setObjectName(name);
+    made->setImage(controlImage(pixmap));
+    made->setTarget(target);
+    made->setFocusPolicy(Qt::NoFocus);
+    return made;
+}
+
+void TLMovieController::bindTimeSlider(TLMovieControlsTimeSlider *slider)
+{
+    slider->setDelegate(this);
+    connect(slider, &TLMovieControlsTimeSlider::timeEdited, m_transport, &TLMovieTransport::setCurrentTimePercent);
+    connect(slider, &TLMovieControlsTimeSlider::selectionStartEdited, m_transport,
+            &TLMovieTransport::setSelectionStartPercent);
+    connect(slider, &TLMovieControlsTimeSlider::selectionEndEdited, m_transport,
+            &TLMovieTransport::setSelectionEndPercent);
 }

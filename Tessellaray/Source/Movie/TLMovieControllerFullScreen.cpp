@@ -1,4 +1,5 @@
-// The movie window's shape: the picture's aspect ratio, and going into and out of full screen.
+// The movie window's shape: the picture's aspect ratio, the toolbar and live resizes; going into
+// and out of full screen, handed to the full-screen part, and that part's view of the window.
 
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/Window.h"
@@ -9,21 +10,15 @@
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
+#include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 
 #include <QCursor>
-#include <QTimer>
-
-namespace {
-
-void setTakingWindowsFullScreen(bool taking)
-{
-    if (TLApplication *app = TLApplication::sharedApplication())
-        app->setTakingWindowsFullScreen(taking);
-}
-
-} // namespace
+#include <QWidget>
 
 // MARK: Aspect ratio
 
@@ -81,75 +76,128 @@ void TLMovieController::toolbarBoundsChanged(bool windowFrameChanged)
 
 void TLMovieController::windowWillEnterFullScreen()
 {
-    if (!isWindowLoaded())
-        return;
-    const SavedFullScreenState saved{TopLeftOfRect(window()->frame()), currentZoom(), m_movieControllerVisible};
-    m_fullScreenBarAdjustment = 0;
-    setTakingWindowsFullScreen(true);
-    // Hidden before the state is kept: a window not yet in full screen gives up the bar's height.
-    m_savedStateForFullScreen.reset();
-    setMovieControllerVisible(false);
-    m_savedStateForFullScreen = saved;
-    if (m_overlayController)
-        m_overlayController->obscure();
+    m_fullScreen->willEnter();
 }
 
 void TLMovieController::windowDidEnterFullScreen()
 {
-    if (!m_obscureCursorTimer) {
-        m_obscureCursorTimer = new QTimer(this);
-        m_obscureCursorTimer->setInterval(1000);
-        connect(m_obscureCursorTimer, &QTimer::timeout, this, &TLMovieController::obscureCursor);
-        m_obscureCursorTimer->start();
-    }
-    setTakingWindowsFullScreen(false);
-    if (m_overlayController)
-        m_overlayController->setObscured(false);
+    m_fullScreen->didEnter();
 }
 
 void TLMovieController::windowWillExitFullScreen()
 {
-    // The window manager puts the window back where it was: it must not be moved meanwhile.
-    if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
-        constraining->setSuspendConstrainingToScreen(true);
-    if (m_savedStateForFullScreen && m_savedStateForFullScreen->controller)
-        setMovieControllerVisible(true);
-    setTakingWindowsFullScreen(true);
+    m_fullScreen->willExit();
 }
 
 void TLMovieController::windowDidExitFullScreen()
 {
-    if (m_fullScreenBarAdjustment != 0 && isWindowLoaded() && !fullscreen()) {
-        platform::Rect frame = window()->frame();
-        frame.origin.y -= m_fullScreenBarAdjustment;
-        frame.size.height += m_fullScreenBarAdjustment;
-        setWindowFrame(frame);
-    }
-    m_fullScreenBarAdjustment = 0;
-    if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
-        constraining->setSuspendConstrainingToScreen(false);
-    delete m_obscureCursorTimer;
-    m_obscureCursorTimer = nullptr;
-    m_savedStateForFullScreen.reset();
-    setTakingWindowsFullScreen(false);
-    if (m_overlayController)
-        m_overlayController->setObscured(false);
+    m_fullScreen->didExit();
 }
 
 void TLMovieController::windowDidFailToEnterFullScreen()
 {
-    windowWillExitFullScreen();
-    windowDidExitFullScreen();
+    m_fullScreen->didFailToEnter();
 }
 
 void TLMovieController::windowDidFailToExitFullScreen()
 {
-    setTakingWindowsFullScreen(false);
+    m_fullScreen->didFailToExit();
 }
 
 quint64 TLMovieController::windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const
 {
     return proposedOptions | platform::Window::AutoHideToolbarPresentation;
+}
+
+// MARK: The full-screen part's view of the window
+
+bool TLMovieController::hostWindowLoaded() const
+{
+    return isWindowLoaded();
+}
+
+bool TLMovieController::hostWindowShown() const
+{
+    return isWindowLoaded() && window()->isVisible();
+}
+
+bool TLMovieController::hostWindowIsMain() const
+{
+    return isWindowLoaded() && window()->isMainWindow();
+}
+
+bool TLMovieController::hostInFullScreen() const
+{
+    return fullscreen();
+}
+
+platform::Rect TLMovieController::hostWindowFrame() const
+{
+    return isWindowLoaded() ? window()->frame() : platform::Rect();
+}
+
+void TLMovieController::setHostWindowFrame(const platform::Rect &frame)
+{
+    setWindowFrame(frame);
+}
+
+platform::Rect TLMovieController::hostFrameForPicture() const
+{
+    const platform::Size picture = hasVideo() && m_view
+                                       ? platform::Size{double(m_view->width()), double(m_view->height())}
+                                       : platform::Size{TLMovieGeometry::minimumWidth, 44};
+    return windowFrameForContentSize(picture);
+}
+
+float TLMovieController::hostZoom() const
+{
+    return currentZoom();
+}
+
+void TLMovieController::setHostConstrainingSuspended(bool suspended)
+{
+    if (auto *constraining = isWindowLoaded() ? dynamic_cast<TLScreenConstraining *>(window()) : nullptr)
+        constraining->setSuspendConstrainingToScreen(suspended);
+}
+
+bool TLMovieController::hostTakingWindowsFullScreen() const
+{
+    const TLApplication *app = TLApplication::sharedApplication();
+    return app && app->takingWindowsFullScreen();
+}
+
+void TLMovieController::setHostTakingWindowsFullScreen(bool taking)
+{
+    if (TLApplication *app = TLApplication::sharedApplication())
+        app->setTakingWindowsFullScreen(taking);
+}
+
+void TLMovieController::showHostControlsBar(bool shown)
+{
+    if (!shown) {
+        if (m_controls)
+            m_controls->hide();
+        return;
+    }
+    m_currentTime.reset();
+    updateMovieControls();
+    if (m_controls)
+        m_controls->show();
+}
+
+TLMovieOverlayViewController *TLMovieController::makeHostOverlay(bool likeTheBar)
+{
+    QVariantMap state;
+    if (likeTheBar) {
+        state = {{QStringLiteral("selectedPart"), m_movieTimeSlider ? m_movieTimeSlider->selectedPart() : 0},
+                 {QStringLiteral("playSelectionOnly"), m_transport->playSelectionOnly()}};
+    }
+    return new TLMovieOverlayViewController(this, state);
+}
+
+bool TLMovieController::hostPointerOnMovie() const
+{
+    return m_view && m_view->mouseInMovie();
 }
 
 // MARK: Live resizes

@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Image/TLExternalViewersService.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
@@ -40,7 +41,7 @@ QString TLMovieController::windowTitleForDocumentDisplayName(const QString &disp
                              ? QStringLiteral(" [%1x]").arg(PlaybackRateString(preferredRate))
                              : QString();
     const bool inFullScreen = isWindowLoaded() && fullscreen();
-    const float zoom = inFullScreen ? (m_savedStateForFullScreen ? m_savedStateForFullScreen->zoom : 0.0f) : currentZoom();
+    const float zoom = inFullScreen ? (m_fullScreen->savedState() ? m_fullScreen->savedState()->zoom : 0.0f) : currentZoom();
     if (zoom != 1.0f && isWindowLoaded() && window()->isVisible())
         return QStringLiteral("%1%2 (%3%)").arg(displayName, rate).arg(qint64(std::lrint(zoom * 100.0f)));
     return displayName + rate;
@@ -126,7 +127,7 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return TLDocumentWindowController::validateMenuItem(item);
     }
     if (action == TLMovieAction::toggleMovieController) {
-        item->setState(stateFor(!m_movieControllerVisible));
+        item->setState(stateFor(!m_fullScreen->barVisible()));
         return !inFullScreen;
     }
     if (action == TLMovieAction::togglePlaySelectionOnly) {

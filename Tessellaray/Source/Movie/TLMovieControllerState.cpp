@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
@@ -91,19 +92,18 @@ QVariantMap TLMovieController::windowState() const
     const bool inFullScreen = loaded && fullscreen();
     // In full screen the window reopens where and as it was before, then in full screen again.
     if (inFullScreen) {
-        if (m_savedStateForFullScreen)
-            state.insert(TLWindowStateTopLeftKey,
-                         platform::stringFromPoint(m_savedStateForFullScreen->position));
-        state.insert(TLWindowStateZoomKey,
-                     double(m_savedStateForFullScreen ? m_savedStateForFullScreen->zoom : 0.0f));
-        if (m_savedStateForFullScreen && !m_savedStateForFullScreen->controller)
+        const std::optional<TLMovieFullScreen::SavedState> &saved = m_fullScreen->savedState();
+        if (saved)
+            state.insert(TLWindowStateTopLeftKey, platform::stringFromPoint(saved->position));
+        state.insert(TLWindowStateZoomKey, double(saved ? saved->zoom : 0.0f));
+        if (saved && !saved->controller)
             state.insert(TLWindowStateControlsHiddenKey, true);
     } else {
         if (loaded)
             state.insert(TLWindowStateTopLeftKey,
                          platform::stringFromPoint(TopLeftOfRect(window()->frame())));
         state.insert(TLWindowStateZoomKey, double(currentZoom()));
-        if (!m_movieControllerVisible)
+        if (!m_fullScreen->barVisible())
             state.insert(TLWindowStateControlsHiddenKey, true);
     }
     if (m_movieAspectRatioType != 0)
@@ -160,7 +160,7 @@ void TLMovieController::applyWindowState(const QVariantMap &state)
     if (const std::optional<double> aspect = numberValue(state, TLWindowStateMovieAspectKey))
         setMovieAspectRatioType(int(*aspect));
     if (const std::optional<bool> hidden = boolValue(state, TLWindowStateControlsHiddenKey))
-        setMovieControllerVisible(!*hidden);
+        m_fullScreen->setBarVisible(!*hidden);
 
     if (!fullscreen()) {
         if (const std::optional<double> zoom = numberValue(state, TLWindowStateZoomKey)) {

@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
@@ -35,8 +36,8 @@ bool isMenuItem(const QObject *sender)
 
 void TLMovieController::toggleMovieController(QObject *sender)
 {
-    const bool visible = !m_movieControllerVisible;
-    setMovieControllerVisible(visible);
+    const bool visible = !m_fullScreen->barVisible();
+    m_fullScreen->setBarVisible(visible);
     // A toolbar button changes this window only; the menu command sets the preference too.
     if (isMenuItem(sender))
         TLPreferences::setBool(visible, ShowMovieController);
@@ -44,7 +45,7 @@ void TLMovieController::toggleMovieController(QObject *sender)
 
 double TLMovieController::movieControllerHeight() const
 {
-    return m_movieControllerVisible ? TLMovieGeometry::controlsHeight : 0.0;
+    return m_fullScreen->barHeight();
 }
 
 // MARK: The idle tick
@@ -74,17 +75,17 @@ void TLMovieController::updateChapterList()
         m_chaptersButton->setVisible(any);
     if (m_movieTimeSlider)
         m_movieTimeSlider->update();
-    if (m_overlayController)
-        m_overlayController->updateChapterList();
+    if (m_fullScreen->overlay())
+        m_fullScreen->overlay()->updateChapterList();
 }
 
 // MARK: The controls
 
 void TLMovieController::updateMovieControls()
 {
-    if (!m_movieControllerVisible) {
-        if (m_overlayController)
-            m_overlayController->update();
+    if (!m_fullScreen->barVisible()) {
+        if (m_fullScreen->overlay())
+            m_fullScreen->overlay()->update();
         return;
     }
     if (updateTimeFields(movie(), m_currentTimeText, m_timeRemainingText, m_currentTime))
@@ -111,22 +112,22 @@ void TLMovieController::layoutMovieControls()
 {
     if (m_movieTimeSlider)
         LayoutMovieTimeControls(movie(), m_currentTimeText, m_movieTimeSlider, m_timeRemainingText);
-    if (m_overlayController)
-        m_overlayController->layoutMovieControls();
+    if (m_fullScreen->overlay())
+        m_fullScreen->overlay()->layoutMovieControls();
 }
 
 void TLMovieController::cycleMovieControlsSelectedPart()
 {
-    if (!m_movieControllerVisible && m_overlayController)
-        m_overlayController->cycleMovieControlsSelectedPart();
+    if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
+        m_fullScreen->overlay()->cycleMovieControlsSelectedPart();
     else if (m_movieTimeSlider)
         m_movieTimeSlider->selectNextPart();
 }
 
 void TLMovieController::showTimeForMovieControlsPart(int part)
 {
-    if (!m_movieControllerVisible && m_overlayController)
-        m_overlayController->showTimeForMovieControlsPart(part);
+    if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
+        m_fullScreen->overlay()->showTimeForMovieControlsPart(part);
     else if (m_movieTimeSlider)
         m_movieTimeSlider->showTimeForPart(part);
 }

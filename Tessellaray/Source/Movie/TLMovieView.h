@@ -6,6 +6,7 @@
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLFileDropTarget.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
+#include "Tessellaray/Source/Movie/TLMovieEditor.h"
 
 #include <QPointer>
 #include <QString>
@@ -28,16 +29,12 @@ inline const QString TLMovieSizeChanged = QStringLiteral("TLMovieSizeChanged");
 // Posted, with the view as sender, after every edit command (cut, delete, paste, replace, trim),
 // also one that changed nothing, and after every undo or redo of the window.
 inline const QString TLMovieWasEdited = QStringLiteral("TLMovieWasEdited");
-// The clipboard format of a stretch of movie: the movie's description (its source files and
-// segments). Only movie windows of this program read it.
-inline const QString TLMovieFormatRepresentation = QStringLiteral("TLMovieFormatRepresentation");
-
 // The view that fills a movie window above its controls bar: shows the window's movie, scaled
 // to the content size its delegate answers and turned by the window's transform, and turns
 // keys, clicks, the scroll wheel, swipes and dropped files into playback, volume and selection
 // changes. It is the movie window's first responder, and the target of the Edit menu: it
 // copies, cuts, pastes, deletes, replaces and trims the movie's selection, with undo and redo
-// through its window's undo manager (TLMovieViewEditing.cpp).
+// through its window's undo manager (TLMovieEditor).
 //
 // The view owns no movie: the player belongs to the movie document and the window controller
 // hands it over (and takes it away with a null player before the player goes). The picture is
@@ -115,22 +112,12 @@ public:
     static QString scanForwardKey();
     static void keyboardShortcutsChanged();
 
-    // --- Editing (TLMovieViewEditing.cpp) ------------------------------------------------------
+    // --- Editing ---------------------------------------------------------------------------------
     // The Edit menu's actions "copy:", "cut:", "paste:", "delete:", "replace:", "trim:",
-    // "selectAll:" and "selectNone:" are answered by name. The primitives below edit the
-    // document's movie, register their inverse with the window's undo manager and answer
-    // whether the movie changed; a stretch that cannot be taken is reported and changes nothing.
-    bool deleteSegmentInRange(const platform::MediaTimeRange &range);
-    bool insertClip(const platform::MovieAsset &clip, const platform::MediaTime &time);
-    bool replaceSegment(const platform::MediaTimeRange &range, const platform::MovieAsset &clip);
-    bool trimToSegmentInRange(const platform::MediaTimeRange &range);
-    bool untrimFromSegmentInRange(const platform::MediaTimeRange &range, const platform::MovieAsset &clip);
-    // Shows the movie layer when the movie has a length, hides it otherwise, and posts
-    // TLMovieWasEdited.
-    void performedEdit();
+    // "selectAll:" and "selectNone:" are answered by name; the editor edits the movie of the
+    // window's document.
+    TLMovieEditor *editor() const { return m_editor; }
     bool validateMenuItem(platform::MenuItem *item) override;
-    // The undo manager of the window's document; null outside a movie window.
-    platform::UndoManager *undoManager() const;
 
     // Where dropped files go; by default the application opens them.
     void setFileOpener(TLFileDropTarget::FileOpener opener) { m_fileDrop.setFileOpener(std::move(opener)); }
@@ -157,23 +144,11 @@ private:
     void makeMovieLayer();
     // Places the movie layer in the movie frame and shows it while there are pictures to show.
     void updateMovieLayer();
-    // Editing.
     void addEditActions();
-    void copy();
-    void cut();
-    void deleteSelection();
-    void paste();
-    void replace();
-    void trim();
     TLMovieDocument *movieDocument() const;
-    // The clip on the clipboard; null (with the reason in error when it did not read back) when
-    // there is none.
-    platform::MovieAsset clipboardClip(platform::Error *error) const;
-    // Puts the edited movie in the document and the player, then the selection and the time.
-    void installEditedMovie(const platform::MovieAsset &movie, const platform::MediaTimeRange &selection,
-                            const platform::MediaTime &time);
-    void setUndoActionName(const QString &name);
-    void presentError(const platform::Error &error) const;
+    // Shows the movie layer when the movie has a length, hides it otherwise, and posts
+    // TLMovieWasEdited.
+    void performedEdit();
 
     void setNeedsLayout();
     bool handleKey(QKeyEvent *event);
@@ -184,6 +159,7 @@ private:
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     TLMovieViewDelegate *m_delegate = nullptr;
+    TLMovieEditor *m_editor = nullptr;
     QPointer<platform::MoviePlayer> m_movie;
     QPointer<QWidget> m_movieLayer;
     TLTransform m_layerTransform;

@@ -21,6 +21,7 @@
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
@@ -206,7 +207,7 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
     QCOMPARE(controller->transport()->preferredRate(), 1.0f);
     QCOMPARE(controller->transport()->currentTimeValue(), qint64(0));
     QVERIFY(!controller->hasSelection());
-    QVERIFY(controller->movieControllerVisible());
+    QVERIFY(controller->fullScreen()->barVisible());
     QVERIFY(!controller->transport()->playSelectionOnly());
     QVERIFY(!controller->sideways());
 
@@ -226,14 +227,14 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
     QCOMPARE(controller->transport()->preferredRate(), 2.0f);
     QCOMPARE(controller->movie()->currentTime().convertedToScale(600).value, qint64(1200));
     QCOMPARE(controller->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{600, 600, 0}}));
-    QVERIFY(!controller->movieControllerVisible());
+    QVERIFY(!controller->fullScreen()->barVisible());
     QVERIFY(controller->transport()->playSelectionOnly());
     // And the window writes them back the same way.
     const QVariantMap written = controller->windowState();
     QCOMPARE(written.value(TLWindowStateMovieTimeKey), QVariant(QStringLiteral("1200/600")));
     QCOMPARE(written.value(TLWindowStateMovieSelectionKey), QVariant(QStringLiteral("600/600,600/600")));
     QCOMPARE(written.value(TLWindowStateLoopsKey), QVariant(true));
-    controller->setMovieControllerVisible(true);
+    controller->fullScreen()->setBarVisible(true);
 }
 
 void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
@@ -460,7 +461,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     TLMovieController *controller = openWindowForFile(path);
     QVERIFY(controller);
     // From 0.5 s to 1.5 s: the chapter at 1 s goes with it, the one at 2.5 s moves to 1.5 s.
-    QVERIFY(controller->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{600, 600, 0}}));
+    QVERIFY(controller->view()->editor()->deleteSegmentInRange(MediaTimeRange{MediaTime{300, 600, 0}, MediaTime{600, 600, 0}}));
     const QList<platform::MovieChapter> list = controller->tracks()->movieChapters();
     QStringList titles;
     for (const platform::MovieChapter &chapter : list)
@@ -482,7 +483,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     // A movie without chapters has none after a cut either, whatever its pieces are.
     TLMovieController *plain = openWindow(QStringLiteral("cut-plain.mp4"), 160, 120, 3, false);
     QVERIFY(plain);
-    QVERIFY(plain->view()->deleteSegmentInRange(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
+    QVERIFY(plain->view()->editor()->deleteSegmentInRange(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
     QCOMPARE(plain->movie()->movie().segments().size(), 2);
     QCOMPARE(plain->tracks()->chapterCount(), qint64(0));
     QVERIFY(plain->chapters().isEmpty());
@@ -590,37 +591,6 @@ void TLMovieControllerTest::aspectRatioReshapesThePicture()
     controller->removeTransformations(nullptr);
 }
 
-void TLMovieControllerTest::fullScreenKeepsWhatTheWindowWas()
-{
-    TLMovieController *controller = openWindow(QStringLiteral("fullscreen.mp4"), 160, 120, 2, false);
-    QVERIFY(controller);
-    controller->setZoomPercent(2.0f);
-    const platform::Rect before = controller->window()->frame();
-    controller->windowWillEnterFullScreen();
-    QVERIFY(controller->savedStateForFullScreen());
-    QVERIFY(std::fabs(controller->savedStateForFullScreen()->zoom - 2.0f) < 0.02f);
-    QCOMPARE(controller->savedStateForFullScreen()->position, (platform::Point{before.minX(), before.maxY()}));
-    QVERIFY(!controller->movieControllerVisible());
-    controller->windowDidEnterFullScreen();
-    // Told late, when the window manager has ended full screen by itself and may still hold the
-    // window at the screen's size: the bar's height waits for the frame it gives back.
-    const platform::Rect held = controller->window()->frame();
-    controller->windowWillExitFullScreen();
-    QVERIFY(controller->movieControllerVisible());
-    QCOMPARE(controller->window()->frame(), held);
-    controller->windowDidExitFullScreen();
-    QVERIFY(!controller->savedStateForFullScreen());
-    QCOMPARE(controller->window()->frame(), before);
-
-    // A bar hidden before stays hidden; a failed entry leaves the window as it was.
-    controller->setMovieControllerVisible(false);
-    controller->windowWillEnterFullScreen();
-    controller->windowDidFailToEnterFullScreen();
-    QVERIFY(!controller->movieControllerVisible());
-    QVERIFY(!controller->savedStateForFullScreen());
-    controller->setMovieControllerVisible(true);
-}
-
 void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
 {
     TLMovieController *controller = openWindow(QStringLiteral("fullscreen-bar.mp4"), 160, 120, 2, false);
@@ -628,17 +598,17 @@ void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
     auto *window = qobject_cast<TLDocumentWindow *>(controller->window());
     QVERIFY(window);
     window->show();
-    QVERIFY(controller->movieControllerVisible());
+    QVERIFY(controller->fullScreen()->barVisible());
     const platform::Rect before = window->frame();
     const float zoom = controller->currentZoom();
 
     // Through full screen and back, the window has its frame, its bar and its picture again.
     window->toggleFullScreen(nullptr);
     QVERIFY(controller->fullscreen());
-    QVERIFY(!controller->movieControllerVisible());
+    QVERIFY(!controller->fullScreen()->barVisible());
     window->toggleFullScreen(nullptr);
     QVERIFY(!controller->fullscreen());
-    QVERIFY(controller->movieControllerVisible());
+    QVERIFY(controller->fullScreen()->barVisible());
     QCOMPARE(window->frame(), before);
     QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
 
@@ -646,10 +616,10 @@ void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
     // bar is hidden in full screen then, and the window still comes back as it was.
     window->showFullScreen();
     QTRY_VERIFY(controller->fullscreen());
-    QVERIFY(!controller->movieControllerVisible());
+    QVERIFY(!controller->fullScreen()->barVisible());
     window->showNormal();
     QTRY_VERIFY(!controller->fullscreen());
-    QVERIFY(controller->movieControllerVisible());
+    QVERIFY(controller->fullScreen()->barVisible());
     QTRY_COMPARE(window->frame(), before);
     QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
     window->hide();

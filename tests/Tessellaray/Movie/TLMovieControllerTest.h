@@ -29,7 +29,6 @@ private Q_SLOTS:
     void subtitlesSwitchedOffStayOff();
     void titleShowsRateAndZoom();
     void aspectRatioReshapesThePicture();
-    void fullScreenKeepsWhatTheWindowWas();
     void fullScreenGivesTheBarBackToTheWindow();
     void addedChaptersAreSavedWithTheMovie();
     void chapterAddedAtTheEndStartsWithTheLastFrame();

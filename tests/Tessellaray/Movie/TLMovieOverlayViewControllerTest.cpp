@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "tests/Tessellaray/Movie/MovieWindows.h"
@@ -79,7 +80,7 @@ TLMovieController *TLMovieOverlayViewControllerTest::windowWithoutBar(const QStr
     if (!controller)
         return nullptr;
     controller->window()->show();
-    controller->setMovieControllerVisible(false);
+    controller->fullScreen()->setBarVisible(false);
     return controller;
 }
 
@@ -89,14 +90,14 @@ void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
     QVERIFY(controller);
     platform::Window *shown = controller->window();
     shown->show();
-    QVERIFY(!controller->overlayController());
+    QVERIFY(!controller->fullScreen()->overlay());
     controller->movieTimeSlider()->setSelectedPart(TLMovieControlsTimeSlider::SelectionEndPart);
     const QSize picture = controller->view()->size();
     const double height = shown->frame().size.height;
 
-    controller->setMovieControllerVisible(false);
+    controller->fullScreen()->setBarVisible(false);
     QVERIFY(controller->controls()->isHidden());
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     QVERIFY(overlay->isShown());
     QVERIFY(!overlay->obscured());
@@ -110,8 +111,8 @@ void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
     QVERIFY(overlay->timeRemainingText()->text().startsWith(u'-'));
     QVERIFY(!overlay->chaptersButton()->isVisibleTo(overlay->view()));
 
-    controller->setMovieControllerVisible(true);
-    QVERIFY(!controller->overlayController());
+    controller->fullScreen()->setBarVisible(true);
+    QVERIFY(!controller->fullScreen()->overlay());
     QVERIFY(!controller->controls()->isHidden());
     QCOMPARE(shown->frame().size.height, height);
     QCOMPARE(controller->view()->size(), picture);
@@ -122,7 +123,7 @@ void TLMovieOverlayViewControllerTest::buttonsDrawLightOnTheDarkPlate()
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("light.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     for (TLBorderlessButton *button : {overlay->scanBackwardButton(), overlay->scanForwardButton(),
                                        overlay->chaptersButton(), overlay->volumeButton()}) {
@@ -149,7 +150,7 @@ void TLMovieOverlayViewControllerTest::controlsFadeOutAfterTheirDelayAndComeBack
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("fade.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     QCOMPARE(overlay->obscureDate(), std::optional<double>(m_now + 2));
     // While the plate shows, subtitles stand above it, where it does not cover them.
@@ -188,7 +189,7 @@ void TLMovieOverlayViewControllerTest::theMouseOnTheControlsKeepsThemUp()
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("rest.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     moveMouseOnto(overlay->view());
     QVERIFY(overlay->mouseInView());
@@ -212,7 +213,7 @@ void TLMovieOverlayViewControllerTest::flashesRestartTheDelay()
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("flash.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     // Keys flash the controls: each flash counts two seconds from itself.
     m_now += 1.5;
@@ -235,7 +236,7 @@ void TLMovieOverlayViewControllerTest::controlsFollowTheMovie()
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("follow.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     const auto centredAboveTheBottom = [&] {
         const QRect movie = controller->view()->geometry();
@@ -254,7 +255,7 @@ void TLMovieOverlayViewControllerTest::aSheetKeepsThemAway()
 {
     TLMovieController *controller = windowWithoutBar(QStringLiteral("sheet.mp4"));
     QVERIFY(controller);
-    TLMovieOverlayViewController *overlay = controller->overlayController();
+    TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     overlay->hide();
     QVERIFY(!overlay->isShown());

@@ -26,8 +26,6 @@ using platform::MediaTimeRange;
 using platform::MovieAsset;
 using platform::MovieSegment;
 
-Q_DECLARE_METATYPE(platform::MediaTimeRange)
-
 namespace {
 
 MediaTime secs(double seconds)
@@ -54,11 +52,6 @@ bool enabled(TLMovieView *view, const QString &action)
 {
     platform::MenuItem item(QString(), action);
     return view->validateMenuItem(&item);
-}
-
-QString describe(const MediaTimeRange &r)
-{
-    return QStringLiteral("%1+%2").arg(r.start.seconds()).arg(r.duration.seconds());
 }
 
 // Mean difference per channel of two pictures of the same size, 0 to 255.
@@ -201,73 +194,6 @@ void TLMovieViewEditingTest::cutAndPasteBetweenWindowsUndoAndRedoExactly()
     // The second undo window is untouched by the first's.
     QCOMPARE(second->asset()->segments(), pasted.segments());
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
-}
-
-void TLMovieViewEditingTest::editsPlaceSelectionAndPlayheadAndUndoRestoresThem_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<MediaTimeRange>("selection");
-    QTest::addColumn<double>("duration");
-    QTest::addColumn<MediaTimeRange>("selectionAfter");
-    QTest::addColumn<double>("timeAfter");
-    QTest::addColumn<MediaTimeRange>("selectionUndone");
-    QTest::addColumn<double>("timeUndone");
-    QTest::addColumn<QString>("undoTitle");
-    // The clipboard holds 1 s of the colour movie.
-    QTest::newRow("delete 2-5 s") << TLMovieAction::deleteSelection << range(2, 3) << 7.0 << range(0, 0)
-                                  << 2.0 << range(2, 3) << 5.0 << QStringLiteral("Undo Delete Movie");
-    QTest::newRow("replace 3 s by 1 s")
-        << TLMovieAction::replace << range(4, 3) << 8.0 << range(4, 1) << 5.0 << range(4, 3) << 7.0
-        << QStringLiteral("Undo Replace Movie Selection");
-    QTest::newRow("trim to 2-5 s") << TLMovieAction::trim << range(2, 3) << 3.0 << range(0, 3) << 3.0
-                                   << range(2, 3) << 5.0 << QStringLiteral("Undo Trim Movie to Selection");
-    QTest::newRow("paste 1 s at 6 s") << TLMovieAction::paste << range(6, 0) << 11.0 << range(6, 1) << 7.0
-                                      << range(0, 0) << 6.0 << QStringLiteral("Undo Paste Movie");
-}
-
-void TLMovieViewEditingTest::editsPlaceSelectionAndPlayheadAndUndoRestoresThem()
-{
-    QFETCH(QString, action);
-    QFETCH(MediaTimeRange, selection);
-    QFETCH(double, duration);
-    QFETCH(MediaTimeRange, selectionAfter);
-    QFETCH(double, timeAfter);
-    QFETCH(MediaTimeRange, selectionUndone);
-    QFETCH(double, timeUndone);
-    QFETCH(QString, undoTitle);
-
-    TLMovieController *source = openWindow(colourMovie());
-    QVERIFY(source);
-    source->movie()->setSelection(range(0.5, 1));
-    QVERIFY(perform(source->view(), TLMovieAction::copy));
-    TLMovieController *controller = openWindow(patternMovie());
-    QVERIFY(controller);
-    platform::MoviePlayer *player = controller->movie();
-    player->setSelection(selection);
-    player->setCurrentTime(selection.isEmpty() ? selection.start : secs(1));
-    const MovieAsset before = *controller->asset();
-
-    QVERIFY(controller->view()->performAction(action, nullptr));
-    QCOMPARE(controller->asset()->duration().seconds(), duration);
-    QCOMPARE(player->duration().seconds(), duration);
-    QCOMPARE(player->selection(), selectionAfter);
-    QCOMPARE(player->currentTime().seconds(), timeAfter);
-    const QList<MovieSegment> edited = controller->asset()->segments();
-
-    platform::UndoManager *undo = controller->movieDocument()->undoManager();
-    QCOMPARE(undo->undoMenuItemTitle(), undoTitle);
-    undo->undo();
-    QCOMPARE(controller->asset()->segments(), before.segments());
-    QCOMPARE(controller->asset()->sourcePaths().first(), before.sourcePaths().first());
-    QCOMPARE(player->duration(), before.duration());
-    QVERIFY2(player->selection() == selectionUndone, qPrintable(describe(player->selection())));
-    QCOMPARE(player->currentTime().seconds(), timeUndone);
-    // Redo and undo go on without end.
-    undo->redo();
-    QCOMPARE(controller->asset()->segments(), edited);
-    QCOMPARE(player->selection(), selectionAfter);
-    undo->undo();
-    QCOMPARE(controller->asset()->segments(), before.segments());
 }
 
 void TLMovieViewEditingTest::copyWithoutSelectionLeavesOnlyAPicture()

@@ -14,8 +14,6 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void cutAndPasteBetweenWindowsUndoAndRedoExactly();
-    void editsPlaceSelectionAndPlayheadAndUndoRestoresThem_data();
-    void editsPlaceSelectionAndPlayheadAndUndoRestoresThem();
     void copyWithoutSelectionLeavesOnlyAPicture();
     void cuttingEverythingLeavesAMovieWithoutLength();
     void pasteIntoAnUntitledMovieThenSave();

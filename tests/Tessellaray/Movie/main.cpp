@@ -13,8 +13,10 @@
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsTimeSliderTest.h"
 #include "tests/Tessellaray/Movie/TLMovieDocumentTest.h"
+#include "tests/Tessellaray/Movie/TLMovieEditorTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExportPresetsTest.h"
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
+#include "tests/Tessellaray/Movie/TLMovieFullScreenTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
@@ -44,8 +46,8 @@ int main(int argc, char **argv)
         platform::Application application(argc, argv);
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
-    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
-                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMovieControllerTest,
+    return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieEditorTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMovieFullScreenTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
                               TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
