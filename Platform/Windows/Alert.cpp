@@ -27,12 +27,21 @@ Alert::Responder &testResponder()
 class AlertBox : public QMessageBox
 {
 public:
-    AlertBox(Window *sheetParent, QWidget *owner) : QMessageBox(sheetParent), m_owner(owner)
+    AlertBox(Window *sheetParent, QWidget *owner) : QMessageBox(sheetParent), m_owner(owner), m_sheet(sheetParent != nullptr)
     {
-        if (owner && !sheetParent) {
-            winId();
-            windowHandle()->setTransientParent(owner->window()->windowHandle());
-        }
+    }
+
+    // Makes the box's window, at the size the box will show at, once its text and buttons are
+    // set. A window made before (at Qt's default 640 x 480) and shrunk just before it maps was
+    // now and then framed and placed by the window manager at the old size and shrunk only
+    // afterwards, which left it off the centre of its window.
+    void makeWindowAtItsSize()
+    {
+        ensurePolished();
+        adjustSize();
+        winId();
+        if (m_owner && !m_sheet)
+            windowHandle()->setTransientParent(m_owner->window()->windowHandle());
     }
 
 protected:
@@ -58,6 +67,7 @@ protected:
 
 private:
     QPointer<QWidget> m_owner;
+    const bool m_sheet;
 };
 
 } // namespace
@@ -111,6 +121,7 @@ int Alert::run(Window *window)
         suppression = new QCheckBox(QObject::tr("Do not show this message again"), &box);
         box.setCheckBox(suppression);
     }
+    box.makeWindowAtItsSize();
     box.exec();
     if (suppression)
         suppressionButtonChecked = suppression->isChecked();

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -97,16 +98,37 @@ QMargins askWindowManager(const char *windowType)
     return QMargins(points((*values)[0]), points((*values)[2]), points((*values)[1]), points((*values)[3]));
 }
 
-// The estimate for a new window of that type, or the fake one of the tests. Asked once a type:
-// every window of a type gets the same frame, and the answer takes a round trip.
-QMargins estimateOfNew(const char *windowType)
+// Under Wayland the compositor draws no frame unless it offers to; Qt draws its own title bar
+// and borders around the content instead, and measures them only for a window it has shown.
+// A probe of that kind is shown to Qt and destroyed before it ever draws: a surface that never
+// had a buffer is never mapped, so nothing appears on the screen.
+QMargins askQtDecorations(Qt::WindowType type)
+{
+    QWindow probe;
+    probe.setFlags(type);
+    probe.resize(1, 1);
+    probe.setVisible(true);
+    const QMargins margins = probe.frameMargins();
+    probe.destroy();
+    return margins;
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The estimate for a new window of that type (an _NET_WM_WINDOW_TYPE atom's name, and the Qt
+// window type that is shown so), or the fake one of the tests. Asked once a type: every window
+// of a type gets the same frame, and the answer takes a round trip.
+QMargins estimateOfNew(const char *windowType, Qt::WindowType qtType)
 {
     if (fakeOfNewWindow())
         return *fakeOfNewWindow();
     static QHash<QByteArray, QMargins> asked;
     auto found = asked.constFind(windowType);
     if (found == asked.constEnd())
-        found = asked.insert(windowType, askWindowManager(windowType));
+        found = asked.insert(windowType, onWayland() ? askQtDecorations(qtType) : askWindowManager(windowType));
     return *found;
 }
 
@@ -130,11 +152,11 @@ QMargins FrameExtents::ofWindow(const QWidget *window)
         // Panels are framed too, by the rules for utility windows. Without the estimate, a panel
         // given its kept frame before it is framed would take the decorations for content and
         // grow by them at every launch.
-        return estimateOfNew("_NET_WM_WINDOW_TYPE_UTILITY");
+        return estimateOfNew("_NET_WM_WINDOW_TYPE_UTILITY", Qt::Tool);
     case Qt::Dialog:
     case Qt::Sheet:
         // Dialogs and alerts, placed over their window before they are framed: by their frame.
-        return estimateOfNew("_NET_WM_WINDOW_TYPE_DIALOG");
+        return estimateOfNew("_NET_WM_WINDOW_TYPE_DIALOG", Qt::Dialog);
     default:
         return measured;
     }
@@ -142,7 +164,7 @@ QMargins FrameExtents::ofWindow(const QWidget *window)
 
 QMargins FrameExtents::ofNewWindow()
 {
-    return estimateOfNew("_NET_WM_WINDOW_TYPE_NORMAL");
+    return estimateOfNew("_NET_WM_WINDOW_TYPE_NORMAL", Qt::Window);
 }
 
 void FrameExtents::setFakeOfNewWindow(std::optional<QMargins> margins)

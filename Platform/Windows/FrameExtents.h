@@ -8,11 +8,12 @@ class QWidget;
 
 namespace platform {
 
-// What the window manager draws around a top-level window: its title bar and borders. Qt
-// measures them only once the window manager has framed a shown window; until then a window
-// would be sized and placed as if it had none, and its frame would run off the screen. Before
-// that the window manager's own estimate for a new window stands in, asked of it once
-// (_NET_REQUEST_FRAME_EXTENTS). Main thread only.
+// What the window manager draws around a top-level window: its title bar and borders (under
+// Wayland, those Qt draws itself around the content). Qt measures them only once a shown window
+// is framed; until then a window would be sized and placed as if it had none, and its frame
+// would run off the screen. Before that an estimate for a new window stands in, asked once: of
+// the X window manager (_NET_REQUEST_FRAME_EXTENTS), or under Wayland of Qt, through a window
+// that is never drawn. Main thread only.
 class FrameExtents
 {
 public:
@@ -22,8 +23,7 @@ public:
     // measure once it has one; else, for an ordinary window, those of a new window, and for a
     // panel (a tool window) those of a new one of its kind.
     static QMargins ofWindow(const QWidget *window);
-    // The window manager's estimate for a new ordinary window; none without a window manager
-    // that gives one.
+    // The estimate for a new ordinary window; none without a window manager that gives one.
     static QMargins ofNewWindow();
     // Replaces the window manager's estimate until cleared (nullopt); for tests.
     static void setFakeOfNewWindow(std::optional<QMargins> margins);

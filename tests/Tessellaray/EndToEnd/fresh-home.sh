@@ -58,8 +58,11 @@ start_wayland_desktop() {
   unset DISPLAY
   export WAYLAND_DISPLAY=tl-end-to-end QT_QPA_PLATFORM=wayland
   wayland_screen_width=1280 wayland_screen_height=1024
+  # Without weston's own panel: no Wayland compositor tells its clients what its panels cover,
+  # so a window fitted to the screen would run under it.
+  printf '[shell]\npanel-position=none\n' >"$home/weston.ini"
   weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width="$wayland_screen_width" \
-    --height="$wayland_screen_height" \
+    --height="$wayland_screen_height" --config="$home/weston.ini" \
     --use-pixman --debug --idle-time=0 >"$home/weston.log" 2>&1 &
   window_manager=$!
   until weston-debug scene-graph >/dev/null 2>&1; do

@@ -130,10 +130,14 @@ pointer_reaches_window() {
   under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
   [ "$under" = "$window" ] || xwininfo -tree -id "$under" | grep -qi "0x$(printf %x "$window") "
 }
+# The bezel leaves after a few seconds; one still there after 30 s would hold the loop for ever.
 under=
+bezel_limit=$((SECONDS + 30))
 until pointer_reaches_window; do
   [ -n "$(bezels)" ] ||
     fail "the pointer over the bezel was in window $under ($(xprop -id "$under" WM_CLASS WM_NAME 2>&1 | tr '\n' ' ')), not in the picture's window $window under it, as long as the bezel showed"
+  [ "$SECONDS" -lt "$bezel_limit" ] ||
+    fail "the bezel was still on the screen after 30 s, and the pointer over it never reached the picture's window $window (it was in window $under)"
   sleep 0.1
 done
 wait_for 5 eval '[ -z "$(bezels)" ]' || fail "the bezel is still on the screen"
@@ -157,9 +161,7 @@ step "panels and alerts open over the window they belong to"
 # The screen's available area (the window manager's work area): x y width height.
 read -r area_x area_y area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4)
 # Fails unless window $1 ($2 names it) lies inside the available area and, unless the area
-# made it move, is centred on window $3; with "covers" as $4, lies over that window's centre (an
-# alert's text sometimes settles its size only after it shows, which leaves it off the centre by
-# up to half its change in size).
+# made it move, is centred on window $3 (within 4 px: frames of odd sizes round).
 check_placed() {
   local x y width height px py pwidth pheight dx dy
   read -r x y width height < <(frame_of "$1")
@@ -168,12 +170,6 @@ check_placed() {
   [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
     [ $((y + height)) -le $((area_y + area_height)) ] ||
     fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
-  if [ "${4:-}" = covers ]; then
-    [ "$x" -le $((px + pwidth / 2)) ] && [ $((x + width)) -ge $((px + pwidth / 2)) ] &&
-      [ "$y" -le $((py + pheight / 2)) ] && [ $((y + height)) -ge $((py + pheight / 2)) ] ||
-      fail "$2, at $x $y $width $height, does not cover the centre of its window at $px $py $pwidth $pheight"
-    return
-  fi
   dx=$(((2 * x + width) - (2 * px + pwidth)))
   dy=$(((2 * y + height) - (2 * py + pheight)))
   [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
@@ -217,7 +213,7 @@ check_alert_raised() {
   wait_for 20 eval '[ -n "$(new_windows $before)" ]' || fail "$name did not open"
   alert=$(new_windows $before | head -n 1)
   wait_for 10 eval 'window=$alert frame_settles' || true
-  check_placed "$alert" "$name" "$asker" covers
+  check_placed "$alert" "$name" "$asker"
   check_alert_kind "$alert" "$name"
   press "$alert" Escape
   wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "$name did not close on Escape"
