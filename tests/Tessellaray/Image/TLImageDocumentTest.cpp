@@ -478,6 +478,7 @@ void TLImageDocumentTest::largeSaveStopsWhenCancelled_data()
 {
     QTest::addColumn<bool>("escape");
     QTest::newRow("the Cancel button") << false;
+    QTest::newRow("Escape in the panel") << true;
 }
 
 void TLImageDocumentTest::largeSaveStopsWhenCancelled()
