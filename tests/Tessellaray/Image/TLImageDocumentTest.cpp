@@ -489,7 +489,7 @@ void TLImageDocumentTest::largeSaveStopsWhenCancelled()
     const qint64 prompt = TLImage::promptDecodePixels();
     TLImage::setPromptDecodePixels(1000);
     const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
-    const QString source = writeFile(QStringLiteral("large-cancelled.jpg"), encoded(quadrants(6000, 4000), TypeRegistry::jpegType));
+    const QString source = writeFile(QStringLiteral("large-cancelled.jpg"), encoded(quadrants(8000, 6000), TypeRegistry::jpegType));
     auto document = openDocument(source, TypeRegistry::jpegType);
     QVERIFY(document);
     const QString folder = m_folder.filePath(QStringLiteral("cancelled"));
