@@ -2,6 +2,7 @@
 
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Images/ImageProperties.h"
+#include "Platform/Images/MetadataSplice.h"
 #include "Platform/Images/PngMetadataExcerpt.h"
 #include "Platform/Text/Windows1252.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -614,6 +616,22 @@ bool ExifMetadata::write(QByteArray &encoded, const QVariantMap &properties, QSt
 
 bool ExifMetadata::writeFile(const QString &path, const QVariantMap &properties, QString *message)
 {
+    // A PNG or JPEG has its metadata part rewritten in memory and its image data copied
+    // around it; the writer would otherwise hold the whole file, twice for some types.
+    if (const std::optional<MetadataSplice> splice = MetadataSplice::ofFile(path)) {
+        // Whatever the splice cannot follow is left to the whole file below.
+        QByteArray excerpt = splice->excerpt();
+        if (write(excerpt, properties, nullptr)) {
+            switch (splice->write(excerpt, message)) {
+            case MetadataSplice::Result::Written:
+                return true;
+            case MetadataSplice::Result::Failed:
+                return false;
+            case MetadataSplice::Result::StandInMoved:
+                break;
+            }
+        }
+    }
     return guarded(
         [&] {
             auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());

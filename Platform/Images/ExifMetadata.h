@@ -24,7 +24,8 @@ public:
     // out), and with the resolution of "DPIWidth" and "DPIHeight" when both are given. False,
     // with the reason, when exiv2 cannot write them; the bytes are then unchanged.
     static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
-    // The same for a file of those types, written in place.
+    // The same for a file of those types, written in place; a PNG's or JPEG's image data is
+    // copied in blocks, never held in memory.
     static bool writeFile(const QString &path, const QVariantMap &properties, QString *message);
 };
 

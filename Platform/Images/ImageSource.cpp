@@ -494,7 +494,7 @@ bool ImageSource::validate(int index, Error *error) const
     return !image(index, options, error).isNull();
 }
 
-ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error) const
+ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error, QuickCheckReach reach) const
 {
     if (isNull() || index < 0 || index >= m_count) {
         setError(error, ImageError::make(ImageError::NoSuchImage, QStringLiteral("The file has no image %1.").arg(index), m_path));
@@ -513,7 +513,7 @@ ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error) const
     // A JPEG of one sequential scan that reaches its end decodes once its header reads (and
     // most JPEGs are such files): a pass over its bytes tells, at a small part of the cost of
     // even the smallest decode.
-    if (m_type == TypeRegistry::jpegType && index == 0) {
+    if (m_type == TypeRegistry::jpegType && index == 0 && reach == QuickCheckReach::Data) {
         const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
         if (device && JpegStructure::isCompleteSingleScan(*device))
             return QuickCheck::Decodes;

@@ -67,8 +67,12 @@ public:
     // promises; Decodes for other BMPs and a JPEG of one sequential scan that reaches its
     // end; NeedsDecode for the rest, whose answer only a reduced decode of all their data
     // gives (thumbnail() at any size is that decode).
+    // With HeaderOnly, nothing past the header is read (a JPEG is never Decodes then): for a
+    // caller whose decode checks the pixels anyway, where a pass over a large file's bytes
+    // would only cost time.
     enum class QuickCheck { Decodes, Fails, NeedsDecode };
-    QuickCheck quickCheck(int index, Error *error = nullptr) const;
+    enum class QuickCheckReach { Data, HeaderOnly };
+    QuickCheck quickCheck(int index, Error *error = nullptr, QuickCheckReach reach = QuickCheckReach::Data) const;
     // A reduced image whose longest side is at most maxPixelSize.
     Bitmap thumbnail(int index, int maxPixelSize, bool applyOrientation, Error *error = nullptr) const;
     // The part of image `index` (as stored) inside a y-up pixel rectangle, clipped to the

@@ -22,7 +22,9 @@ quint32 chunkCrc(const char *typeAndData, qint64 size)
     return quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData), uInt(size)));
 }
 
-QByteArray emptyImageData()
+} // namespace
+
+QByteArray PngMetadataExcerpt::imageDataStandIn()
 {
     QByteArray chunk(4, 0);
     chunk += "IDAT";
@@ -30,6 +32,8 @@ QByteArray emptyImageData()
     qToBigEndian(chunkCrc("IDAT", 4), crc.data());
     return chunk + crc;
 }
+
+namespace {
 
 // The chunks that follow an image-data chunk starting at `at` of `tail`, through the end
 // chunk, when they reach the tail's end exactly, none is image data and every checksum
@@ -98,8 +102,10 @@ std::optional<Chunk> readChunk(QFile &file, qint64 at, qint64 end)
 
 } // namespace
 
-QByteArray PngMetadataExcerpt::fromFile(const QString &path)
+QByteArray PngMetadataExcerpt::fromFile(const QString &path, std::pair<qint64, qint64> *imageData)
 {
+    if (imageData)
+        *imageData = {0, 0};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(8) != pngSignature)
         return {};
@@ -118,7 +124,8 @@ QByteArray PngMetadataExcerpt::fromFile(const QString &path)
             return excerpt;
         at = chunk->next;
     }
-    excerpt += emptyImageData();
+    excerpt += imageDataStandIn();
+    const qint64 imageDataStart = at;
 
     // The image data's chunks follow one another with nothing between them, so what comes
     // after the last one is all the rest. It is looked for in the file's end first: the
@@ -130,19 +137,31 @@ QByteArray PngMetadataExcerpt::fromFile(const QString &path)
     if (tail.size() != end - tailStart)
         return {};
     for (qsizetype found = tail.lastIndexOf("IDAT"); found >= 4; found = tail.lastIndexOf("IDAT", found - 1)) {
-        if (const std::optional<QByteArray> rest = chunksAfterImageData(tail, found - 4))
+        if (const std::optional<QByteArray> rest = chunksAfterImageData(tail, found - 4)) {
+            if (imageData)
+                *imageData = {imageDataStart, end - rest->size()};
             return excerpt + *rest;
+        }
     }
 
     // Otherwise (a long run of chunks after the image data) each chunk header is read in turn.
+    qint64 imageDataEnd = -1;
+    bool contiguous = true;
     for (;;) {
         const std::optional<Chunk> chunk = readChunk(file, at, end);
         if (!chunk)
             return {};
         if (!chunk->isImageData()) {
+            if (imageDataEnd < 0)
+                imageDataEnd = at;
             excerpt += chunk->header + chunk->rest;
-            if (chunk->isEnd())
+            if (chunk->isEnd()) {
+                if (imageData && contiguous)
+                    *imageData = {imageDataStart, imageDataEnd};
                 return excerpt;
+            }
+        } else if (imageDataEnd >= 0) {
+            contiguous = false;
         }
         at = chunk->next;
     }

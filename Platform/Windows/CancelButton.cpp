@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 
@@ -16,6 +17,34 @@ QHash<const Window *, QPointer<QAbstractButton>> &buttons()
     static QHash<const Window *, QPointer<QAbstractButton>> byWindow;
     return byWindow;
 }
+
+// The shortcut presses the button only while its window is the active one; a window shown
+// without taking the focus (a progress panel a window manager leaves behind) still gets the
+// key when it is sent there, and it reaches the window itself when no control took it.
+class EscapePresses : public QObject
+{
+public:
+    EscapePresses(QAbstractButton *button, Window *window) : QObject(button), m_button(button)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                && m_button->isVisible()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton *m_button;
+};
 
 } // namespace
 
@@ -33,6 +62,7 @@ void CancelButton::set(Window *window, QAbstractButton *button)
         QObject::connect(window, &QObject::destroyed, [window] { buttons().remove(window); });
     buttons().insert(window, button);
     button->setShortcut(QKeySequence(Qt::Key_Escape));
+    new EscapePresses(button, window);
 }
 
 QAbstractButton *CancelButton::of(const Window *window)

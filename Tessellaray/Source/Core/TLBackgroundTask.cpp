@@ -41,6 +41,10 @@ bool TLBackgroundTask::run(const Task &task)
     // The loop sleeps until the worker ends or the next tick: it takes no core from the task.
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Cancel (the button, Escape, the window's close button) counts the moment it is pressed,
+    // also when the task ends before the next tick: the caller must not keep what it made.
+    QObject::connect(panel.get(), &TLProgressPanelController::cancelRequested, &loop,
+                     [&state] { state.cancelled = true; });
     QTimer tick;
     tick.setInterval(kTickMs);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&state, &panel] {

@@ -19,7 +19,8 @@ public:
     explicit TLBackgroundTask(const QString &title, double threshold = 0.5);
 
     bool run(const Task &task);
-    // Whether Cancel was pressed while the task ran.
+    // Whether Cancel was pressed while the task ran, up to its very end: a caller keeps
+    // nothing of a cancelled task, whatever the task answered.
     bool cancelled() const { return m_cancelled; }
 
 private:

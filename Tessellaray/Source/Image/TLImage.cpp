@@ -209,9 +209,16 @@ bool TLImage::loadImageAtIndex(quint64 index, const TLImageDataReference &refere
     // decode only for a picture too large to decode while drawing, whose window waits for
     // that decode anyway: checking before would read the whole file twice, once on this
     // thread.
-    const platform::ImageSource::QuickCheck quick = source.quickCheck(int(index), &error);
-    const bool checkLater = quick == platform::ImageSource::QuickCheck::NeedsDecode
-        && check == PixelCheck::WithFirstDecode && double(width) * double(height) > double(promptPixels());
+    // A large picture whose check is left to its first decode has only its header read here:
+    // a pass over a JPEG's bytes would hold this thread for the whole file (a picture just
+    // saved is opened again on the main thread).
+    const bool large = double(width) * double(height) > double(promptPixels());
+    const platform::ImageSource::QuickCheck quick = source.quickCheck(
+        int(index), &error,
+        check == PixelCheck::WithFirstDecode && large ? platform::ImageSource::QuickCheckReach::HeaderOnly
+                                                      : platform::ImageSource::QuickCheckReach::Data);
+    const bool checkLater =
+        quick == platform::ImageSource::QuickCheck::NeedsDecode && check == PixelCheck::WithFirstDecode && large;
     if (quick == platform::ImageSource::QuickCheck::Fails
         || (quick == platform::ImageSource::QuickCheck::NeedsDecode && !checkLater && !source.validate(int(index), &error))) {
         qCDebug(lcImageModel) << "The image does not decode:" << error.localizedDescription();

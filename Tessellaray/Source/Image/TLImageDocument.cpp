@@ -334,8 +334,16 @@ bool TLImageDocument::prepareSavePanel(platform::SavePanel *panel)
 
     const QString userComment = exifString(metadata(), QStringLiteral("UserComment"));
     m_comment = userComment.isNull() ? QStringLiteral("") : userComment;
-    if (m_saveSettings.isEmpty())
-        setSaveSettings(TLPreferences::objectForKey(SaveImageSettings).toMap());
+    if (m_saveSettings.isEmpty()) {
+        QVariantMap settings = TLPreferences::objectForKey(SaveImageSettings).toMap();
+        // Until a type has been chosen once, a picture is offered its own type where it can
+        // be written (JPEG where not): a first Save As turns no PNG into a lossy JPEG.
+        if (!isNativeType(settings.value(fileTypeKey).toString())) {
+            const QString own = TLString::fileTypeIdentifier(fileType());
+            settings.insert(fileTypeKey, isNativeType(own) ? own : platform::TypeRegistry::jpegType);
+        }
+        setSaveSettings(settings);
+    }
 
     m_saveAccessoryView = new TLImageSaveAccessoryView(this);
     panel->accessoryView = m_saveAccessoryView.data();
@@ -498,10 +506,16 @@ bool TLImageDocument::writeToURL(const QUrl &url, const QString &type, SaveOpera
         TLBackgroundTask task(tr("Saving “%1”").arg(name));
         const bool written = task.run([&write, &path](const TLBackgroundTask::ShouldContinue &shouldContinue) {
             // On the disk before the rename that follows, without the main thread waiting for it.
-            return write(path, shouldContinue, nullptr) && syncToDisk(path);
+            return write(path, shouldContinue, nullptr) && shouldContinue(1.0) && syncToDisk(path);
         });
-        if (!written && task.cancelled() && error)
-            *error = platform::DocumentError::make(platform::DocumentError::UserCancelled, path);
+        // Cancel holds wherever it was pressed, also once the pixels were written (while the
+        // metadata or the disk took their time): the file is only renamed into place after
+        // this, so nothing of the save is left and the old file stays as it was.
+        if (task.cancelled()) {
+            if (error)
+                *error = platform::DocumentError::make(platform::DocumentError::UserCancelled, path);
+            return false;
+        }
         return written;
     }
     // A failure leaves the error to the save, which tells a folder that cannot be written

@@ -33,7 +33,8 @@ extern const QString TLCurrentImageDimensionsChanged;
 // Every save goes through a new file beside the target, so a failed one leaves the old file.
 //
 // Save options ("saveSettings", and the preference "SaveImageSettings"):
-//   "fileType"            type identifier, one of writableTypes()
+//   "fileType"            type identifier, one of writableTypes(); the factory options name
+//                         none, and a document then offers its own type
 //   "quality"             0..1, JPEG and JPEG 2000
 //   "progressive"         bool, JPEG
 //   "TIFFCompressionType" 1 none, 5 LZW, 32773 PackBits

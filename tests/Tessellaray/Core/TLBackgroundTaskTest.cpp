@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+
 
 namespace {
 
@@ -86,6 +88,32 @@ void TLBackgroundTaskTest::cancelStopsTheTask()
     });
     QVERIFY(result);
     QVERIFY(sawStop);
+    QVERIFY(task.cancelled());
+    QVERIFY(!visibleCancelButton());
+}
+
+void TLBackgroundTaskTest::cancelPressedAsTheTaskEndsCounts()
+{
+    // The task ends right after the press, without asking whether to go on, well before the
+    // panel's next look at it: the press still counts, so that the caller keeps nothing.
+    std::atomic<bool> pressed{false};
+    QTimer press;
+    press.setInterval(5);
+    QObject::connect(&press, &QTimer::timeout, [&pressed] {
+        if (QPushButton *cancel = visibleCancelButton(); cancel && !pressed) {
+            cancel->click();
+            pressed = true;
+        }
+    });
+    press.start();
+    TLBackgroundTask task(QStringLiteral("Working"), 0);
+    const bool result = task.run([&pressed](const TLBackgroundTask::ShouldContinue &shouldContinue) {
+        shouldContinue(0.5);
+        while (!pressed)
+            QThread::msleep(1);
+        return true;
+    });
+    QVERIFY(result);
     QVERIFY(task.cancelled());
     QVERIFY(!visibleCancelButton());
 }

@@ -9,4 +9,5 @@ class TLBackgroundTaskTest : public QObject
 private Q_SLOTS:
     void theMainThreadAnswersWhileTheTaskRuns();
     void cancelStopsTheTask();
+    void cancelPressedAsTheTaskEndsCounts();
 };

@@ -33,8 +33,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -140,7 +142,7 @@ void TLImageDocumentTest::initTestCase()
     QVERIFY(m_folder.isValid());
     // The factory defaults, as the program registers them at launch.
     TLApplication::initializeClass();
-    QVERIFY(TLPreferences::objectForKey(SaveImageSettings).toMap().contains(TLImageDocument::fileTypeKey));
+    QVERIFY(TLPreferences::objectForKey(SaveImageSettings).toMap().contains(TLImageDocument::qualityKey));
 }
 
 void TLImageDocumentTest::init()
@@ -435,6 +437,99 @@ void TLImageDocumentTest::savePanelCarriesOptionsAndMetadata()
     TLImageDocument fresh;
     QVERIFY(!fresh.saveDocumentWithOperation(platform::Document::SaveAsOperation));
     QCOMPARE(allowedNext, QStringList{TypeRegistry::pngType});
+}
+
+void TLImageDocumentTest::firstSaveAsOffersThePicturesOwnType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("a PNG, no type chosen yet") << TypeRegistry::pngType << QString() << TypeRegistry::pngType;
+    QTest::newRow("a JPEG, no type chosen yet") << TypeRegistry::jpegType << QString() << TypeRegistry::jpegType;
+    QTest::newRow("a PNG after TIFF was chosen") << TypeRegistry::pngType << TypeRegistry::tiffType << TypeRegistry::tiffType;
+}
+
+void TLImageDocumentTest::firstSaveAsOffersThePicturesOwnType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, stored);
+    QFETCH(QString, offered);
+    if (!stored.isEmpty())
+        TLPreferences::setObject(settings(stored), SaveImageSettings);
+    const QString source = writeFile(QStringLiteral("own-type"), encoded(quadrants(40, 30), type));
+    auto document = openDocument(source, type);
+    QVERIFY(document);
+    const QString target = m_folder.filePath(QStringLiteral("own-type-saved"));
+    QStringList allowed;
+    platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
+        allowed = panel.allowedFileTypes;
+        panel.choose({target});
+        return int(platform::SavePanel::OK);
+    });
+    QVERIFY(document->saveDocumentWithOperation(platform::Document::SaveAsOperation));
+    QCOMPARE(allowed, QStringList{offered});
+    QCOMPARE(platform::ImageSource::fromFile(document->filePath()).type(), offered);
+    // What was written is what the next picture is offered.
+    QCOMPARE(TLPreferences::objectForKey(SaveImageSettings).toMap().value(TLImageDocument::fileTypeKey).toString(),
+             offered);
+}
+
+void TLImageDocumentTest::largeSaveStopsWhenCancelled_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the Cancel button") << false;
+    QTest::newRow("Escape in the panel") << true;
+}
+
+void TLImageDocumentTest::largeSaveStopsWhenCancelled()
+{
+    QFETCH(bool, escape);
+    // Every picture counts as large here: it is written from its file on a worker, behind
+    // the progress panel. Large enough for the save to outlast the panel's delay.
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    const QString source = writeFile(QStringLiteral("large-cancelled.jpg"), encoded(quadrants(8000, 6000), TypeRegistry::jpegType));
+    auto document = openDocument(source, TypeRegistry::jpegType);
+    QVERIFY(document);
+    const QString folder = m_folder.filePath(QStringLiteral("cancelled"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/existing.tif");
+    const QByteArray old("the old file");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    document->setSaveSettings(settings(TypeRegistry::tiffType, 0.9, false, 5));
+
+    // As a person does: the key or the button once the progress shows.
+    bool pressed = false;
+    QTimer press;
+    press.setInterval(10);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (pressed || !widget->isVisible() || widget->objectName() != QLatin1String("ProgressPanel"))
+                continue;
+            pressed = true;
+            if (escape)
+                QTest::keyClick(widget, Qt::Key_Escape);
+            else
+                widget->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        }
+    });
+    press.start();
+    platform::Error error;
+    const bool saved = document->saveToURL(QUrl::fromLocalFile(target), TypeRegistry::tiffType,
+                                           platform::Document::SaveAsOperation, &error);
+    press.stop();
+    QVERIFY2(pressed, "the save ended before its progress showed");
+    QVERIFY(!saved);
+    QCOMPARE(error.code(), qint64(platform::DocumentError::UserCancelled));
+    // Nothing of the save is left, the old file is as it was, and the document is still the
+    // picture it was.
+    QCOMPARE(readAll(target), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("existing.tif")});
+    QCOMPARE(document->filePath(), source);
 }
 
 void TLImageDocumentTest::exportKeepsTheDocumentsFile()

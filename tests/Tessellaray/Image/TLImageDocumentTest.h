@@ -21,6 +21,10 @@ private Q_SLOTS:
     void alphaIsKeptOnlyWhenAskedAndPresent_data();
     void alphaIsKeptOnlyWhenAskedAndPresent();
     void savePanelCarriesOptionsAndMetadata();
+    void firstSaveAsOffersThePicturesOwnType_data();
+    void firstSaveAsOffersThePicturesOwnType();
+    void largeSaveStopsWhenCancelled_data();
+    void largeSaveStopsWhenCancelled();
     void exportKeepsTheDocumentsFile();
     void plainSaveNeverWritesAnOpenedFile();
     void menuFollowsFileEditsAndSlideshow_data();

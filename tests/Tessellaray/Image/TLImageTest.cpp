@@ -712,6 +712,9 @@ void TLImageTest::largePicturesAreCheckedByTheirFirstDecode_data()
     QTest::newRow("cut short, fitted") << cut << whole << false;
     QTest::newRow("cut short, actual size") << cut << part << false;
     QTest::newRow("wrong checksum, fitted") << pngWithBadChecksum() << whole << false;
+    // A JPEG whose bytes would prove it whole is not read through for that either: the first
+    // decode reads them all the same (and a picture just saved is opened on the main thread).
+    QTest::newRow("JPEG, intact, fitted") << encoded(quadrants(400, 300), TypeRegistry::jpegType) << whole << true;
 }
 
 void TLImageTest::largePicturesAreCheckedByTheirFirstDecode()

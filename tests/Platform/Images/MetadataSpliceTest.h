@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class MetadataSpliceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rewritesAsTheWholeFileWould_data();
+    void rewritesAsTheWholeFileWould();
+};
