@@ -15,7 +15,23 @@ namespace {
 // seldom enough to cost nothing.
 constexpr int kTickMs = 100;
 
+double &sharedThreshold()
+{
+    static double seconds = 0.5;
+    return seconds;
+}
+
 } // namespace
+
+double TLBackgroundTask::defaultThreshold()
+{
+    return sharedThreshold();
+}
+
+void TLBackgroundTask::setDefaultThreshold(double seconds)
+{
+    sharedThreshold() = seconds;
+}
 
 TLBackgroundTask::TLBackgroundTask(const QString &title, double threshold) : m_title(title), m_threshold(threshold) {}
 

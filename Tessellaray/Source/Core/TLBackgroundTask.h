@@ -16,7 +16,13 @@ public:
     using ShouldContinue = std::function<bool(double fraction)>;
     using Task = std::function<bool(const ShouldContinue &shouldContinue)>;
 
-    explicit TLBackgroundTask(const QString &title, double threshold = 0.5);
+    explicit TLBackgroundTask(const QString &title, double threshold = defaultThreshold());
+
+    // When a task's progress shows unless its caller says otherwise (0.5 s). Tests of what a
+    // person does in the progress panel show it at once, so that the task is still running
+    // however fast the machine is.
+    static double defaultThreshold();
+    static void setDefaultThreshold(double seconds);
 
     bool run(const Task &task);
     // Whether Cancel was pressed while the task ran, up to its very end: a caller keeps

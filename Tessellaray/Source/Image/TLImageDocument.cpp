@@ -336,10 +336,12 @@ bool TLImageDocument::prepareSavePanel(platform::SavePanel *panel)
     m_comment = userComment.isNull() ? QStringLiteral("") : userComment;
     if (m_saveSettings.isEmpty()) {
         QVariantMap settings = TLPreferences::objectForKey(SaveImageSettings).toMap();
-        // Until a type has been chosen once, a picture is offered its own type where it can
-        // be written (JPEG where not): a first Save As turns no PNG into a lossy JPEG.
+        // Until a type has been chosen once, a picture read from a file is offered that file's
+        // type where it can be written (JPEG where not): a first Save As turns no PNG into a
+        // lossy JPEG. A picture made here (a contact sheet, a paste) holds its pixels in a type
+        // of our choosing, which is no type of its own: it is offered JPEG.
         if (!isNativeType(settings.value(fileTypeKey).toString())) {
-            const QString own = TLString::fileTypeIdentifier(fileType());
+            const QString own = fileURL().isEmpty() ? QString() : TLString::fileTypeIdentifier(fileType());
             settings.insert(fileTypeKey, isNativeType(own) ? own : platform::TypeRegistry::jpegType);
         }
         setSaveSettings(settings);

@@ -18,6 +18,7 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImage.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
+#include "Tessellaray/Source/Core/TLBackgroundTask.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Image/TLImageSaveAccessoryView.h"
 #include "tests/Platform/Images/TestImages.h"
@@ -443,22 +444,31 @@ void TLImageDocumentTest::firstSaveAsOffersThePicturesOwnType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("untitled");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("a PNG, no type chosen yet") << TypeRegistry::pngType << QString() << TypeRegistry::pngType;
-    QTest::newRow("a JPEG, no type chosen yet") << TypeRegistry::jpegType << QString() << TypeRegistry::jpegType;
-    QTest::newRow("a PNG after TIFF was chosen") << TypeRegistry::pngType << TypeRegistry::tiffType << TypeRegistry::tiffType;
+    QTest::newRow("a PNG, no type chosen yet") << TypeRegistry::pngType << QString() << false << TypeRegistry::pngType;
+    QTest::newRow("a JPEG, no type chosen yet") << TypeRegistry::jpegType << QString() << false << TypeRegistry::jpegType;
+    QTest::newRow("a PNG after TIFF was chosen") << TypeRegistry::pngType << TypeRegistry::tiffType << false
+                                                 << TypeRegistry::tiffType;
+    // A contact sheet is made as TIFF pixels; that is no type the user picked.
+    QTest::newRow("an untitled TIFF made here") << TypeRegistry::tiffType << QString() << true << TypeRegistry::jpegType;
 }
 
 void TLImageDocumentTest::firstSaveAsOffersThePicturesOwnType()
 {
     QFETCH(QString, type);
     QFETCH(QString, stored);
+    QFETCH(bool, untitled);
     QFETCH(QString, offered);
     if (!stored.isEmpty())
         TLPreferences::setObject(settings(stored), SaveImageSettings);
     const QString source = writeFile(QStringLiteral("own-type"), encoded(quadrants(40, 30), type));
-    auto document = openDocument(source, type);
+    auto document = untitled ? std::make_unique<TLImageDocument>() : openDocument(source, type);
     QVERIFY(document);
+    if (untitled) {
+        document->setFileType(type);
+        document->setImage(TLImage::imageWithContentsOfURL(source, true));
+    }
     const QString target = m_folder.filePath(QStringLiteral("own-type-saved"));
     QStringList allowed;
     platform::SavePanel::setTestRunner([&](platform::SavePanel &panel) {
@@ -485,10 +495,15 @@ void TLImageDocumentTest::largeSaveStopsWhenCancelled()
 {
     QFETCH(bool, escape);
     // Every picture counts as large here: it is written from its file on a worker, behind
-    // the progress panel. Large enough for the save to outlast the panel's delay.
+    // the progress panel, which shows at once so that the save is still under way.
     const qint64 prompt = TLImage::promptDecodePixels();
+    const double threshold = TLBackgroundTask::defaultThreshold();
     TLImage::setPromptDecodePixels(1000);
-    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    TLBackgroundTask::setDefaultThreshold(0);
+    const auto restore = qScopeGuard([prompt, threshold] {
+        TLImage::setPromptDecodePixels(prompt);
+        TLBackgroundTask::setDefaultThreshold(threshold);
+    });
     const QString source = writeFile(QStringLiteral("large-cancelled.jpg"), encoded(quadrants(8000, 6000), TypeRegistry::jpegType));
     auto document = openDocument(source, TypeRegistry::jpegType);
     QVERIFY(document);
