@@ -20,6 +20,10 @@ endif()
 function(tl_apply_settings target)
   target_compile_options(${target} PRIVATE ${TL_WARNINGS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # GCC's -Wshadow also counts a lambda's local that hides one of the enclosing function's;
+    # clang's does not unless asked. The tests build with clang and the run command with GCC,
+    # so without this a shadow only GCC sees breaks the run command unnoticed.
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
     # clang writes the headers' time stamps into a precompiled header, and ccache reuses no
     # object compiled against one that differs from run to run: leave them out.
     target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
