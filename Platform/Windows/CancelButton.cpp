@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QSet>
 
 namespace platform {
 
@@ -18,13 +19,22 @@ QHash<const Window *, QPointer<QAbstractButton>> &buttons()
     return byWindow;
 }
 
+// The windows that have their Escape filter; it stays for the window's life.
+QSet<const Window *> &filtered()
+{
+    static QSet<const Window *> windows;
+    return windows;
+}
+
 // The shortcut presses the button only while its window is the active one; a window shown
 // without taking the focus (a progress panel a window manager leaves behind) still gets the
-// key when it is sent there, and it reaches the window itself when no control took it.
+// key when it is sent there, and it reaches the window itself when no control took it. One
+// filter per window, asking at each key which button is the Cancel one now: a button
+// replaced, cleared or gone is never pressed.
 class EscapePresses : public QObject
 {
 public:
-    EscapePresses(QAbstractButton *button, Window *window) : QObject(button), m_button(button)
+    explicit EscapePresses(Window *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
     }
@@ -33,9 +43,10 @@ public:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-                && m_button->isVisible()) {
-                m_button->click();
+            QAbstractButton *button = CancelButton::of(m_window);
+            if (button && key->key() == Qt::Key_Escape
+                && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isVisible()) {
+                button->click();
                 return true;
             }
         }
@@ -43,7 +54,7 @@ public:
     }
 
 private:
-    QAbstractButton *m_button;
+    Window *m_window;
 };
 
 } // namespace
@@ -58,11 +69,16 @@ void CancelButton::set(Window *window, QAbstractButton *button)
         buttons().remove(window);
         return;
     }
-    if (!buttons().contains(window))
-        QObject::connect(window, &QObject::destroyed, [window] { buttons().remove(window); });
+    if (!filtered().contains(window)) {
+        filtered().insert(window);
+        new EscapePresses(window);
+        QObject::connect(window, &QObject::destroyed, [window] {
+            buttons().remove(window);
+            filtered().remove(window);
+        });
+    }
     buttons().insert(window, button);
     button->setShortcut(QKeySequence(Qt::Key_Escape));
-    new EscapePresses(button, window);
 }
 
 QAbstractButton *CancelButton::of(const Window *window)

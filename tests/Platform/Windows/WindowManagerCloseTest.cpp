@@ -8,6 +8,8 @@
 #include "Platform/Windows/Window.h"
 #include "tests/Support/WindowInput.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,4 +106,52 @@ void WindowManagerCloseTest::nestedModalRunsEndInnermostFirst()
     codes.append(platform::Application::runModalPanel(&outer));
     QCOMPARE(codes, (QList<int>{2, int(platform::ModalSession::Abort)}));
     QVERIFY(!app->modalWindow());
+}
+
+void WindowManagerCloseTest::escapePressesOnlyTheCurrentCancel_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("pressed");
+
+    QTest::newRow("replaced") << QStringLiteral("replace") << QStringLiteral("second");
+    QTest::newRow("replaced, then gone") << QStringLiteral("replace, delete") << QString();
+    QTest::newRow("cleared") << QStringLiteral("clear") << QString();
+    QTest::newRow("set twice") << QStringLiteral("again") << QStringLiteral("first");
+}
+
+void WindowManagerCloseTest::escapePressesOnlyTheCurrentCancel()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, pressed);
+    platform::Panel panel;
+    auto *buttons = new QWidget;
+    auto *first = new QPushButton(QStringLiteral("first"), buttons);
+    auto *second = new QPushButton(QStringLiteral("second"), buttons);
+    second->move(0, 40);
+    panel.setCentralWidget(buttons);
+    QStringList clicks;
+    for (QPushButton *button : {first, second})
+        QObject::connect(button, &QPushButton::clicked, &panel, [&clicks, button] { clicks.append(button->text()); });
+
+    platform::CancelButton::set(&panel, first);
+    if (change.startsWith(QLatin1String("replace")))
+        platform::CancelButton::set(&panel, second);
+    if (change.endsWith(QLatin1String("delete")))
+        delete second;
+    if (change == QLatin1String("clear"))
+        platform::CancelButton::set(&panel, nullptr);
+    if (change == QLatin1String("again"))
+        platform::CancelButton::set(&panel, first);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // Another window is the active one, so no shortcut takes the key: it reaches the panel
+    // itself, as it does a panel shown behind another window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &escape);
+    QCOMPARE(clicks, pressed.isEmpty() ? QStringList() : QStringList{pressed});
 }

@@ -14,4 +14,6 @@ private Q_SLOTS:
     void endsTheModalRun_data();
     void endsTheModalRun();
     void nestedModalRunsEndInnermostFirst();
+    void escapePressesOnlyTheCurrentCancel_data();
+    void escapePressesOnlyTheCurrentCancel();
 };
