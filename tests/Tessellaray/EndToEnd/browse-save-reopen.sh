@@ -57,8 +57,7 @@ ffmpeg -loglevel error -f lavfi -i testsrc=duration=1:size=160x120:rate=10 -pix_
 step "Browse them"
 "$program" --browse "$home"/pictures/{red,green,blue}.jpg "$home/pictures/clip.mp4" 2>"$home/program.log" &
 pid=$!
-wait_for 60 window_shows '^Untitled' || fail "no browser window appeared"
-window=$(find_window '^Untitled')
+window=$(await_window '^Untitled' 60) || fail "no browser window appeared"
 
 step "Bigger thumbnails, with names"
 # The browser starts at the size that fits two rows on the screen; Smaller steps down to a
@@ -75,7 +74,7 @@ open_save_panel() {
   wait_for 2 window_shows '^Save'
 }
 wait_for 60 open_save_panel || fail "no save panel appeared"
-panel=$(find_window '^Save')
+panel=$(await_window '^Save' 10) || fail "no window matching ^Save showed"
 press "$panel" ctrl+a
 xdotool type --delay 20 Trip
 xdotool key Return

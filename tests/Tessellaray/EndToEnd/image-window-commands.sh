@@ -26,8 +26,7 @@ exiftool -q -overwrite_original -Make=Acme -Model="Acme Z9" -FNumber=2.8 -ISO=40
 step "open it"
 "$program" "$home/photo.jpg" 2>"$home/program.log" &
 pid=$!
-wait_for 60 window_shows '^photo\.jpg' || fail "no window for the photo appeared"
-window=$(find_window '^photo\.jpg')
+window=$(await_window '^photo\.jpg' 60) || fail "no window for the photo appeared"
 title() { xdotool getwindowname "$window" 2>/dev/null || true; }
 # The zoom the title shows: "photo.jpg (50%)" is 50, a title without one is 100.
 zoom() {

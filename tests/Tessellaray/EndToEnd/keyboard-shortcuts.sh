@@ -40,8 +40,8 @@ PY
 pid=$!
 wait_for 60 window_shows '^red\.png' || fail "no window for red.png appeared"
 wait_for 60 window_shows '^blue\.png' || fail "no window for blue.png appeared"
-red=$(find_window '^red\.png')
-blue=$(find_window '^blue\.png')
+red=$(await_window '^red\.png' 10) || fail "no window matching ^red\.png showed"
+blue=$(await_window '^blue\.png' 10) || fail "no window matching ^blue\.png showed"
 xdotool windowactivate --sync "$red" 2>/dev/null || true
 wait_for 10 is_active "$red" || fail "red.png could not be made active"
 

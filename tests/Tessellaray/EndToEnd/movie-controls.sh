@@ -16,8 +16,7 @@ ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=10" -f lav
 "$program" "$home/$name" 2>"$home/program.log" &
 pid=$!
 step "the movie opens"
-wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
-window=$(find_window "^${name//./\\.}")
+window=$(await_window "^${name//./\\.}" 60) || fail "no window for $name appeared"
 
 step "Faster twice, Slower once: the title shows the rate"
 # The rate commands are enabled once the movie is loaded, which on a busy machine may come a
@@ -39,8 +38,7 @@ sleep 0.5
 
 step "New Movie"
 press "$window" ctrl+alt+n
-wait_for 20 window_shows "^Untitled" || fail "New Movie made no untitled window"
-untitled=$(find_window "^Untitled")
+untitled=$(await_window "^Untitled" 20) || fail "New Movie made no untitled window"
 
 step "quit"
 press "$untitled" ctrl+q

@@ -69,8 +69,7 @@ cut_a_stretch
 wait_for 10 title_matches "$window" '^clip\.mp4\*' || fail "the cut did not edit the movie (title: $(title "$window"))"
 wait_for 10 shows_picture || fail "the edited movie's picture does not show"
 press "$window" ctrl+shift+s
-wait_for 20 window_shows '^Save As' || fail "no save panel appeared"
-panel=$(find_window '^Save As')
+panel=$(await_window '^Save As' 20) || fail "no save panel appeared"
 press "$panel" ctrl+a
 xdotool type --delay 20 "$home/saved"
 xdotool key Return

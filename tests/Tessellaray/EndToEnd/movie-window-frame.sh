@@ -36,8 +36,7 @@ step "open a movie and zoom it to 200 %"
 "$program" "$home/small.mp4" 2>"$home/program.log" &
 pid=$!
 # (Polled: a search that waits trips over windows the window manager makes and drops meanwhile.)
-wait_for 60 window_shows '^small\.mp4' || fail "no window for the movie appeared"
-window=$(find_window '^small\.mp4')
+window=$(await_window '^small\.mp4' 60) || fail "no window for the movie appeared"
 title_is() { [ "$(title "$window")" = "$1" ]; }
 frame_settles() {
   local first
@@ -94,8 +93,7 @@ wait_for 5 no_unframed || fail "the bezel is still on the screen: $(for id in $(
 step "a movie and a picture larger than the screen open with their whole frame on the screen"
 for name in large.mp4 large.jpg; do
   "$program" "$home/$name" 2>>"$home/program.log" &
-  wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
-  window=$(find_window "^${name//./\\.}")
+  window=$(await_window "^${name//./\\.}" 60) || fail "no window for $name appeared"
   wait_for 10 frame_settles || true
   read -r x y width height < <(frame_of "$window")
   echo "$name's frame: $x $y $width $height on a $screen_width x $screen_height screen"

@@ -87,8 +87,7 @@ wait_for 10 title_matches "$window" '\[Cropped\]' || fail "the picture was not c
 
 step "Save As TIFF"
 press "$window" ctrl+shift+s
-wait_for 20 window_shows '^Save As' || fail "no save panel appeared"
-panel=$(find_window '^Save As')
+panel=$(await_window '^Save As' 20) || fail "no save panel appeared"
 press "$panel" ctrl+a
 xdotool type --delay 20 e2e-saved
 # The type, through its field's mnemonic; the name's extension follows it.
@@ -109,8 +108,7 @@ wait_for 30 file_starts_with "$home/e2e-saved.jpg" $'\xff\xd8' || fail "Save for
 
 step "save an adjustments preset and apply it"
 press "$window" ctrl+alt+a
-wait_for 20 window_shows '^Adjustments & Effects$' || fail "the adjustments panel did not open"
-adjustments=$(find_window '^Adjustments & Effects$')
+adjustments=$(await_window '^Adjustments & Effects$' 20) || fail "the adjustments panel did not open"
 # Opened in the middle of the screen, the panel would hide the cropped picture.
 xdotool windowmove --sync "$adjustments" 920 80 2>/dev/null || xdotool windowmove "$adjustments" 920 80
 plain=$(colour)

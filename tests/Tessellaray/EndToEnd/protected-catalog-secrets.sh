@@ -28,14 +28,13 @@ QT_QPA_PLATFORM=offscreen "$probe" make "$catalog" "$picture" "$password" zymurg
 step "open it, give the password and filter it by one of its words"
 "$program" "$catalog" >"$home/program.log" 2>&1 &
 pid=$!
-wait_for 60 window_shows '^Password$' || fail "no password panel appeared"
-panel=$(find_window '^Password$')
+panel=$(await_window '^Password$' 60) || fail "no password panel appeared"
 xdotool windowfocus --sync "$panel" 2>/dev/null || true
 xdotool type --delay 20 "$password"
 press "$panel" Return
 wait_for 60 window_shows '^Vault' || fail "the catalog's window did not appear"
 sleep 1
-window=$(find_window '^Vault')
+window=$(await_window '^Vault' 10) || fail "no window matching ^Vault showed"
 # Edit > Find… goes to the search field.
 press "$window" ctrl+f
 xdotool type --delay 20 zymurg

@@ -100,8 +100,7 @@ launch
 wait_for 60 window_shows '^Tessellaray$' || fail "the program showed no window"
 front '^Tessellaray$'
 keys ctrl+shift+j
-wait_for 20 window_shows '^Untitled\*$' || fail "New Image from Clipboard made no edited picture"
-picture=$(find_window '^Untitled\*$')
+picture=$(await_window '^Untitled\*$' 20) || fail "New Image from Clipboard made no edited picture"
 before=$(shown '^Untitled\*$')
 # The context menu's last command is Rotate Right.
 front '^Untitled\*$'
@@ -137,8 +136,7 @@ step "an opened picture, turned: the turn is how its window shows it, kept with 
 # A file's picture is never written over by a plain Save: turning it changes its window, not
 # the document, so Ctrl+Q quits without a question and the next launch shows it turned again.
 launch "$home/halves.png"
-wait_for 60 window_shows '^halves\.png$' || fail "no window for halves.png"
-picture=$(find_window '^halves\.png$')
+picture=$(await_window '^halves\.png$' 60) || fail "no window for halves.png"
 before=$(shown '^halves\.png$')
 # Below Rotate Right the menu of a file has Label, Rating and Show in File Manager.
 front '^halves\.png$'

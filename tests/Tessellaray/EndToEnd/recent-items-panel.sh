@@ -33,7 +33,7 @@ step "relaunch and choose Show All Recent Items"
 pid=$!
 wait_for 60 window_shows '^second\.png' || fail "the second picture's window did not appear"
 sleep 1
-window=$(find_window '^second\.png')
+window=$(await_window '^second\.png' 10) || fail "no window matching ^second\.png showed"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # File is the menu bar's second menu; Open Recent its fourth enabled item. In the submenu the
 # recent picture comes first, Show All after it.
@@ -65,7 +65,7 @@ centre_x=$((x + width / 2))
 centre_y=$((y + height / 2))
 [ "$centre_x" -ge 600 ] && [ "$centre_x" -le 680 ] && [ "$centre_y" -ge 400 ] && [ "$centre_y" -le 620 ] ||
   fail "the panel is not centred on the 1280x1024 screen: $width x $height at $x,$y"
-panel=$(find_window '^Recent Items$')
+panel=$(await_window '^Recent Items$' 10) || fail "no window matching ^Recent Items$ showed"
 # The pictures are teal: their thumbnails are most of what is coloured in the panel.
 shows_teal() { [ "$("$check" dominant "$panel" 2>/dev/null)" = "8 136 136" ]; }
 wait_for 20 shows_teal || fail "the grid shows no thumbnail: the panel's main colour is $("$check" dominant "$panel")"

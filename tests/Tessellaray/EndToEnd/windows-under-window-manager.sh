@@ -90,16 +90,14 @@ PY
 
 step "a picture's window comes back where it was on every relaunch"
 launch "$home/small.jpg"
-wait_for 60 window_shows '^small\.jpg' || fail "no window for the picture appeared"
-window=$(find_window '^small\.jpg')
+window=$(await_window '^small\.jpg' 60) || fail "no window for the picture appeared"
 wait_for 10 frame_settles || true
 kept=$(frame_of "$window")
 echo "frame at the first launch: $kept"
 quit
 for run in 1 2 3; do
   launch
-  wait_for 60 window_shows '^small\.jpg' || fail "relaunch $run did not bring the picture back"
-  window=$(find_window '^small\.jpg')
+  window=$(await_window '^small\.jpg' 60) || fail "relaunch $run did not bring the picture back"
   wait_for 10 frame_settles || true
   now=$(frame_of "$window")
   [ "$now" = "$kept" ] || fail "relaunch $run brought the window back at $now, not at $kept, where it was at quit"
@@ -146,8 +144,7 @@ quit
 step "pictures larger than the screen open with their whole frame on the screen"
 for name in tall.jpg large.jpg; do
   launch "$home/$name"
-  wait_for 60 window_shows "^${name//./\\.}" || fail "no window for $name appeared"
-  window=$(find_window "^${name//./\\.}")
+  window=$(await_window "^${name//./\\.}" 60) || fail "no window for $name appeared"
   wait_for 10 frame_settles || true
   read -r x y width height < <(frame_of "$window")
   echo "$name's frame: $x $y $width $height on a $screen_width x $screen_height screen"
@@ -219,8 +216,7 @@ check_alert_raised() {
   wait_for 10 eval '[ -z "$(new_windows $before)" ]' || fail "$name did not close on Escape"
 }
 launch "$home/small.jpg"
-wait_for 60 window_shows '^small\.jpg' || fail "no window for the picture appeared"
-window=$(find_window '^small\.jpg')
+window=$(await_window '^small\.jpg' 60) || fail "no window for the picture appeared"
 # Away from the screen's centre, so that over the window and over the screen differ.
 wmctrl -i -r "$window" -e 0,60,80,-1,-1
 wait_for 10 frame_settles || true
@@ -230,12 +226,11 @@ read -r x y _ _ < <(xwininfo -id "$window" | sed -n 's/^ *\(Absolute upper-left 
 xdotool mousemove $((x + 20)) $((y + 10)) click 1
 sleep 0.5
 xdotool key --clearmodifiers Down Down Down Return
-wait_for 20 window_shows '^Keyboard Shortcuts$' || fail "the Keyboard Shortcuts panel did not open"
-shortcuts=$(find_window '^Keyboard Shortcuts$')
+shortcuts=$(await_window '^Keyboard Shortcuts$' 20) || fail "the Keyboard Shortcuts panel did not open"
 wait_for 10 eval 'window=$shortcuts frame_settles' || true
 check_placed "$shortcuts" "the Keyboard Shortcuts panel" "$window"
 open_set_keyboard_shortcut "$shortcuts" || fail "Set Keyboard Shortcut did not open"
-setter=$(find_window '^Set Keyboard Shortcut$')
+setter=$(await_window '^Set Keyboard Shortcut$' 10) || fail "no window matching ^Set Keyboard Shortcut$ showed"
 wait_for 10 eval 'window=$setter frame_settles' || true
 check_placed "$setter" "Set Keyboard Shortcut" "$shortcuts"
 # Ctrl+W is Close's: the panel asks before taking it.
@@ -250,8 +245,7 @@ step "\"Shortcuts already in use\" opens over the preferences that ask"
 # applications, and two down from None it takes Ctrl+Alt, which View > as Pictures, with Names
 # and with Details hold.
 press "$window" ctrl+comma
-wait_for 20 window_shows '^Advanced$' || fail "the preferences did not open at the Advanced pane"
-preferences=$(find_window '^Advanced$')
+preferences=$(await_window '^Advanced$' 20) || fail "the preferences did not open at the Advanced pane"
 wait_for 10 eval 'window=$preferences frame_settles' || true
 check_alert_raised "$preferences" "the alert \"Shortcuts already in use\"" Tab Tab Tab Down Down
 press "$preferences" ctrl+w
@@ -261,11 +255,11 @@ step "Play For opens over the Start Slideshow panel"
 press "$window" ctrl+shift+u
 wait_for 20 window_shows '^Start Slideshow$' || fail "the Start Slideshow panel did not open"
 # (The panel itself comes back where it was last time, else centred on the screen.)
-starter=$(find_window '^Start Slideshow$')
+starter=$(await_window '^Start Slideshow$' 10) || fail "no window matching ^Start Slideshow$ showed"
 wait_for 10 eval 'window=$starter frame_settles' || true
 xdotool windowactivate --sync "$starter" 2>/dev/null || true
 open_play_for || fail "Play For did not open"
-timer=$(find_window '^Play For$')
+timer=$(await_window '^Play For$' 10) || fail "no window matching ^Play For$ showed"
 wait_for 10 eval 'window=$timer frame_settles' || true
 check_placed "$timer" "the Play For panel" "$starter"
 press "$timer" Escape
@@ -275,8 +269,7 @@ wait_for 10 window_gone '^Start Slideshow$' || fail "the Start Slideshow panel d
 
 step "the password of a protected catalog is asked over the window in front"
 "$program" "$catalog" 2>>"$home/program.log" || fail "the second launch with the catalog failed"
-wait_for 60 window_shows '^Password$' || fail "no password panel appeared"
-prompt=$(find_window '^Password$')
+prompt=$(await_window '^Password$' 60) || fail "no password panel appeared"
 wait_for 10 eval 'window=$prompt frame_settles' || true
 check_placed "$prompt" "the password panel" "$window"
 press "$prompt" Escape
@@ -301,8 +294,7 @@ with open(path, "wb") as handle:
     plistlib.dump(values, handle)
 PY
 launch --browse "$home/small.jpg" "$home/tall.jpg"
-wait_for 60 window_shows '^Untitled' || fail "no browser window appeared"
-window=$(find_window '^Untitled')
+window=$(await_window '^Untitled' 60) || fail "no browser window appeared"
 three_panels() { [ "$(others | wc -l)" -ge 3 ]; }
 wait_for 30 three_panels || fail "the tool panels did not open: $(others | wc -l) shown"
 panels=$(others)
@@ -337,8 +329,7 @@ step "the tool panels stay below another program's window raised over them"
 read -r qx qy _ _ < <(frame_of "$(echo "$panels" | head -n 1)")
 xmessage -name another-program -geometry "+$qx+$qy" "another program" &
 other=$!
-wait_for 20 window_shows '^another-program$' || fail "the other program's window did not appear"
-another=$(find_window '^another-program$')
+another=$(await_window '^another-program$' 20) || fail "the other program's window did not appear"
 sleep 0.5
 for panel in $panels; do
   above "$another" "$panel" ||
