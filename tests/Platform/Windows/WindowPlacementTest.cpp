@@ -2,12 +2,15 @@
 
 #include "Platform/Application/Application.h"
 #include "Platform/Screens/Screen.h"
+#include "Platform/Windows/Alert.h"
 #include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/Panel.h"
 #include "Platform/Windows/Window.h"
 #include "Platform/Windows/WindowPlacement.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -172,4 +175,53 @@ void WindowPlacementTest::savedFrameIsKeptButBroughtIntoTheArea()
                             .arg(shown.minY())
                             .arg(shown.size.width)
                             .arg(shown.size.height)));
+}
+
+namespace {
+
+// The sizes an alert's dialog has when its native window is made and when it shows.
+class AlertSizes : public QObject
+{
+public:
+    QSize made;
+    QSize shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            if (event->type() == QEvent::WinIdChange && made.isEmpty())
+                made = box->size();
+            if (event->type() == QEvent::Show && shown.isEmpty())
+                shown = box->size();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void WindowPlacementTest::alertWindowIsMadeAtTheSizeItShows()
+{
+    // A window manager places a dialog by the size its window has when it maps; a window made
+    // at another size and resized late is now and then placed by the old one, off its owner.
+    platform::Window owner;
+    owner.resize(800, 600);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    AlertSizes sizes;
+    qApp->installEventFilter(&sizes);
+    QTimer::singleShot(0, &owner, [] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QApplication::activeModalWidget()->close();
+    });
+    platform::Alert alert;
+    alert.messageText = QStringLiteral("A short question?");
+    alert.addButton(QStringLiteral("OK"));
+    alert.runModal();
+    qApp->removeEventFilter(&sizes);
+    QVERIFY(!sizes.made.isEmpty());
+    QCOMPARE(sizes.made, sizes.shown);
 }

@@ -18,4 +18,5 @@ private Q_SLOTS:
     void panelWithoutPlaceComesUpOverTheKeyWindow();
     void frameIsCentredTitleBarAndAll();
     void savedFrameIsKeptButBroughtIntoTheArea();
+    void alertWindowIsMadeAtTheSizeItShows();
 };
