@@ -170,6 +170,10 @@ QString trimmedText(const std::string &text)
     return value.trimmed();
 }
 
+const QString keywordsName = QStringLiteral("Keywords");
+// The XMP property of a picture's keywords (Dublin Core's subject, a bag of texts).
+const char *const xmpSubjectKey = "Xmp.dc.subject";
+
 // IPTC's coded character set (1:90) for UTF-8: ESC % G.
 const std::string iptcUtf8Marker = "\x1B%G";
 const char *const iptcCharsetKey = "Iptc.Envelope.CharacterSet";
@@ -324,6 +328,19 @@ QVariantMap dictionaries(Exiv2::Image &image)
                 iptc.insert(name, text);
             }
         }
+    }
+    // Keywords kept only in XMP (as many programs keep them) read as IPTC's, so that they show
+    // and a save keeps them.
+    if (!iptc.contains(keywordsName)) {
+        const auto subject = image.xmpData().findKey(Exiv2::XmpKey(xmpSubjectKey));
+        QVariantList keywords;
+        for (long i = 0; subject != image.xmpData().end() && i < subject->count(); ++i) {
+            const QString keyword = QString::fromStdString(subject->toString(i)).trimmed();
+            if (!keyword.isEmpty())
+                keywords.append(keyword);
+        }
+        if (!keywords.isEmpty())
+            iptc.insert(keywordsName, keywords);
     }
     QVariantMap result;
     const std::pair<const QString &, QVariantMap &> parts[] = {{ImageProperties::exifDictionary, exif},
@@ -491,6 +508,29 @@ void fillResolution(Exiv2::ExifData &data, const QVariantMap &properties)
     addExif(data, "Exif.Image.ResolutionUnit", perCentimetre ? QStringLiteral("3") : QStringLiteral("2"));
 }
 
+// The texts of a field's value: one for each item of a list, whichever kind of list holds
+// them (a QStringList as much as a QVariantList), else the value's own.
+QStringList textsOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() != QMetaType::QVariantList)
+        return {value.toString()};
+    QStringList texts;
+    for (const QVariant &item : value.toList())
+        texts.append(item.toString());
+    return texts;
+}
+
+// The keywords of the "{IPTC}" dictionary, none of them empty.
+QStringList keywordsOf(const QVariantMap &properties)
+{
+    const QVariant value = properties.value(ImageProperties::iptcDictionary).toMap().value(keywordsName);
+    QStringList keywords = value.isValid() ? textsOf(value) : QStringList();
+    keywords.removeIf([](const QString &keyword) { return keyword.trimmed().isEmpty(); });
+    return keywords;
+}
+
 void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
 {
     const QVariantMap iptc = properties.value(ImageProperties::iptcDictionary).toMap();
@@ -499,10 +539,11 @@ void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
         if (!value.isValid())
             continue;
         const Exiv2::IptcKey key(std::string("Iptc.Application2.") + field.exiv2Name);
-        const QVariantList items = value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
         const Exiv2::TypeId type = Exiv2::IptcDataSets::dataSetType(key.tag(), key.record());
-        for (const QVariant &item : items) {
-            QString text = item.toString();
+        for (QString text : textsOf(value)) {
+            // A repeated field holds one item a dataset: an empty one would only be a blank.
+            if (field.repeatable && text.trimmed().isEmpty())
+                continue;
             // Our dictionaries keep IPTC's own compact forms; exiv2 reads them with separators.
             if (type == Exiv2::date && text.size() == 8)
                 text = text.left(4) + QLatin1Char('-') + text.mid(4, 2) + QLatin1Char('-') + text.mid(6);
@@ -522,6 +563,19 @@ void fillIptc(Exiv2::IptcData &data, const QVariantMap &properties)
         if (marker->read(iptcUtf8Marker) == 0)
             data.add(Exiv2::IptcKey(iptcCharsetKey), marker.get());
     }
+}
+
+// XMP's subject holds the keywords for the many programs that read them only there; the
+// rest of the XMP a picture had stays behind, as its Exif and IPTC do.
+void fillXmp(Exiv2::XmpData &data, const QVariantMap &properties)
+{
+    const QStringList keywords = keywordsOf(properties);
+    if (keywords.isEmpty())
+        return;
+    auto subject = Exiv2::Value::create(Exiv2::xmpBag);
+    for (const QString &keyword : keywords)
+        subject->read(keyword.toStdString());
+    data.add(Exiv2::XmpKey(xmpSubjectKey), subject.get());
 }
 
 template <typename Body>
@@ -581,11 +635,14 @@ void replaceMetadata(Exiv2::Image &image, const QVariantMap &properties)
     image.readMetadata();
     Exiv2::ExifData exif;
     Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
     fillExif(exif, properties);
     fillResolution(exif, properties);
     fillIptc(iptc, properties);
+    fillXmp(xmp, properties);
     image.setExifData(exif);
     image.setIptcData(iptc);
+    image.setXmpData(xmp);
     image.writeMetadata();
 }
 

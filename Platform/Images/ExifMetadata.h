@@ -8,7 +8,9 @@ namespace platform {
 
 // The one boundary to exiv2: nothing outside this class sees its types or its exceptions.
 // It reads and writes the "{Exif}", "{TIFF}", "{GPS}" and "{IPTC}" dictionaries whose shape
-// ImageProperties.h writes down. Every function may run on any thread.
+// ImageProperties.h writes down. A picture's keywords are also read from, and written to, its
+// XMP subject, where many programs keep them; the rest of XMP is neither read nor kept. Every
+// function may run on any thread.
 class ExifMetadata
 {
 public:

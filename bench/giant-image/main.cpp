@@ -223,6 +223,21 @@ public:
         return found;
     }
 
+    // The newest window of the program that is neither the picture's nor one of `others`
+    // (a panel that is still closing); 0 after `seconds`.
+    Window waitForWindowBesides(const std::vector<Window> &others, double seconds)
+    {
+        Window found = 0;
+        watchUntil([&] {
+            for (const Window window : m_ping.windowsOf(pid())) {
+                if (window != m_window && std::find(others.begin(), others.end(), window) == others.end())
+                    found = window;
+            }
+            return found != 0;
+        }, seconds);
+        return found;
+    }
+
     // Pings the picture's window until `done` holds or `seconds` pass; answers whether it held.
     bool watchUntil(const std::function<bool()> &done, double seconds)
     {
@@ -297,18 +312,18 @@ private:
 };
 
 // Saves the picture under another name through Save As: the panel, the name typed, Return.
-// False when no panel showed.
-bool chooseSaveAs(LaunchedProgram &program, const QString &path)
+// The panel's window; 0 when no panel showed.
+WindowPing::Window chooseSaveAs(LaunchedProgram &program, const QString &path)
 {
     const size_t before = program.windowCount();
     program.press(QStringLiteral("ctrl+shift+s"));
     const WindowPing::Window panel = program.waitForWindows(before + 1, 60);
     if (!panel)
-        return false;
+        return 0;
     program.press(QStringLiteral("ctrl+a"), panel);
     program.type(path);
     program.press(QStringLiteral("Return"), panel);
-    return true;
+    return panel;
 }
 
 // The launched program's rows: a new user opens the picture, chooses Actual Size, saves it
@@ -378,9 +393,12 @@ int measureLaunchedProgram(const QDir &work, const QString &program, const QStri
 
         // A second Save As, stopped with Cancel in its progress once it shows.
         step("saved");
-        if (!chooseSaveAs(first, stopped))
+        const WindowPing::Window panel = chooseSaveAs(first, stopped);
+        if (!panel)
             return fail("the second Save As showed no panel");
-        const WindowPing::Window progress = first.waitForWindows(2, small ? 5 : 60);
+        // The progress is a window of its own; the panel may still be on the screen a moment
+        // after its Return, and Escape there would stop nothing.
+        const WindowPing::Window progress = first.waitForWindowBesides({panel}, small ? 5 : 60);
         first.watchWindow();
         timer.restart();
         if (progress)

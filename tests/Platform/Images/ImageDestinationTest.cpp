@@ -1,5 +1,6 @@
 #include "tests/Platform/Images/ImageDestinationTest.h"
 
+#include "Platform/Images/ExifMetadata.h"
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageProperties.h"
@@ -74,6 +75,31 @@ void compareMaps(const QVariantMap &actual, const QVariantMap &expected, const Q
             QVERIFY2(value.toString() == it.value().toString(), qPrintable(key + QStringLiteral(" = ") + value.toString()));
         }
     }
+}
+
+QStringList keywordsIn(const QVariantMap &properties)
+{
+    return properties.value(ImageProperties::iptcDictionary).toMap().value(QStringLiteral("Keywords")).toStringList();
+}
+
+// A JPEG whose only metadata is the XMP packet given, in its APP1 segment.
+QByteArray jpegWithXmp(const QByteArray &packet)
+{
+    const QByteArray body = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((body.size() + 2) >> 8);
+    segment += char((body.size() + 2) & 0xFF);
+    const QByteArray plain = encoded(quadrants(8, 8), jpeg);
+    return plain.left(2) + segment + body + plain.mid(2);
+}
+
+// The XMP packet of an encoded file, where it is stored as text (not compressed).
+QByteArray xmpPacketOf(const QByteArray &data)
+{
+    const qsizetype start = data.indexOf("<x:xmpmeta");
+    const QByteArray end("</x:xmpmeta>");
+    const qsizetype stop = start < 0 ? -1 : data.indexOf(end, start);
+    return stop < 0 ? QByteArray() : data.mid(start, stop + end.size() - start);
 }
 
 } // namespace
@@ -184,6 +210,71 @@ void ImageDestinationTest::metadata()
     // that take Latin-1 by default read it right too. PNG and JPEG 2000 keep the block encoded.
     if (type == jpeg || type == tiff)
         QVERIFY(data.contains(QByteArray("\x1C\x01\x5A\x00\x03\x1B%G", 8)));
+}
+
+void ImageDestinationTest::keywordsSurviveSaving_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList several{QStringLiteral("Stra\u00DFe"), QStringLiteral("\u6771\u4EAC"), QStringLiteral("\u00C6r\u00F8 \u2013 \u00D8st"),
+                              QStringLiteral("salt & <pepper>"), QStringLiteral("sea")};
+    for (const QString &type : {jpeg, png, tiff}) {
+        const char *name = type == jpeg ? "JPEG" : type == png ? "PNG" : "TIFF";
+        QTest::addRow("%s, none", name) << type << QVariant(QStringList()) << QStringList();
+        QTest::addRow("%s, one", name) << type << QVariant(QStringList{QStringLiteral("dune")}) << QStringList{QStringLiteral("dune")};
+        QTest::addRow("%s, several in a string list", name) << type << QVariant(several) << several;
+        QTest::addRow("%s, several in a variant list", name) << type << QVariant(QVariantList(several.cbegin(), several.cend())) << several;
+        // A blank keyword would only be an empty dataset.
+        QTest::addRow("%s, blanks left out", name) << type << QVariant(QStringList{QStringLiteral(" "), QStringLiteral("sky"), QString()})
+                                                  << QStringList{QStringLiteral("sky")};
+    }
+}
+
+void ImageDestinationTest::keywordsSurviveSaving()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, held);
+    QFETCH(QStringList, expected);
+    const QVariantMap properties{{ImageProperties::iptcDictionary, QVariantMap{{QStringLiteral("Keywords"), held},
+                                                                              {QStringLiteral("City"), QStringLiteral("Ni\u00E9vroz")}}}};
+    // Both ways a save writes metadata: into the encoded bytes, and into a file written
+    // before (a large picture streamed to its file).
+    const QByteArray whole = encoded(quadrants(16, 16), type, properties);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(encoded(quadrants(16, 16), type)) > 0);
+    file.close();
+    QString message;
+    QVERIFY2(platform::ExifMetadata::writeFile(path, properties, &message), qPrintable(message));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray inPlace = file.readAll();
+
+    for (const QByteArray &data : {whole, inPlace}) {
+        QCOMPARE(keywordsIn(ImageSource::fromData(data).properties(0)), expected);
+        // The XMP subject says the same, alone: a reader of XMP only finds every keyword.
+        const QByteArray packet = xmpPacketOf(data);
+        QCOMPARE(packet.isEmpty(), expected.isEmpty());
+        if (!packet.isEmpty())
+            QCOMPARE(keywordsIn(platform::ExifMetadata::readData(jpegWithXmp(packet))), expected);
+    }
+}
+
+void ImageDestinationTest::keywordsKeptOnlyInXmp()
+{
+    // As several programs keep them: in XMP, with no IPTC block.
+    const QByteArray packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                              "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:subject><rdf:Bag>"
+                              "<rdf:li>Gen\xC3\xA8ve</rdf:li><rdf:li> </rdf:li><rdf:li>lake</rdf:li>"
+                              "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QVariantMap read = ImageSource::fromData(jpegWithXmp(packet)).properties(0);
+    const QStringList keywords{QStringLiteral("Gen\u00E8ve"), QStringLiteral("lake")};
+    QCOMPARE(keywordsIn(read), keywords);
+    // A save writes them into IPTC as well.
+    const QByteArray saved = encoded(quadrants(8, 8), jpeg, read);
+    QVERIFY(saved.contains("\x1C\x02\x19\x00\x04lake"));
+    QCOMPARE(keywordsIn(ImageSource::fromData(saved).properties(0)), keywords);
 }
 
 void ImageDestinationTest::resolutionSurvives_data()

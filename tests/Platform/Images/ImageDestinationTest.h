@@ -16,6 +16,9 @@ private Q_SLOTS:
     void cmykStaysWhereTheTypeHasIt();
     void metadata_data();
     void metadata();
+    void keywordsSurviveSaving_data();
+    void keywordsSurviveSaving();
+    void keywordsKeptOnlyInXmp();
     void resolutionSurvives_data();
     void resolutionSurvives();
     void jpeg2000ResolutionBox();
