@@ -8,6 +8,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Errors/Error.h"
 #include "Platform/Preferences/UserDefaults.h"
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -88,11 +89,11 @@ int exportPages(const QString &file, const QString &folder)
     QElapsedTimer timer;
     timer.start();
     QVariantMap options = TLPreferences::objectForKey(BrowserContactSheetSettings).toMap();
-    const int pages = controller->contactSheetPageCountWithOptions(options);
+    const int pages = controller->contactSheet()->pageCount(options);
     for (int page = 0; page < pages; ++page)
         options.insert(QStringLiteral("path-%1").arg(page),
                        QDir(folder).filePath(QStringLiteral("Sheet-%1.jpg").arg(page + 1, 4, 10, QLatin1Char('0'))));
-    if (!controller->createContactSheetWithOptions(options))
+    if (!controller->contactSheet()->writePages(options))
         return 1;
     std::printf("pages %d export %.3f\n", pages, timer.nsecsElapsed() / 1e9);
     return 0;

@@ -36,7 +36,6 @@ inline const QString showFindPanel = QStringLiteral("showFindPanel:");
 inline const QString showKeywordsPanel = QStringLiteral("showKeywordsPanel:");
 inline const QString shuffleItems = QStringLiteral("shuffleItems:");
 inline const QString startSlideshow = QStringLiteral("startSlideshow:");
-inline const QString thumbSizeSliderChangedValue = QStringLiteral("thumbSizeSliderChangedValue:");
 inline const QString toggleSortOrder = QStringLiteral("toggleSortOrder:");
 inline const QString togglePasswordProtection = QStringLiteral("togglePasswordProtection:");
 inline const QString updateEligibleItems = QStringLiteral("updateEligibleItems:");

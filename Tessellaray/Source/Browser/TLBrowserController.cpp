@@ -1,79 +1,53 @@
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 
 #include "Platform/Application/Application.h"
-#include "Platform/Archiving/KeyedUnarchiver.h"
 #include "Platform/Documents/UndoManager.h"
-#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Predicates/ArrayController.h"
-#include "Platform/Preferences/UserDefaults.h"
-#include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Toolbars/Toolbar.h"
-#include "Shared/TLDate.h"
-#include "Shared/TLGeometry.h"
 #include "Shared/TLScreen.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
 #include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
+#include "Tessellaray/Source/Browser/TLBrowserContextMenu.h"
 #include "Tessellaray/Source/Browser/TLBrowserControllerMetadataSource.h"
-#include "Tessellaray/Source/Browser/TLBrowserDisplaySize.h"
+#include "Tessellaray/Source/Browser/TLBrowserDisplay.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserItemStatusUpdater.h"
 #include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
-#include "Tessellaray/Source/Browser/TLBrowserSorting.h"
-#include "Tessellaray/Source/Browser/TLBrowserThumbnailProvider.h"
+#include "Tessellaray/Source/Browser/TLBrowserWindowStateKeeper.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
 #include "Tessellaray/Source/Browser/TLKeywordsMenuDelegate.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
-#include "Tessellaray/Source/Commands/TLExternalViewerMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLActionNames.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLDestinationFoldersService.h"
 #include "Tessellaray/Source/Core/TLService.h"
-#include "Tessellaray/Source/Core/TLDestinationFoldersMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
-#include "Tessellaray/Source/Core/TLDrawnImage.h"
-#include "Tessellaray/Source/Core/TLLabel.h"
-#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLMenu.h"
-#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Metadata/TLMetadataProviderSets.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailFilenameItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailMetadataItem.h"
-#include "Tessellaray/Source/Metadata/TLThumbnailViewSettings.h"
 
-#include <QCollator>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLayout>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-const QString themePreference = QStringLiteral("ThumbnailViewTheme");
-
-} // namespace
-
 TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowController(nullptr, parent)
 {
-    m_viewSettings = TLThumbnailViewSettings::thumbnailViewSettings();
     m_pipeline = std::make_unique<TLBrowserThumbnailPipeline>(*this);
     m_statusUpdater = std::make_unique<TLBrowserItemStatusUpdater>(*this);
     m_arrangement = std::make_unique<TLBrowserArrangement>([this]() -> platform::UndoManager * {
@@ -81,14 +55,34 @@ TLBrowserController::TLBrowserController(QObject *parent) : TLDocumentWindowCont
         return shown ? shown->undoManager() : nullptr;
     });
     m_itemController = m_arrangement->itemController();
-    m_reloadItemsTimer = new platform::DeadlineTimer(this);
-    connect(m_reloadItemsTimer, &platform::DeadlineTimer::fired, this, &TLBrowserController::reloadItemsAfterDelay);
+    m_display = std::make_unique<TLBrowserDisplay>(
+        *m_arrangement, [this] { return isWindowLoaded() ? window() : nullptr; });
+    m_contactSheet = std::make_unique<TLBrowserContactSheet>(
+        [this] { return arrangedItems(); }, [this] { return document() ? document()->displayName() : QString(); });
+    m_stateKeeper = std::make_unique<TLBrowserWindowStateKeeper>(
+        *m_arrangement, *m_display,
+        TLBrowserWindowStateKeeper::Window{[this] { return isWindowLoaded() ? window() : nullptr; },
+                                           [this] { return fullscreen(); }, [this] { setWantsFullScreen(true); },
+                                           [this] { return browserDocument(); }});
+    m_dragAndDrop = std::make_unique<TLBrowserDragAndDrop>(*m_arrangement, *m_display,
+                                                           [this] { return browserDocument(); });
+    connect(m_dragAndDrop.get(), &TLBrowserDragAndDrop::itemsInserted, this, [this] {
+        refreshItemCount();
+        installThumbnailTaskTimer();
+    });
+    connect(m_dragAndDrop.get(), &TLBrowserDragAndDrop::foldersDropped, this,
+            [this](const QStringList &folders, const QStringList &files, qint32 arrangedIndex) {
+                window()->activateWindow();
+                TLService<TLBrowserService>::shared().runBrowseFoldersPanelForBrowser(folders, files, this,
+                                                                                      arrangedIndex);
+            });
+    TLBrowserDisplay *display = m_display.get();
+    addActionHandler(TLBrowserAction::makeBigger, [display](QObject *) { display->makeBigger(); });
+    addActionHandler(TLBrowserAction::makeSmaller, [display](QObject *) { display->makeSmaller(); });
+    addActionHandler(TLAction::toggleRestoreWindowStates, [display](QObject *) { display->toggleRestoreWindowStates(); });
 
     const std::pair<QString, void (TLBrowserController::*)(QObject *)> actions[] = {
-        {TLBrowserAction::makeBigger, &TLBrowserController::makeBigger},
-        {TLBrowserAction::makeSmaller, &TLBrowserController::makeSmaller},
         {TLBrowserAction::handleViewGroup, &TLBrowserController::handleViewGroup},
-        {TLAction::toggleRestoreWindowStates, &TLBrowserController::toggleRestoreWindowStates},
         {TLBrowserAction::openSelection, &TLBrowserController::openSelection},
         {TLBrowserAction::openWithApplication, &TLBrowserController::openWithApplication},
         {TLBrowserAction::revealFileInFinder, &TLBrowserController::revealFileInFinder},
@@ -145,34 +139,19 @@ QLineEdit *TLBrowserController::searchField() const
     return m_searchField;
 }
 
-QWidget *TLBrowserController::searchResultsPlacard() const
-{
-    return m_searchResultsPlacard;
-}
-
 platform::Toolbar *TLBrowserController::toolbar() const
 {
     return m_toolbar;
 }
 
-platform::DeadlineTimer *TLBrowserController::reloadItemsTimer() const
-{
-    return m_reloadItemsTimer;
-}
-
 platform::Menu *TLBrowserController::contextMenu() const
 {
-    return m_contextMenu;
+    return m_contextMenu ? m_contextMenu->menu() : nullptr;
 }
 
 TLBrowserDocument *TLBrowserController::browserDocument() const
 {
     return qobject_cast<TLBrowserDocument *>(TLDocumentWindowController::document());
-}
-
-void TLBrowserController::commandNotAvailable(QObject *)
-{
-    beep();
 }
 
 // MARK: Window
@@ -193,43 +172,14 @@ void TLBrowserController::loadWindow()
     layout->addWidget(header->view());
     if (QToolButton *order = header->sortOrderButton())
         connect(order, &QToolButton::clicked, this, [this] { toggleSortOrder(nullptr); });
+    connect(header, &TLBrowserHeaderViewController::clearSearchResultsClicked, m_arrangement.get(),
+            &TLBrowserArrangement::clearSearchResults);
     // The lock says whether the catalog is password-protected, also after protection changes.
     if (TLBrowserDocument *protectable = browserDocument()) {
-        const auto showLock = [this, protectable] {
-            if (m_headerController && m_headerController->lockIcon())
-                m_headerController->lockIcon()->setVisible(protectable->encrypted());
-        };
-        connect(protectable, &TLBrowserDocument::encryptedChanged, this, showLock);
+        const auto showLock = [header, protectable] { header->showLocked(protectable->encrypted()); };
+        connect(protectable, &TLBrowserDocument::encryptedChanged, header, showLock);
         showLock();
     }
-    auto *progress = new QProgressBar(header->view());
-    progress->setObjectName(QStringLiteral("progressIndicator"));
-    progress->setRange(0, 1000);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(120);
-    progress->hide();
-    if (QLayout *strip = header->view()->layout())
-        strip->addWidget(progress);
-    m_progressIndicator = progress;
-
-    auto *placard = new QWidget;
-    placard->setObjectName(QStringLiteral("searchResultsPlacard"));
-    // As wide as its title and button need: a set width clips the title in other fonts and
-    // languages.
-    placard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto *placardLayout = new QHBoxLayout(placard);
-    placardLayout->setContentsMargins(4, 0, 4, 0);
-    auto *placardTitle = new QLabel(tr("Search Results"), placard);
-    placardTitle->setObjectName(QStringLiteral("searchResultsTitle"));
-    placardLayout->addWidget(placardTitle);
-    auto *clear = new QPushButton(tr("Clear"), placard);
-    clear->setObjectName(QStringLiteral("clearSearchResults"));
-    connect(clear, &QPushButton::clicked, this, [this] { clearSearchResults(nullptr); });
-    placardLayout->addWidget(clear);
-    placard->hide();
-    // Owned by the header while it shows, by the controller's window otherwise.
-    placard->setParent(content);
-    m_searchResultsPlacard = placard;
 
     auto *grid = new TLThumbnailCollectionView(content);
     grid->setObjectName(QStringLiteral("thumbnailView"));
@@ -242,17 +192,17 @@ void TLBrowserController::loadWindow()
     platform::CollectionViewLayout gridLayout = grid->collectionViewLayout();
     gridLayout.setSectionInset(QMargins(10, 10, 10, 10));
     grid->setCollectionViewLayout(gridLayout);
-    grid->setDataSource(this);
     grid->setDelegate(this);
     layout->addWidget(grid, 1);
     m_thumbnailView = grid;
-    installDragAndDrop();
+    m_display->setGrid(grid);
+    m_dragAndDrop->installOnGrid();
     shown->setCentralWidget(content);
 
     setWindow(shown);
     // The toolbar's segments take copies of the context menu's submenus as their items are
     // added, so the context menu comes first.
-    makeContextMenu();
+    m_contextMenu = std::make_unique<TLBrowserContextMenu>(shown, this, keywordsMenuDelegate());
     makeToolbar(shown);
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
@@ -264,22 +214,22 @@ void TLBrowserController::loadWindow()
 void TLBrowserController::setUpWindow()
 {
     observe();
-    applyCurrentTheme();
-    setThumbSize(idealThumbSize());
-    sizeWindowToContent();
+    m_display->applyCurrentTheme();
+    m_display->setThumbSize(m_display->idealThumbSize());
+    m_display->sizeWindowToContent();
     applyDefaults();
     TLDocumentController *placement = TLDocumentController::sharedDocumentController();
     const TLApplication *app = TLApplication::sharedApplication();
     placement->positionNewWindow(window(), app ? app->frontDocumentWindow() : nullptr, TLScreen::mainMenuScreen());
     if (TLPreferences::boolForKey(QStringLiteral("SaveBrowserState")))
-        restoreState();
+        m_stateKeeper->restore();
     installThumbnailTaskTimer();
 }
 
 void TLBrowserController::windowDidLoad()
 {
     TLDocumentWindowController::windowDidLoad();
-    connect(window(), &platform::Window::windowDidEndLiveResize, this, &TLBrowserController::windowDidEndLiveResize);
+    connect(window(), &platform::Window::windowDidEndLiveResize, m_display.get(), &TLBrowserDisplay::rememberWindowSize);
     syncWithDocument();
 }
 
@@ -294,15 +244,11 @@ void TLBrowserController::observe()
             &TLBrowserController::selectionIndexesChanged);
     connect(controller, &platform::ArrayController::sortDescriptorsChanged, this,
             &TLBrowserController::sortDescriptorsChanged);
-    platform::UserDefaults::standard().addObserver(this, themePreference, [this](const QVariant &) {
-        applyCurrentTheme();
-        reloadItems(std::nullopt);
-    });
     // Quitting closes no window: the catalog keeps its window's state as a close would.
     platform::NotificationCenter::defaultCenter()->addObserver(
         this, platform::ApplicationWillTerminateNotification, nullptr, [this](const platform::Notification &) {
             if (!m_closed && TLPreferences::boolForKey(QStringLiteral("SaveBrowserState")))
-                saveState();
+                m_stateKeeper->save();
         });
 }
 
@@ -310,7 +256,6 @@ void TLBrowserController::stopObserving()
 {
     if (m_itemController)
         disconnect(m_itemController, nullptr, this, nullptr);
-    platform::UserDefaults::standard().removeObserver(this, themePreference);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
 }
 
@@ -343,7 +288,7 @@ void TLBrowserController::syncWithDocument()
             content.append(item);
     }
     m_itemController->setContent(content);
-    forgetProvidersOfRemovedItems();
+    m_display->forgetProvidersOfRemovedItems();
     if (const TLBrowserDocument *browser = browserDocument()) {
         if (!browser->fileURL().isEmpty() || browser->legacyFile())
             itemStatusNeedsUpdate();
@@ -351,11 +296,7 @@ void TLBrowserController::syncWithDocument()
     reloadItems(std::nullopt);
     if (m_toolbar)
         m_toolbar->validateVisibleItems();
-    if (!m_savedSelection.isEmpty()) {
-        const QVariant indexes = platform::KeyedUnarchiver::unarchivedObject(m_savedSelection, {QStringLiteral("NSIndexSet")});
-        if (indexes.canConvert<platform::IndexSet>() && indexes.metaType() == QMetaType::fromType<platform::IndexSet>())
-            m_itemController->setSelectionIndexes(indexes.value<platform::IndexSet>());
-    }
+    m_stateKeeper->selectSavedSelection();
     refreshItemCount();
 }
 
@@ -387,34 +328,45 @@ void TLBrowserController::windowWillClose()
     // The pipeline's consumer token goes with it: no results reach the closed window.
     m_pipeline.reset();
     if (TLPreferences::boolForKey(QStringLiteral("SaveBrowserState")))
-        saveState();
+        m_stateKeeper->save();
     stopObserving();
     if (m_thumbnailView) {
         m_thumbnailView->setDataSource(nullptr);
         m_thumbnailView->setDelegate(nullptr);
     }
-    m_reloadItemsTimer->stop();
+    m_display->stop();
     TLDocumentWindowController::windowWillClose();
 }
 
-void TLBrowserController::windowDidEndLiveResize()
+QVariantMap TLBrowserController::windowState() const
 {
-    if (!isWindowLoaded())
-        return;
-    const platform::Window *shown = window();
-    const platform::Rect content = shown->contentRectForFrameRect(shown->frame());
-    TLPreferences::setObject(platform::stringFromSize(content.size), QStringLiteral("DefaultBrowserWindowSize"));
+    return m_stateKeeper->state().toMap();
+}
+
+QVariantMap TLBrowserController::windowStateKeptOutside() const
+{
+    return m_stateKeeper->stateKeptOutside().toMap();
+}
+
+void TLBrowserController::applyWindowState(const QVariantMap &state)
+{
+    if (!state.isEmpty())
+        m_stateKeeper->apply(TLBrowserWindowState::fromMap(state));
+}
+
+void TLBrowserController::windowDidOrderFront()
+{
+    m_stateKeeper->scrollToSavedPoint();
+    TLDocumentWindowController::windowDidOrderFront();
 }
 
 // MARK: Full screen
 
+// The application holds back other windows' full screen while this one is on its way.
 void TLBrowserController::windowWillEnterFullScreen()
 {
-    const platform::Window *shown = window();
-    m_savedFSTopLeft = TopLeftOfRect(shown->frame());
-    m_savedFSSize = shown->contentRectForFrameRect(shown->frame()).size;
-    if (TLApplication *app = TLApplication::sharedApplication())
-        app->setTakingWindowsFullScreen(true);
+    m_stateKeeper->windowWillEnterFullScreen();
+    windowWillExitFullScreen();
 }
 
 void TLBrowserController::windowWillExitFullScreen()
@@ -427,21 +379,6 @@ void TLBrowserController::windowDidEnterFullScreen()
 {
     if (TLApplication *app = TLApplication::sharedApplication())
         app->setTakingWindowsFullScreen(false);
-}
-
-void TLBrowserController::windowDidExitFullScreen()
-{
-    windowDidEnterFullScreen();
-}
-
-void TLBrowserController::windowDidFailToEnterFullScreen()
-{
-    windowDidEnterFullScreen();
-}
-
-void TLBrowserController::windowDidFailToExitFullScreen()
-{
-    windowDidEnterFullScreen();
 }
 
 // MARK: Items
@@ -468,15 +405,19 @@ QList<TLBrowserItemPtr> TLBrowserController::selectedItems() const
 
 QList<TLBrowserItemPtr> TLBrowserController::visibleItems() const
 {
-    QList<TLBrowserItemPtr> shown;
-    if (!m_thumbnailView)
-        return shown;
-    const QList<TLBrowserItemPtr> arranged = arrangedItems();
-    for (const quint64 index : m_thumbnailView->indexesForVisibleItems()) {
-        if (index < quint64(arranged.size()))
-            shown.append(arranged.at(qsizetype(index)));
-    }
-    return shown;
+    return m_display->visibleItems();
+}
+
+void TLBrowserController::reloadItems(const std::optional<QList<TLBrowserItemPtr>> &items)
+{
+    m_display->reloadItems(items);
+}
+
+void TLBrowserController::applyDefaults()
+{
+    m_display->applyDefaults();
+    m_arrangement->setSortCriterion(TLPreferences::intForKey(QStringLiteral("DefaultBrowserSortCriterion")));
+    m_arrangement->setSortAscending(TLPreferences::boolForKey(QStringLiteral("DefaultBrowserSortAscending")));
 }
 
 bool TLBrowserController::hasSelection() const
@@ -494,18 +435,6 @@ QString TLBrowserController::itemCountString() const
     return tr("%1 %2").arg(arranged).arg(noun);
 }
 
-QString TLBrowserController::itemIdentifier() const
-{
-    switch (m_displayMode) {
-    case 3:
-        return TLThumbnailCollectionView::metadataItemIdentifier;
-    case 2:
-        return TLThumbnailCollectionView::filenameItemIdentifier;
-    default:
-        return TLThumbnailCollectionView::imageItemIdentifier;
-    }
-}
-
 std::optional<platform::Predicate> TLBrowserController::filterPredicate() const
 {
     return m_arrangement->filterPredicate();
@@ -513,19 +442,12 @@ std::optional<platform::Predicate> TLBrowserController::filterPredicate() const
 
 bool TLBrowserController::restoreWindowStates() const
 {
-    return m_viewSettings && m_viewSettings->drawRibbons();
+    return m_display->restoreWindowStates();
 }
 
-int TLBrowserController::selectionTypes() const
+QVariantList TLBrowserController::documentProperties() const
 {
-    int types = 0;
-    for (const TLBrowserItemPtr &item : selectedItems()) {
-        if (TLOpenTypes::isImageType(item->type()))
-            types |= 1;
-        else if (TLOpenTypes::isMovieType(item->type()))
-            types |= 2;
-    }
-    return types;
+    return m_organiser->selectionProperties();
 }
 
 bool TLBrowserController::canSetSelectionFilter() const
@@ -550,23 +472,16 @@ int TLBrowserController::thumbnailsToProcess() const
     return m_pipeline ? m_pipeline->thumbnailsToProcess() : 0;
 }
 
-QProgressBar *TLBrowserController::progressIndicator() const
-{
-    return m_progressIndicator;
-}
-
 void TLBrowserController::showThumbnailProgress(double fraction)
 {
-    if (!m_progressIndicator)
-        return;
-    m_progressIndicator->setValue(int(std::clamp(fraction, 0.0, 1.0) * m_progressIndicator->maximum()));
-    m_progressIndicator->show();
+    if (m_headerController)
+        m_headerController->showProgress(fraction);
 }
 
 void TLBrowserController::hideThumbnailProgress()
 {
-    if (m_progressIndicator)
-        m_progressIndicator->hide();
+    if (m_headerController)
+        m_headerController->hideProgress();
 }
 
 std::optional<TLCountedSet<qint16>> TLBrowserController::representedVolumes() const
@@ -579,80 +494,7 @@ std::optional<TLCountedSet<qint16>> TLBrowserController::representedVolumes() co
     return volumesOfSelection;
 }
 
-QVariantList TLBrowserController::selectionProperties() const
-{
-    QVariantList rows;
-    const auto row = [](const QString &name, const QString &property) {
-        return QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("property"), property}};
-    };
-    const QList<TLBrowserItemPtr> selected = selectedItems();
-    QStringList keywords = m_organiser->selectionKeywords();
-    QCollator caseless;
-    caseless.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(keywords.begin(), keywords.end(), caseless);
-    const QString keywordsText = keywords.join(QStringLiteral(", "));
-    if (selected.isEmpty()) {
-        if (const TLBrowserDocument *browser = browserDocument()) {
-            const QDateTime taken = browser->snapshotDate();
-            if (taken.isValid())
-                rows.append(row(QStringLiteral("Snapshot Taken"), TLDate::descriptionWithMediumFormat(taken)));
-        }
-        return rows;
-    }
-    if (selected.size() == 1) {
-        const TLBrowserItemPtr &item = selected.first();
-        for (const QString &text : {item->name(), item->parentPathForDisplay(), item->infoString(), keywordsText}) {
-            if (!text.isEmpty())
-                rows.append(row(QString(), text));
-        }
-        rows.append(row(QStringLiteral("\u2014"), QString()));
-        rows.append(TLDocumentProperties::documentPropertiesFromMetadata(item->metadata()));
-        return rows;
-    }
-    const QString volumesText = volumes().join(QStringLiteral(", "));
-    if (!volumesText.isEmpty())
-        rows.append(row(tr("Volumes"), volumesText));
-    if (!keywordsText.isEmpty())
-        rows.append(row(tr("Keywords"), keywordsText));
-    return rows;
-}
-
 // MARK: Grid
-
-quint64 TLBrowserController::numberOfItems(platform::CollectionView &)
-{
-    return quint64(m_itemController->arrangedObjects().size());
-}
-
-platform::CollectionViewItem *TLBrowserController::itemForIndex(platform::CollectionView &view, quint64 index)
-{
-    platform::CollectionViewItem *cell = view.makeItem(itemIdentifier(), index);
-    const QList<platform::KeyValueObject> arranged = m_itemController->arrangedObjects();
-    if (!cell || index >= quint64(arranged.size()))
-        return cell;
-    const auto item = std::dynamic_pointer_cast<TLBrowserItem>(arranged.at(qsizetype(index)));
-    if (auto *thumbnailCell = dynamic_cast<TLThumbnailImageItem *>(cell))
-        thumbnailCell->setRepresentedObject(item ? providerForItem(item) : nullptr);
-    return cell;
-}
-
-TLBrowserThumbnailProvider *TLBrowserController::providerForItem(const TLBrowserItemPtr &item)
-{
-    std::shared_ptr<TLBrowserThumbnailProvider> &provider = m_providers[item.get()];
-    if (!provider || provider->item() != item)
-        provider = std::make_shared<TLBrowserThumbnailProvider>(item);
-    return provider.get();
-}
-
-void TLBrowserController::forgetProvidersOfRemovedItems()
-{
-    for (auto it = m_providers.begin(); it != m_providers.end();) {
-        if (!it.value()->item())
-            it = m_providers.erase(it);
-        else
-            ++it;
-    }
-}
 
 bool TLBrowserController::handleDoubleClick(QMouseEvent *)
 {
@@ -698,15 +540,9 @@ void TLBrowserController::didDeselectItems(TLThumbnailCollectionView *view, cons
 
 void TLBrowserController::refreshItemCount()
 {
-    if (m_headerController && m_headerController->itemCountText())
-        m_headerController->itemCountText()->setText(itemCountString());
-    // A search that found nothing leaves a grid in which the view, zoom and order commands have
-    // nothing to act on: the placard says so, beside the Clear button that ends it.
-    if (m_searchResultsPlacard) {
-        if (auto *title = m_searchResultsPlacard->findChild<QLabel *>(QStringLiteral("searchResultsTitle")))
-            title->setText(m_arrangement->showingSearchResults() && arrangedItems().isEmpty() ? tr("No Search Results")
-                                                                               : tr("Search Results"));
-    }
+    if (m_headerController)
+        m_headerController->showItemCount(itemCountString(),
+                                          m_arrangement->showingSearchResults() && arrangedItems().isEmpty());
 }
 
 void TLBrowserController::filterPredicateChanged()
@@ -717,13 +553,7 @@ void TLBrowserController::filterPredicateChanged()
 
 void TLBrowserController::selectionIndexesChanged()
 {
-    // A selection made here (not in the grid) shows in the grid too.
-    if (m_thumbnailView && m_thumbnailView->selection().selectedIndexes() != m_itemController->selectionIndexes()) {
-        platform::CollectionViewSelection &selection = m_thumbnailView->selection();
-        selection.deselectAll();
-        selection.selectItems(m_itemController->selectionIndexes());
-        m_thumbnailView->viewport()->update();
-    }
+    // The display has shown it in the grid already.
     refreshItemCount();
     noteMetadataChanged();
     if (m_toolbar)
@@ -747,98 +577,10 @@ void TLBrowserController::arrangedObjectsChanged()
 
 // MARK: Menus
 
-void TLBrowserController::makeContextMenu()
-{
-    auto *menu = new platform::Menu(QString(), window());
-    const auto add = [](platform::Menu *into, const QString &title, const QString &action, int tag = 0) {
-        auto *item = new platform::MenuItem(title, action, into);
-        item->setTag(tag);
-        into->addItem(item);
-        return item;
-    };
-    const auto submenu = [menu](const QString &title) {
-        auto *holder = new platform::MenuItem(title, QString(), menu);
-        auto *inner = new platform::Menu(title, menu);
-        holder->setSubmenu(inner);
-        menu->addItem(holder);
-        return inner;
-    };
-    add(menu, tr("Open"), TLBrowserAction::openSelection);
-    add(menu, tr("Show Info"), TLAction::showInfoPopover);
-    add(menu, tr("Show in File Manager"), TLBrowserAction::revealFileInFinder);
-    add(menu, tr("Display Items in Folder"), TLBrowserAction::displaySiblings);
-    add(menu, tr("Relink Selection…"), TLBrowserAction::relinkSelection);
-    menu->addItem(platform::MenuItem::separatorItem(menu));
-    platform::Menu *labels = submenu(tr("Label"));
-    add(labels, tr("None"), TLAction::setFileLabel, 0);
-    // By name and colour, in the order of every label menu.
-    for (const int label : TLLabelMenuDelegate::labelsInMenuOrder())
-        add(labels, TLLabel::nameForLabel(label), TLAction::setFileLabel, label)
-            ->setIcon(TLDrawnImage::iconWithImage(TLLabel::smallImageForLabel(label)));
-    platform::Menu *ratings = submenu(tr("Rating"));
-    for (int rating = 0; rating <= 5; ++rating)
-        add(ratings, rating == 0 ? tr("None") : QString(rating, QChar(0x2605)), TLAction::setFileRating, rating);
-    platform::Menu *keywords = submenu(tr("Keywords"));
-    add(keywords, tr("Show Keywords Panel"), TLBrowserAction::showKeywordsPanel);
-    keywords->setDelegate(keywordsMenuDelegate());
-    add(menu, tr("Notes…"), TLBrowserAction::setSelectionNotes);
-    menu->addItem(platform::MenuItem::separatorItem(menu));
-    platform::Menu *openWith = submenu(tr("Open With"));
-    add(openWith, tr("Edit Applications…"), TLBrowserAction::editOpenWithApplications);
-    auto *viewers = new TLExternalViewerMenuDelegate(openWith);
-    viewers->setTarget(this);
-    openWith->setDelegate(viewers);
-    platform::Menu *moveTo = submenu(tr("Move To"));
-    add(moveTo, tr("Show Destination Folders"), TLBrowserAction::showDestinationFoldersPanel);
-    auto *folders = new TLDestinationFoldersMenuDelegate(moveTo);
-    folders->setTarget(this);
-    moveTo->setDelegate(folders);
-    platform::Menu *transform = submenu(tr("Transform"));
-    add(transform, tr("Rotate Left"), TLBrowserAction::rotateLeft);
-    add(transform, tr("Rotate Right"), TLBrowserAction::rotateRight);
-    add(transform, tr("Remove Transformations"), TLBrowserAction::removeTransformations);
-    menu->addItem(platform::MenuItem::separatorItem(menu));
-    add(menu, tr("Move to Trash"), TLBrowserAction::moveFileToTrash);
-    TLMenu::setAllItemsTargetWindow(menu, window());
-    m_contextMenu = menu;
-}
-
 QMenu *TLBrowserController::menu()
 {
-    if (!m_contextMenu)
-        return nullptr;
-    m_shownContextMenu.reset(TLMenu::copyMenu(m_contextMenu, nullptr));
-    platform::Menu *copy = m_shownContextMenu.get();
-    const auto removeTopLevel = [copy](const QString &action) {
-        for (platform::MenuItem *item : copy->items()) {
-            if (item->actionName() == action)
-                copy->removeItem(item);
-        }
-    };
-    const qsizetype selected = m_itemController->selectionIndexes().count();
-    if (selected != 1) {
-        removeTopLevel(TLBrowserAction::revealFileInFinder);
-        removeTopLevel(TLBrowserAction::displaySiblings);
-    }
-    if (selected == 0) {
-        for (const QString &action :
-             {TLBrowserAction::showDestinationFoldersPanel, TLBrowserAction::editOpenWithApplications,
-              TLBrowserAction::removeTransformations, TLAction::setFileLabel, TLAction::setFileRating,
-              TLBrowserAction::showKeywordsPanel}) {
-            platform::Menu *holder = copy;
-            if (TLMenu::indexOfItemWithAction(action, holder) < 0 || !holder || holder == copy)
-                continue;
-            for (platform::MenuItem *item : copy->items()) {
-                if (item->submenu() == holder)
-                    copy->removeItem(item);
-            }
-        }
-        removeTopLevel(TLBrowserAction::setSelectionNotes);
-        removeTopLevel(TLBrowserAction::relinkSelection);
-        removeTopLevel(TLBrowserAction::moveFileToTrash);
-    }
-    TLMenu::removeExtraSeparators(copy);
-    return copy;
+    return m_contextMenu ? m_contextMenu->shownForSelection(qsizetype(m_itemController->selectionIndexes().count()))
+                         : nullptr;
 }
 
 TLMetadataProviders TLBrowserController::metadataProviders() const
@@ -856,7 +598,7 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     facts.selectedCount = selected.size();
     if (selected.size() == 1)
         facts.selectedParentFolder = selected.first()->parentFolder();
-    facts.displayMode = m_displayMode;
+    facts.displayMode = m_display->displayMode();
     facts.sortCriterion = m_arrangement->sortCriterion();
     const TLBrowserDocument *browser = browserDocument();
     facts.hasFile = browser && !browser->fileURL().isEmpty();
@@ -867,7 +609,7 @@ TLBrowserMenuFacts TLBrowserController::menuFacts() const
     facts.destinationFolderExists = [](int tag) {
         return !TLService<TLDestinationFoldersService>::shared().destinationFolderAtIndex(tag).isEmpty();
     };
-    const int types = selectionTypes();
+    const int types = m_organiser->selectionTypes();
     facts.viewerCanOpenSelection = [types](int tag) {
         const TLExternalViewerController *viewers = TLExternalViewerController::sharedInstance();
         return viewers->isViewerAtIndexAvailable(tag) && viewers->viewerAtIndexCanOpenTypes(tag, types);

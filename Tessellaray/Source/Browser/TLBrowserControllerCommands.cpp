@@ -1,6 +1,6 @@
 // The browser window's commands that open what it lists or hand it on: opening the selection
 // here or in an external viewer, showing a file in the file manager, adding files, selecting
-// all or none, the slideshow and the password protection.
+// all or none, the slideshow, the contact sheet and the password protection.
 
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 
@@ -11,10 +11,13 @@
 #include "Platform/Types/FileTypeIcon.h"
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
+#include "Tessellaray/Source/Browser/TLBrowserFiles.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Commands/TLExternalViewerController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
+#include "Tessellaray/Source/Core/TLBrowserService.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -30,13 +33,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimer>
-
-QString TLBrowserController::fileForItem(const TLBrowserItem &item) const
-{
-    const TLBrowserDocument *browser = browserDocument();
-    return item.resolvedPathRelativeToBasePath(browser ? browser->filePath() : QString(),
-                                               browser ? browser->savedPath() : QString(), false);
-}
 
 void TLBrowserController::openSelection(QObject *)
 {
@@ -63,7 +59,7 @@ void TLBrowserController::openSelectionWithViewer(qint32 viewer)
 
     QList<QVariantMap> missing;
     for (const TLBrowserItemPtr &item : selected) {
-        if (!fileForItem(*item).isEmpty())
+        if (!m_files->resolvedPathOfItem(*item).isEmpty())
             continue;
         const QImage thumbnail = item->thumbnail() ? item->thumbnail()->NSImageRepresentation() : QImage();
         missing.append({{QStringLiteral("name"), item->name()},
@@ -82,7 +78,7 @@ void TLBrowserController::openSelectionWithViewer(qint32 viewer)
     // The last selected first, so the first selected ends up in front.
     for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
         const TLBrowserItemPtr &item = *it;
-        const QString path = fileForItem(*item);
+        const QString path = m_files->resolvedPathOfItem(*item);
         if (path.isEmpty()) {
             notFound = true;
             continue;
@@ -131,7 +127,7 @@ void TLBrowserController::revealFileInFinder(QObject *sender)
     if (selected.size() > 1)
         return;
     if (selected.size() == 1) {
-        const QString path = fileForItem(*selected.first());
+        const QString path = m_files->resolvedPathOfItem(*selected.first());
         if (path.isEmpty() || !platform::FileManager::revealFile(path))
             beep();
         return;
@@ -151,7 +147,7 @@ void TLBrowserController::addFiles(QObject *)
         // Through the controller: it sorts folders from files and places them after the last
         // arranged item.
         if (self && response == platform::SavePanel::OK)
-            self->insertFilesAtPaths(panel->paths(), -1);
+            self->dragAndDrop()->insertFilesAtPaths(panel->paths(), -1);
     });
 }
 
@@ -178,7 +174,7 @@ void TLBrowserController::startSlideshow(QObject *)
     }
     bool available = false;
     for (const TLBrowserItemPtr &item : arrangedItems())
-        if ((available = !fileForItem(*item).isEmpty()))
+        if ((available = !m_files->resolvedPathOfItem(*item).isEmpty()))
             break;
     if (!available) {
         const platform::Error error = TLError::errorWithType(TLError::SlideshowNoAvailableItems);
@@ -188,6 +184,12 @@ void TLBrowserController::startSlideshow(QObject *)
         return;
     }
     slideshows.runSlideshowWithBrowsers({browserDocument()});
+}
+
+void TLBrowserController::createContactSheet(QObject *)
+{
+    if (!arrangedItems().isEmpty())
+        TLService<TLBrowserService>::shared().runBrowserContactSheet(this);
 }
 
 void TLBrowserController::togglePasswordProtection(QObject *)

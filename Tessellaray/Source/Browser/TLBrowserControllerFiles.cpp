@@ -6,6 +6,8 @@
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Windows/Alert.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
+#include "Tessellaray/Source/Browser/TLBrowserDisplay.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserFiles.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -33,17 +35,17 @@ void TLBrowserController::addFilesActions()
     m_files = new TLBrowserFiles(*this, this);
     connect(m_files, &TLBrowserFiles::itemsRemoved, this, [this](const QList<TLBrowserItemPtr> &removed) {
         m_itemController->removeObjects(keyValueObjects(removed));
-        forgetProvidersOfRemovedItems();
+        m_display->forgetProvidersOfRemovedItems();
         refreshItemCount();
         reloadItems(std::nullopt);
     });
     // The duplicates are shown as search results, the largest files first.
     connect(m_files, &TLBrowserFiles::duplicatesFound, this, [this] {
-        filterWithSearchPredicate(
+        m_arrangement->filterWithSearchPredicate(
             platform::Predicate::comparison(QStringLiteral("duplicate"), platform::Predicate::Operator::Equal, true));
-        const int previous = sortCriterion();
-        setSortCriterion(fileSizeCriterion);
-        setSavedSortCriterion(previous);
+        const int previous = m_arrangement->sortCriterion();
+        m_arrangement->setSortCriterion(fileSizeCriterion);
+        m_arrangement->setSavedSortCriterion(previous);
     });
     connect(m_files, &TLBrowserFiles::thumbnailsNeeded, this, &TLBrowserController::installThumbnailTaskTimer);
     connect(m_files, &TLBrowserFiles::summary, this, &TLBrowserController::showSummary);
@@ -64,7 +66,7 @@ void TLBrowserController::syncContentWithDocument()
     if (content == m_itemController->content())
         return;
     m_itemController->setContent(content);
-    forgetProvidersOfRemovedItems();
+    m_display->forgetProvidersOfRemovedItems();
     refreshItemCount();
 }
 

@@ -40,5 +40,5 @@ QStringList TLBrowserControllerMetadataSource::selectionKeywords() const
 
 QStringList TLBrowserControllerMetadataSource::volumes() const
 {
-    return m_controller.volumes();
+    return m_controller.organiser()->volumes();
 }

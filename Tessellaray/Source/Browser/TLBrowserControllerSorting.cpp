@@ -15,41 +15,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-int TLBrowserController::sortCriterion() const
-{
-    return m_arrangement->sortCriterion();
-}
-
-void TLBrowserController::setSortCriterion(int criterion)
-{
-    m_arrangement->setSortCriterion(criterion);
-}
-
-void TLBrowserController::setSavedSortCriterion(int criterion)
-{
-    m_arrangement->setSavedSortCriterion(criterion);
-}
-
-bool TLBrowserController::sorted() const
-{
-    return m_arrangement->sorted();
-}
-
-bool TLBrowserController::showingSearchResults() const
-{
-    return m_arrangement->showingSearchResults();
-}
-
-quint32 TLBrowserController::persistentIndexForArrangedIndex(qint32 arrangedIndex) const
-{
-    return m_arrangement->persistentIndexForArrangedIndex(arrangedIndex);
-}
-
-void TLBrowserController::filterWithSearchPredicate(const platform::Predicate &predicate)
-{
-    m_arrangement->filterWithSearchPredicate(predicate);
-}
-
 void TLBrowserController::updateSearchResults()
 {
     m_arrangement->updateSearchResults();
@@ -66,11 +31,6 @@ void TLBrowserController::shuffleItems(QObject *)
 {
     m_arrangement->shuffle();
     reloadItems(std::nullopt);
-}
-
-void TLBrowserController::clearSearchResults(QObject *)
-{
-    m_arrangement->clearSearchResults();
 }
 
 // The commands, and what the window shows of the arrangement's changes.
@@ -93,9 +53,15 @@ void TLBrowserController::wireArrangement()
         m_searchField->setFocus();
         m_searchField->selectAll();
     });
-    connect(arrangement, &TLBrowserArrangement::sortingChanged, this, &TLBrowserController::showSortingInHeader);
-    connect(arrangement, &TLBrowserArrangement::searchResultsShownChanged, this,
-            &TLBrowserController::showSearchResultsPlacard);
+    connect(arrangement, &TLBrowserArrangement::sortingChanged, this, [this, arrangement] {
+        if (m_headerController)
+            m_headerController->showSorting(arrangement->sortCriterion(), arrangement->sortAscending());
+    });
+    connect(arrangement, &TLBrowserArrangement::searchResultsShownChanged, this, [this](bool shown) {
+        if (m_headerController)
+            m_headerController->showSearchResultsPlacard(shown);
+        refreshItemCount();
+    });
     // The field's own typing comes back with the text it shows already: nothing to set.
     connect(arrangement, &TLBrowserArrangement::searchTextChanged, this, [this](const QString &text) {
         if (!m_searchField || m_searchField->text() == text)
@@ -103,48 +69,4 @@ void TLBrowserController::wireArrangement()
         const QSignalBlocker quiet(m_searchField);
         m_searchField->setText(text);
     });
-}
-
-void TLBrowserController::showSortingInHeader()
-{
-    if (!m_headerController)
-        return;
-    if (QToolButton *order = m_headerController->sortOrderButton())
-        order->setText(m_arrangement->sortAscending() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
-    platform::Menu *menu = m_headerController->sortingMenu();
-    if (!menu)
-        return;
-    for (platform::MenuItem *item : menu->items()) {
-        if (item == menu->itemAtIndex(0) || item->tag() != m_arrangement->sortCriterion() || item->title().isEmpty())
-            continue;
-        menu->itemAtIndex(0)->setTitle(item->title());
-        if (QToolButton *popUp = m_headerController->sortingPopUp()) {
-            popUp->setText(item->title());
-            popUp->adjustSize();
-        }
-        break;
-    }
-}
-
-void TLBrowserController::showSearchResultsPlacard(bool shown)
-{
-    if (!m_searchResultsPlacard)
-        return;
-    if (shown) {
-        // The strip lays out its parts: the placard takes the place at its right end.
-        if (m_headerController && m_headerController->view()) {
-            QWidget *strip = m_headerController->view();
-            m_searchResultsPlacard->setParent(strip);
-            if (auto *layout = strip->layout())
-                layout->addWidget(m_searchResultsPlacard);
-            m_searchResultsPlacard->show();
-        }
-    } else {
-        if (QWidget *strip = m_searchResultsPlacard->parentWidget()) {
-            if (auto *layout = strip->layout())
-                layout->removeWidget(m_searchResultsPlacard);
-        }
-        m_searchResultsPlacard->hide();
-    }
-    refreshItemCount();
 }

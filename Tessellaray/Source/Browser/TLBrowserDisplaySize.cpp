@@ -23,16 +23,6 @@ qint32 TLBrowserDisplaySize::smallerSize(qint32 size, qint32 minimum)
     return std::max(smaller, minimum);
 }
 
-std::optional<qint32> TLBrowserDisplaySize::snappedSliderSize(qint32 value)
-{
-    const qint32 remainder = value % step;
-    if (remainder >= 0 && remainder <= snapDistance)
-        return value - remainder;
-    if (remainder > 0 && step - remainder <= snapDistance)
-        return value + (step - remainder);
-    return std::nullopt;
-}
-
 qint32 TLBrowserDisplaySize::idealThumbSize(double availableHeight, int displayMode, int lineSpacing)
 {
     for (const qint32 size : {384, 320, 256, 192, 128, 64}) {

@@ -3,11 +3,9 @@
 #include <QSize>
 #include <QtGlobal>
 
-#include <optional>
 
 // The sizes of a browser window's grid: the cell around a thumbnail, the Bigger and Smaller
-// steps, the size slider's snapping to multiples of 64, and the largest thumbnail size at which
-// two rows fit a height.
+// steps, and the largest thumbnail size at which two rows fit a height.
 class TLBrowserDisplaySize
 {
 public:
@@ -17,8 +15,6 @@ public:
     // Space on each side of a thumbnail, and the text beside it in display mode 3.
     static constexpr int margin = 10;
     static constexpr int metadataWidth = 2 * margin + 290;
-    // How close to a multiple of 64 the slider snaps to it.
-    static constexpr int snapDistance = 6;
     static constexpr int metadataDisplayMode = 3;
 
     static QSize itemSizeForThumbSize(qint32 thumbSize, int displayMode);
@@ -26,8 +22,6 @@ public:
     static qint32 biggerSize(qint32 size, qint32 maximum);
     // The next multiple of 64 below (a whole step from a multiple), no smaller than minimum.
     static qint32 smallerSize(qint32 size, qint32 minimum);
-    // The multiple of 64 within 6 of the slider's value; none when there is none.
-    static std::optional<qint32> snappedSliderSize(qint32 value);
     // The largest of 384, 320, 256, 192, 128 and 64 whose two rows of cells and one line
     // spacing fit the height; 64 when none does.
     static qint32 idealThumbSize(double availableHeight, int displayMode, int lineSpacing);

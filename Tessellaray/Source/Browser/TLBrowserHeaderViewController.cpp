@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,12 +94,103 @@ TLBrowserHeaderViewController::TLBrowserHeaderViewController(QObject *represente
     layout->addWidget(popUp);
     layout->addWidget(order);
 
+    auto *progress = new QProgressBar(strip);
+    progress->setObjectName(QStringLiteral("progressIndicator"));
+    progress->setRange(0, 1000);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(120);
+    progress->hide();
+    layout->addWidget(progress);
+
+    auto *placard = new QWidget;
+    placard->setObjectName(QStringLiteral("searchResultsPlacard"));
+    // As wide as its title and button need: a set width clips the title in other fonts and
+    // languages.
+    placard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto *placardLayout = new QHBoxLayout(placard);
+    placardLayout->setContentsMargins(4, 0, 4, 0);
+    auto *placardTitle = new QLabel(tr("Search Results"), placard);
+    placardTitle->setObjectName(QStringLiteral("searchResultsTitle"));
+    placardLayout->addWidget(placardTitle);
+    auto *clear = new QPushButton(tr("Clear"), placard);
+    clear->setObjectName(QStringLiteral("clearSearchResults"));
+    connect(clear, &QPushButton::clicked, this, &TLBrowserHeaderViewController::clearSearchResultsClicked);
+    placardLayout->addWidget(clear);
+    placard->hide();
+    // Made as a window of its own and then put into the strip: it keeps a window's first size,
+    // in which its title is laid out whole before the strip shows it.
+    placard->setParent(strip);
+
     m_view = strip;
     m_itemCountText = count;
     m_lockIcon = lock;
     m_sortingPopUp = popUp;
     m_sortingMenu = menu;
     m_sortOrderButton = order;
+    m_progressIndicator = progress;
+    m_searchResultsPlacard = placard;
+    m_searchResultsTitle = placardTitle;
 }
 
 TLBrowserHeaderViewController::~TLBrowserHeaderViewController() = default;
+
+void TLBrowserHeaderViewController::showItemCount(const QString &text, bool noSearchResults)
+{
+    // The strip goes with its window; the controller may still be asked.
+    if (!m_itemCountText || !m_searchResultsTitle)
+        return;
+    m_itemCountText->setText(text);
+    // A search that found nothing leaves a grid in which the view, zoom and order commands have
+    // nothing to act on: the placard says so, beside the Clear button that ends it.
+    m_searchResultsTitle->setText(noSearchResults ? tr("No Search Results") : tr("Search Results"));
+}
+
+void TLBrowserHeaderViewController::showLocked(bool locked)
+{
+    if (m_lockIcon)
+        m_lockIcon->setVisible(locked);
+}
+
+void TLBrowserHeaderViewController::showSorting(int criterion, bool ascending)
+{
+    if (!m_sortOrderButton || !m_sortingMenu || !m_sortingPopUp)
+        return;
+    m_sortOrderButton->setText(ascending ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
+    for (platform::MenuItem *item : m_sortingMenu->items()) {
+        if (item == m_sortingMenu->itemAtIndex(0) || item->tag() != criterion || item->title().isEmpty())
+            continue;
+        m_sortingMenu->itemAtIndex(0)->setTitle(item->title());
+        m_sortingPopUp->setText(item->title());
+        m_sortingPopUp->adjustSize();
+        break;
+    }
+}
+
+void TLBrowserHeaderViewController::showSearchResultsPlacard(bool shown)
+{
+    if (!m_view || !m_searchResultsPlacard)
+        return;
+    // The strip lays out its parts: the placard takes the place at its right end.
+    QLayout *layout = m_view->layout();
+    if (shown) {
+        layout->addWidget(m_searchResultsPlacard);
+        m_searchResultsPlacard->show();
+    } else {
+        layout->removeWidget(m_searchResultsPlacard);
+        m_searchResultsPlacard->hide();
+    }
+}
+
+void TLBrowserHeaderViewController::showProgress(double fraction)
+{
+    if (!m_progressIndicator)
+        return;
+    m_progressIndicator->setValue(int(std::clamp(fraction, 0.0, 1.0) * m_progressIndicator->maximum()));
+    m_progressIndicator->show();
+}
+
+void TLBrowserHeaderViewController::hideProgress()
+{
+    if (m_progressIndicator)
+        m_progressIndicator->hide();
+}

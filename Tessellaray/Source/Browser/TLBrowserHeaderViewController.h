@@ -3,15 +3,17 @@
 #include "Platform/Menus/Menu.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
 // The strip above a browser window's grid that stands in for a title-bar accessory: the item
 // count, the lock of a password-protected browser, the sort criterion pop-up (its menu items
-// carry the criterion codes as tags; the first item is the pop-up's face) and the sort order
-// button. The window controller fills it and moves the count and lock aside for its search
-// results placard, which it places at the strip's right end.
+// carry the criterion codes as tags; the first item is the pop-up's face), the sort order
+// button, the thumbnail progress, and the placard of search results with its Clear button,
+// placed at the strip's right end while search results show. The window controller tells it
+// what to show.
 class TLBrowserHeaderViewController : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,22 @@ public:
     QToolButton *sortingPopUp() const { return m_sortingPopUp; }
     platform::Menu *sortingMenu() const { return m_sortingMenu; }
     QToolButton *sortOrderButton() const { return m_sortOrderButton; }
+    QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    QWidget *searchResultsPlacard() const { return m_searchResultsPlacard; }
+
+    // The count text; the placard says so when search results show and none was found.
+    void showItemCount(const QString &text, bool noSearchResults);
+    void showLocked(bool locked);
+    // The pop-up's face takes the criterion's title; the button shows the direction.
+    void showSorting(int criterion, bool ascending);
+    void showSearchResultsPlacard(bool shown);
+    // At a fraction from 0 to 1.
+    void showProgress(double fraction);
+    void hideProgress();
+
+Q_SIGNALS:
+    // The placard's Clear button was clicked.
+    void clearSearchResultsClicked();
 
 private:
     QPointer<QObject> m_representedObject;
@@ -42,5 +60,8 @@ private:
     QPointer<QToolButton> m_sortingPopUp;
     QPointer<platform::Menu> m_sortingMenu;
     QPointer<QToolButton> m_sortOrderButton;
+    QPointer<QProgressBar> m_progressIndicator;
+    QPointer<QWidget> m_searchResultsPlacard;
+    QPointer<QLabel> m_searchResultsTitle;
     double m_fullScreenMinHeight = 0;
 };

@@ -1,13 +1,18 @@
 #include "Tessellaray/Source/Browser/TLBrowserOrganiser.h"
 
 #include "Platform/Documents/UndoManager.h"
+#include "Shared/TLDate.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserSelectionHost.h"
 #include "Tessellaray/Source/Browser/TLKeywordList.h"
+#include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
+#include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
+
+#include <QCollator>
 
 #include <algorithm>
 
@@ -301,4 +306,74 @@ bool TLBrowserOrganiser::setWindowStateOfItem(const ItemPtr &item, const QVarian
         return false;
     item->setValue(WindowStateKey, wanted);
     return true;
+}
+
+// MARK: What the selection is
+
+int TLBrowserOrganiser::selectionTypes() const
+{
+    int types = 0;
+    for (const ItemPtr &item : m_host.selectedItems()) {
+        if (TLOpenTypes::isImageType(item->type()))
+            types |= 1;
+        else if (TLOpenTypes::isMovieType(item->type()))
+            types |= 2;
+    }
+    return types;
+}
+
+QVariantList TLBrowserOrganiser::selectionProperties() const
+{
+    QVariantList rows;
+    const auto row = [](const QString &name, const QString &property) {
+        return QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("property"), property}};
+    };
+    const QList<ItemPtr> selected = m_host.selectedItems();
+    QStringList keywords = selectionKeywords();
+    QCollator caseless;
+    caseless.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(keywords.begin(), keywords.end(), caseless);
+    const QString keywordsText = keywords.join(QStringLiteral(", "));
+    if (selected.isEmpty()) {
+        if (const TLBrowserDocument *browser = m_host.document()) {
+            const QDateTime taken = browser->snapshotDate();
+            if (taken.isValid())
+                rows.append(row(QStringLiteral("Snapshot Taken"), TLDate::descriptionWithMediumFormat(taken)));
+        }
+        return rows;
+    }
+    if (selected.size() == 1) {
+        const ItemPtr &item = selected.first();
+        for (const QString &text : {item->name(), item->parentPathForDisplay(), item->infoString(), keywordsText}) {
+            if (!text.isEmpty())
+                rows.append(row(QString(), text));
+        }
+        rows.append(row(QStringLiteral("\u2014"), QString()));
+        rows.append(TLDocumentProperties::documentPropertiesFromMetadata(item->metadata()));
+        return rows;
+    }
+    const QString volumesText = volumes().join(QStringLiteral(", "));
+    if (!volumesText.isEmpty())
+        rows.append(row(tr("Volumes"), volumesText));
+    if (!keywordsText.isEmpty())
+        rows.append(row(tr("Keywords"), keywordsText));
+    return rows;
+}
+
+QStringList TLBrowserOrganiser::volumes() const
+{
+    QList<ItemPtr> source = m_host.selectedItems();
+    if (source.isEmpty())
+        source = m_host.arrangedItems();
+    QSet<QString> names;
+    for (const ItemPtr &item : source) {
+        const QString name = item->volumeName();
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    QStringList sortedNames(names.cbegin(), names.cend());
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(sortedNames.begin(), sortedNames.end(), collator);
+    return sortedNames;
 }

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
@@ -40,6 +41,15 @@ public:
     QStringList selectionKeywords() const;
     // Every keyword of every item.
     QSet<QString> usedKeywords() const;
+    // 1 when a selected item is an image, 2 when one is a movie, 3 for both.
+    int selectionTypes() const;
+    // The rows of the window's properties: without a selection the catalog's snapshot date;
+    // for one item its name, folder, information and keywords, then its metadata; for more the
+    // volumes and keywords they share.
+    QVariantList selectionProperties() const;
+    // The volume names of the selected items, or of the arranged items without a selection,
+    // each once, in numeric order.
+    QStringList volumes() const;
 
     // Gives every selected item the label, or takes it away when every one has it already.
     void setLabel(int label);

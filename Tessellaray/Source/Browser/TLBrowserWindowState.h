@@ -1,23 +1,45 @@
 #pragma once
 
+#include "Platform/Geometry/Point.h"
+#include "Platform/Geometry/Size.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
 
-// A browser window's state as a dictionary of four-character keys, and its two extended
-// attributes on the browser file: the state itself, and apart from it the search text and
-// the filter (compressed), so that a large filter never costs the rest of the state.
+// A browser window's state: its values, the dictionary of four-character keys they are kept
+// in, and its two extended attributes on the browser file: the state itself, and apart from it
+// the search text and the filter (compressed), so that a large filter never costs the rest of
+// the state.
 //
 //     "topl" frame's top-left corner   "wcsz" content size     "thsz" thumbnail size
 //     "brdm" display mode              "scrt" sort criterion   "soaz" ascending
 //     "rews" window states shown       "flls" full screen      "scrp" scroll position
 //     "sidx" selection (archived index set)   "srst" search text   "flpr" filter (its text)
-class TLBrowserWindowState
+struct TLBrowserWindowState
 {
-public:
-    TLBrowserWindowState() = delete;
+    // A value a state does not hold leaves the window's own as it is.
+    std::optional<platform::Point> topLeft;
+    std::optional<platform::Size> contentSize;
+    std::optional<int> thumbSize;
+    std::optional<int> displayMode;
+    std::optional<int> sortCriterion;
+    std::optional<bool> sortAscending;
+    std::optional<bool> restoreStates;
+    bool fullScreen = false;
+    std::optional<platform::Point> scrollPoint;
+    // An archived index set; empty for none.
+    QByteArray selection;
+    // The search field's text, or else the filter of search results in its stored form.
+    std::optional<QString> searchText;
+    std::optional<QString> filter;
+
+    // Numbers of any kind read as whole numbers (saturated); a key missing gives no value.
+    static TLBrowserWindowState fromMap(const QVariantMap &state);
+    // Every value held, under its key; full screen always.
+    QVariantMap toMap() const;
 
     static const QString topLeftKey;        // "topl"
     static const QString contentSizeKey;    // "wcsz"

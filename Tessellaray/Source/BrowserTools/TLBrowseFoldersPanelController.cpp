@@ -10,6 +10,7 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLGeometry.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
@@ -71,7 +72,7 @@ public:
 qint32 sortCriterionOf(const platform::WindowController *browser)
 {
     const auto *controller = qobject_cast<const TLBrowserController *>(browser);
-    return controller ? qint32(controller->sortCriterion()) : -1;
+    return controller ? qint32(controller->arrangement()->sortCriterion()) : -1;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLReplaceFilesPanelController.h"
@@ -234,12 +235,12 @@ void TLBrowserContactSheetController::setCurrentPage(int page)
 
 int TLBrowserContactSheetController::pageCount() const
 {
-    return m_controller ? m_controller->contactSheetPageCountWithOptions(m_options) : 0;
+    return m_controller ? m_controller->contactSheet()->pageCount(m_options) : 0;
 }
 
 platform::IndexSet TLBrowserContactSheetController::indexesForPreview() const
 {
-    return m_controller ? m_controller->contactSheetIndexesForPage(m_currentPage, m_options)
+    return m_controller ? m_controller->contactSheet()->indexesForPage(m_currentPage, m_options)
                         : platform::IndexSet();
 }
 
@@ -258,7 +259,7 @@ QString TLBrowserContactSheetController::sizeAndDimensionsString() const
 {
     const platform::Size size =
         m_controller
-            ? m_controller->contactSheetSizeWithItemCount(int(indexesForPreview().count()), m_options)
+            ? m_controller->contactSheet()->sizeWithItemCount(int(indexesForPreview().count()), m_options)
             : platform::Size();
     return tr("%1\r%2 x %3 pixels")
         .arg(platform::ByteCountFormatter::stringFromByteCount(m_currentPageFileSize))
@@ -280,7 +281,7 @@ void TLBrowserContactSheetController::updatePreview()
     if (!m_controller)
         return;
     const platform::IndexSet indexes = indexesForPreview();
-    const platform::Size size = m_controller->contactSheetSizeWithItemCount(int(indexes.count()), m_options);
+    const platform::Size size = m_controller->contactSheet()->sizeWithItemCount(int(indexes.count()), m_options);
     const QSize pixels(int(std::lround(size.width)), int(std::lround(size.height)));
     if (m_imageView->size() != pixels) {
         m_imageView->clear();
@@ -289,7 +290,7 @@ void TLBrowserContactSheetController::updatePreview()
     m_previousPage->setEnabled(m_currentPage > 0);
     m_nextPage->setEnabled(m_currentPage < pageCount() - 1);
     const QByteArray encoded =
-        m_controller->contactSheetWithIndexes(indexes, m_currentPage + 1, pageCount(), m_options);
+        m_controller->contactSheet()->pageWithIndexes(indexes, m_currentPage + 1, pageCount(), m_options);
     // The preview shows the encoded page, compression and all.
     m_imageView->setPixmap(QPixmap::fromImage(QImage::fromData(encoded)));
     m_currentPageFileSize = quint64(encoded.size());
@@ -379,5 +380,5 @@ void TLBrowserContactSheetController::savePanelDidEnd(platform::SavePanel &panel
         if (question->runWithPaths(existing) != 1)
             return;
     }
-    m_controller->createContactSheetWithOptions(options);
+    m_controller->contactSheet()->writePages(options);
 }

@@ -2,6 +2,7 @@
 
 #include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserThumbnailPipeline.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
@@ -61,7 +62,7 @@ void TLBrowserToolsServices::insertFileItems(platform::Document *browser, const 
         return;
     for (platform::WindowController *controller : document->windowControllers()) {
         if (auto *window = qobject_cast<TLBrowserController *>(controller)) {
-            window->insertFileItems(files, index);
+            window->dragAndDrop()->insertFileItems(files, index);
             return;
         }
     }
@@ -127,7 +128,7 @@ void TLBrowserToolsServices::filterWithSearchPredicate(platform::WindowControlle
                                                        const platform::Predicate &predicate)
 {
     if (auto *browser = qobject_cast<TLBrowserController *>(controller))
-        browser->filterWithSearchPredicate(predicate);
+        browser->arrangement()->filterWithSearchPredicate(predicate);
 }
 
 bool TLBrowserToolsServices::canTakeSnapshot() const

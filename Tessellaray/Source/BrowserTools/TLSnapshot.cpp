@@ -10,6 +10,7 @@
 #include "Shared/TLImageExtensions.h"
 #include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
@@ -116,7 +117,7 @@ TLBrowserDocument *TLSnapshot::takeSnapshot()
     controller->arrangement()->setSortCriterion(-1);
     controller->arrangement()->setSortAscending(true);
     for (qsizetype position = 0; position < windows.size(); ++position)
-        controller->insertItemForDocumentWindow(windows.at(position), qint32(position));
+        controller->dragAndDrop()->insertItemForDocumentWindow(windows.at(position), qint32(position));
     browser->setSuggestedName(suggestedName(now, controller->arrangedItems().size()));
     const QByteArray data =
         thumbnailData(picture, TLPreferences::floatForKey(QStringLiteral("ThumbnailQuality")));

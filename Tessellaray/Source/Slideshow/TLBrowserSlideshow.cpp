@@ -113,8 +113,9 @@ QList<platform::KeyValueObject> TLBrowserSlideshow::itemsInStoredOrder(platform:
         path.isEmpty() ? std::nullopt : TLMetadata::metadataForKey(TLBrowserWindowState::stateAttribute, path);
     const QVariantMap state = data ? TLSerializer::propertyListFromData(*data).toMap() : QVariantMap();
     if (!state.isEmpty()) {
-        criterion = TLNumberValue::intValue(state.value(TLBrowserWindowState::sortCriterionKey));
-        ascending = state.value(TLBrowserWindowState::sortAscendingKey).toBool();
+        const TLBrowserWindowState stored = TLBrowserWindowState::fromMap(state);
+        criterion = stored.sortCriterion.value_or(0);
+        ascending = stored.sortAscending.value_or(false);
     }
     return SortDescriptor::sorted(objects, storedOrderDescriptors(criterion, ascending));
 }

@@ -1,19 +1,17 @@
 #include "tests/Tessellaray/Browser/TLBrowserContactSheetTest.h"
 
-#include "tests/Tessellaray/Browser/BrowserWithItems.h"
-
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Preferences/UserDefaults.h"
-#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLPageFonts.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,7 +20,30 @@
 
 namespace {
 
-using tl::test::browserWithItems;
+// A browser in memory of `count` items with red thumbnails, and its contact sheet.
+struct Browser
+{
+    explicit Browser(int count)
+    {
+        QList<QVariantMap> records;
+        for (int i = 0; i < count; ++i)
+            records.append({{QStringLiteral("path"), QStringLiteral("/pictures/%1.jpg").arg(i, 5, 10, QLatin1Char('0'))}});
+        document.insertFileItems(records, 0);
+        QImage red(64, 64, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray picture;
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        for (const TLBrowserItemPtr &item : document.itemsSortedByIndex())
+            item->setThumbnail(std::make_shared<TLThumbnail>(picture));
+    }
+    TLBrowserContactSheet *operator->() { return &sheet; }
+
+    TLBrowserDocument document;
+    TLBrowserContactSheet sheet{[this] { return document.itemsSortedByIndex(); },
+                                [] { return QStringLiteral("Trip"); }};
+};
 
 QVariantMap options(int across, int down, bool header)
 {
@@ -37,11 +58,9 @@ QVariantMap options(int across, int down, bool header)
             {QStringLiteral("exportFileType"), QStringLiteral("public.png")}};
 }
 
-QSize pageSize(TLBrowserController *controller, int page, const QVariantMap &options)
+QSize pageSize(Browser &sheet, int page, const QVariantMap &options)
 {
-    const platform::Size size =
-        controller->contactSheetSizeWithItemCount(int(controller->contactSheetIndexesForPage(page, options).count()),
-                                                  options);
+    const platform::Size size = sheet->sizeWithItemCount(int(sheet->indexesForPage(page, options).count()), options);
     return QSize(int(std::lround(size.width)), int(std::lround(size.height)));
 }
 
@@ -50,15 +69,7 @@ QSize pageSize(TLBrowserController *controller, int page, const QVariantMap &opt
 void TLBrowserContactSheetTest::initTestCase()
 {
     TLError::registerTexts();
-    registerBrowserDocumentClass();
     platform::UserDefaults::standard().registerDefaults(TLApplication::loadFactoryDefaults());
-}
-
-void TLBrowserContactSheetTest::cleanup()
-{
-    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
-    for (platform::Document *document : documents->documents())
-        document->close();
 }
 
 void TLBrowserContactSheetTest::pagesAndSizes_data()
@@ -84,31 +95,31 @@ void TLBrowserContactSheetTest::pagesAndSizes()
     QFETCH(int, page);
     QFETCH(int, onPage);
     QFETCH(QSize, size);
-    TLBrowserController *controller = browserWithItems(items);
+    Browser sheets(items);
     QVariantMap sheet = options(4, 3, false);
-    QCOMPARE(controller->contactSheetPageCountWithOptions(sheet), pages);
-    const platform::IndexSet indexes = controller->contactSheetIndexesForPage(page, sheet);
+    QCOMPARE(sheets->pageCount(sheet), pages);
+    const platform::IndexSet indexes = sheets->indexesForPage(page, sheet);
     QCOMPARE(int(indexes.count()), onPage);
     if (onPage > 0)
         QCOMPARE(int(indexes.firstIndex()), page * 12);
-    QCOMPARE(pageSize(controller, page, sheet), size);
+    QCOMPARE(pageSize(sheets, page, sheet), size);
     // The header band makes every page taller by its line and 8 more, in whole pixels as
     // the page picture has them (the line's height has a fraction).
     sheet.insert(QStringLiteral("showBrowserInfo"), true);
-    const double band = TLBrowserController::contactSheetHeaderFonts().height1 + 8;
-    const platform::Size withHeader = controller->contactSheetSizeWithItemCount(onPage, sheet);
+    const double band = TLBrowserContactSheet::headerFonts().height1 + 8;
+    const platform::Size withHeader = sheets->sizeWithItemCount(onPage, sheet);
     QCOMPARE(withHeader.height, std::round(size.height() + band));
     QCOMPARE(withHeader.width, double(size.width()));
 }
 
 void TLBrowserContactSheetTest::firstPageDrawsHeaderAndCells()
 {
-    TLBrowserController *controller = browserWithItems(5);
+    Browser sheets(5);
     const QVariantMap sheet = options(4, 3, true);
     const QImage page = QImage::fromData(
-        controller->contactSheetWithIndexes(controller->contactSheetIndexesForPage(0, sheet), 1, 2, sheet));
-    QCOMPARE(page.size(), pageSize(controller, 0, sheet));
-    const int band = int(std::ceil(TLBrowserController::contactSheetHeaderFonts().height1)) + 8;
+        sheets->pageWithIndexes(sheets->indexesForPage(0, sheet), 1, 2, sheet));
+    QCOMPARE(page.size(), pageSize(sheets, 0, sheet));
+    const int band = int(std::ceil(TLBrowserContactSheet::headerFonts().height1)) + 8;
     // The margin in the background colour, the header's texts in the text colour.
     QCOMPARE(page.pixelColor(2, 2), QColor(Qt::blue));
     bool textDrawn = false;
@@ -128,14 +139,14 @@ void TLBrowserContactSheetTest::firstPageDrawsHeaderAndCells()
 void TLBrowserContactSheetTest::drawingLeavesThumbnailsAsTheyWere()
 {
     // A sheet of a large catalog must not keep every picture it decoded.
-    TLBrowserController *controller = browserWithItems(3);
-    const QList<TLBrowserItemPtr> items = controller->arrangedItems();
+    Browser sheets(3);
+    const QList<TLBrowserItemPtr> items = sheets.document.itemsSortedByIndex();
     for (const TLBrowserItemPtr &item : items)
         item->thumbnail()->setImage(nullptr);
     QVERIFY(items.at(1)->thumbnail()->image());
     const QVariantMap sheet = options(4, 3, false);
     const QImage page = QImage::fromData(
-        controller->contactSheetWithIndexes(controller->contactSheetIndexesForPage(0, sheet), 1, 1, sheet));
+        sheets->pageWithIndexes(sheets->indexesForPage(0, sheet), 1, 1, sheet));
     QCOMPARE(page.pixelColor(8 + 68, 8 + 68), QColor(Qt::red));
     QVERIFY(!items.at(0)->thumbnail()->isDecoded());
     QVERIFY(items.at(1)->thumbnail()->isDecoded());
@@ -144,28 +155,28 @@ void TLBrowserContactSheetTest::drawingLeavesThumbnailsAsTheyWere()
 
 void TLBrowserContactSheetTest::encodesAsTheTypeSays()
 {
-    TLBrowserController *controller = browserWithItems(2);
+    Browser sheets(2);
     QVariantMap sheet = options(4, 3, false);
-    const platform::IndexSet indexes = controller->contactSheetIndexesForPage(0, sheet);
-    QVERIFY(controller->contactSheetWithIndexes(indexes, 1, 1, sheet).startsWith("\x89PNG"));
+    const platform::IndexSet indexes = sheets->indexesForPage(0, sheet);
+    QVERIFY(sheets->pageWithIndexes(indexes, 1, 1, sheet).startsWith("\x89PNG"));
     sheet.insert(QStringLiteral("exportFileType"), QStringLiteral("public.jpeg"));
     sheet.insert(QStringLiteral("exportQuality"), 0.1);
-    const QByteArray low = controller->contactSheetWithIndexes(indexes, 1, 1, sheet);
+    const QByteArray low = sheets->pageWithIndexes(indexes, 1, 1, sheet);
     QVERIFY(low.startsWith("\xFF\xD8"));
     sheet.insert(QStringLiteral("exportQuality"), 1.0);
-    QVERIFY(controller->contactSheetWithIndexes(indexes, 1, 1, sheet).size() > low.size());
+    QVERIFY(sheets->pageWithIndexes(indexes, 1, 1, sheet).size() > low.size());
 }
 
 void TLBrowserContactSheetTest::writesPagesWithPathsAndStopsAtAFailure()
 {
     QTemporaryDir folder;
-    TLBrowserController *controller = browserWithItems(25);
+    Browser sheets(25);
     QVariantMap sheet = options(4, 3, false);
     const QString first = folder.filePath(QStringLiteral("Sheet-1.png"));
     const QString third = folder.filePath(QStringLiteral("Sheet-3.png"));
     sheet.insert(QStringLiteral("path-0"), first);
     sheet.insert(QStringLiteral("path-2"), third);
-    QVERIFY(controller->createContactSheetWithOptions(sheet));
+    QVERIFY(sheets->writePages(sheet));
     QCOMPARE(QImage(first).size(), QSize(560, 424));
     QCOMPARE(QImage(third).size(), QSize(288, 152));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
@@ -178,7 +189,7 @@ void TLBrowserContactSheetTest::writesPagesWithPathsAndStopsAtAFailure()
     sheet.insert(QStringLiteral("path-1"), folder.filePath(QStringLiteral("missing/Again-2.png")));
     sheet.insert(QStringLiteral("path-2"), after);
     const int entries = TLLogPanelController::sharedInstance()->countOfEntries();
-    QVERIFY(!controller->createContactSheetWithOptions(sheet));
+    QVERIFY(!sheets->writePages(sheet));
     QVERIFY(QFile::exists(again));
     QVERIFY(!QFile::exists(after));
     QCOMPARE(TLLogPanelController::sharedInstance()->countOfEntries(), entries + 1);

@@ -8,7 +8,6 @@ class TLBrowserContactSheetTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void pagesAndSizes_data();
     void pagesAndSizes();
     void firstPageDrawsHeaderAndCells();

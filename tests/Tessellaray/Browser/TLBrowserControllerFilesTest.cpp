@@ -6,6 +6,7 @@
 #include "Platform/Volumes/Trash.h"
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -139,20 +140,20 @@ void TLBrowserControllerFilesTest::duplicatesAreShownSortedBySize()
     const QString other = makeFile(dir.filePath(QStringLiteral("other.jpg")), "diff");
     const QString big = makeFile(dir.filePath(QStringLiteral("big.jpg")), "bigger");
     CountingBrowserController *controller = browserWithFiles({one, two, other, big});
-    controller->setSortCriterion(5);
+    controller->arrangement()->setSortCriterion(5);
 
     QVERIFY(controller->performAction(QStringLiteral("displayDuplicates:"), nullptr));
     // The files are read off the main thread; the result is shown once they have been.
-    QVERIFY(!controller->showingSearchResults());
-    QTRY_VERIFY_WITH_TIMEOUT(controller->showingSearchResults(), 20000);
+    QVERIFY(!controller->arrangement()->showingSearchResults());
+    QTRY_VERIFY_WITH_TIMEOUT(controller->arrangement()->showingSearchResults(), 20000);
     QStringList shown;
     for (const TLBrowserItemPtr &item : controller->arrangedItems())
         shown.append(item->name());
     shown.sort();
     QCOMPARE(shown, QStringList({QStringLiteral("one.jpg"), QStringLiteral("two.jpg")}));
-    QCOMPARE(controller->sortCriterion(), 7);
-    controller->clearSearchResults(nullptr);
-    QCOMPARE(controller->sortCriterion(), 5);
+    QCOMPARE(controller->arrangement()->sortCriterion(), 7);
+    controller->arrangement()->clearSearchResults();
+    QCOMPARE(controller->arrangement()->sortCriterion(), 5);
     QCOMPARE(controller->arrangedItems().size(), 4);
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -168,7 +169,7 @@ void TLBrowserControllerOrganisingTest::shuffleUndoesWithItsSortCriterion()
     for (int k = 0; k < 12; ++k)
         names.append(QStringLiteral("%1.jpg").arg(k, 2, 10, QLatin1Char('0')));
     TLBrowserController *controller = shownBrowserOf(names);
-    controller->setSortCriterion(1);
+    controller->arrangement()->setSortCriterion(1);
     const auto indexes = [controller] {
         QList<qint32> list;
         for (const TLBrowserItemPtr &item : controller->items())
@@ -178,16 +179,16 @@ void TLBrowserControllerOrganisingTest::shuffleUndoesWithItsSortCriterion()
     const QList<qint32> before = indexes();
     endEvent();
     controller->shuffleItems(nullptr);
-    QCOMPARE(controller->sortCriterion(), -1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), -1);
     endEvent();
     // 12 items stay in order after a shuffle once in 479,001,600 runs.
     QVERIFY(indexes() != before);
     undoOf(controller)->undo();
     QCOMPARE(indexes(), before);
-    QCOMPARE(controller->sortCriterion(), 1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), 1);
     undoOf(controller)->redo();
     QVERIFY(indexes() != before);
-    QCOMPARE(controller->sortCriterion(), -1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), -1);
 }
 
 void TLBrowserControllerOrganisingTest::keywordsMenuShowsTheSelection()

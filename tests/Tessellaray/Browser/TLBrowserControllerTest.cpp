@@ -6,12 +6,13 @@
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Predicates/ArrayController.h"
-#include "Platform/Time/DeadlineTimer.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Browser/TLBrowserActionNames.h"
 #include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDisplay.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -32,7 +33,6 @@
 #include "Tessellaray/Source/Metadata/TLThumbnailImageItem.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 #include "tests/Tessellaray/Browser/BrowserWindowFixtures.h"
-#include "tests/Tessellaray/Core/FakeClock.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QApplication>
@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,24 +50,6 @@ using tl::test::controllerOf;
 using tl::test::select;
 
 namespace {
-
-// Counts the grid's reloads (each asks for the item count once) and hands the rest on.
-struct CountingDataSource : platform::CollectionViewDataSource
-{
-    explicit CountingDataSource(platform::CollectionViewDataSource *source) : shown(source) {}
-    quint64 numberOfItems(platform::CollectionView &view) override
-    {
-        ++reloads;
-        return shown->numberOfItems(view);
-    }
-    platform::CollectionViewItem *itemForIndex(platform::CollectionView &view, quint64 index) override
-    {
-        return shown->itemForIndex(view, index);
-    }
-
-    platform::CollectionViewDataSource *shown;
-    int reloads = 0;
-};
 
 QStringList titles(const platform::Menu *menu)
 {
@@ -117,76 +98,28 @@ void TLBrowserControllerTest::itemCountAndSelection()
     QVERIFY(five->thumbnailView()->selection().isSelected(3));
 }
 
-void TLBrowserControllerTest::displayModeAndSizes()
+void TLBrowserControllerTest::viewMenuChoosesTheDisplayMode()
 {
     TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
-    controller->setDisplayMode(1);
-    controller->setThumbSize(128);
-    QCOMPARE(controller->thumbnailView()->collectionViewLayout().itemSize(), QSize(148, 148));
-    QCOMPARE(controller->itemIdentifier(), TLThumbnailCollectionView::imageItemIdentifier);
-    controller->setDisplayMode(3);
-    QCOMPARE(controller->thumbnailView()->collectionViewLayout().itemSize(), QSize(458, 148));
-    QCOMPARE(controller->itemIdentifier(), TLThumbnailCollectionView::metadataItemIdentifier);
-
-    controller->setThumbSize(100);
-    controller->makeBigger(nullptr);
-    QCOMPARE(controller->thumbSize(), 128);
-    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserThumbnailSize")), 128);
-    controller->makeSmaller(nullptr);
-    QCOMPARE(controller->thumbSize(), 64);
-    controller->makeSmaller(nullptr);
-    QCOMPARE(controller->thumbSize(), TLPreferences::intForKey(QStringLiteral("ThumbnailDisplaySizeMinimum")));
-
-    // The slider snaps near multiples of 64 and remembers the zone it snapped to.
-    TLBrowserController::setSliderSnapState(-1);
-    controller->thumbSizeSliderChangedValue(130);
-    QCOMPARE(controller->thumbSize(), 128);
-    QCOMPARE(TLBrowserController::sliderSnapState(), 128);
-    controller->thumbSizeSliderChangedValue(140);
-    QCOMPARE(controller->thumbSize(), 140);
-    QCOMPARE(TLBrowserController::sliderSnapState(), -1);
-
-    // The View menu's items change and record the mode.
+    controller->display()->setThumbSize(128);
+    // The View menu's items change and record the mode, and the grid's cells follow.
     platform::MenuItem names(QStringLiteral("Names"), QStringLiteral("handleViewGroup:"));
-    names.setTag(2);
+    names.setTag(3);
     controller->handleViewGroup(&names);
-    QCOMPARE(controller->displayMode(), 2);
-    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserDisplayMode")), 2);
+    QCOMPARE(controller->display()->displayMode(), 3);
+    QCOMPARE(controller->thumbnailView()->collectionViewLayout().itemSize(), QSize(458, 148));
+    QCOMPARE(TLPreferences::intForKey(QStringLiteral("DefaultBrowserDisplayMode")), 3);
     QVERIFY(controller->validateMenuItem(&names));
     QCOMPARE(names.state(), platform::MenuItem::State::On);
-}
+    names.setTag(2);
+    QVERIFY(controller->validateMenuItem(&names));
+    QCOMPARE(names.state(), platform::MenuItem::State::Off);
 
-void TLBrowserControllerTest::sizeChangesReloadOnce()
-{
-    // The clock moves only when the test says so, however busy the machine.
-    FakeClock clock;
-    TLBrowserController *controller = controllerOf(browserWithPaths({QStringLiteral("/a.jpg")}));
-    platform::DeadlineTimer *reload = controller->reloadItemsTimer();
-    clock.advance(1);
-    reload->poll();
-    QVERIFY(!reload->isActive());
-    TLThumbnailCollectionView *grid = controller->thumbnailView();
-    CountingDataSource counting(grid->dataSource());
-    grid->setDataSource(&counting);
-    // A new data source is asked at once; the count starts after that.
-    counting.reloads = 0;
-
-    controller->setThumbSize(128);
-    QVERIFY(reload->isActive());
-    clock.advance(0.2);
-    reload->poll();
-    QCOMPARE(counting.reloads, 0);
-    // The second change moves the pending reload instead of adding one.
-    controller->setThumbSize(192);
-    QCOMPARE(reload->fireDate(), clock.now() + TLBrowserController::reloadItemsDelayMilliseconds / 1000.0);
-    clock.advance(0.2);
-    reload->poll();
-    QCOMPARE(counting.reloads, 0);
-    clock.advance(0.1);
-    reload->poll();
-    QCOMPARE(counting.reloads, 1);
-    QVERIFY(!reload->isActive());
-    grid->setDataSource(counting.shown);
+    // Bigger and Smaller reach the grid from the menus.
+    controller->performAction(TLBrowserAction::makeBigger, nullptr);
+    QCOMPARE(controller->display()->thumbSize(), 192);
+    controller->performAction(TLBrowserAction::makeSmaller, nullptr);
+    QCOMPARE(controller->display()->thumbSize(), 128);
 }
 
 void TLBrowserControllerTest::sortingAndShuffle()
@@ -200,7 +133,7 @@ void TLBrowserControllerTest::sortingAndShuffle()
             list.append(item->name());
         return list.join(QLatin1Char(' '));
     };
-    QCOMPARE(controller->sortCriterion(), -1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), -1);
     QCOMPARE(names(), QStringLiteral("b.jpg c.jpg a.jpg"));
 
     platform::MenuItem byName(QStringLiteral("Name"), QStringLiteral("setSorting:"));
@@ -222,10 +155,10 @@ void TLBrowserControllerTest::sortingAndShuffle()
 
     // Shuffle is an undo step of the window's document.
     controller->performAction(TLBrowserAction::shuffleItems, nullptr);
-    QCOMPARE(controller->sortCriterion(), -1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), -1);
     QCOMPARE(document->undoManager()->undoActionName(), QStringLiteral("Shuffle Items"));
     document->undoManager()->undo();
-    QCOMPARE(controller->sortCriterion(), 1);
+    QCOMPARE(controller->arrangement()->sortCriterion(), 1);
     QCOMPARE(controller->headerController()->sortingPopUp()->text(), QStringLiteral("Name"));
 }
 
@@ -235,6 +168,10 @@ void TLBrowserControllerTest::searchResultsState()
         {QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/trips/b.jpg"), QStringLiteral("/z/Home/c.jpg")}));
     controller->searchField()->setText(QStringLiteral("c.j"));
     QCOMPARE(controller->arrangedItems().size(), 1);
+    // The contact sheet takes what the grid shows.
+    QCOMPARE(controller->contactSheet()->pageCount({{QStringLiteral("thumbnailCountAcross"), 1},
+                                                    {QStringLiteral("thumbnailCountDown"), 1}}),
+             1);
     QVERIFY(!controller->filterPredicate());
 
     select(controller, {0});
@@ -242,11 +179,11 @@ void TLBrowserControllerTest::searchResultsState()
     QCOMPARE(controller->arrangedItems().size(), 3);
     select(controller, {0});
     controller->performAction(TLBrowserAction::displaySiblings, nullptr);
-    QVERIFY(controller->showingSearchResults());
-    QVERIFY(controller->searchResultsPlacard()->isVisibleTo(controller->headerController()->view()));
+    QVERIFY(controller->arrangement()->showingSearchResults());
+    QVERIFY(controller->headerController()->searchResultsPlacard()->isVisibleTo(controller->headerController()->view()));
     // Its title is not cut off: the placard is as wide as its title and button need.
     controller->headerController()->view()->layout()->activate();
-    const auto *title = controller->searchResultsPlacard()->findChild<QLabel *>();
+    const auto *title = controller->headerController()->searchResultsPlacard()->findChild<QLabel *>();
     QVERIFY(title);
     QVERIFY2(title->contentsRect().width() >= title->fontMetrics().horizontalAdvance(title->text()),
              qPrintable(QString::number(title->width())));
@@ -256,23 +193,23 @@ void TLBrowserControllerTest::searchResultsState()
 
     QCOMPARE(title->text(), QStringLiteral("Search Results"));
     // A search that finds nothing says so where the results would be named.
-    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("/nowhere")));
+    controller->arrangement()->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("/nowhere")));
     QVERIFY(controller->arrangedItems().isEmpty());
     QCOMPARE(title->text(), QStringLiteral("No Search Results"));
 
     // Showing results twice enters the state once; clearing brings back a saved criterion.
-    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("home")));
+    controller->arrangement()->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("home")));
     QCOMPARE(controller->arrangedItems().size(), 1);
     QCOMPARE(title->text(), QStringLiteral("Search Results"));
-    controller->setSavedSortCriterion(2);
-    controller->clearSearchResults(nullptr);
-    QVERIFY(!controller->showingSearchResults());
-    QCOMPARE(controller->sortCriterion(), 2);
+    controller->arrangement()->setSavedSortCriterion(2);
+    controller->arrangement()->clearSearchResults();
+    QVERIFY(!controller->arrangement()->showingSearchResults());
+    QCOMPARE(controller->arrangement()->sortCriterion(), 2);
     QCOMPARE(controller->headerController()->sortingPopUp()->text(), QStringLiteral("Path"));
     QCOMPARE(controller->arrangedItems().size(), 3);
-    QVERIFY(!controller->searchResultsPlacard()->isVisible());
-    controller->clearSearchResults(nullptr);
-    QVERIFY(!controller->showingSearchResults());
+    QVERIFY(!controller->headerController()->searchResultsPlacard()->isVisible());
+    controller->arrangement()->clearSearchResults();
+    QVERIFY(!controller->arrangement()->showingSearchResults());
 }
 
 void TLBrowserControllerTest::gridDrawsTheSelectionItHolds_data()
@@ -288,7 +225,7 @@ void TLBrowserControllerTest::gridDrawsTheSelectionItHolds()
     TLBrowserController *controller = controllerOf(browserWithPaths(
         {QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/trips/b.jpg"), QStringLiteral("/z/Home/c.jpg"),
          QStringLiteral("/x/Trips/d.jpg"), QStringLiteral("/z/Home/e.jpg")}));
-    controller->setDisplayMode(displayMode);
+    controller->display()->setDisplayMode(displayMode);
     controller->showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(controller->window()));
     TLThumbnailCollectionView *grid = controller->thumbnailView();
@@ -320,10 +257,10 @@ void TLBrowserControllerTest::gridDrawsTheSelectionItHolds()
     controller->selectAll(nullptr);
     check("Select All");
 
-    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
+    controller->arrangement()->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
     controller->selectAll(nullptr);
     check("Select All among found items");
-    controller->clearSearchResults(nullptr);
+    controller->arrangement()->clearSearchResults();
     check("Clear in Find");
 
     controller->searchField()->setText(QStringLiteral("Home"));
@@ -383,9 +320,9 @@ void TLBrowserControllerTest::gridShowsEveryNewArrangement()
     check("sort criterion chosen");
     controller->headerController()->sortOrderButton()->click();
     check("order arrow");
-    controller->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
+    controller->arrangement()->filterWithSearchPredicate(TLBrowserSorting::siblingsPredicate(QStringLiteral("trips")));
     check("find");
-    controller->clearSearchResults(nullptr);
+    controller->arrangement()->clearSearchResults();
     check("clear");
     QApplication::clipboard()->setText(QStringLiteral("d.j"));
     controller->searchField()->paste();
@@ -472,54 +409,6 @@ void TLBrowserControllerTest::toolbarItemsFollowItemsAndSelection()
     QVERIFY(item(full, TLBrowserToolbarItem::fileGroupIdentifier)->isEnabled());
 }
 
-void TLBrowserControllerTest::windowStateAppliesSearchBeforeFilter()
-{
-    TLBrowserController *source = controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
-    source->setDisplayMode(2);
-    source->setThumbSize(192);
-    source->setSortCriterion(7);
-    source->arrangement()->setSortAscending(false);
-    select(source, {1});
-    source->searchField()->setText(QStringLiteral("b"));
-    const QVariantMap state = source->windowState();
-    QCOMPARE(state.value(TLBrowserWindowState::searchTextKey).toString(), QStringLiteral("b"));
-    QVERIFY(!state.contains(TLBrowserWindowState::filterKey));
-
-    QVariantMap both = state;
-    both.insert(TLBrowserWindowState::filterKey, TLBrowserSorting::siblingsPredicate(QStringLiteral("x")).toString());
-    TLBrowserController *target = controllerOf(browserWithPaths({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
-    target->applyWindowState(both);
-    QCOMPARE(target->displayMode(), 2);
-    QCOMPARE(target->thumbSize(), 192);
-    QCOMPARE(target->sortCriterion(), 7);
-    QCOMPARE(target->arrangement()->sortAscending(), false);
-    QCOMPARE(target->searchField()->text(), QStringLiteral("b"));
-    QVERIFY(!target->showingSearchResults());
-    QCOMPARE(target->arrangedItems().size(), 1);
-    QCOMPARE(target->savedSelection(), state.value(TLBrowserWindowState::selectionKey).toByteArray());
-
-    // A criterion the pop-up does not offer is left alone; a state without a selection drops
-    // the one still waiting.
-    target->applyWindowState({{TLBrowserWindowState::sortCriterionKey, qint64(8)}});
-    QCOMPARE(target->sortCriterion(), 7);
-    QVERIFY(target->savedSelection().isEmpty());
-}
-
-void TLBrowserControllerTest::storedFilterThatDoesNotParseIsDropped()
-{
-    TLBrowserController *controller =
-        controllerOf(browserWithPaths({QStringLiteral("/x/Trips/a.jpg"), QStringLiteral("/y/b.jpg")}));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("A stored browser filter is dropped")));
-    controller->applyWindowState({{TLBrowserWindowState::filterKey, QStringLiteral("bookmark != NIL")}});
-    QVERIFY(!controller->showingSearchResults());
-    QCOMPARE(controller->arrangedItems().size(), 2);
-
-    controller->applyWindowState(
-        {{TLBrowserWindowState::filterKey, TLBrowserSorting::siblingsPredicate(QStringLiteral("TRIPS")).toString()}});
-    QVERIFY(controller->showingSearchResults());
-    QCOMPARE(controller->arrangedItems().size(), 1);
-}
-
 void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
 {
     const QString path = m_dir.filePath(QStringLiteral("Trip.brsr"));
@@ -538,8 +427,8 @@ void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
     QCOMPARE(documents->documentCount(), 1);
     TLBrowserController *first = controllerOf(qobject_cast<TLBrowserDocument *>(documents->documents().first()));
     QVERIFY(first);
-    first->setDisplayMode(3);
-    first->setThumbSize(256);
+    first->display()->setDisplayMode(3);
+    first->display()->setThumbSize(256);
     first->searchField()->setText(QStringLiteral("a."));
     first->window()->performClose(nullptr);
     QTRY_COMPARE(documents->documentCount(), 0);
@@ -548,22 +437,22 @@ void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
     documents->openFiles({path});
     QCOMPARE(documents->documentCount(), 1);
     TLBrowserController *second = controllerOf(qobject_cast<TLBrowserDocument *>(documents->documents().first()));
-    QCOMPARE(second->displayMode(), 3);
-    QCOMPARE(second->thumbSize(), 256);
+    QCOMPARE(second->display()->displayMode(), 3);
+    QCOMPARE(second->display()->thumbSize(), 256);
     QCOMPARE(second->searchField()->text(), QStringLiteral("a."));
     QCOMPARE(second->arrangedItems().size(), 1);
 
     // Quitting closes no window: the state is kept all the same.
-    second->setThumbSize(192);
+    second->display()->setThumbSize(192);
     platform::NotificationCenter::defaultCenter()->post(platform::ApplicationWillTerminateNotification,
                                                         platform::Application::shared());
     const std::optional<QVariantMap> atQuit = TLBrowserWindowState::readFromFile(path);
     QVERIFY(atQuit);
     second->applyWindowState(*atQuit);
-    QCOMPARE(second->thumbSize(), 192);
-    second->setThumbSize(64);
+    QCOMPARE(second->display()->thumbSize(), 192);
+    second->display()->setThumbSize(64);
     second->applyWindowState(*TLBrowserWindowState::readFromFile(path));
-    QCOMPARE(second->thumbSize(), 192);
+    QCOMPARE(second->display()->thumbSize(), 192);
 }
 
 void TLBrowserControllerTest::protectedBrowserKeepsItsSearchInside_data()

@@ -11,8 +11,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void itemCountAndSelection();
-    void displayModeAndSizes();
-    void sizeChangesReloadOnce();
+    void viewMenuChoosesTheDisplayMode();
     void sortingAndShuffle();
     void searchResultsState();
     void gridShowsEveryNewArrangement();
@@ -22,8 +21,6 @@ private Q_SLOTS:
     void contextMenuFollowsSelection();
     void metadataProvidersFollowSelection();
     void toolbarItemsFollowItemsAndSelection();
-    void windowStateAppliesSearchBeforeFilter();
-    void storedFilterThatDoesNotParseIsDropped();
     void stateSurvivesClosingAndReopening();
     void protectedBrowserKeepsItsSearchInside_data();
     void protectedBrowserKeepsItsSearchInside();

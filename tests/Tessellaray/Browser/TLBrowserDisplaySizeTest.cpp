@@ -36,27 +36,6 @@ void TLBrowserDisplaySizeTest::biggerAndSmaller()
     QCOMPARE(Size::smallerSize(size, 64), smaller);
 }
 
-void TLBrowserDisplaySizeTest::sliderSnapping_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("snapped"); // -1: no snap
-    QTest::newRow("just above a step") << 130 << 128;
-    QTest::newRow("just below a step") << 186 << 192;
-    QTest::newRow("outside both zones") << 140 << -1;
-    QTest::newRow("on a step") << 256 << 256;
-    QTest::newRow("6 above") << 262 << 256;
-    QTest::newRow("7 above") << 263 << -1;
-    QTest::newRow("6 below") << 250 << 256;
-    QTest::newRow("7 below") << 249 << -1;
-}
-
-void TLBrowserDisplaySizeTest::sliderSnapping()
-{
-    QFETCH(int, value);
-    QFETCH(int, snapped);
-    QCOMPARE(Size::snappedSliderSize(value).value_or(-1), snapped);
-}
-
 void TLBrowserDisplaySizeTest::idealSize_data()
 {
     QTest::addColumn<double>("height");

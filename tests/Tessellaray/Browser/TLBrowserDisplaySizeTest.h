@@ -10,8 +10,6 @@ private Q_SLOTS:
     void itemSizes();
     void biggerAndSmaller_data();
     void biggerAndSmaller();
-    void sliderSnapping_data();
-    void sliderSnapping();
     void idealSize_data();
     void idealSize();
 };

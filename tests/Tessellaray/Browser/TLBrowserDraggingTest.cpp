@@ -3,8 +3,10 @@
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Predicates/ArrayController.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
 #include "Tessellaray/Source/Browser/TLBrowserDragging.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
@@ -164,15 +166,15 @@ void TLBrowserDraggingTest::dragWithinTheGrid()
 
     // Only a drag that this grid started moves anything.
     qint32 index = 4;
-    QCOMPARE(browser->validateDrop(data.get(), grid, &index), TLBrowserController::DropOperation::None);
-    QVERIFY(!browser->acceptDrop(data.get(), grid, 4));
+    QCOMPARE(browser->dragAndDrop()->validateDrop(data.get(), grid, &index), TLBrowserDragAndDrop::DropOperation::None);
+    QVERIFY(!browser->dragAndDrop()->acceptDrop(data.get(), grid, 4));
 
-    browser->draggingSessionWillBegin({1, 6});
-    QCOMPARE(browser->validateDrop(data.get(), grid, &index), TLBrowserController::DropOperation::Move);
+    browser->dragAndDrop()->draggingSessionWillBegin({1, 6});
+    QCOMPARE(browser->dragAndDrop()->validateDrop(data.get(), grid, &index), TLBrowserDragAndDrop::DropOperation::Move);
     QCOMPARE(index, 4);
-    QVERIFY(browser->acceptDrop(data.get(), grid, 4));
-    browser->draggingSessionEnded();
-    QVERIFY(!browser->indexesOfItemsBeingDragged());
+    QVERIFY(browser->dragAndDrop()->acceptDrop(data.get(), grid, 4));
+    browser->dragAndDrop()->draggingSessionEnded();
+    QVERIFY(!browser->dragAndDrop()->indexesOfItemsBeingDragged());
     QCOMPARE(names(browser->arrangedItems()),
              names(QStringList{"a.jpg", "c.jpg", "d.jpg", "b.jpg", "g.jpg", "e.jpg", "f.jpg", "h.jpg"}));
     QCOMPARE(names(browser->itemsOrderedByIndex()), names(browser->arrangedItems()));
@@ -182,19 +184,19 @@ void TLBrowserDraggingTest::dragWhileAFilterHidesItems()
 {
     TLBrowserController *browser = browserWithPaths(letters(6));
     // Shows a, c and e.
-    browser->filterWithSearchPredicate(
+    browser->arrangement()->filterWithSearchPredicate(
         *platform::Predicate::fromString(QStringLiteral(R"(name IN {"a.jpg", "c.jpg", "e.jpg"})")));
     QCOMPARE(names(browser->arrangedItems()), (QStringList{"a.jpg", "c.jpg", "e.jpg"}));
 
     // e before a, then a to the end: the shown order follows what was dropped where.
-    QVERIFY(browser->moveItemsToArrangedIndex({2}, 0));
+    QVERIFY(browser->dragAndDrop()->moveItemsToArrangedIndex({2}, 0));
     QCOMPARE(names(browser->arrangedItems()), (QStringList{"e.jpg", "a.jpg", "c.jpg"}));
     QCOMPARE(names(browser->itemsOrderedByIndex()),
              (QStringList{"e.jpg", "a.jpg", "b.jpg", "c.jpg", "d.jpg", "f.jpg"}));
-    QVERIFY(browser->moveItemsToArrangedIndex({1}, 3));
+    QVERIFY(browser->dragAndDrop()->moveItemsToArrangedIndex({1}, 3));
     QCOMPARE(names(browser->arrangedItems()), (QStringList{"e.jpg", "c.jpg", "a.jpg"}));
     // Positions the grid does not show move nothing.
-    QVERIFY(!browser->moveItemsToArrangedIndex({3, 7}, 0));
+    QVERIFY(!browser->dragAndDrop()->moveItemsToArrangedIndex({3, 7}, 0));
 }
 
 void TLBrowserDraggingTest::sortedGridTakesDropsAtTheEnd()
@@ -202,21 +204,21 @@ void TLBrowserDraggingTest::sortedGridTakesDropsAtTheEnd()
     QTemporaryDir folder;
     const QString picture = tl::test::makeFile(folder.filePath("new.png"), pngData());
     TLBrowserController *browser = browserWithPaths({"/p/c.jpg", "/p/a.jpg", "/p/b.jpg"});
-    browser->setSortCriterion(0);
-    QVERIFY(browser->sorted());
+    browser->arrangement()->setSortCriterion(0);
+    QVERIFY(browser->arrangement()->sorted());
     auto *grid = browser->thumbnailView()->viewport();
-    browser->draggingSessionWillBegin({0});
+    browser->dragAndDrop()->draggingSessionWillBegin({0});
     std::unique_ptr<QMimeData> own(TLBrowserDragging::mimeDataForArrangedIndexes({0}));
     qint32 index = 2;
-    QCOMPARE(browser->validateDrop(own.get(), grid, &index), TLBrowserController::DropOperation::None);
-    QVERIFY(!browser->acceptDrop(own.get(), grid, 2));
-    browser->draggingSessionEnded();
+    QCOMPARE(browser->dragAndDrop()->validateDrop(own.get(), grid, &index), TLBrowserDragAndDrop::DropOperation::None);
+    QVERIFY(!browser->dragAndDrop()->acceptDrop(own.get(), grid, 2));
+    browser->dragAndDrop()->draggingSessionEnded();
 
     std::unique_ptr<QMimeData> files(urlData({QUrl::fromLocalFile(picture)}));
     index = 1;
-    QCOMPARE(browser->validateDrop(files.get(), nullptr, &index), TLBrowserController::DropOperation::Copy);
+    QCOMPARE(browser->dragAndDrop()->validateDrop(files.get(), nullptr, &index), TLBrowserDragAndDrop::DropOperation::Copy);
     QCOMPARE(index, 0);
-    QVERIFY(browser->acceptDrop(files.get(), nullptr, index));
+    QVERIFY(browser->dragAndDrop()->acceptDrop(files.get(), nullptr, index));
     QCOMPARE(names(browser->itemsOrderedByIndex()), (QStringList{"c.jpg", "a.jpg", "b.jpg", "new.png"}));
     QCOMPARE(browser->arrangedItems().size(), 4);
 }
@@ -242,8 +244,8 @@ void TLBrowserDraggingTest::itemsCopiedFromAnotherBrowser()
     std::unique_ptr<QMimeData> data(TLBrowserDragging::mimeDataForArrangedIndexes({1, 3, 1000000}));
     auto *sourceGrid = source->thumbnailView()->viewport();
     qint32 index = 1;
-    QCOMPARE(target->validateDrop(data.get(), sourceGrid, &index), TLBrowserController::DropOperation::Copy);
-    QVERIFY(target->acceptDrop(data.get(), sourceGrid, 1));
+    QCOMPARE(target->dragAndDrop()->validateDrop(data.get(), sourceGrid, &index), TLBrowserDragAndDrop::DropOperation::Copy);
+    QVERIFY(target->dragAndDrop()->acceptDrop(data.get(), sourceGrid, 1));
     QCOMPARE(names(target->itemsOrderedByIndex()), (QStringList{"x.jpg", "b.jpg", "y.jpg"}));
     const TLBrowserItemPtr copy = target->itemsOrderedByIndex().at(1);
     QCOMPARE(copy->value(QStringLiteral("label")).toInt(), 3);
@@ -259,7 +261,7 @@ void TLBrowserDraggingTest::itemsCopiedFromAnotherBrowser()
     auto garbage = std::make_unique<QMimeData>();
     garbage->setData(TLBrowserDragging::browserIndexType(), QByteArrayLiteral("not a list"));
     QVERIFY(!TLBrowserDragging::arrangedIndexesFromMimeData(garbage.get()));
-    QVERIFY(target->acceptDrop(data.get(), nullptr, 0));
+    QVERIFY(target->dragAndDrop()->acceptDrop(data.get(), nullptr, 0));
     QCOMPARE(target->itemsOrderedByIndex().size(), 3);
 }
 
@@ -277,20 +279,20 @@ void TLBrowserDraggingTest::droppedFiles()
     // Only what the images-and-movies filter takes, and only local files.
     std::unique_ptr<QMimeData> refused(urlData({QUrl::fromLocalFile(text), QUrl("https://example.invalid/x.png")}));
     qint32 index = 1;
-    QCOMPARE(browser->validateDrop(refused.get(), nullptr, &index), TLBrowserController::DropOperation::None);
+    QCOMPARE(browser->dragAndDrop()->validateDrop(refused.get(), nullptr, &index), TLBrowserDragAndDrop::DropOperation::None);
     QVERIFY(TLBrowserDragging::localPathsFromMimeData(refused.get()) == QStringList{text});
 
     std::unique_ptr<QMimeData> files(
         urlData({QUrl::fromLocalFile(text), QUrl::fromLocalFile(one), QUrl("https://example.invalid/x.png"),
                  QUrl::fromLocalFile(two)}));
-    QCOMPARE(browser->validateDrop(files.get(), nullptr, &index), TLBrowserController::DropOperation::Copy);
-    QVERIFY(browser->acceptDrop(files.get(), nullptr, 1));
+    QCOMPARE(browser->dragAndDrop()->validateDrop(files.get(), nullptr, &index), TLBrowserDragAndDrop::DropOperation::Copy);
+    QVERIFY(browser->dragAndDrop()->acceptDrop(files.get(), nullptr, 1));
     QCOMPARE(names(browser->itemsOrderedByIndex()), (QStringList{"a.jpg", "one.png", "two.png", "b.jpg"}));
 
     // A folder among them: the walk is asked for, with the accepted files, and nothing is added yet.
     std::unique_ptr<QMimeData> withFolder(urlData({QUrl::fromLocalFile(one), QUrl::fromLocalFile(nested),
                                                    QUrl::fromLocalFile(text)}));
-    QVERIFY(browser->acceptDrop(withFolder.get(), nullptr, 2));
+    QVERIFY(browser->dragAndDrop()->acceptDrop(withFolder.get(), nullptr, 2));
     QCOMPARE(browsers.walks.size(), 1);
     QCOMPARE(browsers.walks.first().folders, QStringList{nested});
     QCOMPARE(browsers.walks.first().files, QStringList{one});
@@ -330,8 +332,8 @@ void TLBrowserDraggingTest::documentWindowDrop()
     auto *icon = new QWidget(window);
     std::unique_ptr<QMimeData> data(urlData({QUrl::fromLocalFile(path)}));
     qint32 index = 1;
-    QCOMPARE(browser->validateDrop(data.get(), icon, &index), TLBrowserController::DropOperation::Copy);
-    QVERIFY(browser->acceptDrop(data.get(), icon, 1));
+    QCOMPARE(browser->dragAndDrop()->validateDrop(data.get(), icon, &index), TLBrowserDragAndDrop::DropOperation::Copy);
+    QVERIFY(browser->dragAndDrop()->acceptDrop(data.get(), icon, 1));
     const QList<TLBrowserItemPtr> items = browser->itemsOrderedByIndex();
     QCOMPARE(items.size(), 3);
     // Named by the bookmark of the opened catalog, as the file manager names it.
@@ -341,6 +343,6 @@ void TLBrowserDraggingTest::documentWindowDrop()
 
     // A window without a document adds nothing.
     platform::Window stranger;
-    browser->insertItemForDocumentWindow(&stranger, 0);
+    browser->dragAndDrop()->insertItemForDocumentWindow(&stranger, 0);
     QCOMPARE(browser->itemsOrderedByIndex().size(), 3);
 }

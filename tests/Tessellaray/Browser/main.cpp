@@ -12,6 +12,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserControllerCommandsTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserControllerTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDisplaySizeTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserDisplayTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDocumentTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserDraggingTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserFilesTest.h"
@@ -24,6 +25,7 @@
 #include "tests/Tessellaray/Browser/TLBrowserThumbnailPipelineTest.h"
 #include "tests/Tessellaray/Browser/TLDuplicateFinderTest.h"
 #include "tests/Tessellaray/Browser/TLBrowserWindowStateTest.h"
+#include "tests/Tessellaray/Browser/TLBrowserWindowStateKeeperTest.h"
 #include "tests/Tessellaray/Browser/TLKeywordListTest.h"
 #include "tests/Tessellaray/Browser/TLLegacyBrowserImporterTest.h"
 
@@ -39,7 +41,7 @@ int main(int argc, char **argv)
     TLService<TLMoviePlaybackService>::install(&movies);
     return tl::test::runTests<platform::Application, TLBrowserItemTest, TLBrowserItemDrawingTest, TLBrowserDocumentTest,
                               TLBrowserMenuValidationTest, TLBrowserDisplaySizeTest, TLBrowserSortingTest,
-                              TLBrowserWindowStateTest, TLBrowserArrangementTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
+                              TLBrowserWindowStateTest, TLBrowserWindowStateKeeperTest, TLBrowserArrangementTest, TLBrowserDisplayTest, TLBrowserControllerTest, TLBrowserThumbnailPipelineTest,
                               TLBrowserItemStatusUpdaterTest, TLBrowserDraggingTest,
                               TLBrowserControllerOrganisingTest, TLBrowserOrganiserTest, TLKeywordListTest, TLLegacyBrowserImporterTest,
                               TLBrowserContactSheetTest, TLBrowserControllerCommandsTest, TLBrowserControllerFilesTest, TLBrowserFilesTest,

@@ -5,6 +5,7 @@
 #include "Platform/Time/Clock.h"
 #include "Platform/Toolbars/SegmentedControl.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersPanelController.h"
@@ -508,7 +509,7 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     document->showWindows();
     auto *browserWindow = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
     QVERIFY(browserWindow);
-    browserWindow->setSortCriterion(criterion);
+    browserWindow->arrangement()->setSortCriterion(criterion);
 
     QPointer<TLBrowseFoldersPanelController> panel =
         TLBrowseFoldersPanelController::browseFoldersPanelController();
@@ -524,7 +525,7 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QCOMPARE(browsers.insertions.first().files.size(), 5);
     QVERIFY(browsers.made.isEmpty());
     QTRY_VERIFY(!panel);
-    QCOMPARE(browserWindow->sortCriterion(), criterion);
+    QCOMPARE(browserWindow->arrangement()->sortCriterion(), criterion);
 }
 
 void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()

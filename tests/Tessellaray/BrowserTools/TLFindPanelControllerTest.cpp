@@ -4,6 +4,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -97,7 +98,7 @@ void TLFindPanelControllerTest::findFiltersTheMainBrowser()
 
     panel->findButton()->click();
     QCOMPARE(arrangedNames(browser), (QStringList{"IMG_1.jpg", "img_3.jpg"}));
-    QVERIFY(browser->showingSearchResults());
+    QVERIFY(browser->arrangement()->showingSearchResults());
     QVERIFY(!panel->window()->isVisible());
 
     // One matching row is enough with any other conjunction.
@@ -163,7 +164,7 @@ void TLFindPanelControllerTest::findWithoutABrowserBeeps()
     QVERIFY(!panel->findButton()->isEnabled());
     panel->find(nullptr);
     QVERIFY(panel->window()->isVisible());
-    QVERIFY(!browser->showingSearchResults());
+    QVERIFY(!browser->arrangement()->showingSearchResults());
 
     window->close();
     delete window;

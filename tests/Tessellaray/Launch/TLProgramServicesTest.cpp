@@ -3,6 +3,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Windows/Window.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
 #include "Tessellaray/Source/Browser/TLBrowserController.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
@@ -156,7 +157,7 @@ void TLProgramServicesTest::browsingFoldersIntoASortedBrowserKeepsItsSort()
     document->showWindows();
     auto *browser = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
     QVERIFY(browser);
-    browser->setSortCriterion(1);
+    browser->arrangement()->setSortCriterion(1);
 
     // As a drop of the folder onto the browser window asks for it.
     TLService<TLBrowserService>::shared().runBrowseFoldersPanelForBrowser({folder}, {}, browser, 0);
@@ -173,5 +174,5 @@ void TLProgramServicesTest::browsingFoldersIntoASortedBrowserKeepsItsSort()
         stored.append(item->name());
     // Walked in the browser's order, so its stored order is the one it shows.
     QCOMPARE(stored, names);
-    QCOMPARE(browser->sortCriterion(), 1);
+    QCOMPARE(browser->arrangement()->sortCriterion(), 1);
 }

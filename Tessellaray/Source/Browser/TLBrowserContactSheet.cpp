@@ -1,18 +1,10 @@
-// The browser window's contact sheets: its arranged items cut into pages of a grid of cells,
-// each page rendered as a JPEG or PNG image under an optional header band.
+#include "Tessellaray/Source/Browser/TLBrowserContactSheet.h"
 
-#include "Tessellaray/Source/Browser/TLBrowserController.h"
-
-#include "Platform/Collections/IndexSet.h"
 #include "Platform/Geometry/Rect.h"
-#include "Platform/Geometry/Size.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Shared/TLImageExtensions.h"
 #include "Shared/TLShadow.h"
-#include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
-#include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
 #include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
@@ -46,23 +38,28 @@ QColor colorOption(const QVariantMap &options, const QString &key)
 
 } // namespace
 
-TLPageFonts TLBrowserController::contactSheetHeaderFonts()
+TLBrowserContactSheet::TLBrowserContactSheet(ItemsSource arrangedItems, NameSource browserName)
+    : m_arrangedItems(std::move(arrangedItems)), m_browserName(std::move(browserName))
+{
+}
+
+TLPageFonts TLBrowserContactSheet::headerFonts()
 {
     static const TLPageFonts fonts = TLPageFonts::make(16, 12);
     return fonts;
 }
 
-int TLBrowserController::contactSheetPageCountWithOptions(const QVariantMap &options) const
+int TLBrowserContactSheet::pageCount(const QVariantMap &options) const
 {
     const int perPage =
         options.value(TLContactSheetAcrossKey).toInt() * options.value(TLContactSheetDownKey).toInt();
-    const qsizetype count = arrangedItems().size();
+    const qsizetype count = m_arrangedItems().size();
     if (count == 0 || perPage <= 0)
         return 0;
     return int(std::lround(std::ceil(float(count) / float(perPage))));
 }
 
-platform::IndexSet TLBrowserController::contactSheetIndexesForPage(int page, const QVariantMap &options) const
+platform::IndexSet TLBrowserContactSheet::indexesForPage(int page, const QVariantMap &options) const
 {
     platform::IndexSet indexes;
     const qint64 perPage =
@@ -70,13 +67,13 @@ platform::IndexSet TLBrowserController::contactSheetIndexesForPage(int page, con
     if (page < 0 || perPage <= 0)
         return indexes;
     const qint64 start = qint64(page) * perPage;
-    const qint64 end = std::min<qint64>(start + perPage, arrangedItems().size());
+    const qint64 end = std::min<qint64>(start + perPage, m_arrangedItems().size());
     if (end > start)
         indexes.addIndexesInRange(quint64(start), quint64(end - start));
     return indexes;
 }
 
-platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, const QVariantMap &options) const
+platform::Size TLBrowserContactSheet::sizeWithItemCount(int count, const QVariantMap &options) const
 {
     const float cell = cellSide(options);
     const int across = std::max(1, options.value(TLContactSheetAcrossKey).toInt());
@@ -98,17 +95,17 @@ platform::Size TLBrowserController::contactSheetSizeWithItemCount(int count, con
     const float width = float(columns) * cell + 16.0f;
     float height = float(rows) * cell + 16.0f;
     if (options.value(TLContactSheetShowBrowserInfoKey).toBool())
-        height += float(contactSheetHeaderFonts().height1) + 8.0f;
+        height += float(headerFonts().height1) + 8.0f;
     // A page is a picture of whole pixels; the header's line height has a fraction.
     return {std::round(width), std::round(height)};
 }
 
-QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet &indexes, int pageNumber,
-                                                        int pageCount, const QVariantMap &options) const
+QByteArray TLBrowserContactSheet::pageWithIndexes(const platform::IndexSet &indexes, int pageNumber,
+                                                  int pageTotal, const QVariantMap &options) const
 {
     const QColor background = colorOption(options, TLContactSheetBackgroundColorKey);
     const QColor text = colorOption(options, TLContactSheetTextColorKey);
-    const platform::Size size = contactSheetSizeWithItemCount(int(indexes.count()), options);
+    const platform::Size size = sizeWithItemCount(int(indexes.count()), options);
     QImage page(std::max(1, int(std::lround(size.width))), std::max(1, int(std::lround(size.height))),
                 QImage::Format_ARGB32_Premultiplied);
     page.fill(background);
@@ -120,12 +117,12 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
         const platform::Rect content =
             platform::Rect(0, 0, page.width(), page.height()).insetBy(pageMargin, pageMargin);
         const bool showHeader = options.value(TLContactSheetShowBrowserInfoKey).toBool();
-        const TLPageFonts &fonts = contactSheetHeaderFonts();
+        const TLPageFonts &fonts = headerFonts();
         if (showHeader) {
             const platform::Rect band(content.origin.x + 4, content.maxY() - fonts.height1,
                                       content.size.width - 8, fonts.height1);
-            const QString pageText = tr("%1 of %2").arg(pageNumber).arg(pageCount);
-            const QString name = document() ? document()->displayName() : QString();
+            const QString pageText = tr("%1 of %2").arg(pageNumber).arg(pageTotal);
+            const QString name = m_browserName();
             const double pageTextWidth = TLPageFonts::widthOfText(pageText, fonts.font2);
             TLPageFonts::drawText(
                 context, name, fonts.font1,
@@ -150,10 +147,10 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
         const double cell = cellSide(options);
         const double top = content.maxY() - (showHeader ? fonts.height1 + 8 : 0);
         platform::Rect frame(content.origin.x, top - cell, cell, cell);
-        const QList<TLBrowserItemPtr> items = arrangedItems();
+        const QList<ItemPtr> items = m_arrangedItems();
         for (const auto &[first, length] : indexes.ranges()) {
             for (quint64 index = first; index < first + length && index < quint64(items.size()); ++index) {
-                const TLBrowserItemPtr &item = items.at(qsizetype(index));
+                const ItemPtr &item = items.at(qsizetype(index));
                 TLThumbnail *thumbnail = item->thumbnail();
                 const bool wasDecoded = thumbnail && thumbnail->isDecoded();
                 item->drawWithContext(&context, frame.insetBy(cellInset, cellInset), settings);
@@ -176,25 +173,19 @@ QByteArray TLBrowserController::contactSheetWithIndexes(const platform::IndexSet
     return TLImageExtensions::PNGRepresentation(image);
 }
 
-void TLBrowserController::createContactSheet(QObject * /*sender*/)
-{
-    if (!arrangedItems().isEmpty())
-        TLService<TLBrowserService>::shared().runBrowserContactSheet(this);
-}
-
-bool TLBrowserController::createContactSheetWithOptions(const QVariantMap &options) const
+bool TLBrowserContactSheet::writePages(const QVariantMap &options) const
 {
     TLLogPanelController *log = TLLogPanelController::sharedInstance();
     log->beginMessageGrouping();
     const QStringList tags = options.value(TLContactSheetTagsKey).toStringList();
-    const int count = contactSheetPageCountWithOptions(options);
+    const int count = pageCount(options);
     bool written = true;
     for (int page = 0; page < count && written; ++page) {
         const QString path = options.value(QStringLiteral("path-%1").arg(page)).toString();
         if (path.isEmpty())
             continue;
         const QByteArray data =
-            contactSheetWithIndexes(contactSheetIndexesForPage(page, options), page + 1, count, options);
+            pageWithIndexes(indexesForPage(page, options), page + 1, count, options);
         // Through a temporary file renamed into place, so a failed page leaves no half file and
         // any file it was to replace stays whole. The pages after it are not written: the export
         // stops where it failed, and the pages before it stay.

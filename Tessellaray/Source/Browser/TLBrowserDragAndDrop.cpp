@@ -1,6 +1,4 @@
-// Drag and drop in the grid of a browser window and the insertion of new items.
-
-#include "Tessellaray/Source/Browser/TLBrowserController.h"
+#include "Tessellaray/Source/Browser/TLBrowserDragAndDrop.h"
 
 #include "Platform/Application/Application.h"
 #include "Platform/Documents/UndoManager.h"
@@ -8,12 +6,13 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLString.h"
+#include "Tessellaray/Source/Browser/TLBrowserArrangement.h"
+#include "Tessellaray/Source/Browser/TLBrowserDisplay.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserDragging.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Core/DocumentConforming.h"
-#include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLOpenTypes.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
@@ -24,22 +23,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
-
-// The browser window controller whose grid the object belongs to, or null.
-TLBrowserController *gridControllerOf(const QObject *source)
-{
-    for (const QObject *object = source; object; object = object->parent()) {
-        const auto *grid = qobject_cast<const TLThumbnailCollectionView *>(object);
-        if (!grid)
-            continue;
-        const auto *window = qobject_cast<const platform::Window *>(grid->window());
-        auto *controller = window ? qobject_cast<TLBrowserController *>(window->windowController()) : nullptr;
-        return controller && controller->thumbnailView() == grid ? controller : nullptr;
-    }
-    return nullptr;
-}
 
 // The program's window that a dragged control belongs to, or null.
 platform::Window *applicationWindowOf(const QObject *source)
@@ -57,21 +43,24 @@ bool isAcceptedFile(const TLOpenTypes &types, const QString &path)
 
 } // namespace
 
-// The grid's side of drags: starting one from the selected items, and taking drops.
+// The grid's side of drags: starting one from the selected items, and taking drops. A child of
+// the grid, by which a drag's source finds the component of its grid.
 class TLBrowserGridDragAndDrop : public QObject
 {
 public:
-    TLBrowserGridDragAndDrop(TLBrowserController *controller, TLThumbnailCollectionView *grid)
-        : QObject(controller), m_controller(controller), m_grid(grid)
+    TLBrowserGridDragAndDrop(TLBrowserDragAndDrop *component, TLThumbnailCollectionView *grid)
+        : QObject(grid), m_component(component), m_grid(grid)
     {
         grid->viewport()->setAcceptDrops(true);
         grid->viewport()->installEventFilter(this);
     }
 
+    TLBrowserDragAndDrop *component() const { return m_component; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_grid || watched != m_grid->viewport())
+        if (!m_grid || !m_component || watched != m_grid->viewport())
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -96,13 +85,13 @@ protected:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
             qint32 index = proposedIndex(drag->position().toPoint());
-            const TLBrowserController::DropOperation operation =
-                m_controller->validateDrop(drag->mimeData(), drag->source(), &index);
-            if (operation == TLBrowserController::DropOperation::None) {
+            const TLBrowserDragAndDrop::DropOperation operation =
+                m_component->validateDrop(drag->mimeData(), drag->source(), &index);
+            if (operation == TLBrowserDragAndDrop::DropOperation::None) {
                 drag->ignore();
             } else {
-                drag->setDropAction(operation == TLBrowserController::DropOperation::Move ? Qt::MoveAction
-                                                                                          : Qt::CopyAction);
+                drag->setDropAction(operation == TLBrowserDragAndDrop::DropOperation::Move ? Qt::MoveAction
+                                                                                           : Qt::CopyAction);
                 drag->accept();
             }
             return true;
@@ -110,9 +99,9 @@ protected:
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
             qint32 index = proposedIndex(drop->position().toPoint());
-            if (m_controller->validateDrop(drop->mimeData(), drop->source(), &index) !=
-                    TLBrowserController::DropOperation::None &&
-                m_controller->acceptDrop(drop->mimeData(), drop->source(), index))
+            if (m_component->validateDrop(drop->mimeData(), drop->source(), &index) !=
+                    TLBrowserDragAndDrop::DropOperation::None &&
+                m_component->acceptDrop(drop->mimeData(), drop->source(), index))
                 drop->acceptProposedAction();
             else
                 drop->ignore();
@@ -128,7 +117,7 @@ private:
     qint32 proposedIndex(QPoint point) const
     {
         const qint64 index = m_grid->indexAtPoint(point);
-        return qint32(index >= 0 ? index : qint64(m_controller->arrangedItems().size()));
+        return qint32(index >= 0 ? index : qint64(m_component->arrangedCount()));
     }
 
     void startDrag(const platform::IndexSet &selected)
@@ -140,42 +129,70 @@ private:
         }
         auto *drag = new QDrag(m_grid->viewport());
         drag->setMimeData(TLBrowserDragging::mimeDataForArrangedIndexes(indexes));
-        m_controller->draggingSessionWillBegin(indexes);
-        const QPointer<TLBrowserController> controller(m_controller);
+        m_component->draggingSessionWillBegin(indexes);
+        const QPointer<TLBrowserDragAndDrop> component(m_component);
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-        if (controller)
-            controller->draggingSessionEnded();
+        if (component)
+            component->draggingSessionEnded();
     }
 
-    TLBrowserController *m_controller;
+    QPointer<TLBrowserDragAndDrop> m_component;
     QPointer<TLThumbnailCollectionView> m_grid;
     std::optional<QPoint> m_pressPoint;
 };
 
-void TLBrowserController::installDragAndDrop()
+TLBrowserDragAndDrop::TLBrowserDragAndDrop(TLBrowserArrangement &arrangement, TLBrowserDisplay &display,
+                                           DocumentSource document, QObject *parent)
+    : QObject(parent), m_arrangement(arrangement), m_display(display), m_document(std::move(document))
 {
-    if (m_thumbnailView && !m_dragAndDrop)
-        m_dragAndDrop = new TLBrowserGridDragAndDrop(this, m_thumbnailView);
 }
 
-void TLBrowserController::draggingSessionWillBegin(const QList<qint32> &arrangedIndexes)
+void TLBrowserDragAndDrop::installOnGrid()
+{
+    if (TLThumbnailCollectionView *grid = m_display.grid(); grid && !m_installed) {
+        new TLBrowserGridDragAndDrop(this, grid);
+        m_installed = true;
+    }
+}
+
+TLBrowserDragAndDrop *TLBrowserDragAndDrop::ofSource(const QObject *source)
+{
+    for (const QObject *object = source; object; object = object->parent()) {
+        const auto *grid = qobject_cast<const TLThumbnailCollectionView *>(object);
+        if (!grid)
+            continue;
+        for (QObject *child : grid->children()) {
+            if (const auto *side = dynamic_cast<const TLBrowserGridDragAndDrop *>(child))
+                return side->component();
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+qsizetype TLBrowserDragAndDrop::arrangedCount() const
+{
+    return m_arrangement.arrangedItems().size();
+}
+
+void TLBrowserDragAndDrop::draggingSessionWillBegin(const QList<qint32> &arrangedIndexes)
 {
     m_indexesOfItemsBeingDragged = arrangedIndexes;
 }
 
-void TLBrowserController::draggingSessionEnded()
+void TLBrowserDragAndDrop::draggingSessionEnded()
 {
     m_indexesOfItemsBeingDragged.reset();
 }
 
-TLBrowserController::DropOperation TLBrowserController::validateDrop(const QMimeData *data, QObject *source,
+TLBrowserDragAndDrop::DropOperation TLBrowserDragAndDrop::validateDrop(const QMimeData *data, QObject *source,
                                                                      qint32 *proposedIndex) const
 {
     // A sorted grid has no place to drop between its items: drops go to the end of the order.
-    if (sorted() && proposedIndex)
+    if (m_arrangement.sorted() && proposedIndex)
         *proposedIndex = 0;
-    if (source && gridControllerOf(source) == this)
-        return !sorted() && m_indexesOfItemsBeingDragged ? DropOperation::Move : DropOperation::None;
+    if (source && ofSource(source) == this)
+        return !m_arrangement.sorted() && m_indexesOfItemsBeingDragged ? DropOperation::Move : DropOperation::None;
     if (data && data->hasFormat(TLBrowserDragging::browserIndexType()))
         return DropOperation::Copy;
     const QStringList paths = TLBrowserDragging::localPathsFromMimeData(data);
@@ -190,16 +207,19 @@ TLBrowserController::DropOperation TLBrowserController::validateDrop(const QMime
     return DropOperation::None;
 }
 
-bool TLBrowserController::acceptDrop(const QMimeData *data, QObject *source, qint32 arrangedIndex)
+bool TLBrowserDragAndDrop::acceptDrop(const QMimeData *data, QObject *source, qint32 arrangedIndex)
 {
-    if (source && gridControllerOf(source) == this) {
-        if (sorted() || !m_indexesOfItemsBeingDragged)
+    if (source && ofSource(source) == this) {
+        if (m_arrangement.sorted() || !m_indexesOfItemsBeingDragged)
             return false;
         return moveItemsToArrangedIndex(*m_indexesOfItemsBeingDragged, arrangedIndex);
     }
     if (data && data->hasFormat(TLBrowserDragging::browserIndexType())) {
         const std::optional<QList<qint32>> indexes = TLBrowserDragging::arrangedIndexesFromMimeData(data);
-        insertItemsAtArrangedIndexes(indexes.value_or(QList<qint32>()), gridControllerOf(source), arrangedIndex);
+        // A drag from no browser of this program brings nothing.
+        if (const TLBrowserDragAndDrop *from = ofSource(source))
+            insertItemsAtArrangedIndexes(indexes.value_or(QList<qint32>()), from->m_arrangement.arrangedItems(),
+                                         arrangedIndex);
         return true;
     }
     const QStringList paths = TLBrowserDragging::localPathsFromMimeData(data);
@@ -213,16 +233,16 @@ bool TLBrowserController::acceptDrop(const QMimeData *data, QObject *source, qin
     return true;
 }
 
-bool TLBrowserController::moveItemsToArrangedIndex(const QList<qint32> &dragged, qint32 target)
+bool TLBrowserDragAndDrop::moveItemsToArrangedIndex(const QList<qint32> &dragged, qint32 target)
 {
-    TLBrowserDocument *browser = browserDocument();
-    if (!browser || sorted())
+    TLBrowserDocument *browser = m_document();
+    if (!browser || m_arrangement.sorted())
         return false;
     // The moves work on the browser's own order. While a filter hides items the shown positions
     // are not those: each is taken to the position of its item in the whole order, which keeps
     // the order of the shown items as the person sees it.
-    const QList<TLBrowserItemPtr> arranged = arrangedItems();
-    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
+    const QList<TLBrowserItemPtr> arranged = m_arrangement.arrangedItems();
+    const QList<TLBrowserItemPtr> ordered = m_arrangement.itemsOrderedByIndex();
     QList<qint32> positions;
     for (const qint32 index : dragged) {
         if (index >= 0 && index < arranged.size())
@@ -232,24 +252,24 @@ bool TLBrowserController::moveItemsToArrangedIndex(const QList<qint32> &dragged,
         return false;
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    const qint32 persistentTarget = qint32(persistentIndexForArrangedIndex(std::clamp<qint32>(
+    const qint32 persistentTarget = qint32(m_arrangement.persistentIndexForArrangedIndex(std::clamp<qint32>(
         target, 0, qint32(arranged.size()))));
     const QList<std::pair<qint32, qint32>> moves = TLBrowserDragging::movesForDrop(positions, persistentTarget);
     for (const auto &[from, to] : moves)
         browser->moveItemFromIndex(from, to);
     if (!moves.isEmpty()) {
-        m_itemController->rearrangeObjects();
-        reloadItems(std::nullopt);
+        m_arrangement.itemController()->rearrangeObjects();
+        m_display.reloadItems(std::nullopt);
     }
     return true;
 }
 
-void TLBrowserController::makeRoomInOrder(qint32 position, qint32 count)
+void TLBrowserDragAndDrop::makeRoomInOrder(qint32 position, qint32 count)
 {
     // Every item gets its position as its index, those from the position on moved up by the
     // count: the stored indexes may have gaps, and new items take the indexes position to
     // position + count - 1.
-    const QList<TLBrowserItemPtr> ordered = itemsOrderedByIndex();
+    const QList<TLBrowserItemPtr> ordered = m_arrangement.itemsOrderedByIndex();
     for (qint32 q = 0; q < ordered.size(); ++q) {
         const qint32 wanted = q < position ? q : q + count;
         if (ordered.at(q)->index() != wanted)
@@ -257,34 +277,33 @@ void TLBrowserController::makeRoomInOrder(qint32 position, qint32 count)
     }
 }
 
-void TLBrowserController::itemsWereInserted()
+void TLBrowserDragAndDrop::itemsWereInserted()
 {
     QList<platform::KeyValueObject> content;
-    if (const TLBrowserDocument *browser = browserDocument()) {
+    if (const TLBrowserDocument *browser = m_document()) {
         for (const TLBrowserItemPtr &item : browser->items())
             content.append(item);
     }
-    m_itemController->setContent(content);
-    reloadItems(std::nullopt);
-    refreshItemCount();
-    installThumbnailTaskTimer();
+    m_arrangement.itemController()->setContent(content);
+    m_display.reloadItems(std::nullopt);
+    Q_EMIT itemsInserted();
 }
 
-void TLBrowserController::insertFileItems(const QList<QVariantMap> &files, qint32 arrangedIndex)
+void TLBrowserDragAndDrop::insertFileItems(const QList<QVariantMap> &files, qint32 arrangedIndex)
 {
-    TLBrowserDocument *browser = browserDocument();
+    TLBrowserDocument *browser = m_document();
     if (!browser || files.isEmpty())
         return;
-    browser->insertFileItems(files, qint32(persistentIndexForArrangedIndex(arrangedIndex)));
+    browser->insertFileItems(files, qint32(m_arrangement.persistentIndexForArrangedIndex(arrangedIndex)));
     itemsWereInserted();
 }
 
-void TLBrowserController::insertFilesAtPaths(const QStringList &paths, qint32 arrangedIndex)
+void TLBrowserDragAndDrop::insertFilesAtPaths(const QStringList &paths, qint32 arrangedIndex)
 {
-    TLBrowserDocument *browser = browserDocument();
+    TLBrowserDocument *browser = m_document();
     if (!browser)
         return;
-    const qint32 position = qint32(persistentIndexForArrangedIndex(arrangedIndex));
+    const qint32 position = qint32(m_arrangement.persistentIndexForArrangedIndex(arrangedIndex));
     QStringList folders, files;
     const TLOpenTypes types = TLOpenTypes::openTypesWithTypes(1);
     for (const QString &path : paths.first(std::min(paths.size(), TLBrowserDragging::maximumDroppedPaths))) {
@@ -294,17 +313,16 @@ void TLBrowserController::insertFilesAtPaths(const QStringList &paths, qint32 ar
             files.append(path);
     }
     if (!folders.isEmpty()) {
-        window()->activateWindow();
-        TLService<TLBrowserService>::shared().runBrowseFoldersPanelForBrowser(folders, files, this, arrangedIndex);
+        Q_EMIT foldersDropped(folders, files, arrangedIndex);
     } else if (!files.isEmpty()) {
         browser->insertFilesAtPaths(files, position);
         itemsWereInserted();
     }
 }
 
-void TLBrowserController::insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex)
+void TLBrowserDragAndDrop::insertItemForDocumentWindow(platform::Window *window, qint32 arrangedIndex)
 {
-    TLBrowserDocument *browser = browserDocument();
+    TLBrowserDocument *browser = m_document();
     const platform::Application *app = platform::Application::shared();
     if (!browser || !browser->store() || !window || !app || !app->windows().contains(window))
         return;
@@ -313,7 +331,7 @@ void TLBrowserController::insertItemForDocumentWindow(platform::Window *window, 
     auto *conforming = dynamic_cast<DocumentConforming *>(shown);
     if (!conforming || shown == browser)
         return;
-    const qint32 position = qint32(persistentIndexForArrangedIndex(arrangedIndex));
+    const qint32 position = qint32(m_arrangement.persistentIndexForArrangedIndex(arrangedIndex));
     makeRoomInOrder(position, 1);
 
     const TLFileInfo info = conforming->fileInfo();
@@ -349,14 +367,13 @@ void TLBrowserController::insertItemForDocumentWindow(platform::Window *window, 
     itemsWereInserted();
 }
 
-void TLBrowserController::insertItemsAtArrangedIndexes(const QList<qint32> &indexes, TLBrowserController *source,
-                                                       qint32 arrangedIndex)
+void TLBrowserDragAndDrop::insertItemsAtArrangedIndexes(const QList<qint32> &indexes,
+                                                        const QList<ItemPtr> &sourceItems, qint32 arrangedIndex)
 {
-    TLBrowserDocument *browser = browserDocument();
-    if (!browser || !browser->store() || !source)
+    TLBrowserDocument *browser = m_document();
+    if (!browser || !browser->store())
         return;
     // Positions from another window are checked against what that window shows now.
-    const QList<TLBrowserItemPtr> sourceItems = source->arrangedItems();
     QList<TLBrowserItemPtr> copied;
     QList<qint32> sortedIndexes = indexes;
     std::sort(sortedIndexes.begin(), sortedIndexes.end());
@@ -367,7 +384,7 @@ void TLBrowserController::insertItemsAtArrangedIndexes(const QList<qint32> &inde
     }
     if (copied.isEmpty())
         return;
-    const qint32 position = qint32(persistentIndexForArrangedIndex(arrangedIndex));
+    const qint32 position = qint32(m_arrangement.persistentIndexForArrangedIndex(arrangedIndex));
     const qint32 count = qint32(copied.size());
     makeRoomInOrder(position, count);
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class TLBrowserWindowStateKeeperTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void stateCarriesTheGridFromWindowToWindow();
+    void storedFilterThatDoesNotParseIsDropped();
+    void fullScreenRecordsTheFrameBeforeIt();
+};
