@@ -22,6 +22,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
@@ -146,7 +147,7 @@ bool TLMovieAnimationSheetController::runForMovieController(TLMovieController *c
         return false;
     }
     Size preview = RoundSize(ScaleSizeUp(TLMovie::size(m_clip), Size{previewSide, previewSide}));
-    if (controller->sideways())
+    if (controller->geometry()->sideways())
         preview.height = preview.width;
     m_movieView->setMinimumSize(int(preview.width), int(std::max(preview.height, 160.0)));
 
@@ -241,7 +242,7 @@ QVariantMap TLMovieAnimationSheetController::requestOptions() const
         {TLStillpress::frameCountKey, count},
         {TLStillpress::intervalKey, interval},
         {TLStillpress::transformsKey,
-         m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform()) : QVariantMap()},
+         m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform()) : QVariantMap()},
         {TLStillpress::requiresAllFramesKey, true}};
 }
 

@@ -13,6 +13,7 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>

@@ -30,6 +30,7 @@
 #include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetView.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
@@ -364,7 +365,7 @@ Size TLMovieContactSheetController::cellSize() const
 {
     const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
     Size size = movie ? TLMovie::size(*movie) : Size();
-    if (m_controller && m_controller->sideways())
+    if (m_controller && m_controller->geometry()->sideways())
         size = Size{size.height, size.width};
     const double side = thumbnailSize();
     const Rect picture = RoundRect(ScaleRectUp(Rect(platform::Point{}, size), Rect(0, 0, side, side), false));
@@ -536,7 +537,7 @@ QVariantMap TLMovieContactSheetController::requestOptions() const
             {TLStillpress::frameCountKey, count},
             {TLStillpress::intervalKey, interval},
             {TLStillpress::transformsKey,
-             m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->transform())
+             m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform())
                           : QVariantMap()}};
 }
 

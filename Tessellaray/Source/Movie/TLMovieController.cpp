@@ -8,7 +8,9 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Preferences/UserDefaults.h"
+#include "Platform/Screens/Screen.h"
 #include "Shared/TLImageExtensions.h"
+#include "Shared/TLMovie.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLDocumentWindow.h"
@@ -18,27 +20,27 @@
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Metadata/TLDocumentProperties.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
+#include "Tessellaray/Source/Movie/TLMovieChaptersPopover.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
-#include "Tessellaray/Source/Movie/TLMovieControlsWellView.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieToolbar.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
-#include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <QLoggingCategory>
 
 #include <chrono>
 #include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMovieDocument)
 
 namespace {
 
@@ -55,9 +57,19 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
 TLMovieController::TLMovieController(QObject *parent)
     : TLDocumentWindowController(nullptr, parent), m_transport(new TLMovieTransport([this] { return movie(); }, this)),
       m_tracks(new TLMovieTracks([this] { return movie(); }, this)),
-      m_fullScreen(new TLMovieFullScreen(*this, this))
+      m_geometry(new TLMovieWindowGeometry(*static_cast<TLMovieWindowGeometry::Host *>(this), this)),
+      m_controlsBar(new TLMovieControlsBar(*m_transport, *this, this, [this] { return hasDuration(); }, this)),
+      m_fullScreen(new TLMovieFullScreen(*this, *m_geometry, this)),
+      m_chaptersPopover(new TLMovieChaptersPopover(*this, this)),
+      m_toolbar(new TLMovieToolbar(*this, this))
 {
-    connect(m_tracks, &TLMovieTracks::chapterChosen, this, &TLMovieController::closeChaptersPopoverSoon);
+    connect(m_toolbar, &TLMovieToolbar::boundsChanged, m_geometry, &TLMovieWindowGeometry::toolbarBoundsChanged);
+    connect(m_controlsBar, &TLMovieControlsBar::ticked, this, &TLMovieController::updateMovieControls);
+    connect(m_geometry, &TLMovieWindowGeometry::aspectRatioChanged, this, [this] {
+        if (TLMovieDocument *shown = movieDocument())
+            shown->updateThumbnail();
+    });
+    connect(m_tracks, &TLMovieTracks::chapterChosen, m_chaptersPopover, &TLMovieChaptersPopover::closeSoon);
     connect(m_tracks, &TLMovieTracks::chapterReached, this, &TLMovieController::chapterReached);
     connect(m_transport, &TLMovieTransport::changed, this, &TLMovieController::transportChanged);
     connect(m_transport, &TLMovieTransport::timeMoved, this, &TLMovieController::updateMovieControls);
@@ -74,6 +86,11 @@ TLMovieController *TLMovieController::makeWindowControllerForDocument(TLMovieDoc
     auto *controller = new TLMovieController;
     controller->joinDocumentAndPlaceWindow(document, document->defaultWindowState());
     return controller;
+}
+
+TLToolbar *TLMovieController::toolbar() const
+{
+    return m_toolbar->toolbar();
 }
 
 TLMovieDocument *TLMovieController::movieDocument() const
@@ -120,17 +137,23 @@ void TLMovieController::addActions()
     add(TLMovieAction::scanBackward, &TLMovieController::scanBackward);
     add(TLMovieAction::scanForward, &TLMovieController::scanForward);
     add(TLMovieAction::stopScanning, &TLMovieController::stopScanning);
-    add(TLMovieAction::showControllerPopUp, &TLMovieController::showControllerPopUp);
-    add(TLMovieAction::makeBigger, &TLMovieController::makeBigger);
-    add(TLMovieAction::makeSmaller, &TLMovieController::makeSmaller);
-    add(TLMovieAction::makeFullSize, &TLMovieController::makeFullSize);
-    add(TLMovieAction::fillScreen, &TLMovieController::fillScreen);
-    add(TLMovieAction::setZoom, &TLMovieController::setZoom);
-    add(TLMovieAction::flipHorizontal, &TLMovieController::flipHorizontal);
-    add(TLMovieAction::flipVertical, &TLMovieController::flipVertical);
-    add(TLMovieAction::rotateLeft, &TLMovieController::rotateLeft);
-    add(TLMovieAction::rotateRight, &TLMovieController::rotateRight);
-    add(TLMovieAction::removeTransformations, &TLMovieController::removeTransformations);
+    addActionHandler(TLMovieAction::showControllerPopUp, [this](QObject *sender) { m_controlsBar->showPopUp(sender); });
+    TLMovieWindowGeometry *geometry = m_geometry;
+    const auto addGeometry = [this, geometry](const QString &name, void (TLMovieWindowGeometry::*command)(QObject *)) {
+        addActionHandler(name, [geometry, command](QObject *sender) { (geometry->*command)(sender); });
+    };
+    addGeometry(TLMovieAction::makeBigger, &TLMovieWindowGeometry::makeBigger);
+    addGeometry(TLMovieAction::makeSmaller, &TLMovieWindowGeometry::makeSmaller);
+    addGeometry(TLMovieAction::makeFullSize, &TLMovieWindowGeometry::makeFullSize);
+    addGeometry(TLMovieAction::fillScreen, &TLMovieWindowGeometry::fillScreen);
+    addGeometry(TLMovieAction::setZoom, &TLMovieWindowGeometry::setZoom);
+    addGeometry(TLMovieAction::flipHorizontal, &TLMovieWindowGeometry::flipHorizontal);
+    addGeometry(TLMovieAction::flipVertical, &TLMovieWindowGeometry::flipVertical);
+    addGeometry(TLMovieAction::rotateLeft, &TLMovieWindowGeometry::rotateLeft);
+    addGeometry(TLMovieAction::rotateRight, &TLMovieWindowGeometry::rotateRight);
+    addGeometry(TLMovieAction::removeTransformations, &TLMovieWindowGeometry::removeTransformations);
+    addActionHandler(TLMovieAction::setMovieAspectRatio,
+                     [geometry](QObject *sender) { geometry->setMovieAspectRatioType(tagOfSender(sender)); });
     add(TLMovieAction::playPauseAllMovies, &TLMovieController::playPauseAllMoviesAction);
     // Track and chapter items carry the id or index as their tag.
     TLMovieTracks *tracks = m_tracks;
@@ -142,7 +165,6 @@ void TLMovieController::addActions()
     addActionHandler(TLMovieAction::goToNextChapter, [tracks](QObject *) { tracks->goToNextChapter(); });
     addActionHandler(TLMovieAction::goToPreviousChapter, [tracks](QObject *) { tracks->goToPreviousChapter(); });
     add(TLMovieAction::addChapter, &TLMovieController::addChapter);
-    add(TLMovieAction::setMovieAspectRatio, &TLMovieController::setMovieAspectRatio);
     add(TLMovieAction::openNewView, &TLMovieController::openNewView);
     add(TLMovieAction::handleSizeGroup, &TLMovieController::handleSizeGroup);
     add(TLMovieAction::handleTransformationGroup, &TLMovieController::handleTransformationGroup);
@@ -165,62 +187,15 @@ void TLMovieController::loadWindow()
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setDelegate(this);
     column->addWidget(m_view, 1);
-    buildControls(content);
-    column->addWidget(m_controls);
+    column->addWidget(m_controlsBar->build(content));
     shown->setCentralWidget(content);
-    makeToolbar(shown);
+    m_toolbar->install(shown);
     // Shift-Tab from the movie reaches the controls pop-up's button before the toolbar.
-    QWidget::setTabOrder(m_controllerPopUpButton, m_view);
+    QWidget::setTabOrder(m_controlsBar->popUpButton(), m_view);
     // The window is sized around the movie before it shows: its menu bar must be there by then.
     if (platform::Application *app = platform::Application::shared())
         app->attachMainMenu(shown);
     setWindow(shown);
-}
-
-void TLMovieController::buildControls(QWidget *parent)
-{
-    m_controls = new TLMovieControlsWellView(parent);
-    m_controls->setObjectName(QStringLiteral("controls"));
-    m_controls->setFixedHeight(int(TLMovieGeometry::controlsHeight));
-    auto *row = new QHBoxLayout(m_controls);
-    row->setContentsMargins(6, 0, 6, 0);
-    row->setSpacing(4);
-    const auto button = [this](const char *name, QStyle::StandardPixmap pixmap) {
-        return makeControlButton(m_controls, QString::fromLatin1(name), pixmap, this);
-    };
-    m_scanBackwardButton = button("scanBackwardButton", QStyle::SP_MediaSeekBackward);
-    m_playButton = button("playButton", QStyle::SP_MediaPlay);
-    m_playButton->setAction(TLMovieAction::togglePlay);
-    m_scanForwardButton = button("scanForwardButton", QStyle::SP_MediaSeekForward);
-    // A click skips, holding scans until the button is let go.
-    m_scanBackwardButton->setClickAction(TLMovieAction::skipBackward, TLMovieAction::scanBackward,
-                                         TLMovieAction::stopScanning);
-    m_scanForwardButton->setClickAction(TLMovieAction::skipForward, TLMovieAction::scanForward,
-                                        TLMovieAction::stopScanning);
-    m_currentTimeText = new QLabel(m_controls);
-    m_currentTimeText->setObjectName(QStringLiteral("currentTimeText"));
-    m_movieTimeSlider = new TLMovieControlsTimeSlider(m_controls);
-    m_movieTimeSlider->setObjectName(QStringLiteral("movieTimeSlider"));
-    m_movieTimeSlider->setDelegate(this);
-    m_movieTimeSlider->setFocusPolicy(Qt::NoFocus);
-    m_timeRemainingText = new QLabel(m_controls);
-    m_timeRemainingText->setObjectName(QStringLiteral("timeRemainingText"));
-    m_chaptersButton = button("chaptersButton", QStyle::SP_FileDialogListView);
-    m_chaptersButton->setAction(TLMovieAction::showChaptersPopover);
-    m_chaptersButton->hide();
-    buildVolumeControls();
-    row->addWidget(m_scanBackwardButton);
-    row->addWidget(m_playButton);
-    row->addWidget(m_scanForwardButton);
-    row->addWidget(m_currentTimeText);
-    row->addWidget(m_movieTimeSlider, 1);
-    row->addWidget(m_timeRemainingText);
-    row->addWidget(m_chaptersButton);
-    row->addWidget(m_volumeButton);
-    row->addWidget(m_volumeSlider);
-    row->addWidget(m_controllerPopUpButton);
-
-    bindTimeSlider(m_movieTimeSlider);
 }
 
 void TLMovieController::windowDidLoad()
@@ -228,8 +203,10 @@ void TLMovieController::windowDidLoad()
     TLDocumentWindowController::windowDidLoad();
     platform::Window *shown = window();
     shown->installEventFilter(this);
-    connect(shown, &platform::Window::windowWillStartLiveResize, this, &TLMovieController::windowWillStartLiveResize);
-    connect(shown, &platform::Window::windowDidEndLiveResize, this, &TLMovieController::windowDidEndLiveResize);
+    connect(shown, &platform::Window::windowWillStartLiveResize, m_geometry, [this] {
+        m_geometry->windowWillStartLiveResize(platform::Screen::fromQtGlobalPoint(QCursor::pos()));
+    });
+    connect(shown, &platform::Window::windowDidEndLiveResize, m_geometry, &TLMovieWindowGeometry::windowDidEndLiveResize);
     platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter();
     center->addObserver(this, TLMovieSizeChanged, m_view,
                         [this](const platform::Notification &) { movieSizeChanged(); });
@@ -241,8 +218,6 @@ void TLMovieController::windowDidLoad()
 
 bool TLMovieController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_rateSlider && event->type() == QEvent::KeyPress && rateSliderKey(static_cast<QKeyEvent *>(event)))
-        return true;
     if (isWindowLoaded() && watched == window()) {
         switch (event->type()) {
         case QEvent::WindowActivate:
@@ -301,10 +276,9 @@ void TLMovieController::syncWithDocument()
         m_view->setMovie(player);
     }
     m_tracks->noteDefaults();
-    m_view->setTransform(m_transform);
+    m_view->setTransform(m_geometry->transform());
     const std::optional<QSizeF> natural = shown ? shown->naturalContentSize() : std::nullopt;
-    m_contentSize = natural ? platform::Size{natural->width(), natural->height()} : platform::Size();
-    m_naturalContentSize = m_contentSize;
+    m_geometry->setNaturalSize(natural ? platform::Size{natural->width(), natural->height()} : platform::Size());
     layoutMovieControls();
     sizeWindowToContent();
     m_transport->adoptPlayer();
@@ -312,15 +286,42 @@ void TLMovieController::syncWithDocument()
         observeMovie(player);
     synchronizeWindowTitleWithDocumentName();
     // What the toolbar offers depends on the movie: a sound-only one has nothing to turn or size.
-    if (m_toolbar)
-        m_toolbar->validateVisibleItems();
+    m_toolbar->validate();
     // Another movie: its chapters' pictures are made when first asked for.
-    m_chapterThumbnails.reset();
+    m_chaptersPopover->forgetThumbnails();
     updateChapterList();
-    m_currentTime.reset();
+    m_controlsBar->forgetShownTime();
     updateMovieControls();
     refresh(allKeys);
     m_fullScreen->documentChanged();
+}
+
+void TLMovieController::sizeWindowToContent()
+{
+    const platform::MovieAsset *shown = asset();
+    m_geometry->sizeWindowToMovie(shown ? TLMovie::size(*shown) : platform::Size());
+}
+
+platform::Size TLMovieController::contentSize() const
+{
+    return m_geometry->contentSize();
+}
+
+QImage TLMovieController::frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time)
+{
+    const platform::MovieAsset *shown = asset();
+    if (!shown)
+        return {};
+    const int type = m_geometry->movieAspectRatioType();
+    const platform::Size size = TLMovieGeometry::frameImageSize(TLMovie::size(*shown), type);
+    platform::Error error;
+    const platform::Bitmap frame = shown->frameImage(time, type == 0 ? platform::Size() : size, &error);
+    if (frame.isNull()) {
+        if (!error.isNull())
+            qCWarning(lcMovieDocument, "%s", qUtf8Printable(error.localizedDescription()));
+        return {};
+    }
+    return frame.toImage();
 }
 
 void TLMovieController::observeMovie(platform::MoviePlayer *player)
@@ -372,19 +373,7 @@ std::optional<TLOpenTypes> TLMovieController::openTypes() const
 
 void TLMovieController::refresh(const QStringList &keys)
 {
-    if (m_movieTimeSlider) {
-        if (keys.contains(QStringLiteral("currentTimePercent")))
-            m_movieTimeSlider->setTime(currentTimePercent());
-        if (keys.contains(QStringLiteral("selectionStartPercent")))
-            m_movieTimeSlider->setSelectionStart(selectionStartPercent());
-        if (keys.contains(QStringLiteral("selectionEndPercent")))
-            m_movieTimeSlider->setSelectionEnd(selectionEndPercent());
-        if (keys.contains(QStringLiteral("hasDuration")))
-            m_movieTimeSlider->setEnabled(hasDuration());
-    }
-    if (m_playButton && keys.contains(QStringLiteral("playing")))
-        m_playButton->setImage(controlImage(m_transport->playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    refreshVolumeAndRateControls(keys);
+    m_controlsBar->refresh(keys);
     Q_EMIT valueChanged(keys);
 }
 
@@ -393,9 +382,9 @@ void TLMovieController::transportChanged(const QStringList &keys)
     if (keys.contains(QStringLiteral("preferredRate")))
         synchronizeWindowTitleWithDocumentName();
     if (keys.contains(QStringLiteral("playSelectionOnly"))) {
-        if (m_movieTimeSlider) {
-            m_movieTimeSlider->setPlaysSelectionOnly(m_transport->playSelectionOnly());
-            m_movieTimeSlider->update();
+        if (TLMovieControlsTimeSlider *slider = m_controlsBar->timeSlider()) {
+            slider->setPlaysSelectionOnly(m_transport->playSelectionOnly());
+            slider->update();
         }
         updateMovieControls();
     }
@@ -413,12 +402,6 @@ void TLMovieController::rateChanged()
     const double rate = player ? player->rate() : 0.0;
     if (rate != 0) {
         m_fullScreen->moviePlays();
-        if (!m_idleTimer) {
-            m_idleTimer = new QTimer(this);
-            m_idleTimer->setInterval(idleIntervalMilliseconds);
-            connect(m_idleTimer, &QTimer::timeout, this, &TLMovieController::idle);
-            m_idleTimer->start();
-        }
     } else {
         if (m_transport->scanning()) {
             // The rate changes that ending the scan makes are not this handler's business.
@@ -427,12 +410,8 @@ void TLMovieController::rateChanged()
             observeRate(true);
         }
         updateMovieControls();
-        if (m_idleTimer) {
-            m_idleTimer->stop();
-            m_idleTimer->deleteLater();
-            m_idleTimer = nullptr;
-        }
     }
+    m_controlsBar->setTicking(rate != 0);
     refresh({QStringLiteral("playing")});
 }
 
@@ -464,7 +443,7 @@ void TLMovieController::chapterListChanged()
 
 void TLMovieController::movieWasEdited()
 {
-    m_chapterThumbnails.reset();
+    m_chaptersPopover->forgetThumbnails();
     layoutMovieControls();
     sizeWindowToContent();
     noteMetadataChanged();
@@ -519,7 +498,7 @@ void TLMovieController::windowDidMove()
 void TLMovieController::windowDidResize()
 {
     // The popover points at a button that has just moved with the window's new shape.
-    closeChaptersPopover();
+    m_chaptersPopover->close();
 }
 
 void TLMovieController::flashControls()
@@ -539,8 +518,8 @@ void TLMovieController::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
     if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
         m_fullScreen->overlay()->handleFlagsChanged(modifiers);
-    else if (m_movieTimeSlider)
-        m_movieTimeSlider->handleFlagsChanged(modifiers);
+    else if (TLMovieControlsTimeSlider *slider = m_controlsBar->timeSlider())
+        slider->handleFlagsChanged(modifiers);
 }
 
 void TLMovieController::playPauseAllMovies(bool play)
@@ -571,17 +550,14 @@ void TLMovieController::windowWillClose()
     }
     platform::UserDefaults::standard().removeObserver(this, PlaySoundInFrontmostMovieOnly);
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
+    platform::NotificationCenter::defaultCenter()->removeObserver(m_toolbar);
     m_transport->play(false);
-    closeChaptersPopover();
+    m_chaptersPopover->close();
     m_fullScreen->dropOverlay();
     stopObservingMovie();
-    if (m_idleTimer) {
-        m_idleTimer->stop();
-        m_idleTimer->deleteLater();
-        m_idleTimer = nullptr;
-    }
-    if (m_movieTimeSlider)
-        m_movieTimeSlider->setDelegate(nullptr);
+    m_controlsBar->setTicking(false);
+    if (TLMovieControlsTimeSlider *slider = m_controlsBar->timeSlider())
+        slider->setDelegate(nullptr);
     if (m_view) {
         m_view->setDelegate(nullptr);
         m_view->setMovie(nullptr);

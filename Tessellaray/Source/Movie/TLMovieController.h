@@ -1,25 +1,20 @@
 #pragma once
 
-#include "Platform/CollectionView/Popover.h"
 #include "Platform/Geometry/Point.h"
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
-#include "Platform/Screens/Screen.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLToolbar.h"
-#include "Tessellaray/Source/Core/TLTransform.h"
-#include "Tessellaray/Source/Core/TLWindowContentArea.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
-#include "Tessellaray/Source/Image/TLZooming.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
-#include "Tessellaray/Source/Movie/TLMovieChapterItem.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowState.h"
 
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
@@ -27,7 +22,6 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
-#include <QStyle>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -35,68 +29,53 @@
 #include <memory>
 #include <optional>
 
-class QKeyEvent;
-class QLabel;
-class QSlider;
-class QTimer;
 class QWidget;
-class TLBorderlessButton;
-class TLMovieControlsTimeSlider;
 class TLMovieDocument;
 class TLMovieFullScreen;
-class TLMovieChaptersViewController;
+class TLMovieChaptersPopover;
+class TLMovieControlsBar;
 class TLMovieTracks;
 class TLMovieTransport;
 class TLMovieView;
-class TLVideoFrameGrabber;
-class TLVolumeSliderCell;
-class TLTrackMenuDelegate;
+class TLMovieToolbar;
 
-namespace platform {
-class ToolbarItem;
-}
+class TLToolbar;
 
 // The window controller of one movie window. The movie and its player belong to the document;
 // the controller hands the player to its TLMovieView and ties the movie to the window: it
-// follows the player's changes, keeps the controls bar (play, scan buttons, time fields, time
-// slider, chapters button, volume, the controls pop-up) current, sizes the window to the movie, and answers the window's
-// playback, zoom and transform commands. The movie's state is offered as properties (time and
-// selection as fractions 0 to 1, volume 0 to 3, preferred rate 0.125 to 8, loop, mute, play
-// selection only) that the controls read and write; valueChanged() names the properties that
-// may have changed.
+// follows the player's changes, keeps the controls current, and answers the window's commands.
+// The movie's state is offered as properties (time and selection as fractions 0 to 1, volume 0
+// to 3, preferred rate 0.125 to 8, loop, mute, play selection only) that the controls read and
+// write; valueChanged() names the properties that may have changed.
 //
-// Its sources: set-up, the document, the player's changes, the window and closing here;
-// playback properties and actions in TLMovieControllerPlayback.cpp; transport and controls in
-// TLMovieControllerTransport.cpp; window geometry, zoom and transforms in
-// TLMovieControllerGeometry.cpp; the window state in TLMovieControllerState.cpp; tracks and
-// chapters in TLMovieControllerTracks.cpp; the title and menu validation in
-// TLMovieControllerMenus.cpp; the aspect ratio, live resizes and the full-screen part's view of
-// the window in TLMovieControllerFullScreen.cpp; the control buttons, the volume controls, the
-// rate steps and the controls pop-up in TLMovieControllerControls.cpp.
+// Its parts own state of their own, and the controller wires them to the window, the menus and
+// the toolbar: TLMovieTransport (playing, rate, scanning, loop, sound), TLMovieTracks (tracks and
+// chapters), TLMovieWindowGeometry (the window's size, zoom, turns, the aspect ratio, resizes),
+// TLMovieControlsBar (the controls bar, its fields, its pop-up and the idle tick),
+// TLMovieFullScreen (full screen, the bar shown or hidden, the floating controls and the
+// pointer) and TLMovieChaptersPopover (the chapters popover and its pictures). A window state travels as a TLMovieWindowState.
 //
-// Its parts own state of their own: TLMovieTransport (playing, rate, scanning, loop, sound),
-// TLMovieTracks (tracks and chapters) and TLMovieFullScreen (full screen, the controls bar shown
-// or hidden, the floating controls and the pointer); the controller wires them to the window.
-//
-// Frames are y-up screen coordinates. The window's content, as sized here, is the movie area
-// with the controls bar under it; the menu bar on top counts as decoration. Main thread only.
+// Its sources: set-up, the document, the player's changes, the window and closing here; the
+// transport's answers and the time slider's questions in TLMovieControllerPlayback.cpp; the
+// bar or the floating controls in TLMovieControllerTransport.cpp; the window state in
+// TLMovieControllerState.cpp; chapters added and reached in TLMovieControllerTracks.cpp; the
+// title and menu validation in
+// TLMovieControllerMenus.cpp; full screen and the parts' view of the window in
+// TLMovieControllerFullScreen.cpp; the toolbar in TLMovieControllerToolbar.cpp; the sheets in
+// TLMovieControllerSheets.cpp. Main thread only.
 class TLMovieController : public TLDocumentWindowController,
                           public TLFullScreenObserving,
                           public TLMovieViewDelegate,
                           public TLMovieControlsDelegate,
-                          public Zooming,
                           public TLMetadataSource,
                           public TLWindowMenuImageProviding,
                           public TLMutable,
+                          private TLMovieWindowGeometry::Host,
                           private TLMovieFullScreenHost
 {
     Q_OBJECT
 
 public:
-    static constexpr int idleIntervalMilliseconds = 100;
-    // Ticks of all playing windows together after which the display's sleep is put off again.
-    static constexpr quint32 sleepDelayTicks = 300;
-
     explicit TLMovieController(QObject *parent = nullptr);
     ~TLMovieController() override;
 
@@ -112,17 +91,8 @@ public:
     const platform::MovieAsset *asset() const;
 
     TLMovieView *view() const { return m_view; }
-    QWidget *controls() const { return m_controls; }
-    TLMovieControlsTimeSlider *movieTimeSlider() const { return m_movieTimeSlider; }
-    TLBorderlessButton *playButton() const { return m_playButton; }
-    TLBorderlessButton *scanBackwardButton() const { return m_scanBackwardButton; }
-    TLBorderlessButton *scanForwardButton() const { return m_scanForwardButton; }
-    TLBorderlessButton *chaptersButton() const { return m_chaptersButton; }
-    QLabel *currentTimeText() const { return m_currentTimeText; }
-    QLabel *timeRemainingText() const { return m_timeRemainingText; }
-    TLBorderlessButton *volumeButton() const { return m_volumeButton; }
-    TLVolumeSliderCell *volumeSlider() const { return m_volumeSlider; }
-    TLBorderlessButton *controllerPopUpButton() const { return m_controllerPopUpButton; }
+    // The controls bar under the movie: its buttons, fields, sliders and pop-up.
+    TLMovieControlsBar *controlsBar() const { return m_controlsBar; }
 
     // The document.
     void setDocument(platform::Document *document) override;
@@ -133,11 +103,13 @@ public:
 
     // --- Window state (TLMovieControllerState.cpp) -------------------------------------------
     // A new state on every call: place, zoom, controls, turn, time, selection, sound, rate and
-    // tracks, each key only where it differs from what a window starts with.
+    // tracks, each only where it differs from what a window starts with.
     QVariantMap windowState() const override;
-    // Applies the keys in a fixed order (the turn first, the tracks last); a value of the wrong
-    // type is skipped and the others still apply. An empty state changes nothing.
+    TLMovieWindowState movieWindowState() const;
+    // Applies a stored state, its values of the wrong type skipped; an empty one changes nothing.
     void applyWindowState(const QVariantMap &windowState) override;
+    // In a fixed order: the turn first, the tracks last.
+    void applyMovieWindowState(const TLMovieWindowState &state);
     QVariantMap windowStateForOpenInPlace() const override;
     // Opens the movie's file again in a window of its own, with this window's state but its
     // own place; the two movies are edited apart. Nothing for a movie without a file.
@@ -199,37 +171,17 @@ public:
     void skipBackward(QObject *sender) override;
     void skipForward(QObject *sender) override;
 
-    // --- Transport and controls (TLMovieControllerTransport.cpp) -----------------------------
+    // --- The controls, the bar's or the floating ones (TLMovieControllerTransport.cpp) --------
+    // Shows or hides the bar; the menu command sets the preference too.
     void toggleMovieController(QObject *sender);
-    void idle();
-    QTimer *idleTimer() const { return m_idleTimer; }
-    static quint32 idleTicks();
+    // The time shows anew in the bar, or in the floating controls while the bar is hidden.
     void updateMovieControls();
     void updateChapterList();
     void layoutMovieControls();
     void flashControls() override;
     void cycleMovieControlsSelectedPart() override;
     void showTimeForMovieControlsPart(int part) override;
-    // The movie time last shown in the time fields; none before the first showing.
-    std::optional<platform::MediaTime> currentTime() const { return m_currentTime; }
     double movieControllerHeight() const;
-
-    // --- Volume controls, rate steps and the controls pop-up (TLMovieControllerControls.cpp) ---
-    // The picture of the volume button for volumeButtonImage().
-    static TLScalableImage volumeControlImage(const QString &imageName);
-    // A volume slider from 0 to 300 (per cent of the movie's level): it follows the volume,
-    // and moving it unmutes and sets the volume.
-    void bindVolumeSlider(TLVolumeSliderCell *slider);
-    // The menu that showControllerPopUp() opens: the playback rate on a slider of the rate
-    // ladder, loop, play selection only, mute and hiding the controls. Made when first asked.
-    platform::Menu *controllerPopUp();
-    // The rate slider of the pop-up: positions -5 to 5 of the rate ladder.
-    QSlider *rateSlider();
-    // A key for the pop-up's speed slider: true when it was taken.
-    bool rateSliderKey(QKeyEvent *event);
-    // Opens the controls pop-up upward from the top edge of the sender's superview (the controls
-    // bar), overlapping it by 2 points; a sender without one does nothing.
-    void showControllerPopUp(QObject *sender);
 
     // --- Tracks and chapters (TLMovieControllerTracks.cpp) ------------------------------------
     // The sound tracks, subtitles and chapters, and stepping between chapters.
@@ -241,42 +193,13 @@ public:
     // The tip of Animated GIF… while it waits for a selection.
     static QString animatedGIFHint();
 
-    // --- Geometry, zoom and transforms (TLMovieControllerGeometry.cpp) -----------------------
-    platform::Size contentSize() const override { return m_contentSize; }
-    void setContentSize(platform::Size size) { m_contentSize = size; }
-    platform::Size naturalContentSize() const { return m_naturalContentSize; }
-    platform::Size currentSize() const;
-    void setCurrentSize(platform::Size size);
-    float currentZoom() const override;
-    void setZoomPercent(float zoom) override;
-    void makeBigger(QObject *sender);
-    void makeSmaller(QObject *sender);
-    void makeFullSize(QObject *sender);
-    void fillScreen(QObject *sender);
-    void setZoom(QObject *sender);
-    void runSetZoomSheet();
-    platform::Rect windowFrameForContentSize(platform::Size size) const;
-    platform::Rect idealFrameForScreen(const std::optional<platform::Screen> &screen) const;
-    platform::Rect fullscreenFrameForContentSize(platform::Size size) const;
-    void sizeWindowToContent();
-    TLTransform transform() const { return m_transform; }
-    void setTransform(const TLTransform &transform);
-    bool sideways() const { return m_transform.sideways(); }
-    void flipHorizontal(QObject *sender);
-    void flipVertical(QObject *sender);
-    void rotateLeft(QObject *sender);
-    void rotateRight(QObject *sender);
-    void removeTransformations(QObject *sender);
-    void rotateWindowFrameAndContents();
-    int movieAspectRatioType() const { return m_movieAspectRatioType; }
-    // A shape tag (0 the movie's own, 32 3:2, 43 4:3, 54 5:4, 169 16:9, 1851, 2351): the picture
-    // takes that shape at the same zoom; any other tag changes nothing.
-    void setMovieAspectRatioType(int type);
-    void setMovieAspectRatio(QObject *sender);
+    // --- Size, zoom, turns and the aspect ratio ------------------------------------------------
+    // The window's size and the movie's place in it.
+    TLMovieWindowGeometry *geometry() const { return m_geometry; }
+    // The picture's size at 100 %, after the aspect ratio and a quarter turn.
+    platform::Size contentSize() const override;
+    // The movie's frame at the window's aspect ratio.
     QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
-    // The content area of the window for a frame, and back (y-up).
-    platform::Rect contentRectForFrameRect(const platform::Rect &frame) const;
-    platform::Rect frameRectForContentRect(const platform::Rect &content) const;
 
     // The context menu of the movie view, made afresh from the template on every call: without
     // a file no label, rating or reveal; without a picture no zoom or turns; without a length no
@@ -292,22 +215,6 @@ public:
     void windowDidFailToEnterFullScreen() override;
     void windowDidFailToExitFullScreen() override;
     quint64 windowWillUseFullScreenPresentationOptions(quint64 proposedOptions) const override;
-
-    // --- Live resizes (TLMovieControllerFullScreen.cpp) ---------------------------------------
-    // A drag that starts within 15 points of the top or bottom edge follows the height, any
-    // other the width.
-    void windowWillStartLiveResize();
-    bool resizePrefersWidth() const { return m_resizePrefersWidth; }
-    // The frame size a drag to that size leaves: the movie's shape kept, within the screen's
-    // space, the picture at least 44 high and the window at least 480 wide.
-    platform::Size windowWillResize(platform::Size proposedFrameSize) const;
-    // The window manager gets no shape to keep: the window takes the movie's shape when the
-    // drag ends, and comes back onto the screen.
-    void windowDidEndLiveResize();
-    // The toolbar was shown, hidden or resized. Unless it moved the window's edges itself,
-    // the window takes the picture's shape again for the content height it now has, its
-    // top-left corner kept; nothing changes in full screen.
-    void toolbarBoundsChanged(bool windowFrameChanged);
 
     // --- Sheets (TLMovieControllerSheets.cpp) ------------------------------------------------
     // The time-and-selection sheet, the contact sheet and the animated GIF sheet of the
@@ -328,17 +235,14 @@ public:
     bool validateMenuItem(platform::MenuItem *item) override;
 
     // --- Toolbar, external viewers and metadata (TLMovieControllerToolbar.cpp) ----------------
-    TLToolbar *toolbar() const { return m_toolbar; }
-    // The menu of the tracks item: the movie's sound and subtitle tracks, made when first asked.
-    platform::Menu *trackMenu();
+    TLMovieToolbar *movieToolbar() const { return m_toolbar; }
+    TLToolbar *toolbar() const;
     // The size group: tag 0 smaller, 1 actual size (the zoom sheet with option held), 2 bigger
     // (fill the screen with option held).
     void handleSizeGroup(QObject *sender);
     // The transform group: tag 1 rotate left, 2 flip horizontally, -1 rotate right, -2 flip
     // vertically; the option key swaps the segments between the two pairs.
     void handleTransformationGroup(QObject *sender);
-    void optionKeyStateChanged(bool state);
-    void toolbarWillAddItem(platform::ToolbarItem *item);
     // Opens the movie's file in the external viewer of the sender's tag; beeps when that
     // viewer is gone. Nothing for a movie without a file.
     void openWithApplication(QObject *sender);
@@ -348,31 +252,11 @@ public:
     void becomeMetadataSource(TLMetadataConsumer *) override {}
     void resignMetadataSource(TLMetadataConsumer *) override {}
 
-    // --- The controls (TLMovieControllerControls.cpp) ------------------------------------------
-    // A button of the movie controls sending its action to the target.
-    static TLBorderlessButton *makeControlButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pixmap,
-                                                 QObject *target);
-    static TLScalableImage controlImage(QStyle::StandardPixmap pixmap);
-    // The slider's edits move the movie's time and selection.
-    void bindTimeSlider(TLMovieControlsTimeSlider *slider);
-    // Writes the time and the time remaining into the fields when the movie's time differs from
-    // the one they show (`shown`, none before the first time); answers whether it did.
-    static bool updateTimeFields(const platform::MoviePlayer *movie, QLabel *currentTimeText, QLabel *timeRemainingText,
-                                 std::optional<platform::MediaTime> &shown);
-
-    // --- The chapters popover (TLMovieControllerChapters.cpp) ---------------------------------
-    // The chapters popover while it is open.
-    platform::Popover *chaptersPopover() const { return m_chaptersPopover; }
-    // The chapters with the pictures fetched for the popover so far; made when first asked and
-    // again after the movie's chapter list changed.
-    QList<std::shared_ptr<TLMovieChapterItem::Chapter>> chapterThumbnails() const;
+    // --- The chapters popover ------------------------------------------------------------------
+    TLMovieChaptersPopover *chaptersPopover() const { return m_chaptersPopover; }
     // Opens the chapters popover beside the sender, a button of the controls; a second press
-    // closes it. Menu items do nothing.
+    // closes it.
     void showChaptersPopover(QObject *sender);
-    void closeChaptersPopover();
-    TLMovieChaptersViewController *chaptersViewController() const;
-    // Where the popover asks for pictures; the shared grabber unless a test sets another.
-    void setFrameGrabber(TLVideoFrameGrabber *grabber) { m_frameGrabber = grabber; }
 
 Q_SIGNALS:
     // The named properties may have changed ("currentTimePercent", "playing", "volume" ...).
@@ -384,33 +268,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Chrome = TLWindowContentArea::Chrome;
-
-    void buildControls(QWidget *parent);
-    void buildVolumeControls();
-    // The controls that follow the volume, the sound and the rate show the movie's.
-    void refreshVolumeAndRateControls(const QStringList &keys);
-    void makeToolbar(platform::Window *shown);
     platform::Menu *makeContextMenu() const;
+    // The geometry's view of the window.
+    platform::Window *geometryWindow() const override;
+    TLMovieView *geometryView() const override { return m_view; }
+    bool geometryHasVideo() const override { return hasVideo(); }
+    double geometryBarHeight() const override { return movieControllerHeight(); }
+    double geometryToolbarHeight() const override;
+    TLThumbnail *geometryThumbnail() const override;
     // The full-screen part's view of the window.
-    bool hostWindowLoaded() const override;
     bool hostWindowShown() const override;
     bool hostWindowIsMain() const override;
-    bool hostInFullScreen() const override;
-    platform::Rect hostWindowFrame() const override;
-    void setHostWindowFrame(const platform::Rect &frame) override;
-    platform::Rect hostFrameForPicture() const override;
-    float hostZoom() const override;
-    void setHostConstrainingSuspended(bool suspended) override;
     bool hostTakingWindowsFullScreen() const override;
     void setHostTakingWindowsFullScreen(bool taking) override;
     void showHostControlsBar(bool shown) override;
     TLMovieOverlayViewController *makeHostOverlay(bool likeTheBar) override;
     bool hostPointerOnMovie() const override;
-    void chaptersPopoverDidClose();
-    // The chosen chapter is shown first, then the popover goes.
-    void closeChaptersPopoverSoon();
-    void followChapterInPopover();
     void addActions();
     void addSheetActions();
     void observeMovie(platform::MoviePlayer *player);
@@ -423,51 +296,22 @@ private:
     // Tells the bound controls and valueChanged() that the properties may have changed.
     void refresh(const QStringList &keys);
     void refreshAll();
-    void setWindowFrame(const platform::Rect &frame);
-    platform::Rect availableContentSpace(const std::optional<platform::Screen> &screen) const;
-    Chrome chrome() const;
-    platform::Rect contentRect() const;
-    void applyZoom(float zoom);
-    // The movie frame while the window is in full screen.
-    void setMovieFrame(platform::Size size);
+    // Sizes the window to the document's movie.
+    void sizeWindowToContent();
 
     TLMovieView *m_view = nullptr;
     TLMovieTransport *m_transport = nullptr;
     TLMovieTracks *m_tracks = nullptr;
-    QPointer<TLToolbar> m_toolbar;
+    TLMovieWindowGeometry *m_geometry = nullptr;
+    TLMovieControlsBar *m_controlsBar = nullptr;
     mutable QPointer<platform::Menu> m_contextMenu;
     mutable TLLabelMenuDelegate m_labelMenuDelegate;
     mutable TLRatingMenuDelegate m_ratingMenuDelegate;
     TLMovieFullScreen *m_fullScreen = nullptr;
-    QPointer<platform::Popover> m_chaptersPopover;
-    mutable std::optional<QList<std::shared_ptr<TLMovieChapterItem::Chapter>>> m_chapterThumbnails;
-    TLVideoFrameGrabber *m_frameGrabber = nullptr;
-    QMetaObject::Connection m_popoverChapterConnection;
-    std::unique_ptr<platform::Menu> m_trackMenu;
-    TLTrackMenuDelegate *m_trackMenuDelegate = nullptr;
-    QWidget *m_controls = nullptr;
-    TLMovieControlsTimeSlider *m_movieTimeSlider = nullptr;
-    TLBorderlessButton *m_playButton = nullptr;
-    TLBorderlessButton *m_scanBackwardButton = nullptr;
-    TLBorderlessButton *m_scanForwardButton = nullptr;
-    TLBorderlessButton *m_chaptersButton = nullptr;
-    QLabel *m_currentTimeText = nullptr;
-    QLabel *m_timeRemainingText = nullptr;
-    TLBorderlessButton *m_volumeButton = nullptr;
-    TLVolumeSliderCell *m_volumeSlider = nullptr;
-    TLBorderlessButton *m_controllerPopUpButton = nullptr;
-    std::unique_ptr<platform::Menu> m_controllerPopUp;
-    QPointer<QSlider> m_rateSlider;
-    QPointer<QLabel> m_rateText;
+    TLMovieChaptersPopover *m_chaptersPopover = nullptr;
+    TLMovieToolbar *m_toolbar = nullptr;
 
     QPointer<platform::MoviePlayer> m_observedMovie;
     QMetaObject::Connection m_rateConnection;
-    TLTransform m_transform;
-    QTimer *m_idleTimer = nullptr;
-    platform::Size m_contentSize;
-    platform::Size m_naturalContentSize;
-    std::optional<platform::MediaTime> m_currentTime;
-    int m_movieAspectRatioType = 0;
-    bool m_resizePrefersWidth = true;
     bool m_windowClosed = false;
 };

@@ -41,7 +41,7 @@ QString TLMovieController::windowTitleForDocumentDisplayName(const QString &disp
                              ? QStringLiteral(" [%1x]").arg(PlaybackRateString(preferredRate))
                              : QString();
     const bool inFullScreen = isWindowLoaded() && fullscreen();
-    const float zoom = inFullScreen ? (m_fullScreen->savedState() ? m_fullScreen->savedState()->zoom : 0.0f) : currentZoom();
+    const float zoom = inFullScreen ? (m_fullScreen->savedState() ? m_fullScreen->savedState()->zoom : 0.0f) : m_geometry->currentZoom();
     if (zoom != 1.0f && isWindowLoaded() && window()->isVisible())
         return QStringLiteral("%1%2 (%3%)").arg(displayName, rate).arg(qint64(std::lrint(zoom * 100.0f)));
     return displayName + rate;
@@ -115,7 +115,7 @@ bool TLMovieController::validateMenuItem(platform::MenuItem *item)
         return true;
     }
     if (action == TLMovieAction::setMovieAspectRatio) {
-        item->setState(stateFor(item->tag() == m_movieAspectRatioType));
+        item->setState(stateFor(item->tag() == m_geometry->movieAspectRatioType()));
         return hasVideo();
     }
     if (action == TLMovieAction::setSubtitle) {

@@ -4,6 +4,7 @@
 #include "Shared/TLMovie.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 
 const platform::Document *TLMovieControllerMetadataSource::document() const
 {
@@ -22,7 +23,7 @@ platform::Size TLMovieControllerMetadataSource::contentSize() const
 
 platform::Size TLMovieControllerMetadataSource::currentSize() const
 {
-    return m_controller.currentSize();
+    return m_controller.geometry()->currentSize();
 }
 
 bool TLMovieControllerMetadataSource::hasMovie() const

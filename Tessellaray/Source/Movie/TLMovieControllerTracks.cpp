@@ -5,6 +5,7 @@
 #include "Platform/Movies/MoviePlayer.h"
 #include "Tessellaray/Source/Core/TLBezel.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
+#include "Tessellaray/Source/Movie/TLMovieChaptersPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
@@ -36,6 +37,11 @@ void TLMovieController::addChapter(QObject *)
         return;
     }
     // The chapter pictures kept so far belong to the old list.
-    m_chapterThumbnails.reset();
+    m_chaptersPopover->forgetThumbnails();
     updateChapterList();
+}
+
+void TLMovieController::showChaptersPopover(QObject *sender)
+{
+    m_chaptersPopover->toggle(sender);
 }

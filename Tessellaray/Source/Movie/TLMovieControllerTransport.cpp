@@ -1,31 +1,17 @@
-// The movie window's idle tick and the upkeep of its controls bar.
+// The movie window's controls: the bar or, while it is hidden, the floating controls.
 
-#include "Platform/Movies/MoviePlayer.h"
-#include "Platform/Windows/Window.h"
-#include "Shared/TLString.h"
-#include "Tessellaray/Source/Core/TLApplication.h"
-#include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
-#include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
-#include "Tessellaray/Source/Movie/TLMovieView.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
-#include <QTimer>
-
-using platform::MediaTime;
 
 namespace {
-
-// Idle ticks of every playing window together: the display's sleep is put off every
-// sleepDelayTicks of them, however many windows play.
-quint32 tickCounter = 0;
 
 bool isMenuItem(const QObject *sender)
 {
@@ -48,38 +34,12 @@ double TLMovieController::movieControllerHeight() const
     return m_fullScreen->barHeight();
 }
 
-// MARK: The idle tick
-
-void TLMovieController::idle()
-{
-    updateMovieControls();
-    if (++tickCounter % sleepDelayTicks == 0) {
-        if (TLApplication *app = TLApplication::sharedApplication())
-            app->delaySleep();
-    }
-}
-
-quint32 TLMovieController::idleTicks()
-{
-    return tickCounter;
-}
-
-// MARK: Chapters
-
 void TLMovieController::updateChapterList()
 {
-    if (!m_chaptersButton)
-        return;
-    const bool any = !chapters().isEmpty();
-    if (any != !m_chaptersButton->isHidden())
-        m_chaptersButton->setVisible(any);
-    if (m_movieTimeSlider)
-        m_movieTimeSlider->update();
+    m_controlsBar->showChapters(!chapters().isEmpty());
     if (m_fullScreen->overlay())
         m_fullScreen->overlay()->updateChapterList();
 }
-
-// MARK: The controls
 
 void TLMovieController::updateMovieControls()
 {
@@ -88,30 +48,13 @@ void TLMovieController::updateMovieControls()
             m_fullScreen->overlay()->update();
         return;
     }
-    if (updateTimeFields(movie(), m_currentTimeText, m_timeRemainingText, m_currentTime))
+    if (m_controlsBar->updateTimeFields())
         refresh({QStringLiteral("currentTimePercent")});
-}
-
-bool TLMovieController::updateTimeFields(const platform::MoviePlayer *player, QLabel *currentTimeText,
-                                         QLabel *timeRemainingText, std::optional<MediaTime> &shown)
-{
-    if (!currentTimeText || !timeRemainingText)
-        return false;
-    const MediaTime time = player ? player->currentTime() : MediaTime();
-    // Ten times a second while playing: the fields change only when the time did.
-    if (shown && MediaTime::compare(*shown, time) == 0)
-        return false;
-    currentTimeText->setText(TLString::stringWithAbbreviatedMovieTime(time, 0));
-    shown = time;
-    const MediaTime duration = player ? player->duration() : MediaTime();
-    timeRemainingText->setText(QStringLiteral("-") + TLString::stringWithAbbreviatedMovieTime(duration - time, 0));
-    return true;
 }
 
 void TLMovieController::layoutMovieControls()
 {
-    if (m_movieTimeSlider)
-        LayoutMovieTimeControls(movie(), m_currentTimeText, m_movieTimeSlider, m_timeRemainingText);
+    m_controlsBar->layoutTimeControls();
     if (m_fullScreen->overlay())
         m_fullScreen->overlay()->layoutMovieControls();
 }
@@ -120,14 +63,14 @@ void TLMovieController::cycleMovieControlsSelectedPart()
 {
     if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
         m_fullScreen->overlay()->cycleMovieControlsSelectedPart();
-    else if (m_movieTimeSlider)
-        m_movieTimeSlider->selectNextPart();
+    else if (TLMovieControlsTimeSlider *slider = m_controlsBar->timeSlider())
+        slider->selectNextPart();
 }
 
 void TLMovieController::showTimeForMovieControlsPart(int part)
 {
     if (!m_fullScreen->barVisible() && m_fullScreen->overlay())
         m_fullScreen->overlay()->showTimeForMovieControlsPart(part);
-    else if (m_movieTimeSlider)
-        m_movieTimeSlider->showTimeForPart(part);
+    else if (TLMovieControlsTimeSlider *slider = m_controlsBar->timeSlider())
+        slider->showTimeForPart(part);
 }

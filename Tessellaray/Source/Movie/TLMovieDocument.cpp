@@ -28,6 +28,7 @@
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieExportAccessoryViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieExporter.h"
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
@@ -162,7 +163,7 @@ void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
         m_player->close();
     const platform::Size size = currentSize();
     TLMovieController *controller = movieController();
-    m_naturalContentSize = controller && controller->sideways() ? platform::Size{size.height, size.width} : size;
+    m_naturalContentSize = controller && controller->geometry()->sideways() ? platform::Size{size.height, size.width} : size;
     m_savable = !m_movie.isNull();
 }
 
@@ -290,8 +291,8 @@ QVariantMap TLMovieDocument::exportRequest(const QString &outPath, int preset, c
         info.modificationDate() != TLFileInfo::unknownDate() && info.creationDate().isValid() && info.modificationDate().isValid())
         fileDates = {{QStringLiteral("creationDate"), info.creationDate()}, {QStringLiteral("modificationDate"), info.modificationDate()}};
     QVariantMap transforms;
-    if (const TLMovieController *controller = movieController(); controller && controller->transform().transformed()) {
-        const TLTransform transform = controller->transform();
+    if (const TLMovieController *controller = movieController(); controller && controller->geometry()->transform().transformed()) {
+        const TLTransform transform = controller->geometry()->transform();
         transforms = {{TLReelpress::flipHorizontalKey, transform.flippedHorizontal()},
                       {TLReelpress::flipVerticalKey, transform.flippedVertical()},
                       {TLReelpress::rotationKey, transform.rotation()}};

@@ -7,14 +7,16 @@
 #include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowFrame.h"
 
 #include <QTimer>
 
 #include <chrono>
 
-TLMovieFullScreen::TLMovieFullScreen(TLMovieFullScreenHost &host, QObject *parent)
+TLMovieFullScreen::TLMovieFullScreen(TLMovieFullScreenHost &host, TLMovieWindowFrame &frame, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_frame(frame)
 {
 }
 
@@ -32,15 +34,15 @@ void TLMovieFullScreen::setBarVisible(bool visible)
     m_barVisible = visible;
     if (!visible)
         m_host.showHostControlsBar(false);
-    const bool shownWindow = m_host.hostWindowLoaded() && m_host.hostWindowShown();
+    const bool shownWindow = m_frame.hasWindow() && m_host.hostWindowShown();
     if (visible && shownWindow)
         dropOverlay();
     // The picture keeps its size: the window grows or shrinks at the bottom by the bar. On the
     // way out of full screen the window manager may have ended it already, yet still holds the
     // window at the screen's size.
-    if (m_host.hostWindowLoaded() && !m_host.hostInFullScreen() && !m_saved) {
-        m_host.setHostWindowFrame(m_host.hostFrameForPicture());
-    } else if (m_host.hostWindowLoaded()) {
+    if (m_frame.hasWindow() && !m_frame.inFullScreen() && !m_saved) {
+        m_frame.setWindowFrame(m_frame.frameForPicture());
+    } else if (m_frame.hasWindow()) {
         // The window manager holds a full-screen window at the screen's size, so the bar's
         // height goes onto the frame the window comes back to.
         m_barAdjustment += visible ? TLMovieGeometry::controlsHeight : -TLMovieGeometry::controlsHeight;
@@ -59,9 +61,9 @@ void TLMovieFullScreen::setBarVisible(bool visible)
 
 void TLMovieFullScreen::willEnter()
 {
-    if (!m_host.hostWindowLoaded())
+    if (!m_frame.hasWindow())
         return;
-    const SavedState saved{TopLeftOfRect(m_host.hostWindowFrame()), m_host.hostZoom(), m_barVisible};
+    const SavedState saved{TopLeftOfRect(m_frame.windowFrame()), m_frame.currentZoom(), m_barVisible};
     m_barAdjustment = 0;
     m_host.setHostTakingWindowsFullScreen(true);
     // Hidden before the state is kept: a window not yet in full screen gives up the bar's height.
@@ -88,8 +90,8 @@ void TLMovieFullScreen::didEnter()
 void TLMovieFullScreen::willExit()
 {
     // The window manager puts the window back where it was: it must not be moved meanwhile.
-    if (m_host.hostWindowLoaded())
-        m_host.setHostConstrainingSuspended(true);
+    if (m_frame.hasWindow())
+        m_frame.setConstrainingSuspended(true);
     if (m_saved && m_saved->controller)
         setBarVisible(true);
     m_host.setHostTakingWindowsFullScreen(true);
@@ -97,15 +99,15 @@ void TLMovieFullScreen::willExit()
 
 void TLMovieFullScreen::didExit()
 {
-    if (m_barAdjustment != 0 && m_host.hostWindowLoaded() && !m_host.hostInFullScreen()) {
-        platform::Rect frame = m_host.hostWindowFrame();
+    if (m_barAdjustment != 0 && m_frame.hasWindow() && !m_frame.inFullScreen()) {
+        platform::Rect frame = m_frame.windowFrame();
         frame.origin.y -= m_barAdjustment;
         frame.size.height += m_barAdjustment;
-        m_host.setHostWindowFrame(frame);
+        m_frame.setWindowFrame(frame);
     }
     m_barAdjustment = 0;
-    if (m_host.hostWindowLoaded())
-        m_host.setHostConstrainingSuspended(false);
+    if (m_frame.hasWindow())
+        m_frame.setConstrainingSuspended(false);
     delete m_obscureCursorTimer;
     m_obscureCursorTimer = nullptr;
     m_saved.reset();
@@ -154,9 +156,9 @@ void TLMovieFullScreen::flashControls()
 
 void TLMovieFullScreen::documentChanged()
 {
-    if (!m_host.hostWindowLoaded() || m_barVisible)
+    if (!m_frame.hasWindow() || m_barVisible)
         return;
-    if (m_host.hostInFullScreen()) {
+    if (m_frame.inFullScreen()) {
         dropOverlay();
     } else if (m_host.hostWindowShown()) {
         makeOverlay(false);
@@ -184,7 +186,7 @@ void TLMovieFullScreen::moviePlays()
 
 void TLMovieFullScreen::obscureCursor()
 {
-    if (!m_host.hostWindowLoaded() || !m_host.hostWindowIsMain() || !m_overlay || !m_overlay->obscured())
+    if (!m_frame.hasWindow() || !m_host.hostWindowIsMain() || !m_overlay || !m_overlay->obscured())
         return;
     hidePointer();
 }

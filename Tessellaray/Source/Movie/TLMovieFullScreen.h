@@ -10,6 +10,7 @@
 class QTimer;
 class TLMovieFullScreenHost;
 class TLMovieOverlayViewController;
+class TLMovieWindowFrame;
 
 // Full screen and the controls of one movie window: whether the controls bar shows, the
 // floating controls that stand in for it, what the window was before it went full screen, and
@@ -22,7 +23,8 @@ class TLMovieOverlayViewController;
 // screen, once a second, the pointer goes while it rests over the movie with the floating
 // controls faded out in the main window.
 //
-// It reaches the window only through its host. Main thread only.
+// It moves and sizes the window through the window's frame, and reaches the rest of the window
+// through its host. Main thread only.
 class TLMovieFullScreen : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
         bool controller = true; // the controls bar was shown
     };
 
-    explicit TLMovieFullScreen(TLMovieFullScreenHost &host, QObject *parent = nullptr);
+    TLMovieFullScreen(TLMovieFullScreenHost &host, TLMovieWindowFrame &frame, QObject *parent = nullptr);
 
     bool barVisible() const { return m_barVisible; }
     void setBarVisible(bool visible);
@@ -74,6 +76,7 @@ private:
     void hidePointer();
 
     TLMovieFullScreenHost &m_host;
+    TLMovieWindowFrame &m_frame;
     QPointer<TLMovieOverlayViewController> m_overlay;
     QPointer<QObject> m_pointerHider;
     QTimer *m_obscureCursorTimer = nullptr;

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "Platform/Geometry/Rect.h"
-
 class TLMovieOverlayViewController;
 
-// What the full screen and controls part of a movie window needs from the window: its state and
-// frame (y-up), the frame that fits the picture with or without the controls bar, the bar
-// itself, the floating controls and the pointer over the movie. Main thread only.
+// What the full screen and controls part of a movie window needs from the window besides its
+// frame: whether it shows and is the main window, the program's passage of windows into and out
+// of full screen, the controls bar, the floating controls and the pointer over the movie. Main
+// thread only.
 class TLMovieFullScreenHost
 {
 public:
     virtual ~TLMovieFullScreenHost() = default;
 
-    // The window has been made; shown on the screen; the main window; in full screen.
-    virtual bool hostWindowLoaded() const = 0;
+    // The window is shown on the screen; it is the main window.
     virtual bool hostWindowShown() const = 0;
     virtual bool hostWindowIsMain() const = 0;
-    virtual bool hostInFullScreen() const = 0;
-    virtual platform::Rect hostWindowFrame() const = 0;
-    virtual void setHostWindowFrame(const platform::Rect &frame) = 0;
-    // The frame that holds the picture at its present size and the bar as it now is.
-    virtual platform::Rect hostFrameForPicture() const = 0;
-    virtual float hostZoom() const = 0;
-    // While the window manager brings a window out of full screen it must not be moved.
-    virtual void setHostConstrainingSuspended(bool suspended) = 0;
     // The program is taking a window into or out of full screen.
     virtual bool hostTakingWindowsFullScreen() const = 0;
     virtual void setHostTakingWindowsFullScreen(bool taking) = 0;

@@ -6,7 +6,9 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Core/TLPointerHider.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
+#include "Tessellaray/Source/Movie/TLMovieChaptersPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
@@ -96,7 +98,7 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     row->setSpacing(4);
     TLMovieController *target = m_controller;
     const auto button = [this, target](const char *name, QStyle::StandardPixmap pixmap) {
-        TLBorderlessButton *made = TLMovieController::makeControlButton(m_view, QString::fromLatin1(name), pixmap, target);
+        TLBorderlessButton *made = TLMovieControlsBar::makeControlButton(m_view, QString::fromLatin1(name), pixmap, target);
         // The plate is dark whatever the window around it: every button draws its light
         // pictures, as on a heads-up panel.
         made->cell().setBackgroundStyle(TLBorderlessButtonCell::BackgroundStyle::Dark);
@@ -139,8 +141,8 @@ void TLMovieOverlayViewController::buildView(QWidget *parent)
     row->addWidget(m_volumeButton);
     row->addWidget(m_volumeSlider);
     if (m_controller) {
-        m_controller->bindTimeSlider(m_timeSlider);
-        m_controller->bindVolumeSlider(m_volumeSlider);
+        m_controller->controlsBar()->bindTimeSlider(m_timeSlider);
+        m_controller->controlsBar()->bindVolumeSlider(m_volumeSlider);
     }
     refresh({QStringLiteral("currentTimePercent"), QStringLiteral("selectionStartPercent"),
              QStringLiteral("selectionEndPercent"), QStringLiteral("hasDuration"), QStringLiteral("volume"),
@@ -164,7 +166,7 @@ void TLMovieOverlayViewController::refresh(const QStringList &keys)
         m_volumeSlider->setValue(int(std::lround(m_controller->transport()->volume() * 100)));
     }
     if (keys.contains(QStringLiteral("volumeButtonImage")))
-        m_volumeButton->setImage(TLMovieController::volumeControlImage(m_controller->transport()->volumeButtonImage()));
+        m_volumeButton->setImage(TLMovieControlsBar::volumeControlImage(m_controller->transport()->volumeButtonImage()));
 }
 
 // MARK: Showing and hiding
@@ -299,7 +301,7 @@ void TLMovieOverlayViewController::obscureTimerFired()
     }
     m_obscureTimer->stop();
     m_obscureDate.reset();
-    if (!mouseInView() && !(m_controller && m_controller->chaptersPopover()))
+    if (!mouseInView() && !(m_controller && m_controller->chaptersPopover()->popover()))
         setObscured(true);
 }
 
@@ -357,7 +359,7 @@ void TLMovieOverlayViewController::update()
 {
     if (!m_controller)
         return;
-    if (TLMovieController::updateTimeFields(m_controller->movie(), m_currentTimeText, m_timeRemainingText, m_currentTime))
+    if (TLMovieControlsBar::updateTimeFields(m_controller->movie(), m_currentTimeText, m_timeRemainingText, m_currentTime))
         refresh({QStringLiteral("currentTimePercent")});
 }
 

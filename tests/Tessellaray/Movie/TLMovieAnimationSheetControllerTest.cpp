@@ -136,7 +136,7 @@ void TLMovieAnimationSheetControllerTest::requestSamplesTheSelection()
                    1080, rate, 4);
     QVERIFY(controller);
     if (turned)
-        controller->rotateLeft(nullptr);
+        controller->geometry()->rotateLeft(nullptr);
     std::unique_ptr<TLMovieAnimationSheetController> sheet(sheetFor(controller, m_grabber, 0.5, length, delay, size));
     QVERIFY(sheet);
     QCOMPARE(sheet->clip().duration(), secs(length));

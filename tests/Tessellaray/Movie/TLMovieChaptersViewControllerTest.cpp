@@ -6,7 +6,9 @@
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Movie/TLMovieChaptersViewController.h"
+#include "Tessellaray/Source/Movie/TLMovieChaptersPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
@@ -99,15 +101,15 @@ void TLMovieChaptersViewControllerTest::listsTheChaptersWithTheirPicturesAndSeek
     QVERIFY(!path.isEmpty());
     TLMovieController *controller = m_windows->openFile(path);
     QVERIFY(controller);
-    controller->setFrameGrabber(m_grabber.get());
+    controller->chaptersPopover()->setFrameGrabber(m_grabber.get());
     controller->window()->show();
-    TLBorderlessButton *button = controller->chaptersButton();
+    TLBorderlessButton *button = controller->controlsBar()->chaptersButton();
     QVERIFY(!button->isHidden());
 
     controller->showChaptersPopover(button);
-    TLMovieChaptersViewController *content = controller->chaptersViewController();
+    TLMovieChaptersViewController *content = controller->chaptersPopover()->viewController();
     QVERIFY(content);
-    QVERIFY(controller->chaptersPopover()->isShown());
+    QVERIFY(controller->chaptersPopover()->popover()->isShown());
     const QList<TLMovieChapterItem *> items = content->items();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->name(), QStringLiteral("Red"));
@@ -132,18 +134,18 @@ void TLMovieChaptersViewControllerTest::listsTheChaptersWithTheirPicturesAndSeek
     content->handleReturnOrEnterKey(nullptr);
     QCOMPARE(controller->movie()->currentTime().convertedToScale(600).value, qint64(1920));
     QCOMPARE(controller->tracks()->currentChapter(), qint64(2));
-    QTRY_VERIFY(!controller->chaptersPopover());
+    QTRY_VERIFY(!controller->chaptersPopover()->popover());
 
     // Shown again, the pictures are there: nothing is asked.
     controller->showChaptersPopover(button);
-    content = controller->chaptersViewController();
+    content = controller->chaptersPopover()->viewController();
     QVERIFY(content);
     QVERIFY(!content->clientToken());
     QVERIFY(content->items()[2]->currentChapter());
     QVERIFY(near(middleOf(content->items()[1]), 0, 255, 0));
     // A second press of the button closes it.
     controller->showChaptersPopover(button);
-    QTRY_VERIFY(!controller->chaptersPopover());
+    QTRY_VERIFY(!controller->chaptersPopover()->popover());
     controller->window()->hide();
 }
 
@@ -151,18 +153,18 @@ void TLMovieChaptersViewControllerTest::closingCancelsTheRequestInFlight()
 {
     TLMovieController *controller = m_windows->openFile(m_windows->chaptersMovie());
     QVERIFY(controller);
-    controller->setFrameGrabber(m_grabber.get());
+    controller->chaptersPopover()->setFrameGrabber(m_grabber.get());
     controller->window()->show();
-    controller->showChaptersPopover(controller->chaptersButton());
-    TLMovieChaptersViewController *content = controller->chaptersViewController();
+    controller->showChaptersPopover(controller->controlsBar()->chaptersButton());
+    TLMovieChaptersViewController *content = controller->chaptersPopover()->viewController();
     QVERIFY(content && content->clientToken());
-    controller->closeChaptersPopover();
+    controller->chaptersPopover()->close();
     QVERIFY(!content->clientToken());
     QVERIFY(!m_grabber->pendingToken());
     QCOMPARE(m_grabber->queuedRequestCount(), 0);
-    QTRY_VERIFY(!controller->chaptersPopover());
+    QTRY_VERIFY(!controller->chaptersPopover()->popover());
     // The pictures never came: the next showing asks again.
-    for (const auto &chapter : controller->chapterThumbnails())
+    for (const auto &chapter : controller->chaptersPopover()->chapterThumbnails())
         QVERIFY(chapter->needsThumbnail);
     controller->window()->hide();
 }
@@ -203,15 +205,15 @@ void TLMovieChaptersViewControllerTest::resizingTheWindowClosesThePopover()
 {
     TLMovieController *controller = m_windows->openFile(m_windows->chaptersMovie());
     QVERIFY(controller);
-    controller->setFrameGrabber(m_grabber.get());
+    controller->chaptersPopover()->setFrameGrabber(m_grabber.get());
     platform::Window *window = controller->window();
     window->show();
-    controller->showChaptersPopover(controller->chaptersButton());
-    QVERIFY(controller->chaptersPopover());
+    controller->showChaptersPopover(controller->controlsBar()->chaptersButton());
+    QVERIFY(controller->chaptersPopover()->popover());
     // A new size closes it.
     platform::Rect frame = window->frame();
     frame.size.width += 40;
     window->setFrame(frame, true);
-    QTRY_VERIFY(!controller->chaptersPopover());
+    QTRY_VERIFY(!controller->chaptersPopover()->popover());
     window->hide();
 }

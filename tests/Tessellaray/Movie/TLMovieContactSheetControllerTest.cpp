@@ -121,7 +121,7 @@ void TLMovieContactSheetControllerTest::geometryFollowsTheGridAndTheMovie()
     TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
     QVERIFY(controller);
     if (rotation != 0)
-        controller->rotateRight(nullptr);
+        controller->geometry()->rotateRight(nullptr);
     std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 4, 3, 160, info));
     QCOMPARE(sheet->cellSize(), cell);
     const double header = info ? sheet->headerHeight() : 0;

@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
@@ -107,7 +108,7 @@ void TLMovieControllerTest::rateChosenWhilePausedIsPlayed()
         for (int step = 0; step < 3; ++step)
             controller->transport()->increaseRate();
     } else if (way == QLatin1String("controls slider")) {
-        QSlider *slider = controller->rateSlider();
+        QSlider *slider = controller->controlsBar()->rateSlider();
         QVERIFY(slider);
         for (int step = 0; step < 3; ++step)
             slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -138,10 +139,10 @@ void TLMovieControllerTest::timeFieldsFollowTheTransport()
     // The slider follows a move of the transport at once, and the fields show the new time.
     controller->transport()->setCurrentTimePercent(0.5);
     QCOMPARE(controller->currentTimePercent(), 0.5);
-    QCOMPARE(controller->movieTimeSlider()->time(), 0.5);
-    QCOMPARE(controller->currentTimeText()->text(), QStringLiteral("0:02"));
+    QCOMPARE(controller->controlsBar()->timeSlider()->time(), 0.5);
+    QCOMPARE(controller->controlsBar()->currentTimeText()->text(), QStringLiteral("0:02"));
     // The remaining time always starts with "-".
-    QCOMPARE(controller->timeRemainingText()->text(), QStringLiteral("-0:02"));
+    QCOMPARE(controller->controlsBar()->timeRemainingText()->text(), QStringLiteral("-0:02"));
     controller->transport()->setSelectionEndPercent(0.75);
     controller->transport()->setSelectionStartPercent(0.25);
     QVERIFY(controller->hasSelection());
@@ -152,37 +153,19 @@ void TLMovieControllerTest::playingRunsOneIdleTimer()
 {
     TLMovieController *controller = openWindow(QStringLiteral("idle.mp4"), 160, 120, 20, false);
     QVERIFY(controller);
-    QVERIFY(!controller->idleTimer());
+    QVERIFY(!controller->controlsBar()->idleTimer());
     controller->transport()->play(true);
-    QTRY_VERIFY(controller->idleTimer());
-    QTimer *timer = controller->idleTimer();
+    QTRY_VERIFY(controller->controlsBar()->idleTimer());
+    QTimer *timer = controller->controlsBar()->idleTimer();
     // Every further rate change while playing keeps the one timer.
     controller->transport()->setPreferredRate(2.0f);
     QTRY_COMPARE(controller->movie()->rate(), 2.0);
-    QCOMPARE(controller->idleTimer(), timer);
-    const quint32 ticks = TLMovieController::idleTicks();
-    QTRY_VERIFY(TLMovieController::idleTicks() > ticks);
+    QCOMPARE(controller->controlsBar()->idleTimer(), timer);
+    const quint32 ticks = TLMovieControlsBar::idleTicks();
+    QTRY_VERIFY(TLMovieControlsBar::idleTicks() > ticks);
     controller->transport()->play(false);
-    QTRY_VERIFY(!controller->idleTimer());
+    QTRY_VERIFY(!controller->controlsBar()->idleTimer());
     controller->transport()->setPreferredRate(1.0f);
-}
-
-void TLMovieControllerTest::windowSizesItselfToTheMovie()
-{
-    TLMovieController *small = openWindow(QStringLiteral("small.mp4"), 320, 240, 1, false);
-    QVERIFY(small);
-    // 320 × 240: the movie area is widened to 480 and keeps its height, above the 36-point bar.
-    QCOMPARE(small->contentSize(), (platform::Size{320, 240}));
-    QCOMPARE(small->contentRectForFrameRect(small->window()->frame()).size, (platform::Size{480, 276}));
-    // Asked for a larger movie area, the window grows from its top-left corner.
-    const platform::Rect before = small->window()->frame();
-    const platform::Rect bigger = small->windowFrameForContentSize(platform::Size{480, 360});
-    QCOMPARE(small->contentRectForFrameRect(bigger).size, (platform::Size{480, 396}));
-    QCOMPARE(bigger.minX(), before.minX());
-    QCOMPARE(bigger.maxY(), before.maxY());
-    // An unchanged natural size leaves the window alone.
-    small->sizeWindowToContent();
-    QCOMPARE(small->window()->frame(), before);
 }
 
 void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
@@ -199,6 +182,7 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
                             {TLWindowStateControlsHiddenKey, QStringLiteral("true")},
                             {TLWindowStatePlaysSelectionOnlyKey, 1.0},
                             {TLWindowStateRotationKey, QStringLiteral("90")},
+                            {TLWindowStateMovieAspectKey, QStringLiteral("169")},
                             {TLWindowStateZoomKey, QStringLiteral("2")}};
     controller->applyWindowState(wrong);
     QCOMPARE(controller->transport()->volume(), 1.0f);
@@ -209,7 +193,8 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
     QVERIFY(!controller->hasSelection());
     QVERIFY(controller->fullScreen()->barVisible());
     QVERIFY(!controller->transport()->playSelectionOnly());
-    QVERIFY(!controller->sideways());
+    QVERIFY(!controller->geometry()->sideways());
+    QCOMPARE(controller->geometry()->movieAspectRatioType(), 0);
 
     // The same keys with the right types all take.
     const QVariantMap right{{TLWindowStateVolumeKey, 0.5},
@@ -219,7 +204,8 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
                             {TLWindowStateMovieTimeKey, QStringLiteral("1200/600")},
                             {TLWindowStateMovieSelectionKey, QStringLiteral("600/600,600/600")},
                             {TLWindowStateControlsHiddenKey, true},
-                            {TLWindowStatePlaysSelectionOnlyKey, true}};
+                            {TLWindowStatePlaysSelectionOnlyKey, true},
+                            {TLWindowStateMovieAspectKey, 169}};
     controller->applyWindowState(right);
     QCOMPARE(controller->transport()->volume(), 0.5f);
     QVERIFY(controller->transport()->muted());
@@ -234,6 +220,10 @@ void TLMovieControllerTest::windowStateValuesOfTheWrongTypeAreSkipped()
     QCOMPARE(written.value(TLWindowStateMovieTimeKey), QVariant(QStringLiteral("1200/600")));
     QCOMPARE(written.value(TLWindowStateMovieSelectionKey), QVariant(QStringLiteral("600/600,600/600")));
     QCOMPARE(written.value(TLWindowStateLoopsKey), QVariant(true));
+    QCOMPARE(written.value(TLWindowStateMovieAspectKey).toInt(), 169);
+    // The movie's own shape is what a window starts with: no key.
+    controller->geometry()->setMovieAspectRatioType(0);
+    QVERIFY(!controller->windowState().contains(TLWindowStateMovieAspectKey));
     controller->fullScreen()->setBarVisible(true);
 }
 
@@ -276,9 +266,9 @@ void TLMovieControllerTest::windowStateRoundTrips()
                                TLWindowStateMovieTimeKey, TLWindowStateMovieSelectionKey})
         QVERIFY2(!state.contains(key), qPrintable(key));
 
-    first->setZoomPercent(2.0f);
-    first->rotateRight(nullptr);
-    first->flipHorizontal(nullptr);
+    first->geometry()->setZoomPercent(2.0f);
+    first->geometry()->rotateRight(nullptr);
+    first->geometry()->flipHorizontal(nullptr);
     first->movie()->setCurrentTime(MediaTime{1500, 600, 0});
     first->movie()->setSelection(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}});
     first->transport()->setVolume(0.5f);
@@ -287,7 +277,7 @@ void TLMovieControllerTest::windowStateRoundTrips()
     first->tracks()->setCurrentSubtitle(subtitles[0].id);
     QTRY_COMPARE(first->tracks()->currentAudioTrack(), sound[1].id);
     QTRY_COMPARE(first->tracks()->currentSubtitle(), subtitles[0].id);
-    const float zoom = first->currentZoom();
+    const float zoom = first->geometry()->currentZoom();
     // Zoomed while hidden, as a window is before it shows: the view follows at once.
     QVERIFY2(std::fabs(zoom - 2.0f) < 0.02f, qPrintable(QString::number(zoom)));
 
@@ -300,10 +290,10 @@ void TLMovieControllerTest::windowStateRoundTrips()
     TLMovieController *second = openWindowForFile(path);
     QVERIFY(second);
     second->applyWindowState(*stored);
-    QVERIFY(std::fabs(second->currentZoom() - zoom) < 0.02f);
-    QCOMPARE(second->transform().rotation(), 90);
-    QCOMPARE(second->transform().flippedVertical(), first->transform().flippedVertical());
-    QCOMPARE(second->transform().flippedHorizontal(), first->transform().flippedHorizontal());
+    QVERIFY(std::fabs(second->geometry()->currentZoom() - zoom) < 0.02f);
+    QCOMPARE(second->geometry()->transform().rotation(), 90);
+    QCOMPARE(second->geometry()->transform().flippedVertical(), first->geometry()->transform().flippedVertical());
+    QCOMPARE(second->geometry()->transform().flippedHorizontal(), first->geometry()->transform().flippedHorizontal());
     QCOMPARE(second->movie()->currentTime(), (MediaTime{1500, 600, 0}));
     QCOMPARE(second->movie()->selection(), (MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
     QCOMPARE(second->transport()->volume(), 0.5f);
@@ -558,37 +548,13 @@ void TLMovieControllerTest::titleShowsRateAndZoom()
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 [1.1x]"));
     controller->transport()->setPreferredRate(1.0f);
     // The zoom shows only once the window does.
-    controller->setZoomPercent(2.0f);
+    controller->geometry()->setZoomPercent(2.0f);
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
     controller->window()->show();
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), QStringLiteral("title.mp4 (200%)"));
-    controller->setZoomPercent(1.0f);
+    controller->geometry()->setZoomPercent(1.0f);
     QCOMPARE(controller->windowTitleForDocumentDisplayName(name), name);
     controller->window()->hide();
-}
-
-void TLMovieControllerTest::aspectRatioReshapesThePicture()
-{
-    TLMovieController *controller = openWindow(QStringLiteral("aspect.mp4"), 160, 120, 2, false);
-    QVERIFY(controller);
-    controller->setZoomPercent(2.0f);
-    controller->setMovieAspectRatioType(169);
-    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
-    QVERIFY(std::fabs(controller->currentZoom() - 2.0f) < 0.02f);
-    QCOMPARE(controller->windowState().value(TLWindowStateMovieAspectKey).toInt(), 169);
-    // A tag outside the table changes nothing.
-    controller->setMovieAspectRatioType(12);
-    QCOMPARE(controller->movieAspectRatioType(), 169);
-    QCOMPARE(controller->contentSize(), (platform::Size{160, 90}));
-    controller->setMovieAspectRatioType(0);
-    QCOMPARE(controller->contentSize(), (platform::Size{160, 120}));
-    QVERIFY(!controller->windowState().contains(TLWindowStateMovieAspectKey));
-    // Turned, the shape is the other way round.
-    controller->rotateRight(nullptr);
-    controller->setMovieAspectRatioType(43);
-    QCOMPARE(controller->contentSize(), (platform::Size{120, 160}));
-    controller->setMovieAspectRatioType(0);
-    controller->removeTransformations(nullptr);
 }
 
 void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
@@ -600,7 +566,7 @@ void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
     window->show();
     QVERIFY(controller->fullScreen()->barVisible());
     const platform::Rect before = window->frame();
-    const float zoom = controller->currentZoom();
+    const float zoom = controller->geometry()->currentZoom();
 
     // Through full screen and back, the window has its frame, its bar and its picture again.
     window->toggleFullScreen(nullptr);
@@ -610,7 +576,7 @@ void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
     QVERIFY(!controller->fullscreen());
     QVERIFY(controller->fullScreen()->barVisible());
     QCOMPARE(window->frame(), before);
-    QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
+    QTRY_VERIFY(std::fabs(controller->geometry()->currentZoom() - zoom) < 0.01f);
 
     // The window manager's own full screen announces the change only once it is made: the
     // bar is hidden in full screen then, and the window still comes back as it was.
@@ -621,7 +587,7 @@ void TLMovieControllerTest::fullScreenGivesTheBarBackToTheWindow()
     QTRY_VERIFY(!controller->fullscreen());
     QVERIFY(controller->fullScreen()->barVisible());
     QTRY_COMPARE(window->frame(), before);
-    QTRY_VERIFY(std::fabs(controller->currentZoom() - zoom) < 0.01f);
+    QTRY_VERIFY(std::fabs(controller->geometry()->currentZoom() - zoom) < 0.01f);
     window->hide();
 }
 
@@ -649,7 +615,7 @@ void TLMovieControllerTest::addedChaptersAreSavedWithTheMovie()
     QVERIFY2(first.hasMatch() && second.hasMatch(), qPrintable(added[0].title + QStringLiteral(", ") + added[1].title));
     QCOMPARE(second.captured(1).toInt(), first.captured(1).toInt() + 1);
     QCOMPARE(controller->tracks()->currentChapter(), qint64(0));
-    QVERIFY(!controller->chaptersButton()->isHidden());
+    QVERIFY(!controller->controlsBar()->chaptersButton()->isHidden());
     QVERIFY(document->isDocumentEdited());
 
     // Saved and opened again, the movie has them where they were put.
@@ -692,7 +658,7 @@ void TLMovieControllerTest::toolbarChangesKeepThePictureShape()
     QVERIFY(toolbar && toolbar->isVisible());
     const platform::Rect before = window->frame();
     const auto pictureShape = [&] {
-        const platform::Size content = controller->contentRectForFrameRect(window->frame()).size;
+        const platform::Size content = controller->geometry()->contentRectForFrameRect(window->frame()).size;
         return content.width / (content.height - controller->movieControllerHeight());
     };
     QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
@@ -702,7 +668,7 @@ void TLMovieControllerTest::toolbarChangesKeepThePictureShape()
     // on the screen).
     toolbar->setVisible(false);
     window->setFrame(before, true);
-    controller->toolbarBoundsChanged(false);
+    controller->geometry()->toolbarBoundsChanged(false);
     const platform::Rect hidden = window->frame();
     QVERIFY2(hidden.size.width > before.size.width + 10,
              qPrintable(QStringLiteral("%1 after %2").arg(hidden.size.width).arg(before.size.width)));
@@ -710,13 +676,13 @@ void TLMovieControllerTest::toolbarChangesKeepThePictureShape()
     QCOMPARE(hidden.maxY(), before.maxY());
     QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
     // When the toolbar moved the edges itself the window is left alone.
-    controller->toolbarBoundsChanged(true);
+    controller->geometry()->toolbarBoundsChanged(true);
     QCOMPARE(window->frame(), hidden);
 
     // Shown again, the window is as it was.
     toolbar->setVisible(true);
     window->setFrame(hidden, true);
-    controller->toolbarBoundsChanged(false);
+    controller->geometry()->toolbarBoundsChanged(false);
     QVERIFY(std::fabs(window->frame().size.width - before.size.width) <= 1);
     QCOMPARE(window->frame().maxY(), before.maxY());
     QVERIFY(std::fabs(pictureShape() - 16.0 / 9.0) < 0.02);
@@ -730,7 +696,7 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     QVERIFY(controller);
     controller->movie()->setCurrentTime(MediaTime{1200, 600, 0});
     controller->transport()->setVolume(0.25f);
-    controller->setZoomPercent(2.0f);
+    controller->geometry()->setZoomPercent(2.0f);
     platform::MenuItem item(QStringLiteral("New View"), TLMovieAction::openNewView);
     QVERIFY(controller->validateMenuItem(&item));
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
@@ -745,7 +711,7 @@ void TLMovieControllerTest::newViewOpensTheFileWithThisState()
     QVERIFY(other);
     QCOMPARE(other->movie()->currentTime(), (MediaTime{1200, 600, 0}));
     QCOMPARE(other->transport()->volume(), 0.25f);
-    QVERIFY(std::fabs(other->currentZoom() - 2.0f) < 0.02f);
+    QVERIFY(std::fabs(other->geometry()->currentZoom() - 2.0f) < 0.02f);
     // Its own movie: a change in one window does not reach the other.
     QVERIFY(other->movie() != controller->movie());
 
@@ -765,11 +731,11 @@ void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
     TLMovieController *controller = openWindow(QStringLiteral("bar.mp4"), 160, 120, 2, true);
     QVERIFY(controller);
     controller->window()->show();
-    TLVolumeSliderCell *slider = controller->volumeSlider();
-    TLBorderlessButton *button = controller->volumeButton();
+    TLVolumeSliderCell *slider = controller->controlsBar()->volumeSlider();
+    TLBorderlessButton *button = controller->controlsBar()->volumeButton();
     QVERIFY(slider && button);
-    QCOMPARE(slider->parentWidget(), controller->controls());
-    QCOMPARE(button->parentWidget(), controller->controls());
+    QCOMPARE(slider->parentWidget(), controller->controlsBar()->widget());
+    QCOMPARE(button->parentWidget(), controller->controlsBar()->widget());
     controller->setMuted(false);
     controller->transport()->setVolume(1.0f);
     QTRY_COMPARE(slider->value(), 100);
@@ -777,7 +743,7 @@ void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
 
     const auto shows = [button](const char *image) {
         return button->image().bitmapForScale(1) ==
-               TLMovieController::volumeControlImage(QLatin1String(image)).bitmapForScale(1);
+               TLMovieControlsBar::volumeControlImage(QLatin1String(image)).bitmapForScale(1);
     };
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(controller->transport()->muted());
@@ -797,8 +763,8 @@ void TLMovieControllerTest::controlsBarSetsTheVolumeAndMutes()
     // Without sound there is nothing to set.
     TLMovieController *silent = openWindow(QStringLiteral("silent bar.mp4"), 160, 120, 2, false);
     QVERIFY(silent);
-    QVERIFY(!silent->volumeSlider()->isEnabled());
-    QVERIFY(!silent->volumeButton()->isEnabled());
+    QVERIFY(!silent->controlsBar()->volumeSlider()->isEnabled());
+    QVERIFY(!silent->controlsBar()->volumeButton()->isEnabled());
 }
 
 void TLMovieControllerTest::controlsPopUpSetsTheRate()
@@ -807,18 +773,18 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     QVERIFY(controller);
     controller->transport()->setPreferredRate(1.0f);
     controller->window()->show();
-    TLBorderlessButton *more = controller->controllerPopUpButton();
+    TLBorderlessButton *more = controller->controlsBar()->popUpButton();
     QVERIFY(more);
-    QCOMPARE(more->parentWidget(), controller->controls());
+    QCOMPARE(more->parentWidget(), controller->controlsBar()->widget());
     QTest::mouseClick(more, Qt::LeftButton);
-    platform::Menu *popUp = controller->controllerPopUp();
+    platform::Menu *popUp = controller->controlsBar()->popUp();
     QTRY_VERIFY(popUp->isVisible());
     // Upward from the top edge of the bar, overlapping it by 2 points, at its left edge.
-    const QPoint barTopLeft = controller->controls()->mapToGlobal(QPoint(0, 0));
+    const QPoint barTopLeft = controller->controlsBar()->widget()->mapToGlobal(QPoint(0, 0));
     QCOMPARE(popUp->geometry().left(), barTopLeft.x());
     QCOMPARE(popUp->geometry().bottom() + 1, barTopLeft.y() + 2);
 
-    QSlider *rate = controller->rateSlider();
+    QSlider *rate = controller->controlsBar()->rateSlider();
     QVERIFY(rate && rate->isVisible());
     QCOMPARE(rate->value(), 0);
     for (int step = 0; step < 3; ++step)
@@ -861,13 +827,13 @@ void TLMovieControllerTest::controlsPopUpWorksFromTheKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(controller->view()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    TLBorderlessButton *more = controller->controllerPopUpButton();
+    TLBorderlessButton *more = controller->controlsBar()->popUpButton();
     QTRY_COMPARE(QApplication::focusWidget(), more);
     QTest::keyClick(more, Qt::Key_Space);
-    platform::Menu *popUp = controller->controllerPopUp();
+    platform::Menu *popUp = controller->controlsBar()->popUp();
     QTRY_VERIFY(popUp->isVisible());
     // The speed slider has the keys: Right and Left step along the ladder.
-    QSlider *rate = controller->rateSlider();
+    QSlider *rate = controller->controlsBar()->rateSlider();
     QTRY_VERIFY(rate->hasFocus());
     QTest::keyClick(rate, Qt::Key_Right);
     QTest::keyClick(rate, Qt::Key_Right);

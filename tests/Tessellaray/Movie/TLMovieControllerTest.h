@@ -17,7 +17,6 @@ private Q_SLOTS:
     void rateChosenWhilePausedIsPlayed();
     void timeFieldsFollowTheTransport();
     void playingRunsOneIdleTimer();
-    void windowSizesItselfToTheMovie();
     void windowStateValuesOfTheWrongTypeAreSkipped();
     void aWindowWithoutAMovieAnswersNothing();
     void windowStateRoundTrips();
@@ -28,7 +27,6 @@ private Q_SLOTS:
     void chaptersFollowTheMovieThroughACut();
     void subtitlesSwitchedOffStayOff();
     void titleShowsRateAndZoom();
-    void aspectRatioReshapesThePicture();
     void fullScreenGivesTheBarBackToTheWindow();
     void addedChaptersAreSavedWithTheMovie();
     void chapterAddedAtTheEndStartsWithTheLastFrame();

@@ -121,7 +121,7 @@ void TLMovieExporterTest::theExportPanelOffersThePresetsThatFit()
         document->makeWindowControllers();
         auto *controller = qobject_cast<TLMovieController *>(document->windowControllers().value(0));
         QVERIFY(controller);
-        controller->setContentSize({contentHeight * 4 / 3, contentHeight});
+        controller->geometry()->setNaturalSize({contentHeight * 4 / 3, contentHeight});
     }
     platform::SavePanel panel;
     TLMovieExportAccessoryViewController accessory(document, &panel);
@@ -203,7 +203,7 @@ void TLMovieExporterTest::eachPresetGivesAPlayableMovie()
     document->makeWindowControllers();
     auto *controller = qobject_cast<TLMovieController *>(document->windowControllers().value(0));
     QVERIFY(controller);
-    controller->setContentSize({1600, 1200});
+    controller->geometry()->setNaturalSize({1600, 1200});
 
     const auto exporter = makeExporter();
     QSignalSpy ended(exporter.get(), &TLMovieExporter::exportEnded);

@@ -4,6 +4,7 @@
 #include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieGeometry.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowFrame.h"
 
 #include <QList>
 #include <QTest>
@@ -15,13 +16,14 @@ namespace {
 constexpr double bar = TLMovieGeometry::controlsHeight;
 
 // A window of a 160 × 120 picture, its top edge at y = 500 (y-up), that does what it is told
-// and notes it; a window manager that holds it at the screen's size while in full screen.
-struct Window : TLMovieFullScreenHost
+// and notes it, and is its own frame; a window manager that holds it at the screen's size while
+// in full screen.
+struct Window : TLMovieFullScreenHost, TLMovieWindowFrame
 {
-    TLMovieFullScreen part{*this};
+    TLMovieFullScreen part{*this, *this};
     bool loaded = true;
     bool shown = true;
-    bool inFullScreen = false;
+    bool inFullScreenNow = false;
     bool taking = false;
     bool constrainingSuspended = false;
     bool barShown = true;
@@ -29,19 +31,20 @@ struct Window : TLMovieFullScreenHost
     Rect frame{10, 500 - 120 - bar, 160, 120 + bar};
     QList<bool> overlaysMade; // whether each took the bar's state
 
-    bool hostWindowLoaded() const override { return loaded; }
-    bool hostWindowShown() const override { return shown; }
-    bool hostWindowIsMain() const override { return true; }
-    bool hostInFullScreen() const override { return inFullScreen; }
-    Rect hostWindowFrame() const override { return frame; }
-    void setHostWindowFrame(const Rect &to) override { frame = to; }
-    Rect hostFrameForPicture() const override
+    bool hasWindow() const override { return loaded; }
+    bool inFullScreen() const override { return inFullScreenNow; }
+    Rect windowFrame() const override { return frame; }
+    void setWindowFrame(const Rect &to) override { frame = to; }
+    Rect frameForPicture() const override
     {
         const double height = 120 + part.barHeight();
         return Rect{frame.minX(), frame.maxY() - height, 160, height};
     }
-    float hostZoom() const override { return zoom; }
-    void setHostConstrainingSuspended(bool suspended) override { constrainingSuspended = suspended; }
+    float currentZoom() const override { return zoom; }
+    void setConstrainingSuspended(bool suspended) override { constrainingSuspended = suspended; }
+
+    bool hostWindowShown() const override { return shown; }
+    bool hostWindowIsMain() const override { return true; }
     bool hostTakingWindowsFullScreen() const override { return taking; }
     void setHostTakingWindowsFullScreen(bool to) override { taking = to; }
     void showHostControlsBar(bool to) override { barShown = to; }
@@ -56,14 +59,14 @@ struct Window : TLMovieFullScreenHost
     void goFullScreen()
     {
         part.willEnter();
-        inFullScreen = true;
+        inFullScreenNow = true;
         frame = Rect{0, 0, 1280, 800};
         part.didEnter();
     }
     void leaveFullScreen(const Rect &backTo)
     {
         part.willExit();
-        inFullScreen = false;
+        inFullScreenNow = false;
         frame = backTo;
         part.didExit();
     }
@@ -106,7 +109,7 @@ void TLMovieFullScreenTest::fullScreenKeepsWhatTheWindowWas()
     QCOMPARE(w.part.savedState()->position, (platform::Point{10, 500}));
     QVERIFY(w.part.savedState()->controller);
     QVERIFY(!w.part.barVisible());
-    w.inFullScreen = true;
+    w.inFullScreenNow = true;
     w.frame = Rect{0, 0, 1280, 800};
     w.part.didEnter();
     QVERIFY(!w.taking);
@@ -118,7 +121,7 @@ void TLMovieFullScreenTest::fullScreenKeepsWhatTheWindowWas()
     QVERIFY(w.constrainingSuspended);
     QVERIFY(w.part.barVisible());
     QCOMPARE(w.frame, (Rect{0, 0, 1280, 800}));
-    w.inFullScreen = false;
+    w.inFullScreenNow = false;
     w.frame = Rect{10, 500 - 120, 160, 120};
     w.part.didExit();
     QCOMPARE(w.frame, before);

@@ -8,6 +8,7 @@
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
 #include "Tessellaray/Source/Image/TLZoomSheetController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
@@ -91,12 +92,12 @@ void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
     platform::Window *shown = controller->window();
     shown->show();
     QVERIFY(!controller->fullScreen()->overlay());
-    controller->movieTimeSlider()->setSelectedPart(TLMovieControlsTimeSlider::SelectionEndPart);
+    controller->controlsBar()->timeSlider()->setSelectedPart(TLMovieControlsTimeSlider::SelectionEndPart);
     const QSize picture = controller->view()->size();
     const double height = shown->frame().size.height;
 
     controller->fullScreen()->setBarVisible(false);
-    QVERIFY(controller->controls()->isHidden());
+    QVERIFY(controller->controlsBar()->widget()->isHidden());
     TLMovieOverlayViewController *overlay = controller->fullScreen()->overlay();
     QVERIFY(overlay);
     QVERIFY(overlay->isShown());
@@ -113,7 +114,7 @@ void TLMovieOverlayViewControllerTest::hidingTheBarBringsTheFloatingControls()
 
     controller->fullScreen()->setBarVisible(true);
     QVERIFY(!controller->fullScreen()->overlay());
-    QVERIFY(!controller->controls()->isHidden());
+    QVERIFY(!controller->controlsBar()->widget()->isHidden());
     QCOMPARE(shown->frame().size.height, height);
     QCOMPARE(controller->view()->size(), picture);
     shown->hide();
@@ -245,7 +246,7 @@ void TLMovieOverlayViewControllerTest::controlsFollowTheMovie()
         QCOMPARE(plate.bottom(), movie.bottom() - TLMovieOverlayViewController::bottomMargin);
     };
     centredAboveTheBottom();
-    controller->setZoomPercent(2.0f);
+    controller->geometry()->setZoomPercent(2.0f);
     QCoreApplication::processEvents();
     centredAboveTheBottom();
     controller->window()->hide();
@@ -259,7 +260,7 @@ void TLMovieOverlayViewControllerTest::aSheetKeepsThemAway()
     QVERIFY(overlay);
     overlay->hide();
     QVERIFY(!overlay->isShown());
-    controller->runSetZoomSheet();
+    controller->geometry()->runSetZoomSheet();
     auto *sheet = controller->window()->findChild<TLZoomSheetController *>();
     QVERIFY(sheet && sheet->isVisible());
     overlay->show();
@@ -281,7 +282,7 @@ void TLMovieOverlayViewControllerTest::dragsEndInTheMovieShape()
     // The window manager let the drag make the window wider and flatter than the movie.
     shown->setFrame(platform::Rect(before.origin.x, before.origin.y + 100, 900, before.size.height - 100), true);
     const platform::Rect dragged = shown->frame();
-    controller->windowDidEndLiveResize();
+    controller->geometry()->windowDidEndLiveResize();
     const QSize picture = controller->view()->size();
     // Following the width, the picture is as wide as the dragged window's content (900 less the
     // frame) at the movie's shape, its top left kept.

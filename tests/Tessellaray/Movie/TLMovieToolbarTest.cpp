@@ -17,6 +17,7 @@
 #include "Tessellaray/Source/Metadata/TLInfoPopover.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieToolbar.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieToolbarItem.h"
@@ -136,15 +137,15 @@ void TLMovieToolbarTest::groupsSendTheCommandOfTheirTag()
     QFETCH(QString, zoom);
     TLMovieController *controller = m_windows->open(QStringLiteral("groups.mp4"), 640, 480, 1, false);
     QVERIFY(controller);
-    controller->removeTransformations(nullptr);
-    controller->setZoomPercent(0.5f);
-    const float before = controller->currentZoom();
+    controller->geometry()->removeTransformations(nullptr);
+    controller->geometry()->setZoomPercent(0.5f);
+    const float before = controller->geometry()->currentZoom();
     // As the menu form of a group sends it: a menu item with the segment's tag.
     QVERIFY(controller->performAction(action, tagged(tag).get()));
-    QCOMPARE(controller->transform().rotation(), rotation);
-    QCOMPARE(controller->transform().flippedHorizontal(), flippedHorizontal);
-    QCOMPARE(controller->transform().flippedVertical(), flippedVertical);
-    const float after = controller->currentZoom();
+    QCOMPARE(controller->geometry()->transform().rotation(), rotation);
+    QCOMPARE(controller->geometry()->transform().flippedHorizontal(), flippedHorizontal);
+    QCOMPARE(controller->geometry()->transform().flippedVertical(), flippedVertical);
+    const float after = controller->geometry()->currentZoom();
     if (zoom == QLatin1String("same"))
         QCOMPARE(after, before);
     else if (zoom == QLatin1String("smaller"))
@@ -159,7 +160,7 @@ void TLMovieToolbarTest::optionKeyAsksForAZoomOrFillsTheScreen()
 {
     TLMovieController *controller = m_windows->open(QStringLiteral("option.mp4"), 320, 240, 1, false);
     QVERIFY(controller);
-    controller->setZoomPercent(0.5f);
+    controller->geometry()->setZoomPercent(0.5f);
     SegmentedControl *size = controlOf(controller, TLMovieToolbarItem::sizeGroupIdentifier);
     QVERIFY(size);
     {
@@ -167,26 +168,26 @@ void TLMovieToolbarTest::optionKeyAsksForAZoomOrFillsTheScreen()
         size->buttonForSegment(1)->click();
         auto *sheet = controller->window()->findChild<TLZoomSheetController *>();
         QVERIFY(sheet);
-        QCOMPARE(controller->currentZoom(), 0.5f);
+        QCOMPARE(controller->geometry()->currentZoom(), 0.5f);
         sheet->cancel(nullptr);
 
         // Filling the screen takes the small movie past twice its size.
         size->buttonForSegment(2)->click();
-        const float filled = controller->currentZoom();
+        const float filled = controller->geometry()->currentZoom();
         QVERIFY(filled > 2.0f);
         // Smaller stays smaller with the key held.
         size->buttonForSegment(0)->click();
-        QVERIFY(controller->currentZoom() < filled);
+        QVERIFY(controller->geometry()->currentZoom() < filled);
     }
     size->buttonForSegment(1)->click();
-    QCOMPARE(controller->currentZoom(), 1.0f);
+    QCOMPARE(controller->geometry()->currentZoom(), 1.0f);
 }
 
 void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
 {
     TLMovieController *controller = m_windows->open(QStringLiteral("swap.mp4"), 320, 240, 1, false);
     QVERIFY(controller);
-    controller->removeTransformations(nullptr);
+    controller->geometry()->removeTransformations(nullptr);
     auto *item =
         qobject_cast<TLMovieToolbarItem *>(itemOf(controller, TLMovieToolbarItem::transformGroupIdentifier));
     SegmentedControl *transform = controlOf(controller, TLMovieToolbarItem::transformGroupIdentifier);
@@ -209,7 +210,7 @@ void TLMovieToolbarTest::optionKeySwapsTheTransformGroup()
     center->post(TLOptionKeyStateChanged, nullptr, {{QStringLiteral("state"), true}});
     segmentsAre("RotateRightTemplate", -1, "FlipVerticalTemplate", -2);
     transform->buttonForSegment(1)->click();
-    QVERIFY(controller->transform().flippedVertical());
+    QVERIFY(controller->geometry()->transform().flippedVertical());
     center->post(TLOptionKeyStateChanged, nullptr, {{QStringLiteral("state"), false}});
     segmentsAre("RotateLeftTemplate", 1, "FlipHorizontalTemplate", 2);
 }
@@ -322,7 +323,7 @@ void TLMovieToolbarTest::tracksItemOpensTheTrackMenu()
     SegmentedControl *tracks = controlOf(controller, TLMovieToolbarItem::tracksIdentifier);
     QVERIFY(tracks);
     platform::Menu *menu = tracks->menuForSegment(0);
-    QCOMPARE(menu, controller->trackMenu());
+    QCOMPARE(menu, controller->movieToolbar()->trackMenu());
     // Filled for this window when it opens.
     Q_EMIT menu->aboutToShow();
     platform::MenuItem *audio = nullptr;

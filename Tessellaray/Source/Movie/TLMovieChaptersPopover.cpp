@@ -1,12 +1,14 @@
-// The movie window's chapters popover and the chapter pictures it keeps between showings.
+#include "Tessellaray/Source/Movie/TLMovieChaptersPopover.h"
 
+#include "Platform/CollectionView/Popover.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Operations/DelayedPerform.h"
+#include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "Tessellaray/Source/Movie/TLMovieChaptersViewController.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
-#include "Tessellaray/Source/Movie/TLMovieView.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -14,21 +16,25 @@
 
 #include <chrono>
 
-using Chapter = TLMovieChapterItem::Chapter;
+TLMovieChaptersPopover::TLMovieChaptersPopover(TLMovieController &window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+}
 
-QList<std::shared_ptr<Chapter>> TLMovieController::chapterThumbnails() const
+QList<std::shared_ptr<TLMovieChaptersPopover::Chapter>> TLMovieChaptersPopover::chapterThumbnails() const
 {
     if (m_chapterThumbnails)
         return *m_chapterThumbnails;
     QList<std::shared_ptr<Chapter>> list;
-    const platform::MoviePlayer *player = movie();
-    const QList<platform::MovieChapter> movieList = m_tracks->movieChapters();
+    const platform::MoviePlayer *player = m_window.movie();
+    const QList<platform::MovieChapter> movieList = m_window.tracks()->movieChapters();
     const platform::MediaTime duration = player ? player->duration() : platform::MediaTime();
     // Until its frame comes, each chapter shows black at the movie's size.
     QByteArray placeholder;
     if (duration.value != 0 && !movieList.isEmpty()) {
-        QImage black(QSize(std::max(1, int(m_naturalContentSize.width)), std::max(1, int(m_naturalContentSize.height))),
-                     QImage::Format_RGB32);
+        const platform::Size natural = m_window.geometry()->dimensions().natural;
+        QImage black(QSize(std::max(1, int(natural.width)), std::max(1, int(natural.height))), QImage::Format_RGB32);
         black.fill(Qt::black);
         QBuffer buffer(&placeholder);
         buffer.open(QIODevice::WriteOnly);
@@ -50,72 +56,73 @@ QList<std::shared_ptr<Chapter>> TLMovieController::chapterThumbnails() const
     return list;
 }
 
-TLMovieChaptersViewController *TLMovieController::chaptersViewController() const
+TLMovieChaptersViewController *TLMovieChaptersPopover::viewController() const
 {
-    return m_chaptersPopover ? qobject_cast<TLMovieChaptersViewController *>(m_chaptersPopover->contentWidget())
-                             : nullptr;
+    return m_popover ? qobject_cast<TLMovieChaptersViewController *>(m_popover->contentWidget()) : nullptr;
 }
 
-void TLMovieController::showChaptersPopover(QObject *sender)
+void TLMovieChaptersPopover::toggle(QObject *sender)
 {
     auto *anchor = qobject_cast<QAbstractButton *>(sender);
     if (!anchor)
         return;
     // A second press of the button closes what the first opened.
-    if (m_chaptersPopover) {
-        closeChaptersPopover();
+    if (m_popover) {
+        close();
         return;
     }
     auto *popover = new platform::Popover;
     popover->setObjectName(QStringLiteral("chaptersPopover"));
     popover->setBackgroundColor(QColor(30, 30, 30, 235));
     auto *content = new TLMovieChaptersViewController;
-    content->setRepresentedObject(this);
+    content->setRepresentedObject(&m_window);
     content->setFrameGrabber(m_frameGrabber);
     content->setChapters(chapterThumbnails());
-    content->setCurrentChapter(m_tracks->currentChapter());
-    content->setItemSizeForMovieSize(m_naturalContentSize);
+    content->setCurrentChapter(m_window.tracks()->currentChapter());
+    content->setItemSizeForMovieSize(m_window.geometry()->dimensions().natural);
     popover->setContentWidget(content);
     popover->setContentSize(content->contentSize());
-    m_chaptersPopover = popover;
+    m_popover = popover;
     connect(popover, &platform::Popover::willClose, content, &TLMovieChaptersViewController::parentWillClose);
-    connect(popover, &platform::Popover::didClose, this, &TLMovieController::chaptersPopoverDidClose);
+    connect(popover, &platform::Popover::didClose, this, &TLMovieChaptersPopover::didClose);
     content->viewWillAppear();
     // Above the button of the floating controls, below that of the bar.
     popover->showRelativeToRect(anchor->rect(), anchor,
-                                m_fullScreen->barVisible() ? platform::Popover::Edge::Below : platform::Popover::Edge::Above);
+                                m_window.fullScreen()->barVisible() ? platform::Popover::Edge::Below
+                                                                    : platform::Popover::Edge::Above);
     content->viewDidAppear();
     // The grid follows playback from chapter to chapter.
-    if (platform::MoviePlayer *player = movie())
-        m_popoverChapterConnection =
-            connect(player, &platform::MoviePlayer::timeChanged, this, &TLMovieController::followChapterInPopover);
+    if (platform::MoviePlayer *player = m_window.movie())
+        m_chapterConnection =
+            connect(player, &platform::MoviePlayer::timeChanged, this, &TLMovieChaptersPopover::followChapter);
 }
 
-void TLMovieController::followChapterInPopover()
+void TLMovieChaptersPopover::followChapter()
 {
-    TLMovieChaptersViewController *content = chaptersViewController();
-    if (content && content->currentChapter() != m_tracks->currentChapter())
-        content->setCurrentChapter(m_tracks->currentChapter());
+    TLMovieChaptersViewController *content = viewController();
+    const qint64 current = m_window.tracks()->currentChapter();
+    if (content && content->currentChapter() != current)
+        content->setCurrentChapter(current);
 }
 
-void TLMovieController::closeChaptersPopover()
+void TLMovieChaptersPopover::close()
 {
-    if (m_chaptersPopover)
-        m_chaptersPopover->close();
+    if (m_popover)
+        m_popover->close();
 }
 
-void TLMovieController::closeChaptersPopoverSoon()
+void TLMovieChaptersPopover::closeSoon()
 {
-    if (!m_chaptersPopover)
+    if (!m_popover)
         return;
     platform::DelayedPerform::perform(
-        this, std::chrono::milliseconds(100), [this] { closeChaptersPopover(); }, QStringLiteral("closeChapters"));
+        this, std::chrono::milliseconds(100), [this] { close(); }, QStringLiteral("closeChapters"));
 }
 
-void TLMovieController::chaptersPopoverDidClose()
+void TLMovieChaptersPopover::didClose()
 {
-    disconnect(m_popoverChapterConnection);
-    if (m_chaptersPopover)
-        m_chaptersPopover->deleteLater();
-    m_chaptersPopover = nullptr;
+    disconnect(m_chapterConnection);
+    if (m_popover)
+        m_popover->deleteLater();
+    m_popover = nullptr;
 }
