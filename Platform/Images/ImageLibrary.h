@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+struct _VipsImage;
+struct _VipsSource;
 
 namespace platform {
 
@@ -28,9 +32,21 @@ public:
     // other thread waits for it.
     static void startInitialising();
 
-    // The type identifier for the loader libvips picked, named by its class
-    // ("VipsForeignLoadJpegSource" -> "public.jpeg"); null for a loader outside the allow-list.
-    static QString identifierForLoader(const char *loaderType);
+    // How many of a file's first bytes identifierForHeader() looks at.
+    static constexpr qsizetype headerLength = 1024;
+    // The type of picture whose signature the first bytes of a file hold ("public.jpeg",
+    // "public.png" ...); null when they begin none of the allowed types (BMP included, which
+    // libvips does not read). We tell the type ourselves from these bytes rather than let
+    // libvips guess it: its guess asks every loader it has, blocked ones too, and some of them
+    // read the file up to its first line end, which in a huge file of zeros named .jpg is
+    // never reached before the end of the file.
+    static QString identifierForHeader(const QByteArray &head);
+
+    // Opens an image of this type from the source with that type's loader alone, the options
+    // given as text ("page=2,access=sequential"): its header is read, its pixels when they are
+    // asked for. The caller owns the result. Null, with libvips' error pending (takeError()),
+    // when the loader fails or the type is not an allowed one.
+    static _VipsImage *load(const QString &identifier, _VipsSource *source, const QByteArray &options);
 
     // Whether the loader of this type takes a page index (its files may hold several images).
     static bool typeHasPages(const QString &identifier);

@@ -52,6 +52,14 @@ VipsSource *newSource(const QString &path, const QByteArray &data)
     return vips_source_new_from_memory(data.constData(), size_t(data.size()));
 }
 
+// The file or bytes opened with the loader of their type, which reads the header; null, with
+// libvips' error pending, when that fails.
+VipsImage *openImage(const QString &type, const QString &path, const QByteArray &data, const QByteArray &options)
+{
+    VipsSourcePtr vipsSource(newSource(path, data));
+    return vipsSource ? ImageLibrary::load(type, vipsSource.get(), options) : nullptr;
+}
+
 // Loader options for one image of the file. Truncated files are errors, not half pictures.
 QByteArray loaderOptions(const QString &type, int index)
 {
@@ -81,8 +89,7 @@ const QString tooLargeMessage = QStringLiteral("The image has too many pixels.")
 VipsImagePtr openCheckedHeader(const QString &path, const QByteArray &data, const QString &type,
                                const QByteArray &options, Error *error)
 {
-    VipsSourcePtr vipsSource(newSource(path, data));
-    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    VipsImagePtr header(openImage(type, path, data, options));
     if (!header) {
         setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), path));
         return {};
@@ -293,9 +300,8 @@ VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteA
     int shrink = 1;
     while (shrink < 8 && longest >= side * shrink * 2)
         shrink *= 2;
-    VipsSourcePtr vipsSource(newSource(path, data));
     const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
-    VipsImagePtr image(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    VipsImagePtr image(openImage(TypeRegistry::jpegType, path, data, options));
     if (!image)
         return nullptr;
     const double scale = std::min(1.0, double(side) / longest);
@@ -322,6 +328,26 @@ VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteA
     return image.release();
 }
 
+// Any other picture reduced to fit `side` x `side` as libvips' thumbnail reduces it, from a
+// decode that is already smaller where its loader can render smaller (WebP, PDF and SVG, to
+// twice the size asked for, which the final resampling shrinks cleanly).
+VipsImage *reducedImage(const QString &type, const QString &path, const QByteArray &data, const QByteArray &loaderOptionText,
+                        QSize whole, int side, bool applyOrientation)
+{
+    QByteArray options = loaderOptionText + ",access=sequential";
+    const int longest = std::max(whole.width(), whole.height());
+    const bool rendersSmaller = type == QLatin1String("org.webmproject.webp") || type == QLatin1String("com.adobe.pdf")
+                                || type == QLatin1String("public.svg-image");
+    if (rendersSmaller && longest > side * 2)
+        options += ",scale=" + QByteArray::number(2.0 * side / longest, 'g', 12);
+    VipsImagePtr image(openImage(type, path, data, options));
+    VipsImage *reduced = nullptr;
+    if (!image || vips_thumbnail_image(image.get(), &reduced, side, "height", side, "size", VIPS_SIZE_DOWN, "no_rotate",
+                                       !applyOrientation, nullptr) != 0)
+        return nullptr;
+    return reduced;
+}
+
 } // namespace
 
 ImageSource ImageSource::fromFile(const QString &path, Error *error)
@@ -339,7 +365,7 @@ ImageSource ImageSource::fromFile(const QString &path, Error *error)
     }
     ImageSource source;
     source.m_path = path;
-    return source.open(file.read(2), error) ? source : ImageSource();
+    return source.open(file.read(ImageLibrary::headerLength), error) ? source : ImageSource();
 }
 
 ImageSource ImageSource::fromData(const QByteArray &data, Error *error)
@@ -350,7 +376,7 @@ ImageSource ImageSource::fromData(const QByteArray &data, Error *error)
     }
     ImageSource source;
     source.m_data = data;
-    return source.open(data.left(2), error) ? source : ImageSource();
+    return source.open(data.left(ImageLibrary::headerLength), error) ? source : ImageSource();
 }
 
 bool ImageSource::open(const QByteArray &head, Error *error)
@@ -367,10 +393,10 @@ bool ImageSource::open(const QByteArray &head, Error *error)
         return true;
     }
     ImageLibrary::ensureInitialised();
-    VipsSourcePtr vipsSource(newSource(m_path, m_data));
-    const char *loader = vipsSource ? vips_foreign_find_load_source(vipsSource.get()) : nullptr;
-    const QString type = ImageLibrary::identifierForLoader(loader);
-    VipsImagePtr header(type.isEmpty() ? nullptr : vips_image_new_from_source(vipsSource.get(), "", nullptr));
+    // The type comes from the first bytes alone, so what is no picture is refused without
+    // libvips reading any of it.
+    const QString type = ImageLibrary::identifierForHeader(head);
+    VipsImagePtr header(type.isEmpty() ? nullptr : openImage(type, m_path, m_data, {}));
     if (!header) {
         const QString message = ImageLibrary::takeError();
         setError(error, ImageError::make(ImageError::Unreadable,
@@ -395,9 +421,7 @@ QVariantMap ImageSource::properties(int index) const
         const QImage image = reader->read();
         return image.isNull() ? QVariantMap() : bmpProperties(image);
     }
-    VipsSourcePtr vipsSource(newSource(m_path, m_data));
-    VipsImagePtr header(vipsSource ? vips_image_new_from_source(vipsSource.get(), loaderOptions(m_type, index).constData(), nullptr)
-                                   : nullptr);
+    VipsImagePtr header(openImage(m_type, m_path, m_data, loaderOptions(m_type, index)));
     if (!header) {
         ImageLibrary::takeError();
         return {};
@@ -461,12 +485,10 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
         decoded = reducedJpeg(m_path, m_data, loaderOptionText, whole, options.maxPixelSize, options.applyOrientation);
         result = decoded ? 0 : -1;
     } else if (options.maxPixelSize > 0) {
+        const QSize whole(header->Xsize, header->Ysize);
         header.reset();
-        VipsSourcePtr thumbnailSource(newSource(m_path, m_data));
-        result = vips_thumbnail_source(thumbnailSource.get(), &decoded, options.maxPixelSize,
-                                       "height", options.maxPixelSize, "size", VIPS_SIZE_DOWN,
-                                       "no_rotate", !options.applyOrientation,
-                                       "option_string", loaderOptionText.constData(), nullptr);
+        decoded = reducedImage(m_type, m_path, m_data, loaderOptionText, whole, options.maxPixelSize, options.applyOrientation);
+        result = decoded ? 0 : -1;
     } else if (options.applyOrientation) {
         result = vips_autorot(header.get(), &decoded, nullptr);
     } else {
@@ -559,9 +581,8 @@ Bitmap ImageSource::croppedImage(int index, const Rect &imageRect, int fitSide, 
             shrink *= 2;
     }
     header.reset();
-    VipsSourcePtr vipsSource(newSource(m_path, m_data));
     const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
-    VipsImagePtr loaded(vipsSource ? vips_image_new_from_source(vipsSource.get(), options.constData(), nullptr) : nullptr);
+    VipsImagePtr loaded(openImage(m_type, m_path, m_data, options));
     VipsImage *part = nullptr;
     const int left = rows.left() / shrink;
     const int top = rows.top() / shrink;

@@ -106,6 +106,10 @@ TLKeyboardShortcutsPanelController::TLKeyboardShortcutsPanelController()
     platform::NotificationCenter::defaultCenter()->addObserver(
         this, TLAutoShortcutPreferences::ChangedNotification, nullptr,
         [this](const platform::Notification &) { reloadShortcuts(); });
+    // Quitting with the panel open closes no window of it: a key just given is saved then.
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        this, platform::ApplicationWillTerminateNotification, nullptr,
+        [this](const platform::Notification &) { windowWillClose(); });
     reloadShortcuts();
 }
 

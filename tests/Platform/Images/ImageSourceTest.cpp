@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <vips/vips.h>
+
 using platform::ImageProperties;
 using platform::ImageSource;
 using namespace tl::test;
@@ -120,6 +122,26 @@ QByteArray jpegWithIptc(const QByteArray &datasets)
 int grey(const QImage &image)
 {
     return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+QByteArray webp(int width, int height)
+{
+    VipsImage *image = nullptr;
+    void *buffer = nullptr;
+    size_t length = 0;
+    if (vips_black(&image, width, height, "bands", 3, nullptr) != 0)
+        return {};
+    const bool saved = vips_webpsave_buffer(image, &buffer, &length, nullptr) == 0;
+    g_object_unref(image);
+    const QByteArray data = saved ? QByteArray(static_cast<const char *>(buffer), qsizetype(length)) : QByteArray();
+    g_free(buffer);
+    return data;
+}
+
+QByteArray svg(const QByteArray &before)
+{
+    return before + R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60">)"
+                    R"(<rect width="120" height="60" fill="#00f"/></svg>)";
 }
 
 } // namespace
@@ -329,6 +351,49 @@ void ImageSourceTest::files()
         QCOMPARE(error.domain(), platform::ImageError::domain);
         QCOMPARE(error.code(), qint64(platform::ImageError::Unreadable));
     }
+}
+
+void ImageSourceTest::typesToldByTheirFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("type"); // null: refused as no picture
+    const QSize size(120, 60);
+    const QImage picture = quadrants(size.width(), size.height());
+    QTest::newRow("JPEG") << encoded(picture, QStringLiteral("public.jpeg")) << "public.jpeg";
+    QTest::newRow("PNG") << encoded(picture, QStringLiteral("public.png")) << "public.png";
+    QTest::newRow("TIFF") << encoded(picture, QStringLiteral("public.tiff")) << "public.tiff";
+    QTest::newRow("GIF") << animatedGif(1, size.width(), size.height()) << "com.compuserve.gif";
+    QTest::newRow("JPEG 2000") << encoded(picture, QStringLiteral("public.jpeg-2000")) << "public.jpeg-2000";
+    QTest::newRow("WebP") << webp(size.width(), size.height()) << "org.webmproject.webp";
+    QTest::newRow("PDF") << multiPagePdf(1) << "com.adobe.pdf";
+    QTest::newRow("SVG alone") << svg({}) << "public.svg-image";
+    QTest::newRow("SVG after a byte-order mark, a declaration, a comment and a doctype")
+        << svg("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- drawn by hand -->\n"
+               "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n")
+        << "public.svg-image";
+    QTest::newRow("SVG element past the first kilobyte") << svg("<?xml version=\"1.0\"?>\n<!--" + QByteArray(1200, ' ') + "-->\n")
+                                                        << QString();
+    QTest::newRow("text that mentions <svg>") << QByteArray("\x01\x02binary, then <svg>") << QString();
+    QTest::newRow("a signature alone") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QString();
+}
+
+void ImageSourceTest::typesToldByTheirFirstBytes()
+{
+    // Each allowed format opens with its own loader and still reduces; what begins as none of
+    // them is refused as no picture.
+    QFETCH(QByteArray, data);
+    QFETCH(QString, type);
+    QVERIFY(!data.isEmpty());
+    platform::Error error;
+    const ImageSource source = ImageSource::fromData(data, &error);
+    QCOMPARE(source.type(), type);
+    if (type.isEmpty()) {
+        QCOMPARE(error.code(), qint64(platform::ImageError::Unreadable));
+        return;
+    }
+    const QImage thumbnail = source.thumbnail(0, 24, true, &error).toImage();
+    QVERIFY2(!thumbnail.isNull(), qPrintable(error.localizedDescription()));
+    QCOMPARE(std::max(thumbnail.width(), thumbnail.height()), 24);
 }
 
 void ImageSourceTest::tiffResolutionUnits_data()

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void thumbnailSizes_data();
     void thumbnailSizes();
     void files();
+    void typesToldByTheirFirstBytes_data();
+    void typesToldByTheirFirstBytes();
     void tiffResolutionUnits_data();
     void tiffResolutionUnits();
     void iptcTextEncodings_data();

@@ -222,3 +222,22 @@ void TLKeyboardShortcutsPanelControllerTest::panelCapturesAKeyAndAppliesItAtOnce
     QCOMPARE(platform::PropertyList::readFile(path).toMap().value("Shortcuts").toList().size(), 2);
     QVERIFY(!controller->isChanged());
 }
+
+void TLKeyboardShortcutsPanelControllerTest::quittingWithThePanelOpenSavesAKeyJustGiven()
+{
+    TLKeyboardShortcutsPanelController *controller = TLKeyboardShortcutsPanelController::sharedInstance();
+    controller->showWindow();
+    controller->applyShortcut(QStringLiteral("performMiniaturize:"), 0, QStringLiteral("m"), ModifierCommand | ModifierOption);
+    QVERIFY(controller->isChanged());
+    const QString path = TLKeyboardShortcuts::shared().filePath();
+    QVERIFY(!QFile::exists(path));
+
+    platform::NotificationCenter::defaultCenter()->post(platform::ApplicationWillTerminateNotification);
+    const QVariantList saved = platform::PropertyList::readFile(path).toMap().value("Shortcuts").toList();
+    const auto minimize = std::find_if(saved.begin(), saved.end(), [](const QVariant &entry) {
+        return entry.toMap().value("action").toString() == QStringLiteral("performMiniaturize:");
+    });
+    QVERIFY2(minimize != saved.end(), qPrintable(QString::number(saved.size())));
+    QCOMPARE(minimize->toMap().value("key").toString(), QStringLiteral("m"));
+    QVERIFY(!controller->isChanged());
+}

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void captureRefusesAndAsks();
     void treeListsMenusAndCommands();
     void panelCapturesAKeyAndAppliesItAtOnce();
+    void quittingWithThePanelOpenSavesAKeyJustGiven();
 
 private:
     QVariantList m_menuAtStart;
