@@ -437,6 +437,8 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
     d->mpv = mpv_create();
     if (!d->mpv)
         return;
+    const bool rendersInSoftware = output == Output::Image || output == Output::SoftwareView;
+    const bool playsSound = output == Output::View || output == Output::SoftwareView;
     // mpv reads nothing of its own and opens nothing it is not given.
     const std::pair<const char *, const char *> options[] = {
         {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"access-references", "no"},
@@ -451,7 +453,7 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
         // A view draws through a render context that exists only once its window shows, and
         // mpv ends a file whose video output finds no render context: the view's player shows
         // into nothing until its view is ready (videoOutputReady()).
-        {"vo", output == Output::Image ? "libmpv" : "null"}, {"ao", output == Output::View ? "pulse,alsa,null" : "null"},
+        {"vo", rendersInSoftware ? "libmpv" : "null"}, {"ao", playsSound ? "pulse,alsa,null" : "null"},
     };
     for (const auto &[name, value] : options)
         mpv_set_option_string(d->mpv, name, value);
@@ -495,7 +497,7 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
         this);
     mpv_observe_property(d->mpv, DisplayWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(d->mpv, DisplayHeight, "dheight", MPV_FORMAT_INT64);
-    if (output == Output::Image)
+    if (rendersInSoftware)
         d->software = std::make_unique<SoftwareRenderer>(d->mpv, this);
 }
 

@@ -54,6 +54,11 @@ public:
         Image, // pictures rendered in software into currentFrame(); no sound
         View,  // pictures shown by a MoviePlayerView once it draws (before or after the movie
                // is opened), sound on the desktop's output
+        // Pictures rendered in software into currentFrame() (shown by a MovieFrameView),
+        // sound on the desktop's output: for windows whose OpenGL would itself draw in
+        // software, where mpv's OpenGL renderer would only add the software rasteriser's
+        // loading and memory to the same work.
+        SoftwareView,
     };
 
     static const QString errorDomain; // "tl.platform.movieplayer"
@@ -157,7 +162,7 @@ public:
     // it across its vertical axis (flipHorizontal) or its horizontal one (flipVertical).
     void setPictureTransform(int clockwiseDegrees, bool flipHorizontal, bool flipVertical);
 
-    // Image output: the last picture rendered, at the movie's display size.
+    // Image and SoftwareView outputs: the last picture rendered, at the movie's display size.
     QImage currentFrame() const;
 
 Q_SIGNALS:
@@ -171,7 +176,7 @@ Q_SIGNALS:
     void tracksChanged();
     void selectionChanged();
     void ended();          // playback reached the end (or the start, backward)
-    void frameChanged();   // Image output: a new picture in currentFrame()
+    void frameChanged();   // Image and SoftwareView outputs: a new picture in currentFrame()
 
 private:
     friend class MoviePlayerView;

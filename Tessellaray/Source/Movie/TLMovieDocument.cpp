@@ -9,6 +9,7 @@
 #include "Platform/Operations/Operation.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
+#include "Platform/Windows/OpenGLRenderer.h"
 #include "Reelpress/TLReelpress.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLGeometry.h"
@@ -38,7 +39,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
@@ -113,9 +113,17 @@ platform::MoviePlayer::Output TLMovieDocument::playerOutput()
 {
     if (chosenOutput)
         return *chosenOutput;
-    const QString platformName = QGuiApplication::platformName();
-    const bool hasOpenGL = platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
-    return hasOpenGL ? platform::MoviePlayer::Output::View : platform::MoviePlayer::Output::Image;
+    // Where OpenGL would run in software, mpv's own software rendering draws the same pictures
+    // without loading the software rasteriser on the way to the first frame.
+    switch (platform::OpenGLRenderer::expected()) {
+    case platform::OpenGLRenderer::Kind::Hardware:
+        return platform::MoviePlayer::Output::View;
+    case platform::OpenGLRenderer::Kind::Software:
+        return platform::MoviePlayer::Output::SoftwareView;
+    case platform::OpenGLRenderer::Kind::None:
+        break;
+    }
+    return platform::MoviePlayer::Output::Image;
 }
 
 void TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output output)

@@ -43,9 +43,10 @@ public:
     static QStringList writableTypes();
     static bool isNativeType(const QString &type);
 
-    // The output new players use: pictures through OpenGL in windows, rendered into images
-    // where the window system has no OpenGL (the offscreen platform of tests). Tests and
-    // benchmarks may choose.
+    // The output new players use: pictures through OpenGL in windows on a graphics processor,
+    // rendered in software with sound where OpenGL would run in software too, rendered into
+    // images where the window system has no OpenGL (the offscreen platform of tests). Tests
+    // and benchmarks may choose.
     static platform::MoviePlayer::Output playerOutput();
     static void setPlayerOutput(platform::MoviePlayer::Output output);
 

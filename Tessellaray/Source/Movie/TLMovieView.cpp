@@ -4,6 +4,7 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Movies/MovieFrameView.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Movies/MoviePlayerView.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -17,11 +18,9 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <optional>
 
@@ -32,51 +31,6 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-
-// Paints the frames a player renders in software, turned and mirrored like the window.
-class MovieFrameLayer : public QWidget
-{
-public:
-    MovieFrameLayer(MoviePlayer *player, QWidget *parent, std::function<void()> painted)
-        : QWidget(parent), m_player(player), m_painted(std::move(painted))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(player, &MoviePlayer::frameChanged, this, qOverload<>(&QWidget::update));
-    }
-
-    void setLayerTransform(const TLTransform &transform)
-    {
-        m_transform = transform;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QImage frame = m_player ? m_player->currentFrame() : QImage();
-        if (frame.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // The layer's frame holds the turned picture; unturned, the picture has the frame's
-        // size with its sides exchanged for a quarter turn.
-        const bool sideways = m_transform.sideways();
-        const double w = sideways ? height() : width();
-        const double h = sideways ? width() : height();
-        painter.translate(width() / 2.0, height() / 2.0);
-        // The layer's rotation is y-up (counterclockwise); the painter's y runs down.
-        painter.rotate(-m_transform.rotation());
-        painter.scale(m_transform.flippedHorizontal() ? -1 : 1, m_transform.flippedVertical() ? -1 : 1);
-        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), frame);
-        if (m_painted)
-            m_painted();
-    }
-
-private:
-    QPointer<MoviePlayer> m_player;
-    std::function<void()> m_painted;
-    TLTransform m_transform;
-};
 
 struct ScanKeys
 {
@@ -196,7 +150,10 @@ void TLMovieView::makeMovieLayer()
         layer->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_movieLayer = layer;
     } else {
-        m_movieLayer = new MovieFrameLayer(m_movie, this, [this] { Q_EMIT movieFrameShown(); });
+        auto *layer = new platform::MovieFrameView(m_movie, this);
+        layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(layer, &platform::MovieFrameView::framePainted, this, &TLMovieView::movieFrameShown);
+        m_movieLayer = layer;
     }
     m_movieLayer->setFocusProxy(this);
     m_movieLayer->show();
@@ -261,8 +218,8 @@ void TLMovieView::setTransform(const TLTransform &transform)
     else if (copy.rotation() == -90)
         copy.setRotation(90);
     m_layerTransform = copy;
-    if (auto *frameLayer = dynamic_cast<MovieFrameLayer *>(m_movieLayer.data()))
-        frameLayer->setLayerTransform(copy);
+    if (auto *frameLayer = qobject_cast<platform::MovieFrameView *>(m_movieLayer.data()))
+        frameLayer->setPictureTransform(-copy.rotation(), copy.flippedHorizontal(), copy.flippedVertical());
     else if (m_movie && m_movie->output() == MoviePlayer::Output::View)
         m_movie->setPictureTransform(-copy.rotation(), copy.flippedHorizontal(), copy.flippedVertical());
     setNeedsLayout();

@@ -107,9 +107,11 @@ void TLSlideshowSoundtrack::loadSoundtrackFileAtIndex(qint32 index)
         return;
     }
     // Pictures nowhere; sound where the program plays sound (not under test).
-    const platform::MoviePlayer::Output output = TLMovieDocument::playerOutput() == platform::MoviePlayer::Output::View
-                                                     ? platform::MoviePlayer::Output::View
-                                                     : platform::MoviePlayer::Output::None;
+    const platform::MoviePlayer::Output shown = TLMovieDocument::playerOutput();
+    const platform::MoviePlayer::Output output =
+        shown == platform::MoviePlayer::Output::View || shown == platform::MoviePlayer::Output::SoftwareView
+            ? platform::MoviePlayer::Output::View
+            : platform::MoviePlayer::Output::None;
     // The file is read and loaded while the show goes on: a large or slow file must not hold
     // up its start. The player plays once it has the file, if the show has started by then.
     m_player = std::make_unique<platform::MoviePlayer>(output);

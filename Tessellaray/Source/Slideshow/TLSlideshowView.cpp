@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 
+#include "Platform/Movies/MovieFrameView.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Movies/MoviePlayerView.h"
 #include "Platform/Planes/Plane.h"
@@ -232,18 +233,26 @@ void TLSlideshowView::resizeEvent(QResizeEvent *event)
 void TLSlideshowView::updateMovieView()
 {
     platform::MoviePlayer *movie = m_inLayer ? m_inLayer->movie() : nullptr;
-    if (!movie || movie->output() != platform::MoviePlayer::Output::View) {
+    const platform::MoviePlayer::Output output = movie ? movie->output() : platform::MoviePlayer::Output::None;
+    if (output != platform::MoviePlayer::Output::View && output != platform::MoviePlayer::Output::SoftwareView) {
         delete m_movieView;
         return;
     }
     if (m_movieView && m_movieView->property("player").value<QObject *>() != movie)
         delete m_movieView;
     if (!m_movieView) {
-        m_movieView = new platform::MoviePlayerView(movie, this);
+        if (output == platform::MoviePlayer::Output::View)
+            m_movieView = new platform::MoviePlayerView(movie, this);
+        else
+            m_movieView = new platform::MovieFrameView(movie, this);
         m_movieView->setProperty("player", QVariant::fromValue<QObject *>(movie));
     }
-    // The player turns its own picture; the view covers the plane's box (y-down here).
-    movie->setPictureTransform(((m_inRotation % 360) + 360) % 360, m_inFlippedHorizontal, m_inFlippedVertical);
+    // The picture turns in its view; the view covers the plane's box (y-down here).
+    const int degrees = ((m_inRotation % 360) + 360) % 360;
+    if (auto *frames = qobject_cast<platform::MovieFrameView *>(m_movieView.data()))
+        frames->setPictureTransform(degrees, m_inFlippedHorizontal, m_inFlippedVertical);
+    else
+        movie->setPictureTransform(degrees, m_inFlippedHorizontal, m_inFlippedVertical);
     const Rect frame = m_inLayer->frame();
     m_movieView->setGeometry(QRectF(frame.minX(), height() - frame.maxY(), frame.size.width, frame.size.height)
                                  .toAlignedRect());

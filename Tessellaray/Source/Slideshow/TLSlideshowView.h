@@ -18,7 +18,6 @@ class TLTransform;
 
 namespace platform {
 class MoviePlayer;
-class MoviePlayerView;
 class Plane;
 }
 
@@ -106,5 +105,6 @@ private:
     qint32 m_inRotation = 0;
     bool m_inFlippedHorizontal = false;
     bool m_inFlippedVertical = false;
-    QPointer<platform::MoviePlayerView> m_movieView;
+    // A MoviePlayerView, or a MovieFrameView for a player that renders in software.
+    QPointer<QWidget> m_movieView;
 };
