@@ -4,10 +4,13 @@
 #include "Platform/Secrets/SecretServiceStore.h"
 #include "tests/Support/CountingSecretStore.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <future>
+#include <optional>
 #include <utility>
 
 using platform::SecretStore;
@@ -116,4 +119,71 @@ void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
     answer();
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
     QCOMPARE(store->asked.load(), 2);
+}
+
+void SecretStoreTest::changesAndReplacingDoNotWaitForTheKeyring()
+{
+    // A keyring that answers and writes only when let.
+    class SlowStore : public platform::MemorySecretStore
+    {
+    public:
+        QString password(const QString &service, const QString &account) override
+        {
+            ++asked;
+            gate.wait_for(std::chrono::seconds(20));
+            ++answered;
+            return MemorySecretStore::password(service, account);
+        }
+        bool savePassword(const QString &service, const QString &account, const QString &label,
+                          const QString &password) override
+        {
+            ++asked;
+            gate.wait_for(std::chrono::seconds(20));
+            return MemorySecretStore::savePassword(service, account, label, password);
+        }
+        std::shared_future<void> gate;
+        std::atomic<int> asked = 0;
+        std::atomic<int> answered = 0;
+    };
+    std::promise<void> let;
+    auto store = std::make_shared<SlowStore>();
+    store->gate = let.get_future().share();
+    SecretStore::setDefaultStore(store);
+    bool opened = false;
+    const auto open = [&] {
+        if (!std::exchange(opened, true))
+            let.set_value();
+    };
+    const auto restore = qScopeGuard([&open] {
+        open();
+        SecretStore::finishChanges();
+        SecretStore::setDefaultStore(nullptr);
+    });
+    store->MemorySecretStore::savePassword("service", "gone", "label", "old");
+
+    std::optional<bool> saved;
+    bool toldOnTheMainThread = false;
+    SecretStore::savePasswordInBackground("service", "account", "label", "new", [&](bool changed) {
+        saved = changed;
+        toldOnTheMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    SecretStore::removePasswordInBackground("service", "gone");
+    // Back at once while the keyring writes: lookups answer what was asked, not what it holds.
+    QTRY_COMPARE(store->asked.load(), 1);
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("new"));
+    QVERIFY(SecretStore::lookUp("service", "gone").isNull());
+    // Nor does replacing the store wait for a lookup the keyring is still answering.
+    SecretStore::lookUpAhead("service", "other");
+    QTRY_COMPARE(store->asked.load(), 2);
+    SecretStore::setDefaultStore(std::make_shared<platform::MemorySecretStore>());
+    QCOMPARE(store->answered.load(), 0);
+    QVERIFY(!saved);
+
+    open();
+    QTRY_VERIFY(saved.has_value());
+    QVERIFY(*saved);
+    QVERIFY(toldOnTheMainThread);
+    SecretStore::finishChanges();
+    QCOMPARE(store->MemorySecretStore::password("service", "account"), QStringLiteral("new"));
+    QVERIFY(store->MemorySecretStore::password("service", "gone").isNull());
 }
