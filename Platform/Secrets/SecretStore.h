@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -28,15 +29,31 @@ public:
 
     // The Secret Service unless another store was set.
     static std::shared_ptr<SecretStore> defaultStore();
-    // A null store puts the Secret Service back. An answer looked up ahead is dropped.
+    // A null store puts the Secret Service back. An answer looked up ahead is dropped without
+    // waiting for the keyring; changes under way go on into the store they were made for.
     static void setDefaultStore(std::shared_ptr<SecretStore> store);
+
+    // Changes of the default store, made on a thread of its own, one after another in the
+    // order asked, while the caller goes on: the keyring may take its time or ask the person
+    // to unlock it. lookUp() answers what was asked last for the service and account from the
+    // moment it is asked. `done` gets whether the store took the change, on the main thread
+    // (asked from the main thread only). The password is held only until it is handed to the
+    // store, and never logged.
+    using ChangeDone = std::function<void(bool changed)>;
+    static void savePasswordInBackground(const QString &service, const QString &account, const QString &label,
+                                         const QString &password, ChangeDone done = {});
+    static void removePasswordInBackground(const QString &service, const QString &account, ChangeDone done = {});
+    // Blocks until the changes asked for so far have reached the store: at quit, so that none
+    // is lost.
+    static void finishChanges();
 
     // Starts asking the default store for the password on a thread of its own, so that the
     // round trip to the keyring overlaps the caller's other work; the next lookUp() of the
     // same service and account takes the answer, once. Another lookup ahead replaces it.
     static void lookUpAhead(const QString &service, const QString &account);
-    // The default store's password: the answer looked up ahead for the service and account
-    // when there is one, waited for if need be, or else asked for now.
+    // The default store's password: the change still on its way to the store, or the answer
+    // looked up ahead for the service and account when there is one, waited for if need be,
+    // or else asked for now.
     static QString lookUp(const QString &service, const QString &account);
     // Drops an answer looked up ahead for the service and account: called before its
     // password is saved or removed, so that the answer cannot be older than the store. Returns

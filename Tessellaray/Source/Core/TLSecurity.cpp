@@ -80,13 +80,12 @@ void TLSecurity::savePassword(const QString &password, const Attributes &attribu
         return;
     }
     // The Secret Service keeps a label beside the service and account; it has no place for
-    // a description or a comment.
-    platform::SecretStore::forgetLookUpAhead(service, account);
-    const auto store = platform::SecretStore::defaultStore();
+    // a description or a comment. The keyring is written off the main thread; lookups answer
+    // the new password from now on.
     if (password.isEmpty())
-        store->removePassword(service, account);
+        platform::SecretStore::removePasswordInBackground(service, account);
     else
-        store->savePassword(service, account, attributes.value(labelAttribute, service), password);
+        platform::SecretStore::savePasswordInBackground(service, account, attributes.value(labelAttribute, service), password);
 }
 
 void TLSecurity::savePassword(const QString &password, const QString &uuid, const QString &label)

@@ -53,8 +53,9 @@ public:
     static void lookUpRecentItemsPasswordAhead();
 
     // Saves the password under the service and account attributes, or removes it when the
-    // password is null or empty. Without a service or an account nothing changes. Failures
-    // of the store are not reported: the password is then asked for again next time.
+    // password is null or empty, in the background (platform::SecretStore). Without a service
+    // or an account nothing changes. Failures of the store are not reported: the password is
+    // then asked for again next time.
     static void savePassword(const QString &password, const Attributes &attributes);
     static void savePassword(const QString &password, const QString &uuid, const QString &label);
     static void saveRecentItemsPassword(const QString &password);

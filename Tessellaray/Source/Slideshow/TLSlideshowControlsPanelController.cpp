@@ -433,9 +433,11 @@ void TLSlideshowControlsPanelController::addSoundtrackFile(QObject *)
     const QByteArray folder = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(panel.directory));
     if (!folder.isEmpty())
         TLPreferences::setObject(folder, LastSoundtrackDirectory);
-    soundtrack->addFileAtPath(panel.paths().constLast());
+    // The file is listed, and plays, once it is read.
+    connect(soundtrack, &TLSlideshowSoundtrack::fileAdded, this, &TLSlideshowControlsPanelController::populateSoundtrackMenu,
+            Qt::UniqueConnection);
     soundtrack->play(!m_slideshow->paused());
-    populateSoundtrackMenu();
+    soundtrack->addFileAtPath(panel.paths().constLast());
 }
 
 void TLSlideshowControlsPanelController::populateSoundtrackMenu()

@@ -40,18 +40,38 @@ TLSlideshowSoundtrack::TLSlideshowSoundtrack(TLSlideshow *slideshow) : m_slidesh
 
 TLSlideshowSoundtrack::~TLSlideshowSoundtrack() = default;
 
-bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, QVariantList &soundtrackBookmarks)
+void TLSlideshowSoundtrack::readFileAtPath(const QString &path, QObject *context, platform::MoviePlayer::Output output,
+                                           const FileRead &read)
 {
-    // What cannot be played is said now, not when the slideshow comes to play it; the movie
-    // reader refuses what is no regular file without waiting on it.
-    platform::Error error;
-    const platform::MovieAsset asset = platform::MovieAsset::open(path, &error);
-    if (asset.isNull()) {
-        TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
-        return false;
-    }
+    // What cannot be played is said now, not when the slideshow comes to play it; the file
+    // is read off the main thread, so a large or slow one holds nothing up meanwhile. The
+    // answers come queued: the player has done telling its listeners when it is handed over
+    // (or deleted).
+    auto *player = new platform::MoviePlayer(output, context);
+    QObject::connect(
+        player, &platform::MoviePlayer::opened, context,
+        [player, context, read] {
+            QObject::disconnect(player, nullptr, context, nullptr);
+            player->setParent(nullptr);
+            read(std::unique_ptr<platform::MoviePlayer>(player));
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        player, &platform::MoviePlayer::openFailed, context,
+        [player, read](const platform::Error &error) {
+            delete player;
+            TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
+            read(nullptr);
+        },
+        Qt::QueuedConnection);
+    player->openInBackground(path);
+}
+
+bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, const platform::MovieAsset &movie,
+                                          QVariantList &soundtrackBookmarks)
+{
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
-    if (bookmark.isNull())
+    if (path.isEmpty() || bookmark.isNull())
         return false;
     for (qsizetype i = 0; i < soundtrackBookmarks.size(); ++i) {
         const QVariantMap entry = soundtrackBookmarks.at(i).toMap();
@@ -62,7 +82,7 @@ bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, QVariantList &sou
             break;
         }
     }
-    soundtrackBookmarks.prepend(QVariantMap{{bookmarkKey, bookmark}, {titleKey, titleForFile(path, asset)}});
+    soundtrackBookmarks.prepend(QVariantMap{{bookmarkKey, bookmark}, {titleKey, titleForFile(path, movie)}});
     while (soundtrackBookmarks.size() > maximumFiles)
         soundtrackBookmarks.removeLast();
     return true;
@@ -70,11 +90,23 @@ bool TLSlideshowSoundtrack::addFileAtPath(const QString &path, QVariantList &sou
 
 void TLSlideshowSoundtrack::addFileAtPath(const QString &path)
 {
-    QVariantList list = m_slideshow->options().value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
-    if (!addFileAtPath(path, list))
-        return;
-    m_slideshow->options().setValue(TLSlideshowOptions::soundtrackBookmarksKey, list);
-    setIndex(0);
+    // Dropping the reading under way drops its player, and with it its answer.
+    delete m_adding;
+    auto *reading = new QObject(this);
+    m_adding = reading;
+    readFileAtPath(path, reading, playerOutput(), [this, path, reading](std::unique_ptr<platform::MoviePlayer> player) {
+        m_adding = nullptr;
+        reading->deleteLater();
+        if (!player)
+            return;
+        QVariantList list = m_slideshow->options().value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
+        if (!addFileAtPath(path, player->movie(), list))
+            return;
+        m_slideshow->options().setValue(TLSlideshowOptions::soundtrackBookmarksKey, list);
+        m_slideshow->options().setValue(TLSlideshowOptions::soundtrackFileIndexKey, 0);
+        takePlayer(std::move(player));
+        Q_EMIT fileAdded();
+    });
 }
 
 qint32 TLSlideshowSoundtrack::index() const
@@ -106,21 +138,9 @@ void TLSlideshowSoundtrack::loadSoundtrackFileAtIndex(qint32 index)
         soundtrackFileFailedToLoadAtIndex(index);
         return;
     }
-    // Pictures nowhere; sound where the program plays sound (not under test).
-    const platform::MoviePlayer::Output shown = TLMovieDocument::playerOutput();
-    const platform::MoviePlayer::Output output =
-        shown == platform::MoviePlayer::Output::View || shown == platform::MoviePlayer::Output::SoftwareView
-            ? platform::MoviePlayer::Output::View
-            : platform::MoviePlayer::Output::None;
     // The file is read and loaded while the show goes on: a large or slow file must not hold
     // up its start. The player plays once it has the file, if the show has started by then.
-    m_player = std::make_unique<platform::MoviePlayer>(output);
-    m_player->setVolume(0.5);
-    m_player->setLoops(true);
-    connect(m_player.get(), &platform::MoviePlayer::opened, this, [this] {
-        if (m_playing && m_slideshow->finishedPrep())
-            m_player->play();
-    });
+    takePlayer(std::make_unique<platform::MoviePlayer>(playerOutput()));
     connect(m_player.get(), &platform::MoviePlayer::openFailed, this, [this, index](const platform::Error &error) {
         qCWarning(lcSoundtrack, "%s", qUtf8Printable(error.localizedDescription()));
         // The player is still telling its listeners; it goes once it has.
@@ -128,6 +148,25 @@ void TLSlideshowSoundtrack::loadSoundtrackFileAtIndex(qint32 index)
         soundtrackFileFailedToLoadAtIndex(index);
     });
     m_player->openInBackground(url.toLocalFile());
+}
+
+platform::MoviePlayer::Output TLSlideshowSoundtrack::playerOutput()
+{
+    // Pictures nowhere; sound where the program plays sound (not under test).
+    const platform::MoviePlayer::Output shown = TLMovieDocument::playerOutput();
+    return shown == platform::MoviePlayer::Output::View || shown == platform::MoviePlayer::Output::SoftwareView
+               ? platform::MoviePlayer::Output::View
+               : platform::MoviePlayer::Output::None;
+}
+
+void TLSlideshowSoundtrack::takePlayer(std::unique_ptr<platform::MoviePlayer> player)
+{
+    m_player = std::move(player);
+    m_player->setVolume(0.5);
+    m_player->setLoops(true);
+    connect(m_player.get(), &platform::MoviePlayer::opened, this, [this] { play(m_playing); });
+    if (m_player->isOpen())
+        play(m_playing);
 }
 
 void TLSlideshowSoundtrack::play(bool play)

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "Platform/Movies/MoviePlayer.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class TLSlideshow;
-
-namespace platform {
-class MoviePlayer;
-}
 
 // Posted with the soundtrack as sender and {"index": the list position} when the selected
 // soundtrack file cannot be loaded.
@@ -34,10 +34,21 @@ public:
     explicit TLSlideshowSoundtrack(TLSlideshow *slideshow);
     ~TLSlideshowSoundtrack() override;
 
-    // Puts an entry for the file at the head of the list (moving it there when listed, dropping
-    // the oldest beyond three); false, with the list unchanged, without a path or a bookmark.
-    static bool addFileAtPath(const QString &path, QVariantList &soundtrackBookmarks);
-    // Adds the file to the show's list and selects it.
+    // Reads the file in the background, as a player opens it, and hands the player that holds
+    // it to `read` on the main thread: what is listed is what plays. A file that cannot be
+    // played gets a null player and its reason in the log. Nothing comes once the context is
+    // gone.
+    using FileRead = std::function<void(std::unique_ptr<platform::MoviePlayer> player)>;
+    static void readFileAtPath(const QString &path, QObject *context, platform::MoviePlayer::Output output,
+                               const FileRead &read);
+    // Puts an entry for the file, read as movie, at the head of the list (moving it there when
+    // listed, dropping the oldest beyond three); false, with the list unchanged, without a path
+    // or a bookmark.
+    static bool addFileAtPath(const QString &path, const platform::MovieAsset &movie,
+                              QVariantList &soundtrackBookmarks);
+    // Reads the file in the background, then adds it to the show's list, selects it and plays
+    // it as play() says (fileAdded() tells); a file that cannot be played changes nothing. A
+    // later add replaces one still reading.
     void addFileAtPath(const QString &path);
 
     qint32 index() const;
@@ -54,9 +65,20 @@ public:
     platform::MoviePlayer *player() const { return m_player.get(); }
     TLSlideshow *slideshow() const { return m_slideshow; }
 
+Q_SIGNALS:
+    // A file that addFileAtPath() read is in the list and selected.
+    void fileAdded();
+
 private:
+    // Where the soundtrack's player shows and sounds.
+    static platform::MoviePlayer::Output playerOutput();
+    // Makes the player the soundtrack's, playing once open if the show plays.
+    void takePlayer(std::unique_ptr<platform::MoviePlayer> player);
+
     TLSlideshow *m_slideshow;
     std::unique_ptr<platform::MoviePlayer> m_player;
+    // The reading of the file addFileAtPath() was given last, until it is done.
+    QPointer<QObject> m_adding;
     // What the show asked for last; a file still loading plays once loaded if it is true.
     bool m_playing = false;
 };

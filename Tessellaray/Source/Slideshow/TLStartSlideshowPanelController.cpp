@@ -720,12 +720,17 @@ void TLStartSlideshowPanelController::addSoundtrackFile(QObject *)
             TLPreferences::setObject(folder, LastSoundtrackDirectory);
         const QList<QUrl> chosen = openPanel->urls();
         const QString path = chosen.isEmpty() ? QString() : chosen.last().toLocalFile();
-        QVariantList files = self->m_options.value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
-        if (!TLSlideshowSoundtrack::addFileAtPath(path, files))
-            return;
-        self->m_options.insert(TLSlideshowOptions::soundtrackBookmarksKey, files);
-        self->m_options.insert(TLSlideshowOptions::soundtrackFileIndexKey, 0);
-        self->populateSoundtrackMenu();
+        // Listed once it is read, which the panel does not wait for.
+        TLSlideshowSoundtrack::readFileAtPath(
+            path, self, platform::MoviePlayer::Output::None,
+            [self, path](std::unique_ptr<platform::MoviePlayer> player) {
+                QVariantList files = self->m_options.value(TLSlideshowOptions::soundtrackBookmarksKey).toList();
+                if (!player || !TLSlideshowSoundtrack::addFileAtPath(path, player->movie(), files))
+                    return;
+                self->m_options.insert(TLSlideshowOptions::soundtrackBookmarksKey, files);
+                self->m_options.insert(TLSlideshowOptions::soundtrackFileIndexKey, 0);
+                self->populateSoundtrackMenu();
+            });
     });
 }
 

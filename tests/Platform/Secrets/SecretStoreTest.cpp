@@ -4,15 +4,58 @@
 #include "Platform/Secrets/SecretServiceStore.h"
 #include "tests/Support/CountingSecretStore.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <future>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 using platform::SecretStore;
 
 using CountingStore = tl::test::CountingSecretStore;
+
+namespace {
+
+// A keyring that answers lookups (and takes saves, with slowSaves) only once let, or after 20 s.
+class SlowStore : public platform::MemorySecretStore
+{
+public:
+    QString password(const QString &service, const QString &account) override
+    {
+        ++asked;
+        m_gate.wait_for(std::chrono::seconds(20));
+        ++answered;
+        return MemorySecretStore::password(service, account);
+    }
+    bool savePassword(const QString &service, const QString &account, const QString &label,
+                      const QString &password) override
+    {
+        if (slowSaves) {
+            ++asked;
+            m_gate.wait_for(std::chrono::seconds(20));
+        }
+        return MemorySecretStore::savePassword(service, account, label, password);
+    }
+    void let()
+    {
+        std::call_once(m_once, [this] { m_let.set_value(); });
+    }
+
+    bool slowSaves = false;
+    std::atomic<int> asked = 0;
+    std::atomic<int> answered = 0;
+
+private:
+    std::promise<void> m_let;
+    std::shared_future<void> m_gate = m_let.get_future().share();
+    std::once_flag m_once;
+};
+
+} // namespace
 
 void SecretStoreTest::defaultStoreCanBeReplaced()
 {
@@ -77,32 +120,10 @@ void SecretStoreTest::answerLookedUpAheadIsDropped()
 
 void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
 {
-    // A keyring that answers only when let.
-    class SlowStore : public platform::MemorySecretStore
-    {
-    public:
-        QString password(const QString &service, const QString &account) override
-        {
-            ++asked;
-            answer.wait_for(std::chrono::seconds(20));
-            ++answered;
-            return MemorySecretStore::password(service, account);
-        }
-        std::shared_future<void> answer;
-        std::atomic<int> asked = 0;
-        std::atomic<int> answered = 0;
-    };
-    std::promise<void> let;
     auto store = std::make_shared<SlowStore>();
-    store->answer = let.get_future().share();
     SecretStore::setDefaultStore(store);
-    bool answered = false;
-    const auto answer = [&] {
-        if (!std::exchange(answered, true))
-            let.set_value();
-    };
-    const auto restore = qScopeGuard([&answer] {
-        answer();
+    const auto restore = qScopeGuard([&store] {
+        store->let();
         SecretStore::setDefaultStore(nullptr);
     });
     store->savePassword("service", "account", "label", "old");
@@ -113,7 +134,46 @@ void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
     SecretStore::forgetLookUpAhead("service", "account");
     QCOMPARE(store->answered.load(), 0);
     store->savePassword("service", "account", "label", "saved");
-    answer();
+    store->let();
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
     QCOMPARE(store->asked.load(), 2);
+}
+
+void SecretStoreTest::changesAndReplacingDoNotWaitForTheKeyring()
+{
+    auto store = std::make_shared<SlowStore>();
+    store->slowSaves = true;
+    SecretStore::setDefaultStore(store);
+    const auto restore = qScopeGuard([&store] {
+        store->let();
+        SecretStore::finishChanges();
+        SecretStore::setDefaultStore(nullptr);
+    });
+    store->MemorySecretStore::savePassword("service", "gone", "label", "old");
+
+    std::optional<bool> saved;
+    bool toldOnTheMainThread = false;
+    SecretStore::savePasswordInBackground("service", "account", "label", "new", [&](bool changed) {
+        saved = changed;
+        toldOnTheMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    SecretStore::removePasswordInBackground("service", "gone");
+    // Back at once while the keyring writes: lookups answer what was asked, not what it holds.
+    QTRY_COMPARE(store->asked.load(), 1);
+    QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("new"));
+    QVERIFY(SecretStore::lookUp("service", "gone").isNull());
+    // Nor does replacing the store wait for a lookup the keyring is still answering.
+    SecretStore::lookUpAhead("service", "other");
+    QTRY_COMPARE(store->asked.load(), 2);
+    SecretStore::setDefaultStore(std::make_shared<platform::MemorySecretStore>());
+    QCOMPARE(store->answered.load(), 0);
+    QVERIFY(!saved);
+
+    store->let();
+    QTRY_VERIFY(saved.has_value());
+    QVERIFY(*saved);
+    QVERIFY(toldOnTheMainThread);
+    SecretStore::finishChanges();
+    QCOMPARE(store->MemorySecretStore::password("service", "account"), QStringLiteral("new"));
+    QVERIFY(store->MemorySecretStore::password("service", "gone").isNull());
 }

@@ -12,4 +12,5 @@ private Q_SLOTS:
     void answerLookedUpAheadIsTakenOnce();
     void answerLookedUpAheadIsDropped();
     void droppingALookupUnderWayDoesNotWaitForIt();
+    void changesAndReplacingDoNotWaitForTheKeyring();
 };

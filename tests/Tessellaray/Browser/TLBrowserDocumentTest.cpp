@@ -1017,6 +1017,7 @@ void TLBrowserDocumentTest::pendingKeychainPassword()
     QVERIFY(untitled.passwordToSave().isEmpty());
     QCOMPARE(untitled.presented.size(), 1);
     QVERIFY(untitled.presented.first().localizedDescription().contains(QStringLiteral("keyring")));
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_secrets->count(), 1);
 }
 

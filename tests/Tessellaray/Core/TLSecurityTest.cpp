@@ -86,6 +86,8 @@ void TLSecurityTest::savesReplacesAndRemovesPasswords()
                                             {TLSecurity::labelAttribute, QStringLiteral("A label")}};
     TLSecurity::savePassword(QStringLiteral("first"), attributes);
     TLSecurity::savePassword(QStringLiteral("second"), attributes);
+    QCOMPARE(TLSecurity::passwordForService("Tessellaray", "Someone"), QStringLiteral("second"));
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_store->count(), 1);
     QCOMPARE(TLSecurity::passwordForService("Tessellaray", "Someone"), QStringLiteral("second"));
     QCOMPARE(m_store->label("Tessellaray", "Someone"), QStringLiteral("A label"));
@@ -116,6 +118,7 @@ void TLSecurityTest::savingWithoutServiceOrAccountChangesNothing()
         QTest::ignoreMessage(QtWarningMsg, "Unable to save password to keychain: required parameters missing.");
         TLSecurity::savePassword(password, attributes);
     }
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_store->count(), 1);
     QCOMPARE(TLSecurity::passwordForService("Tessellaray", "Someone"), QStringLiteral("kept"));
 }
@@ -125,6 +128,7 @@ void TLSecurityTest::browserAndRecentItemsPasswords()
     const QString uuid = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
     TLSecurity::savePassword(QStringLiteral("browser"), uuid, QStringLiteral("Holiday.tessellaray"));
     TLSecurity::saveRecentItemsPassword(QStringLiteral("recent"));
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_store->password("Tessellaray Browser", uuid), QStringLiteral("browser"));
     QCOMPARE(m_store->label("Tessellaray Browser", uuid), QStringLiteral("Holiday.tessellaray"));
     QCOMPARE(m_store->password("Tessellaray", "Recent Items Database"), QStringLiteral("recent"));
@@ -147,6 +151,7 @@ void TLSecurityTest::browserAndRecentItemsPasswords()
     TLSecurity::saveRecentItemsPassword(QString());
     QVERIFY(TLSecurity::passwordForBrowserWithUUID(uuid).isNull());
     QVERIFY(TLSecurity::recentItemsPassword().isNull());
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_store->count(), 0);
 }
 
@@ -155,6 +160,7 @@ void TLSecurityTest::sessionPasswordIsMadeOnceAndKept()
     // The first use in this process: there is none yet, so one is made and saved.
     const QString session = TLSecurity::sessionPassword();
     QCOMPARE(session.size(), TLSecurity::randomPasswordLength);
+    platform::SecretStore::finishChanges();
     QCOMPARE(m_store->password("Tessellaray", "Session Password"), session);
     QCOMPARE(m_store->label("Tessellaray", "Session Password"), QStringLiteral("Tessellaray Session"));
 

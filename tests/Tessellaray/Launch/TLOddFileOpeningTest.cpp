@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -177,11 +178,20 @@ Outcome openOlderCatalog(const QString &path)
     return {opened, error.localizedDescription()};
 }
 
+// Read as the slideshow's panels read a chosen file, in the background; an answer that never
+// comes counts as taken, so that it fails.
 Outcome addSoundtrack(const QString &path)
 {
-    QVariantList soundtrack;
-    const bool added = TLSlideshowSoundtrack::addFileAtPath(path, soundtrack);
-    return {added || !soundtrack.isEmpty(), lastLogMessage()};
+    QObject context;
+    std::optional<bool> added;
+    TLSlideshowSoundtrack::readFileAtPath(path, &context, platform::MoviePlayer::Output::None,
+                                          [&added, path](std::unique_ptr<platform::MoviePlayer> player) {
+                                              QVariantList soundtrack;
+                                              added = player && TLSlideshowSoundtrack::addFileAtPath(
+                                                                    path, player->movie(), soundtrack);
+                                          });
+    (void)QTest::qWaitFor([&added] { return added.has_value(); }, 10000);
+    return {added.value_or(true), lastLogMessage()};
 }
 
 // What the desktop's thumbnailer and extractor do with the file they are given.

@@ -317,7 +317,8 @@ void TLSlideshowControlsPanelControllerTest::soundtrackAddedAndDroppedOnFailure(
     platform::SavePanel::setTestRunner({});
     QCOMPARE(offered, QStringList{QStringLiteral("public.audio")});
     QVERIFY(!TLPreferences::objectForKey(LastSoundtrackDirectory).toByteArray().isEmpty());
-    QCOMPARE(show->soundtrack()->index(), 0);
+    // Listed, chosen and in the menu once it is read.
+    QTRY_COMPARE_WITH_TIMEOUT(show->soundtrack()->index(), 0, 10000);
     platform::MenuItem *entry = itemOf(panel->actionMenu(), QStringLiteral("setSoundtrackStatus:"), 0);
     QVERIFY(entry);
     QVERIFY(entry->title().contains(QStringLiteral("tune")));

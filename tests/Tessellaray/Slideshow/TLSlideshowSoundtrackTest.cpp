@@ -6,6 +6,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Windows/FakeFullScreenDriver.h"
 #include "Shared/TLBookmark.h"
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowControlsPanelController.h"
@@ -20,6 +21,12 @@
 using Options = TLSlideshowOptions;
 
 namespace {
+
+// Adds the file as the start panel lists it, with the file read here.
+bool add(const QString &path, QVariantList &list)
+{
+    return TLSlideshowSoundtrack::addFileAtPath(path, platform::MovieAsset::open(path), list);
+}
 
 QStringList titles(const QVariantList &list)
 {
@@ -74,15 +81,15 @@ QString TLSlideshowSoundtrackTest::sound(const QString &name, const QStringList 
 void TLSlideshowSoundtrackTest::listKeepsThreeNewestFirst()
 {
     QVariantList list;
-    QVERIFY(!TLSlideshowSoundtrack::addFileAtPath(QString(), list));
+    QVERIFY(!add(QString(), list));
     QVERIFY(list.isEmpty());
     for (const QString &name : {QStringLiteral("one.m4a"), QStringLiteral("two.m4a"), QStringLiteral("three.m4a")})
-        QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(name), list));
+        QVERIFY(add(sound(name), list));
     QCOMPARE(titles(list), QStringList({"three", "two", "one"}));
     // Listed already: to the head, no longer list.
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QVERIFY(add(sound(QStringLiteral("one.m4a")), list));
     QCOMPARE(titles(list), QStringList({"one", "three", "two"}));
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("four.m4a")), list));
+    QVERIFY(add(sound(QStringLiteral("four.m4a")), list));
     QCOMPARE(titles(list), QStringList({"four", "one", "three"}));
     QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
                  list.first().toMap().value(TLSlideshowSoundtrack::bookmarkKey).toByteArray()),
@@ -105,7 +112,7 @@ void TLSlideshowSoundtrackTest::titlesComeFromTitleAndArtist()
     const QString path = m_dir.filePath(QStringLiteral("tagged.m4a"));
     QFile::remove(path);
     QVariantList list;
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("tagged.m4a"), tags), list));
+    QVERIFY(add(sound(QStringLiteral("tagged.m4a"), tags), list));
     QCOMPARE(titles(list), QStringList{title});
 }
 
@@ -113,7 +120,7 @@ void TLSlideshowSoundtrackTest::selectedFileLoadsAndPlaysAfterTheStart()
 {
     platform::FakeFullScreenDriver driver;
     QVariantList list;
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QVERIFY(add(sound(QStringLiteral("one.m4a")), list));
     QTemporaryDir pictures;
     TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, false);
     QVERIFY(show);
@@ -153,7 +160,7 @@ void TLSlideshowSoundtrackTest::fileChosenDuringTheShowLoadsWhileItGoesOn()
     QFETCH(bool, paused);
     platform::FakeFullScreenDriver driver;
     QVariantList list;
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("one.m4a")), list));
+    QVERIFY(add(sound(QStringLiteral("one.m4a")), list));
     QTemporaryDir pictures;
     TLSlideshow *show = showWithSoundtrack(pictures.path(), list, -1, true);
     QVERIFY(show);
@@ -187,8 +194,8 @@ void TLSlideshowSoundtrackTest::unplayableFileTurnsTheSoundtrackOff()
     QFile::remove(gone);
     QVERIFY(QFile::copy(sound(QStringLiteral("one.m4a")), gone));
     QVariantList list;
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(sound(QStringLiteral("two.m4a")), list));
-    QVERIFY(TLSlideshowSoundtrack::addFileAtPath(gone, list));
+    QVERIFY(add(sound(QStringLiteral("two.m4a")), list));
+    QVERIFY(add(gone, list));
     if (removed) {
         QVERIFY(QFile::remove(gone));
     } else {
@@ -219,4 +226,64 @@ void TLSlideshowSoundtrackTest::unplayableFileTurnsTheSoundtrackOff()
         offered << item->text().trimmed();
     QVERIFY(offered.contains(QStringLiteral("two")));
     QVERIFY(!offered.contains(QStringLiteral("gone")));
+}
+
+void TLSlideshowSoundtrackTest::fileAddedDuringTheShowIsListedOnceRead_data()
+{
+    QTest::addColumn<bool>("playable");
+    QTest::newRow("a sound") << true;
+    QTest::newRow("not a sound") << false;
+}
+
+void TLSlideshowSoundtrackTest::fileAddedDuringTheShowIsListedOnceRead()
+{
+    QFETCH(bool, playable);
+    platform::FakeFullScreenDriver driver;
+    QVariantList list;
+    QVERIFY(add(sound(QStringLiteral("one.m4a")), list));
+    QTemporaryDir pictures;
+    TLSlideshow *show = showWithSoundtrack(pictures.path(), list, 0, true);
+    QVERIFY(show);
+    TLSlideshowSoundtrack *soundtrack = show->soundtrack();
+    soundtrack->play(true);
+    QVERIFY(QTest::qWaitFor([soundtrack] { return soundtrack->player() && soundtrack->player()->isPlaying(); }, 10000));
+    platform::MoviePlayer *playing = soundtrack->player();
+    QString path = sound(QStringLiteral("two.m4a"));
+    if (!playable) {
+        path = m_dir.filePath(QStringLiteral("notes.m4a"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("no sound here\n").repeated(100));
+    }
+    const auto listed = [show] { return titles(show->options().value(Options::soundtrackBookmarksKey).toList()); };
+    // What the controls' menu reads when it is told.
+    QStringList told;
+    qint32 selected = -2;
+    bool plays = false;
+    QObject listener;
+    connect(soundtrack, &TLSlideshowSoundtrack::fileAdded, &listener, [&] {
+        told = listed();
+        selected = soundtrack->index();
+        plays = soundtrack->player() && soundtrack->player()->isPlaying();
+    });
+    const QList<QVariantMap> logged = TLLogPanelController::sharedInstance()->entries();
+
+    soundtrack->addFileAtPath(path);
+    // Back before the file is read: the show goes on with what it played.
+    QCOMPARE(listed(), QStringList{"one"});
+    QCOMPARE(soundtrack->player(), playing);
+    if (playable) {
+        QVERIFY(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 10000));
+        QCOMPARE(told, QStringList({"two", "one"}));
+        QCOMPARE(selected, 0);
+        QVERIFY(plays);
+    } else {
+        // Said in the log; nothing listed, nothing changed.
+        QVERIFY(QTest::qWaitFor([&logged] { return TLLogPanelController::sharedInstance()->entries() != logged; }, 10000));
+        QTest::qWait(50);
+        QVERIFY(told.isEmpty());
+        QCOMPARE(listed(), QStringList{"one"});
+        QCOMPARE(soundtrack->player(), playing);
+        QVERIFY(playing->isPlaying());
+    }
 }

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void fileChosenDuringTheShowLoadsWhileItGoesOn();
     void unplayableFileTurnsTheSoundtrackOff_data();
     void unplayableFileTurnsTheSoundtrackOff();
+    void fileAddedDuringTheShowIsListedOnceRead_data();
+    void fileAddedDuringTheShowIsListedOnceRead();
 
 private:
     QString sound(const QString &name, const QStringList &tags = {});

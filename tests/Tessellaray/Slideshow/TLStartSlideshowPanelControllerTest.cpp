@@ -639,9 +639,9 @@ void TLStartSlideshowPanelControllerTest::soundtrackMenu()
         QVERIFY(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 1)->isChecked());
         QVERIFY(!itemOf(menu, QStringLiteral("setSoundtrackStatus:"), -1)->isChecked());
 
-        // The added file comes first and is the one chosen.
+        // The added file comes first and is the one chosen, once it is read.
         QVERIFY(choose(menu, QStringLiteral("addSoundtrackFile:"), 0));
-        QCOMPARE(panel->options().value(Options::soundtrackFileIndexKey).toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->options().value(Options::soundtrackFileIndexKey).toInt(), 0, 10000);
         QCOMPARE(itemOf(menu, QStringLiteral("setSoundtrackStatus:"), 0)->title().trimmed(),
                  QStringLiteral("new"));
         QCOMPARE(TLBookmark::resolvedOrStoredBookmarkPath(
