@@ -4,6 +4,7 @@
 #include "Platform/Windows/WindowPlacement.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +30,19 @@ class AlertBox : public QMessageBox
 public:
     AlertBox(Window *sheetParent, QWidget *owner) : QMessageBox(sheetParent), m_owner(owner), m_sheet(sheetParent != nullptr)
     {
+        // It is placed by its frame before it has one, from the window manager's estimate. A
+        // window manager busy enough to answer late gives none, and one may place the alert by
+        // its own rules as it maps it: once it is framed it goes over its window again, by the
+        // frame it has. Placing it again where it already is moves nothing, and a person who
+        // moves it afterwards is left alone.
+        m_framing.setInterval(framingPollMilliseconds);
+        connect(&m_framing, &QTimer::timeout, this, [this] {
+            const bool framed = frameGeometry() != geometry();
+            if (framed)
+                WindowPlacement::centreOver(this, m_owner);
+            if (framed || m_shown.hasExpired(framingMilliseconds))
+                m_framing.stop();
+        });
     }
 
     // Makes the box's window, at the size the box will show at, once its text and buttons are
@@ -50,6 +64,16 @@ protected:
         // The box takes its size here; the window manager reads its place as it maps it.
         QMessageBox::showEvent(event);
         WindowPlacement::centreOver(this, m_owner);
+        if (!m_sheet) {
+            m_shown.start();
+            m_framing.start();
+        }
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        m_framing.stop();
+        QMessageBox::hideEvent(event);
     }
 
     void changeEvent(QEvent *event) override
@@ -66,8 +90,14 @@ protected:
     }
 
 private:
+    static constexpr int framingPollMilliseconds = 50;
+    // A window manager that has not framed the alert by then draws no frame for it.
+    static constexpr int framingMilliseconds = 5000;
+
     QPointer<QWidget> m_owner;
     const bool m_sheet;
+    QElapsedTimer m_shown;
+    QTimer m_framing;
 };
 
 } // namespace

@@ -13,13 +13,16 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
-// A window manager answers the request at once; one that takes longer gives no estimate.
-constexpr int answerMilliseconds = 250;
+// A window manager answers the request at once when it is idle; a busy one (a loaded machine,
+// a compositor redrawing) was seen to take longer than a quarter of a second, and an
+// estimate missed then put every dialog a title bar off its place for the whole session.
+constexpr int answerMilliseconds = 1000;
 
 std::optional<QMargins> &fakeOfNewWindow()
 {
@@ -57,17 +60,18 @@ std::optional<std::array<quint32, 4>> frameExtentsProperty(xcb_connection_t *x11
 }
 
 // Asks for the frame of a window of that type (an _NET_WM_WINDOW_TYPE atom's name) that is
-// never shown, made for the question only.
-QMargins askWindowManager(const char *windowType)
+// never shown, made for the question only. Nothing when the window manager did not answer in
+// time; no frame when it draws none or estimates none.
+std::optional<QMargins> askWindowManager(const char *windowType)
 {
     xcb_connection_t *x11 = X11Connection::connection();
     const xcb_window_t root = X11Connection::rootWindow();
     if (!x11 || root == XCB_NONE)
-        return {};
+        return QMargins();
     const xcb_atom_t request = X11Connection::atom("_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = X11Connection::atom("_NET_FRAME_EXTENTS");
     if (request == XCB_NONE || extents == XCB_NONE || !windowManagerEstimatesFrames(x11, root, request))
-        return {};
+        return QMargins();
     const xcb_window_t probe = xcb_generate_id(x11);
     xcb_create_window(x11, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -91,7 +95,7 @@ QMargins askWindowManager(const char *windowType)
     xcb_destroy_window(x11, probe);
     xcb_flush(x11);
     if (!values)
-        return {};
+        return std::nullopt;
     // Left, right, top, bottom in device pixels.
     const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const auto points = [scale](quint32 pixels) { return int(std::lround(pixels / scale)); };
@@ -126,10 +130,13 @@ QMargins estimateOfNew(const char *windowType, Qt::WindowType qtType)
     if (fakeOfNewWindow())
         return *fakeOfNewWindow();
     static QHash<QByteArray, QMargins> asked;
-    auto found = asked.constFind(windowType);
-    if (found == asked.constEnd())
-        found = asked.insert(windowType, onWayland() ? askQtDecorations(qtType) : askWindowManager(windowType));
-    return *found;
+    if (auto found = asked.constFind(windowType); found != asked.constEnd())
+        return *found;
+    const std::optional<QMargins> answer = onWayland() ? askQtDecorations(qtType) : askWindowManager(windowType);
+    // An answer that did not come is asked for again by the next window of the type.
+    if (answer)
+        asked.insert(windowType, *answer);
+    return answer.value_or(QMargins());
 }
 
 } // namespace
