@@ -20,15 +20,23 @@ window=$(await_window "^${name//./\\.}" 60) || fail "no window for $name appeare
 
 step "Faster twice, Slower once: the title shows the rate"
 # The rate commands are enabled once the movie is loaded, which on a busy machine may come a
-# while after its window: a press that found them disabled is repeated while no rate shows.
+# while after its window: a press that found them disabled is repeated while no rate shows. A
+# first press that was only slow counts with the repeated one, so the rate is read once both
+# have been answered and the next press is made only if it is still needed.
+rate_pattern="^${name//./\\.} \\["
+shown_rate() { xdotool getwindowname "$window" 2>/dev/null | sed -n 's/.*\[\([^]]*\)x\].*/\1/p'; }
 press "$window" ctrl+bracketright
-if ! wait_for 10 window_shows "^${name//./\\.} \[1¼x\]"; then
-  window_shows "^${name//./\\.} \[" && fail "Faster did not reach 1¼"
+if ! wait_for 10 window_shows "$rate_pattern"; then
   press "$window" ctrl+bracketright
-  wait_for 20 window_shows "^${name//./\\.} \[1¼x\]" || fail "Faster did not reach 1¼"
+  wait_for 20 window_shows "$rate_pattern" || fail "Faster changed no rate"
+  sleep 2
 fi
-press "$window" ctrl+bracketright
-wait_for 10 window_shows "^${name//./\\.} \[1½x\]" || fail "Faster did not reach 1½"
+case "$(shown_rate)" in
+  1¼) press "$window" ctrl+bracketright ;;
+  1½) ;;
+  *) fail "Faster showed the rate \"$(shown_rate)\", not 1¼ or 1½" ;;
+esac
+wait_for 10 window_shows "^${name//./\\.} \\[1½x\\]" || fail "Faster did not reach 1½"
 press "$window" ctrl+bracketleft
 wait_for 10 window_shows "^${name//./\\.} \[1¼x\]" || fail "Slower did not go back to 1¼"
 
