@@ -10,6 +10,11 @@
 # test was started in (CTest's build folder of these tests), since $home goes with the script.
 set -E
 current_step=
+# xdotool's --sync waits for ever for a window that never takes the focus, moves or maps (one
+# a menu's grab or a busy window manager keeps from it): every call is given a limit, so that
+# such a wait fails the step that made it instead of hanging the script until CTest kills it
+# without a word. (No call of these scripts takes more than a few seconds when it works.)
+xdotool() { timeout 20 xdotool "$@"; }
 failure_folder=${TL_END_TO_END_OUTPUT:-$PWD/end-to-end-failures}/$(basename "$0" .sh)
 failure_kept=
 # (What an earlier run kept would pass for this one's.)
