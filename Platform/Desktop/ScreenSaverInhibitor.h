@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -20,10 +21,15 @@ public:
     virtual void uninhibit(quint32 cookie) = 0;
 
     // The one in use unless another was installed: org.freedesktop.ScreenSaver on the session
-    // bus, else the X server's screen saver (X11ScreenSaverInhibitor).
+    // bus, else the desktop portal (PortalScreenSaverInhibitor) and the X server's screen saver
+    // (X11ScreenSaverInhibitor).
     static ScreenSaverInhibitor &shared();
     // Installs another, for tests (nullptr: back to the session bus). The caller keeps it.
     static void setShared(ScreenSaverInhibitor *inhibitor);
+
+    // The ways shared() combines, asking the services on the bus at busAddress (a private bus
+    // in tests); the session bus when empty.
+    static std::unique_ptr<ScreenSaverInhibitor> createForSession(const QString &busAddress = QString());
 };
 
 } // namespace platform
