@@ -14,5 +14,7 @@ private Q_SLOTS:
     void validationFindsWhatWouldNotDecode();
     void jpegStructure_data();
     void jpegStructure();
+    void picturesBeforeAHugeHole_data();
+    void picturesBeforeAHugeHole();
     void mutatedFiles();
 };
