@@ -527,16 +527,9 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()
     if (needsUnprivileged && ::geteuid() == 0)
         QSKIP("root reads every file; the unprivileged run of this class covers it");
 
-    // The movie player is given a huge file it was not read from, as any other regular file
-    // it may play, and probes it on its own thread; what it keeps of it while it does is its
-    // own matter, not an opener's wait.
-    const bool huge = QByteArray(QTest::currentDataTag()).startsWith("huge");
     for (const Opener &opener : openers()) {
         // A folder dropped or handed over goes to the Browse Folders panel, as it should.
         if ((isFolder && opener.takesFolders) || (isRegular && opener.listsFiles))
-            continue;
-        if (huge && opener.open.target<Outcome (*)(const QString &)>()
-            && *opener.open.target<Outcome (*)(const QString &)>() == playMovieReplacedBeforePlaying)
             continue;
         QTemporaryDir folder;
         const QString path = folder.filePath(opener.fileName);
