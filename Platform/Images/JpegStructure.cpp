@@ -115,8 +115,13 @@ std::optional<qint64> JpegStructure::readableLength(QIODevice &device)
     // kilobytes of them are damage it reads past, more are no JPEG header.
     constexpr qint64 mostStrayBytes = 64 * 1024;
     qint64 stray = 0;
+    // Colour profiles in many pieces, extended XMP and the like come to a few megabytes:
+    // a header of segments beyond this is none a camera or an editor writes.
+    constexpr qint64 mostHeaderBytes = 256 * 1024 * 1024;
     qint64 samples = 0; // of the frame, its edges padded to whole blocks
     for (;;) {
+        if (reader.position() > mostHeaderBytes)
+            return std::nullopt;
         std::optional<uchar> byte = reader.next();
         while (byte && *byte != 0xff) {
             if (++stray > mostStrayBytes)
@@ -126,9 +131,19 @@ std::optional<qint64> JpegStructure::readableLength(QIODevice &device)
         if (!byte)
             return std::nullopt;
         std::optional<uchar> marker = reader.next();
-        while (marker == 0xff) // fill bytes
+        while (marker == 0xff) { // fill bytes
+            if (++stray > mostStrayBytes)
+                return std::nullopt;
             marker = reader.next();
-        if (!marker || *marker == 0x00 || *marker == 0xd8 || *marker == 0xd9)
+        }
+        // A stuffed zero is no marker: libjpeg passes over it as over any stray bytes.
+        if (marker == 0x00) {
+            stray += 2;
+            if (stray > mostStrayBytes)
+                return std::nullopt;
+            continue;
+        }
+        if (!marker || *marker == 0xd8 || *marker == 0xd9)
             return std::nullopt;
         if (*marker == 0x01 || (*marker >= 0xd0 && *marker <= 0xd7)) // no length follows
             continue;

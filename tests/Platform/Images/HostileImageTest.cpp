@@ -246,6 +246,36 @@ void HostileImageTest::picturesBeforeAHugeHole()
         QCOMPARE(error.code(), qint64(ImageError::DecodeFailed));
 }
 
+void HostileImageTest::jpegReadableLength_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("readable"); // a length is told, and the whole file lies within it
+    const QByteArray jpeg = encoded(quadrants(64, 48), QStringLiteral("public.jpeg"));
+    // What libjpeg passes over between segments (here after the start of the image), within
+    // bounds; beyond them the file is no JPEG.
+    const auto between = [&jpeg](const QByteArray &bytes) { return jpeg.left(2) + bytes + jpeg.mid(2); };
+    QTest::newRow("JPEG") << jpeg << true;
+    QTest::newRow("a few stray bytes") << between(QByteArray(16, 0)) << true;
+    QTest::newRow("a stuffed zero") << between(QByteArray("\xff\x00", 2)) << true;
+    QTest::newRow("fill bytes") << between(QByteArray(100, char(0xff))) << true;
+    QTest::newRow("70,000 stray bytes") << between(QByteArray(70000, 0)) << false;
+    QTest::newRow("70,000 stuffed zeros") << between(QByteArray("\xff\x00", 2).repeated(35000)) << false;
+    QTest::newRow("70,000 fill bytes") << between(QByteArray(70000, char(0xff))) << false;
+    QTest::newRow("cut in its header") << jpeg.left(100) << false;
+}
+
+void HostileImageTest::jpegReadableLength()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, readable);
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const std::optional<qint64> length = platform::JpegStructure::readableLength(buffer);
+    QCOMPARE(length.has_value(), readable);
+    if (readable)
+        QVERIFY(*length >= data.size());
+}
+
 void HostileImageTest::mutatedFiles()
 {
     const QVariantMap exif{{platform::ImageProperties::exifDictionary, QVariantMap{{"FNumber", 4.0}, {"UserComment", "x"}}},

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void validationFindsWhatWouldNotDecode();
     void jpegStructure_data();
     void jpegStructure();
+    void jpegReadableLength_data();
+    void jpegReadableLength();
     void picturesBeforeAHugeHole_data();
     void picturesBeforeAHugeHole();
     void mutatedFiles();
