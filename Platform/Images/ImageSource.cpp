@@ -18,8 +18,14 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -40,23 +46,81 @@ bool isBMP(const QByteArray &head)
     return head.startsWith("BM");
 }
 
-VipsSource *newSource(const QString &path, const QByteArray &data)
+// What the loaders read of a file they may not read to its end: its first `length` bytes,
+// past which it reads as ended.
+struct LimitedRead
+{
+    int descriptor;
+    gint64 length;
+    gint64 position = 0;
+};
+
+gint64 readLimited(VipsSourceCustom *, void *buffer, gint64 size, LimitedRead *limited)
+{
+    const gint64 wanted = std::clamp<gint64>(limited->length - limited->position, 0, size);
+    ssize_t got = 0;
+    do
+        got = ::pread(limited->descriptor, buffer, size_t(wanted), limited->position);
+    while (got < 0 && errno == EINTR);
+    if (got > 0)
+        limited->position += got;
+    return got;
+}
+
+gint64 seekLimited(VipsSourceCustom *, gint64 offset, int whence, LimitedRead *limited)
+{
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+        return -1;
+    const gint64 from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? limited->position : limited->length;
+    if (from + offset < 0)
+        return -1;
+    limited->position = from + offset;
+    return limited->position;
+}
+
+// A source of the descriptor's first `length` bytes, read through a copy of the descriptor.
+VipsSource *newLimitedSource(int descriptor, qint64 length)
+{
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return nullptr;
+    VipsSourceCustom *source = vips_source_custom_new();
+    auto *limited = new LimitedRead{copy, length};
+    g_signal_connect(source, "seek", G_CALLBACK(seekLimited), limited);
+    // The read handler goes with the source, and takes the copy and the state with it.
+    g_signal_connect_data(
+        source, "read", G_CALLBACK(readLimited), limited,
+        [](gpointer data, GClosure *) {
+            const auto *done = static_cast<LimitedRead *>(data);
+            ::close(done->descriptor);
+            delete done;
+        },
+        GConnectFlags(0));
+    return VIPS_SOURCE(source);
+}
+
+// The file's first `length` bytes (all of it when length is negative), or the bytes.
+VipsSource *newSource(const QString &path, const QByteArray &data, qint64 length)
 {
     // libvips reads the descriptor checked here (a copy of it, kept while the source lives),
     // never the path: a pipe put there since it was checked cannot hold it, and a source of a
     // file name would open the name again whenever it reads after letting go of its file.
     if (!path.isEmpty()) {
         const RegularFile opened(path);
-        return opened.isOpen() ? vips_source_new_from_descriptor(opened.descriptor()) : nullptr;
+        if (!opened.isOpen())
+            return nullptr;
+        return length >= 0 ? newLimitedSource(opened.descriptor(), length)
+                           : vips_source_new_from_descriptor(opened.descriptor());
     }
     return vips_source_new_from_memory(data.constData(), size_t(data.size()));
 }
 
 // The file or bytes opened with the loader of their type, which reads the header; null, with
 // libvips' error pending, when that fails.
-VipsImage *openImage(const QString &type, const QString &path, const QByteArray &data, const QByteArray &options)
+VipsImage *openImage(const QString &type, const QString &path, const QByteArray &data, qint64 length,
+                     const QByteArray &options)
 {
-    VipsSourcePtr vipsSource(newSource(path, data));
+    VipsSourcePtr vipsSource(newSource(path, data, length));
     return vipsSource ? ImageLibrary::load(type, vipsSource.get(), options) : nullptr;
 }
 
@@ -86,10 +150,10 @@ const QString tooLargeMessage = QStringLiteral("The image has too many pixels.")
 
 // The image's header read through the loader options, or null with the error set; also null
 // when the image is over the pixel limit, so that nothing of such an image is ever decoded.
-VipsImagePtr openCheckedHeader(const QString &path, const QByteArray &data, const QString &type,
+VipsImagePtr openCheckedHeader(const QString &path, const QByteArray &data, qint64 length, const QString &type,
                                const QByteArray &options, Error *error)
 {
-    VipsImagePtr header(openImage(type, path, data, options));
+    VipsImagePtr header(openImage(type, path, data, length, options));
     if (!header) {
         setError(error, ImageError::make(ImageError::DecodeFailed, ImageLibrary::takeError(), path));
         return {};
@@ -293,15 +357,15 @@ QVariantMap bmpProperties(const QImage &image)
 // larger decode shrunk further would cost several times as much for a reduced picture that
 // looks the same. The size comes from the whole picture's, not from the reduced decode's,
 // whose sides libjpeg rounds up.
-VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteArray &loaderOptionText, QSize whole,
-                       int side, bool applyOrientation)
+VipsImage *reducedJpeg(const QString &path, const QByteArray &data, qint64 length, const QByteArray &loaderOptionText,
+                       QSize whole, int side, bool applyOrientation)
 {
     const int longest = std::max(whole.width(), whole.height());
     int shrink = 1;
     while (shrink < 8 && longest >= side * shrink * 2)
         shrink *= 2;
     const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
-    VipsImagePtr image(openImage(TypeRegistry::jpegType, path, data, options));
+    VipsImagePtr image(openImage(TypeRegistry::jpegType, path, data, length, options));
     if (!image)
         return nullptr;
     const double scale = std::min(1.0, double(side) / longest);
@@ -331,8 +395,8 @@ VipsImage *reducedJpeg(const QString &path, const QByteArray &data, const QByteA
 // Any other picture reduced to fit `side` x `side` as libvips' thumbnail reduces it, from a
 // decode that is already smaller where its loader can render smaller (WebP, PDF and SVG, to
 // twice the size asked for, which the final resampling shrinks cleanly).
-VipsImage *reducedImage(const QString &type, const QString &path, const QByteArray &data, const QByteArray &loaderOptionText,
-                        QSize whole, int side, bool applyOrientation)
+VipsImage *reducedImage(const QString &type, const QString &path, const QByteArray &data, qint64 length,
+                        const QByteArray &loaderOptionText, QSize whole, int side, bool applyOrientation)
 {
     QByteArray options = loaderOptionText + ",access=sequential";
     const int longest = std::max(whole.width(), whole.height());
@@ -340,7 +404,7 @@ VipsImage *reducedImage(const QString &type, const QString &path, const QByteArr
                                 || type == QLatin1String("public.svg-image");
     if (rendersSmaller && longest > side * 2)
         options += ",scale=" + QByteArray::number(2.0 * side / longest, 'g', 12);
-    VipsImagePtr image(openImage(type, path, data, options));
+    VipsImagePtr image(openImage(type, path, data, length, options));
     VipsImage *reduced = nullptr;
     if (!image || vips_thumbnail_image(image.get(), &reduced, side, "height", side, "size", VIPS_SIZE_DOWN, "no_rotate",
                                        !applyOrientation, nullptr) != 0)
@@ -365,7 +429,22 @@ ImageSource ImageSource::fromFile(const QString &path, Error *error)
     }
     ImageSource source;
     source.m_path = path;
-    return source.open(file.read(ImageLibrary::headerLength), error) ? source : ImageSource();
+    const QByteArray head = file.read(ImageLibrary::headerLength);
+    if (ImageLibrary::identifierForHeader(head) == TypeRegistry::jpegType) {
+        // libjpeg looks for each marker until it finds one: a JPEG header followed by a huge
+        // run of zeros (a file cut short and padded, or a hole) would be read to its end.
+        std::optional<qint64> length;
+        if (file.seek(0))
+            length = JpegStructure::readableLength(file);
+        if (!length) {
+            setError(error,
+                     ImageError::make(ImageError::Unreadable, QStringLiteral("The JPEG header is damaged."), path));
+            return {};
+        }
+        if (*length < opened.size())
+            source.m_readableLength = *length;
+    }
+    return source.open(head, error) ? source : ImageSource();
 }
 
 ImageSource ImageSource::fromData(const QByteArray &data, Error *error)
@@ -396,7 +475,7 @@ bool ImageSource::open(const QByteArray &head, Error *error)
     // The type comes from the first bytes alone, so what is no picture is refused without
     // libvips reading any of it.
     const QString type = ImageLibrary::identifierForHeader(head);
-    VipsImagePtr header(type.isEmpty() ? nullptr : openImage(type, m_path, m_data, {}));
+    VipsImagePtr header(type.isEmpty() ? nullptr : openImage(type, m_path, m_data, m_readableLength, {}));
     if (!header) {
         const QString message = ImageLibrary::takeError();
         setError(error, ImageError::make(ImageError::Unreadable,
@@ -421,7 +500,7 @@ QVariantMap ImageSource::properties(int index) const
         const QImage image = reader->read();
         return image.isNull() ? QVariantMap() : bmpProperties(image);
     }
-    VipsImagePtr header(openImage(m_type, m_path, m_data, loaderOptions(m_type, index)));
+    VipsImagePtr header(openImage(m_type, m_path, m_data, m_readableLength, loaderOptions(m_type, index)));
     if (!header) {
         ImageLibrary::takeError();
         return {};
@@ -472,7 +551,7 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
     }
 
     const QByteArray loaderOptionText = loaderOptions(m_type, index);
-    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, loaderOptionText, error);
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_readableLength, m_type, loaderOptionText, error);
     if (!header)
         return {};
 
@@ -482,12 +561,14 @@ Bitmap ImageSource::image(int index, const DecodeOptions &options, Error *error)
         const QSize whole(header->Xsize, header->Ysize);
         header.reset();
         // CMYK pictures take the generic path below, which turns them into RGB.
-        decoded = reducedJpeg(m_path, m_data, loaderOptionText, whole, options.maxPixelSize, options.applyOrientation);
+        decoded = reducedJpeg(m_path, m_data, m_readableLength, loaderOptionText, whole, options.maxPixelSize,
+                              options.applyOrientation);
         result = decoded ? 0 : -1;
     } else if (options.maxPixelSize > 0) {
         const QSize whole(header->Xsize, header->Ysize);
         header.reset();
-        decoded = reducedImage(m_type, m_path, m_data, loaderOptionText, whole, options.maxPixelSize, options.applyOrientation);
+        decoded = reducedImage(m_type, m_path, m_data, m_readableLength, loaderOptionText, whole, options.maxPixelSize,
+                               options.applyOrientation);
         result = decoded ? 0 : -1;
     } else if (options.applyOrientation) {
         result = vips_autorot(header.get(), &decoded, nullptr);
@@ -530,12 +611,14 @@ ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error, QuickCh
             setError(error, bmpError(problem, m_path));
         return problem == 0 ? QuickCheck::Decodes : QuickCheck::Fails;
     }
-    if (!openCheckedHeader(m_path, m_data, m_type, loaderOptions(m_type, index), error))
+    if (!openCheckedHeader(m_path, m_data, m_readableLength, m_type, loaderOptions(m_type, index), error))
         return QuickCheck::Fails;
     // A JPEG of one sequential scan that reaches its end decodes once its header reads (and
     // most JPEGs are such files): a pass over its bytes tells, at a small part of the cost of
     // even the smallest decode.
-    if (m_type == TypeRegistry::jpegType && index == 0 && reach == QuickCheckReach::Data) {
+    // A file longer than its picture can be is left to the decode, which stops where the
+    // picture has to end.
+    if (m_type == TypeRegistry::jpegType && index == 0 && reach == QuickCheckReach::Data && m_readableLength < 0) {
         const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
         if (device && JpegStructure::isCompleteSingleScan(*device))
             return QuickCheck::Decodes;
@@ -564,7 +647,7 @@ Bitmap ImageSource::croppedImage(int index, const Rect &imageRect, int fitSide, 
         return part;
     }
     const QByteArray loaderOptionText = loaderOptions(m_type, index);
-    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, loaderOptionText, error);
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_readableLength, m_type, loaderOptionText, error);
     if (!header)
         return {};
     const QRect rows = rowOrderPixelRect(imageRect, QSize(header->Xsize, header->Ysize));
@@ -582,7 +665,7 @@ Bitmap ImageSource::croppedImage(int index, const Rect &imageRect, int fitSide, 
     }
     header.reset();
     const QByteArray options = loaderOptionText + ",access=sequential" + (shrink > 1 ? ",shrink=" + QByteArray::number(shrink) : QByteArray());
-    VipsImagePtr loaded(openImage(m_type, m_path, m_data, options));
+    VipsImagePtr loaded(openImage(m_type, m_path, m_data, m_readableLength, options));
     VipsImage *part = nullptr;
     const int left = rows.left() / shrink;
     const int top = rows.top() / shrink;
@@ -615,7 +698,7 @@ ImageRegionReader ImageSource::regionReader(int index, Error *error) const
         return whole.isNull() ? ImageRegionReader() : ImageRegionReader(whole.newVipsReference(), m_path, {}, true);
     }
     const QByteArray options = loaderOptions(m_type, index) + ",access=random";
-    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_type, options, error);
+    VipsImagePtr header = openCheckedHeader(m_path, m_data, m_readableLength, m_type, options, error);
     if (!header)
         return {};
     return ImageRegionReader(header.release(), m_path, m_data, false);
@@ -628,7 +711,7 @@ VipsImage *ImageSource::newStreamingImage(int index, bool sequential, Error *err
         return nullptr;
     }
     const QByteArray options = loaderOptions(m_type, index) + (sequential ? ",access=sequential" : ",access=random");
-    return openCheckedHeader(m_path, m_data, m_type, options, error).release();
+    return openCheckedHeader(m_path, m_data, m_readableLength, m_type, options, error).release();
 }
 
 } // namespace platform

@@ -98,6 +98,9 @@ private:
 
     QString m_path;    // set for sources opened from a file
     QByteArray m_data; // set for sources made from bytes
+    // How much of the file the loaders read, for a JPEG file longer than any picture of its
+    // frame's size; -1 for all of it.
+    qint64 m_readableLength = -1;
     QString m_type;
     int m_count = 0;
 };

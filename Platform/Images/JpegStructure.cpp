@@ -69,9 +69,13 @@ public:
         }
     }
 
+    // Bytes consumed since the start.
+    qint64 position() const { return m_offset + m_at; }
+
 private:
     bool refill()
     {
+        m_offset += m_block.size();
         m_block = m_device.read(blockSize);
         m_at = 0;
         return !m_block.isEmpty();
@@ -81,6 +85,7 @@ private:
     QIODevice &m_device;
     QByteArray m_block;
     qint64 m_at = 0;
+    qint64 m_offset = 0; // where m_block starts
 };
 
 bool isSequentialHuffmanFrame(uchar marker)
@@ -94,7 +99,93 @@ bool isOtherFrame(uchar marker)
     return marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
+bool isFrame(uchar marker)
+{
+    return isSequentialHuffmanFrame(marker) || isOtherFrame(marker);
+}
+
 } // namespace
+
+std::optional<qint64> JpegStructure::readableLength(QIODevice &device)
+{
+    ByteReader reader(device);
+    if (reader.next() != 0xff || reader.next() != 0xd8)
+        return std::nullopt;
+    // libjpeg passes over stray bytes between segments, which some writers leave; a few
+    // kilobytes of them are damage it reads past, more are no JPEG header.
+    constexpr qint64 mostStrayBytes = 64 * 1024;
+    qint64 stray = 0;
+    // Colour profiles in many pieces, extended XMP and the like come to a few megabytes:
+    // a header of segments beyond this is none a camera or an editor writes.
+    constexpr qint64 mostHeaderBytes = 256 * 1024 * 1024;
+    qint64 samples = 0; // of the frame, its edges padded to whole blocks
+    for (;;) {
+        if (reader.position() > mostHeaderBytes)
+            return std::nullopt;
+        std::optional<uchar> byte = reader.next();
+        while (byte && *byte != 0xff) {
+            if (++stray > mostStrayBytes)
+                return std::nullopt;
+            byte = reader.next();
+        }
+        if (!byte)
+            return std::nullopt;
+        std::optional<uchar> marker = reader.next();
+        while (marker == 0xff) { // fill bytes
+            if (++stray > mostStrayBytes)
+                return std::nullopt;
+            marker = reader.next();
+        }
+        // A stuffed zero is no marker: libjpeg passes over it as over any stray bytes.
+        if (marker == 0x00) {
+            stray += 2;
+            if (stray > mostStrayBytes)
+                return std::nullopt;
+            continue;
+        }
+        if (!marker || *marker == 0xd8 || *marker == 0xd9)
+            return std::nullopt;
+        if (*marker == 0x01 || (*marker >= 0xd0 && *marker <= 0xd7)) // no length follows
+            continue;
+        if (*marker == 0xda) {
+            if (samples == 0)
+                return std::nullopt;
+            // Each 8 x 8 block of a component takes a few dozen bytes at the highest quality,
+            // and the most wasteful coding of it comes nowhere near a kilobyte in all its
+            // scans together: 16 bytes a sample, and a megabyte for the tables and markers
+            // between the scans.
+            constexpr qint64 bytesPerSample = 16;
+            constexpr qint64 betweenScans = 1024 * 1024;
+            return reader.position() + betweenScans + samples * bytesPerSample;
+        }
+        const std::optional<uchar> high = reader.next();
+        const std::optional<uchar> low = reader.next();
+        if (!high || !low)
+            return std::nullopt;
+        const int length = *high << 8 | *low;
+        if (length < 2)
+            return std::nullopt;
+        if (!isFrame(*marker) || samples != 0) {
+            if (!reader.skip(length - 2))
+                return std::nullopt;
+            continue;
+        }
+        // Precision, height, width, component count.
+        const QByteArray segment = reader.read(length - 2);
+        if (segment.size() != length - 2 || segment.size() < 6)
+            return std::nullopt;
+        const auto word = [&segment](int at) { return qint64(uchar(segment[at])) << 8 | uchar(segment[at + 1]); };
+        const qint64 height = word(1);
+        const qint64 width = word(3);
+        const qint64 components = uchar(segment[5]);
+        // A height given after the scan (by a DNL marker) is one libjpeg does not read.
+        if (width == 0 || height == 0 || components == 0)
+            return std::nullopt;
+        // Blocks pad the edges, and sampling factors round them up to whole units of up to
+        // four blocks.
+        samples = (width + 31) / 8 * 8 * ((height + 31) / 8 * 8) * components;
+    }
+}
 
 bool JpegStructure::isCompleteSingleScan(QIODevice &device)
 {

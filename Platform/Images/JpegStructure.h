@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include <optional>
+
 class QIODevice;
 
 namespace platform {
@@ -20,6 +22,15 @@ public:
     // file (progressive, several scans, markers between the scan and the end, a file that
     // ends early, no JPEG at all): only a decode can tell whether those decode.
     static bool isCompleteSingleScan(QIODevice &device);
+
+    // How many bytes of the JPEG read from the device's start a decoder may need: its header
+    // up to the first scan, then more than the coded data of any picture of its frame's size
+    // takes. A decoder that meets no marker where it expects one reads on, byte by byte, until
+    // it finds one: past this length the file holds no more of a picture, and reading stops.
+    // Null when the header is no JPEG's: more than a little stray data between its segments
+    // (a header followed by nothing but zeros, which libjpeg would read through to the end
+    // of the file, however long), no frame before the scan, or a file that ends first.
+    static std::optional<qint64> readableLength(QIODevice &device);
 
     // The "{JFIF}" dictionary of the JFIF header segment before the scan (ImageProperties.h
     // has its shape); empty when the file has none or it is cut short.

@@ -83,18 +83,44 @@ public:
                       "Without an application object, completions cannot reach the main thread");
             return;
         }
-        QMetaObject::invokeMethod(
-            application,
-            [queue = weak_from_this(), operation] {
-                // Taken out even when it does not run, so that what it holds is released here,
-                // on the main thread, and a completion holding its own operation is no cycle.
-                const std::function<void()> completion = std::exchange(operation->m_completion, {});
-                const std::shared_ptr<OperationQueuePrivate> alive = queue.lock();
-                if (alive && !alive->destroyed && completion)
-                    completion();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(application, CompletionCall(weak_from_this(), operation),
+                                  Qt::QueuedConnection);
     }
+
+    // The call of an operation's completion, posted to the main thread. The completion is
+    // taken out of the operation there whether the call runs or is dropped unrun (the
+    // application ending with it still posted), so that what it holds is released on the
+    // main thread, and a completion holding its own operation (a job kept with it) is no
+    // cycle that outlives both.
+    class CompletionCall
+    {
+    public:
+        CompletionCall(std::weak_ptr<OperationQueuePrivate> queue, OperationPtr operation)
+            : m_queue(std::move(queue)), m_operation(std::move(operation))
+        {
+        }
+        CompletionCall(CompletionCall &&) noexcept = default;
+        CompletionCall &operator=(CompletionCall &&) = delete;
+        CompletionCall(const CompletionCall &) = delete;
+        CompletionCall &operator=(const CompletionCall &) = delete;
+        ~CompletionCall()
+        {
+            if (m_operation)
+                m_operation->m_completion = {};
+        }
+
+        void operator()()
+        {
+            const std::function<void()> completion = std::exchange(m_operation->m_completion, {});
+            const std::shared_ptr<OperationQueuePrivate> alive = m_queue.lock();
+            if (alive && !alive->destroyed && completion)
+                completion();
+        }
+
+    private:
+        std::weak_ptr<OperationQueuePrivate> m_queue;
+        OperationPtr m_operation;
+    };
 
     mutable std::mutex mutex;
     std::condition_variable idle;

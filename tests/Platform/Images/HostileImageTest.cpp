@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -191,6 +192,88 @@ void HostileImageTest::jpegStructure()
     // What it passes, the decoder decodes.
     if (completeSingleScan)
         QVERIFY(!ImageSource::fromData(data).image(0).isNull());
+}
+
+void HostileImageTest::picturesBeforeAHugeHole_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("decodes");
+    const QByteArray jpeg = encoded(quadrants(200, 150), QStringLiteral("public.jpeg"));
+    platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
+    progressiveJpeg.setProgressive(true);
+    const QByteArray progressive = progressiveJpeg.data(platform::Bitmap::fromImage(quadrants(200, 150)));
+    // libjpeg looks for the marker after this segment through the zeros that follow.
+    QTest::newRow("JPEG signature and JFIF header")
+        << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20) << false << false;
+    // Its first scan ends in the zeros; the next one is looked for through them.
+    QTest::newRow("truncated progressive JPEG") << progressive.left(progressive.size() / 2) << true << false;
+    // Nothing past a picture's end is read: whole pictures followed by zeros still decode.
+    QTest::newRow("JPEG") << jpeg << true << true;
+    QTest::newRow("progressive JPEG") << progressive << true << true;
+    QTest::newRow("PNG signature and header") << pngClaiming(200, 150).left(33) << false << false;
+}
+
+void HostileImageTest::picturesBeforeAHugeHole()
+{
+    // Files cut short and padded, or holes left by a download, hold a picture's first bytes
+    // and then 20 GB of zeros that the file system does not store: they are refused or decoded
+    // at once, without reading the zeros through.
+    QFETCH(QByteArray, start);
+    QFETCH(bool, opens);
+    QFETCH(bool, decodes);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("holed.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(start) == start.size() && file.resize(qint64(20) << 30));
+    file.close();
+    platform::Error error;
+    const ImageSource source = ImageSource::fromFile(path, &error);
+    QCOMPARE(!source.isNull(), opens);
+    if (!opens) {
+        QCOMPARE(error.code(), qint64(ImageError::Unreadable));
+        QVERIFY(!error.localizedDescription().isEmpty());
+        return;
+    }
+    QCOMPARE(source.validate(0, &error), decodes);
+    const platform::Bitmap whole = source.image(0, &error);
+    const platform::Bitmap thumbnail = source.thumbnail(0, 64, true, &error);
+    QCOMPARE(!whole.isNull(), decodes);
+    QCOMPARE(!thumbnail.isNull(), decodes);
+    if (decodes)
+        QVERIFY(meanDifference(whole.toImage(), quadrants(200, 150)) < 8);
+    else
+        QCOMPARE(error.code(), qint64(ImageError::DecodeFailed));
+}
+
+void HostileImageTest::jpegReadableLength_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("readable"); // a length is told, and the whole file lies within it
+    const QByteArray jpeg = encoded(quadrants(64, 48), QStringLiteral("public.jpeg"));
+    // What libjpeg passes over between segments (here after the start of the image), within
+    // bounds; beyond them the file is no JPEG.
+    const auto between = [&jpeg](const QByteArray &bytes) { return jpeg.left(2) + bytes + jpeg.mid(2); };
+    QTest::newRow("JPEG") << jpeg << true;
+    QTest::newRow("a few stray bytes") << between(QByteArray(16, 0)) << true;
+    QTest::newRow("a stuffed zero") << between(QByteArray("\xff\x00", 2)) << true;
+    QTest::newRow("fill bytes") << between(QByteArray(100, char(0xff))) << true;
+    QTest::newRow("70,000 stray bytes") << between(QByteArray(70000, 0)) << false;
+    QTest::newRow("70,000 stuffed zeros") << between(QByteArray("\xff\x00", 2).repeated(35000)) << false;
+    QTest::newRow("70,000 fill bytes") << between(QByteArray(70000, char(0xff))) << false;
+    QTest::newRow("cut in its header") << jpeg.left(100) << false;
+}
+
+void HostileImageTest::jpegReadableLength()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, readable);
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const std::optional<qint64> length = platform::JpegStructure::readableLength(buffer);
+    QCOMPARE(length.has_value(), readable);
+    if (readable)
+        QVERIFY(*length >= data.size());
 }
 
 void HostileImageTest::mutatedFiles()

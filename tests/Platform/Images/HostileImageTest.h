@@ -14,5 +14,9 @@ private Q_SLOTS:
     void validationFindsWhatWouldNotDecode();
     void jpegStructure_data();
     void jpegStructure();
+    void jpegReadableLength_data();
+    void jpegReadableLength();
+    void picturesBeforeAHugeHole_data();
+    void picturesBeforeAHugeHole();
     void mutatedFiles();
 };

@@ -279,6 +279,26 @@ void OperationQueueTest::destructionCancelsAndDropsCompletions()
     QCOMPARE(completions, 0);
 }
 
+void OperationQueueTest::completionDroppedUnrunLetsGoOfItsOperation()
+{
+    // A completion that holds its own operation (as a job kept beside it does) and whose call
+    // never runs, the application ending while it is still posted after the queue's owner
+    // went: the operation and what its body holds are released all the same.
+    std::weak_ptr<Operation> released;
+    bool ran = false;
+    {
+        OperationQueue queue;
+        const auto operation = std::make_shared<Operation>();
+        operation->setCompletion([operation, &ran] { ran = true; });
+        released = operation;
+        queue.addOperation(operation);
+        queue.waitUntilAllOperationsAreFinished(); // the completion's call is posted
+    }
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    QVERIFY(released.expired());
+    QVERIFY(!ran);
+}
+
 void OperationQueueTest::exceptionInBodyIsContained()
 {
     OperationQueue queue;

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void suspendedQueueStartsNothing();
     void waitDoesNotWaitForCompletions();
     void destructionCancelsAndDropsCompletions();
+    void completionDroppedUnrunLetsGoOfItsOperation();
     void exceptionInBodyIsContained();
     void waitFromOwnOperationIsRefused();
 };

@@ -423,10 +423,22 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce_data()
                                 << QString() << false << false << true;
     // A huge file that is one hole: no line ends, no signature, and far too long to read to its
     // end while someone waits (the file system stores none of its zeros).
-    QTest::newRow("huge sparse file") << Maker([readable](const QString &path) {
-        QFile file(path);
-        return makeFile(path, {}, readable) && file.resize(qint64(20) << 30);
-    }) << QString() << false << false << true;
+    const auto holeAfter = [readable](const QByteArray &start) {
+        return Maker([readable, start](const QString &path) {
+            QFile file(path);
+            return makeFile(path, start, readable) && file.resize(qint64(20) << 30);
+        });
+    };
+    QTest::newRow("huge sparse file") << holeAfter({}) << QString() << false << false << true;
+    // The same after a picture's signature and first header: a JPEG decoder looks for the
+    // next marker through all of the zeros.
+    QTest::newRow("huge sparse file after a JPEG header")
+        << holeAfter(QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20))
+        << QString() << false << false << true;
+    QTest::newRow("huge sparse file after a PNG header")
+        << holeAfter(QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\xc8\x00\x00\x00\x96\x08\x02\x00\x00\x00"
+                                "\x14\xbe" "PN", 33))
+        << QString() << false << false << true;
 }
 
 void TLOddFileOpeningTest::oddFilesInAFolder_data()
@@ -515,16 +527,9 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce()
     if (needsUnprivileged && ::geteuid() == 0)
         QSKIP("root reads every file; the unprivileged run of this class covers it");
 
-    // The movie player is given a huge file it was not read from, as any other regular file
-    // it may play, and probes it on its own thread; what it keeps of it while it does is its
-    // own matter, not an opener's wait.
-    const bool huge = QByteArray(QTest::currentDataTag()).startsWith("huge");
     for (const Opener &opener : openers()) {
         // A folder dropped or handed over goes to the Browse Folders panel, as it should.
         if ((isFolder && opener.takesFolders) || (isRegular && opener.listsFiles))
-            continue;
-        if (huge && opener.open.target<Outcome (*)(const QString &)>()
-            && *opener.open.target<Outcome (*)(const QString &)>() == playMovieReplacedBeforePlaying)
             continue;
         QTemporaryDir folder;
         const QString path = folder.filePath(opener.fileName);
