@@ -21,6 +21,7 @@
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMoviePlaybackTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTracksTest.h"
@@ -50,7 +51,7 @@ int main(int argc, char **argv)
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieEditorTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
-                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMoviePlaybackTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
                               TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
