@@ -5,11 +5,11 @@
 #include "Platform/Geometry/Size.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
-#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
+#include "Tessellaray/Source/Movie/TLMovieContextMenu.h"
+#include "Tessellaray/Source/Movie/TLMovieMenuValidation.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMoviePlayback.h"
 #include "Tessellaray/Source/Movie/TLMovieTransport.h"
@@ -176,8 +176,6 @@ public:
     // Chapter" with a number counted across all windows, joins the movie's chapters; it is
     // saved with the movie.
     void addChapter(QObject *sender);
-    // The tip of Animated GIF… while it waits for a selection.
-    static QString animatedGIFHint();
 
     // --- Size, zoom, turns and the aspect ratio ------------------------------------------------
     // The window's size and the movie's place in it.
@@ -187,9 +185,7 @@ public:
     // The movie's frame at the window's aspect ratio.
     QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
 
-    // The context menu of the movie view, made afresh from the template on every call: without
-    // a file no label, rating or reveal; without a picture no zoom or turns; without a length no
-    // loop, play-selection-only or time sheet.
+    // The context menu of the movie view, less what the movie does not have (TLMovieContextMenu).
     platform::Menu *menu() const override;
 
     // --- Full screen, the controls bar and the floating controls (TLMovieFullScreen) --------
@@ -214,10 +210,9 @@ public:
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
     QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
-    // The play mark of the Window menu while the movie plays; null while it does not.
-    QIcon imageForWindowMenu() const override;
-    // Enables the window's commands for what the movie has and checks the chosen track,
-    // chapter, shape, loop, controls bar and play-selection-only items.
+    // Which commands are enabled, checked and titled for what the movie has.
+    const TLMovieMenuValidation &menuValidation() const { return m_menuValidation; }
+    QIcon imageForWindowMenu() const override { return m_menuValidation.windowMenuImage(); }
     bool validateMenuItem(platform::MenuItem *item) override;
 
     // --- Toolbar, external viewers and metadata (TLMovieControllerToolbar.cpp) ----------------
@@ -254,7 +249,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    platform::Menu *makeContextMenu() const;
+    // What the menu items depend on besides the transport and the tracks.
+    TLMovieMenuFacts menuFacts() const;
     // The geometry's view of the window.
     platform::Window *geometryWindow() const override;
     TLMovieView *geometryView() const override { return m_view; }
@@ -289,11 +285,10 @@ private:
     TLMovieTransport *m_transport = nullptr;
     TLMovieTracks *m_tracks = nullptr;
     TLMoviePlayback *m_playback = nullptr;
+    TLMovieMenuValidation m_menuValidation{*m_transport, *m_tracks, [this] { return menuFacts(); }};
     TLMovieWindowGeometry *m_geometry = nullptr;
     TLMovieControlsBar *m_controlsBar = nullptr;
-    mutable QPointer<platform::Menu> m_contextMenu;
-    mutable TLLabelMenuDelegate m_labelMenuDelegate;
-    mutable TLRatingMenuDelegate m_ratingMenuDelegate;
+    mutable TLMovieContextMenu m_contextMenu;
     TLMovieFullScreen *m_fullScreen = nullptr;
     TLMovieChaptersPopover *m_chaptersPopover = nullptr;
     TLMovieToolbar *m_toolbar = nullptr;

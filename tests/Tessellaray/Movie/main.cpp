@@ -9,6 +9,7 @@
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
 #include "tests/Tessellaray/Movie/TLMovieChaptersViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieContextMenuTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsBarTest.h"
@@ -19,6 +20,7 @@
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieFullScreenTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieMenuValidationTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMoviePlaybackTest.h"
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMoviePlaybackTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
-                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
+                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest, TLMovieMenuValidationTest, TLMovieContextMenuTest,
                               TLMovieChaptersViewControllerTest>(
         argc, argv);
 }
