@@ -143,8 +143,14 @@ public:
     // the program shows its main menu; windowDidLoad() calls it.
     void installFileIcon();
 
-    // Context menus, the window's and its parts': an item of the action (and tag); an item
-    // holding a new submenu.
+protected:
+    void windowDidLoad() override;
+    // A new controller joins its document and places its window: cascaded from the front
+    // document window on the main menu's screen, and placed again once the state has sized it,
+    // as a larger window may no longer fit where the first placement put it.
+    void joinDocumentAndPlaceWindow(platform::Document *document, const QVariantMap &windowState);
+
+    // Context menus: an item of the action (and tag); an item holding a new submenu.
     static platform::MenuItem *addContextMenuItem(platform::Menu *menu, const QString &title,
                                                   const QString &action, int tag = 0);
     static platform::Menu *addContextSubmenu(platform::Menu *menu, const QString &title);
@@ -154,13 +160,6 @@ public:
     static void addFileContextMenuItems(platform::Menu *menu, TLLabelMenuDelegate &labels,
                                         TLRatingMenuDelegate &ratings);
     static void removeFileContextMenuItems(platform::Menu *menu);
-
-protected:
-    void windowDidLoad() override;
-    // A new controller joins its document and places its window: cascaded from the front
-    // document window on the main menu's screen, and placed again once the state has sized it,
-    // as a larger window may no longer fit where the first placement put it.
-    void joinDocumentAndPlaceWindow(platform::Document *document, const QVariantMap &windowState);
 
     // For windows that show their popovers themselves: the popover now shown (nullptr: none).
     void setInfoPopover(QObject *popover) { m_infoPopover = popover; }

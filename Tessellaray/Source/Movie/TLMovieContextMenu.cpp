@@ -6,9 +6,22 @@
 #include "Tessellaray/Source/Core/TLMenu.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 
+namespace {
+
+// The context-menu helpers the document windows share, which they keep to themselves and to
+// the parts that make their menus.
+struct Window : TLDocumentWindowController
+{
+    using TLDocumentWindowController::addContextMenuItem;
+    using TLDocumentWindowController::addContextSubmenu;
+    using TLDocumentWindowController::addFileContextMenuItems;
+    using TLDocumentWindowController::removeFileContextMenuItems;
+};
+
+} // namespace
+
 platform::Menu *TLMovieContextMenu::make()
 {
-    using Window = TLDocumentWindowController;
     auto *contextMenu = new platform::Menu;
     const auto separator = [](platform::Menu *to) { to->addItem(platform::MenuItem::separatorItem(to)); };
     Window::addContextMenuItem(contextMenu, tr("Play/Pause"), TLMovieAction::togglePlay);
@@ -53,7 +66,7 @@ platform::Menu *TLMovieContextMenu::shown(bool hasFile, bool hasVideo, bool hasD
         return static_cast<platform::MenuItem *>(nullptr);
     };
     if (!hasFile)
-        TLDocumentWindowController::removeFileContextMenuItems(contextMenu);
+        Window::removeFileContextMenuItems(contextMenu);
     if (!hasVideo) {
         for (const QString &action : {TLMovieAction::makeBigger, TLMovieAction::makeSmaller,
                                       TLMovieAction::fillScreen, TLMovieAction::makeFullSize})

@@ -7,8 +7,8 @@
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
-#include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieContextMenu.h"
+#include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
 #include "Tessellaray/Source/Movie/TLMovieMenuValidation.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
 #include "Tessellaray/Source/Movie/TLMoviePlayback.h"
@@ -54,15 +54,16 @@ class TLToolbar;
 // TLMovieWindowGeometry (the window's size, zoom, turns, the aspect ratio, resizes),
 // TLMovieControlsBar (the controls bar, its fields, its pop-up and the idle tick),
 // TLMovieFullScreen (full screen, the bar shown or hidden, the floating controls and the
-// pointer) and TLMovieChaptersPopover (the chapters popover and its pictures). A window state
-// travels as a TLMovieWindowState.
+// pointer), TLMovieChaptersPopover (the chapters popover and its pictures),
+// TLMovieMenuValidation (which commands are enabled, checked and titled) and TLMovieContextMenu
+// (the view's context menu). A window state travels as a TLMovieWindowState.
 //
 // Its sources: set-up, the document, the player's changes, the window and closing here; the
 // bar or the floating controls in TLMovieControllerTransport.cpp; the window state in
 // TLMovieControllerState.cpp; chapters added and reached in TLMovieControllerTracks.cpp; the
-// title and menu validation in TLMovieControllerMenus.cpp; full screen and the parts' view of
-// the window in TLMovieControllerFullScreen.cpp; the toolbar in TLMovieControllerToolbar.cpp;
-// the sheets in TLMovieControllerSheets.cpp. Main thread only.
+// title and what the menus are shown and validated with in TLMovieControllerMenus.cpp; full
+// screen and the parts' view of the window in TLMovieControllerFullScreen.cpp; the toolbar in
+// TLMovieControllerToolbar.cpp; the sheets in TLMovieControllerSheets.cpp. Main thread only.
 class TLMovieController : public TLDocumentWindowController,
                           public TLFullScreenObserving,
                           public TLMovieViewDelegate,
