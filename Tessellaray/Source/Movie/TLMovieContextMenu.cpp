@@ -26,7 +26,8 @@ platform::Menu *TLMovieContextMenu::make()
     const auto separator = [](platform::Menu *to) { to->addItem(platform::MenuItem::separatorItem(to)); };
     Window::addContextMenuItem(contextMenu, tr("Play/Pause"), TLMovieAction::togglePlay);
     Window::addContextMenuItem(contextMenu, tr("Loop"), TLMovieAction::toggleLoop);
-    Window::addContextMenuItem(contextMenu, tr("Play Selection Only"), TLMovieAction::togglePlaySelectionOnly);
+    Window::addContextMenuItem(contextMenu, tr("Play Selection Only"),
+                               TLMovieAction::togglePlaySelectionOnly);
     Window::addContextMenuItem(contextMenu, tr("Time and Selection…"), TLMovieAction::setTimeAndSelection);
     separator(contextMenu);
     Window::addContextMenuItem(contextMenu, tr("Actual Size"), TLMovieAction::makeFullSize);

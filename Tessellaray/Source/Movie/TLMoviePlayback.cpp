@@ -51,9 +51,10 @@ QVariantList TLMoviePlayback::chapters() const
         return list;
     const MediaTime duration = player->duration();
     for (const platform::MovieChapter &chapter : m_tracks.movieChapters())
-        list.append(QVariantMap{{QStringLiteral("percent"), TLMovieTransport::fractionOf(chapter.start, duration)},
-                                {QStringLiteral("name"), chapter.title},
-                                {QStringLiteral("time"), chapter.start.text()}});
+        list.append(
+            QVariantMap{{QStringLiteral("percent"), TLMovieTransport::fractionOf(chapter.start, duration)},
+                        {QStringLiteral("name"), chapter.title},
+                        {QStringLiteral("time"), chapter.start.text()}});
     return list;
 }
 
@@ -106,7 +107,8 @@ void TLMoviePlayback::movieControlsTimeSliderOptionClicked(double fraction)
         m_transport.goToStart();
         return;
     }
-    m_tracks.goToChapter(m_tracks.chapterIndexForTime(TLMovieTransport::timeAt(fraction, player->duration())));
+    m_tracks.goToChapter(
+        m_tracks.chapterIndexForTime(TLMovieTransport::timeAt(fraction, player->duration())));
 }
 
 // MARK: Skipping and scanning

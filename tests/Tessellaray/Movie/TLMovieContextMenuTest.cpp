@@ -41,11 +41,10 @@ bool separatorsStandBetweenItems(const platform::Menu *menu)
 }
 
 const QStringList fileActions{TLAction::setFileLabel, TLAction::setFileRating, TLAction::revealFileInFinder};
-const QStringList pictureActions{TLMovieAction::makeFullSize,  TLMovieAction::makeBigger,
-                                 TLMovieAction::makeSmaller,   TLMovieAction::fillScreen,
-                                 TLMovieAction::rotateLeft,    TLMovieAction::rotateRight,
-                                 TLMovieAction::flipHorizontal, TLMovieAction::flipVertical,
-                                 TLMovieAction::removeTransformations};
+const QStringList pictureActions{
+    TLMovieAction::makeFullSize,   TLMovieAction::makeBigger,   TLMovieAction::makeSmaller,
+    TLMovieAction::fillScreen,     TLMovieAction::rotateLeft,   TLMovieAction::rotateRight,
+    TLMovieAction::flipHorizontal, TLMovieAction::flipVertical, TLMovieAction::removeTransformations};
 const QStringList lengthActions{TLMovieAction::toggleLoop, TLMovieAction::togglePlaySelectionOnly,
                                 TLMovieAction::setTimeAndSelection};
 

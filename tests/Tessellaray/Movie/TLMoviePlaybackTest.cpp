@@ -100,10 +100,11 @@ void TLMoviePlaybackTest::withoutChaptersAnOptionClickGoesToTheStart()
     p.player.setCurrentTime(MediaTime{300, 600, 0});
     p.playback.movieControlsTimeSliderOptionClicked(0.9);
     QCOMPARE(p.at(), qint64(0));
-    // The bubble shows the time and the selection's length in frames of the movie's 25.
+    // The bubble shows the time reached.
     p.player.setCurrentTime(MediaTime{600, 600, 0});
     QCOMPARE(p.playback.stringForTime().left(3), QStringLiteral("T: "));
-    QVERIFY2(p.playback.stringForTime().contains(QStringLiteral("0:01")), qPrintable(p.playback.stringForTime()));
+    QVERIFY2(p.playback.stringForTime().contains(QStringLiteral("0:01")),
+             qPrintable(p.playback.stringForTime()));
 }
 
 void TLMoviePlaybackTest::onlyThePlayheadAndTheSelectionsEndsTakeTheArrowKeys()
