@@ -57,8 +57,9 @@ const QStringList allKeys{QStringLiteral("currentTimePercent"),    QStringLitera
 TLMovieController::TLMovieController(QObject *parent)
     : TLDocumentWindowController(nullptr, parent), m_transport(new TLMovieTransport([this] { return movie(); }, this)),
       m_tracks(new TLMovieTracks([this] { return movie(); }, this)),
+      m_playback(new TLMoviePlayback(*m_transport, *m_tracks, [this] { return asset(); }, this)),
       m_geometry(new TLMovieWindowGeometry(*static_cast<TLMovieWindowGeometry::Host *>(this), this)),
-      m_controlsBar(new TLMovieControlsBar(*m_transport, *this, this, [this] { return hasDuration(); }, this)),
+      m_controlsBar(new TLMovieControlsBar(*m_transport, *m_playback, this, [this] { return hasDuration(); }, this)),
       m_fullScreen(new TLMovieFullScreen(*this, *m_geometry, this)),
       m_chaptersPopover(new TLMovieChaptersPopover(*this, this)),
       m_toolbar(new TLMovieToolbar(*this, this))
@@ -73,6 +74,10 @@ TLMovieController::TLMovieController(QObject *parent)
     connect(m_tracks, &TLMovieTracks::chapterReached, this, &TLMovieController::chapterReached);
     connect(m_transport, &TLMovieTransport::changed, this, &TLMovieController::transportChanged);
     connect(m_transport, &TLMovieTransport::timeMoved, this, &TLMovieController::updateMovieControls);
+    connect(m_playback, &TLMoviePlayback::arrowKeysPartChosen, this, [this](int part) {
+        if (m_view)
+            m_view->setArrowKeysExtendPart(part);
+    });
     addActions();
 }
 

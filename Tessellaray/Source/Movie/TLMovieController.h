@@ -5,13 +5,14 @@
 #include "Platform/Geometry/Size.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
-#include "Tessellaray/Source/Core/TLLabelMenuDelegate.h"
-#include "Tessellaray/Source/Core/TLRatingMenuDelegate.h"
 #include "Tessellaray/Source/Core/TLWindowControllerRoles.h"
 #include "Tessellaray/Source/Metadata/TLMetadataSource.h"
-#include "Tessellaray/Source/Movie/TLMovieControlsDelegate.h"
+#include "Tessellaray/Source/Movie/TLMovieContextMenu.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreenHost.h"
+#include "Tessellaray/Source/Movie/TLMovieMenuValidation.h"
 #include "Tessellaray/Source/Movie/TLMovieOverlayViewController.h"
+#include "Tessellaray/Source/Movie/TLMoviePlayback.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieViewDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieWindowState.h"
@@ -35,7 +36,6 @@ class TLMovieFullScreen;
 class TLMovieChaptersPopover;
 class TLMovieControlsBar;
 class TLMovieTracks;
-class TLMovieTransport;
 class TLMovieView;
 class TLMovieToolbar;
 
@@ -50,23 +50,23 @@ class TLToolbar;
 //
 // Its parts own state of their own, and the controller wires them to the window, the menus and
 // the toolbar: TLMovieTransport (playing, rate, scanning, loop, sound), TLMovieTracks (tracks and
-// chapters), TLMovieWindowGeometry (the window's size, zoom, turns, the aspect ratio, resizes),
+// chapters), TLMoviePlayback (the time sliders' answers, skipping and scanning),
+// TLMovieWindowGeometry (the window's size, zoom, turns, the aspect ratio, resizes),
 // TLMovieControlsBar (the controls bar, its fields, its pop-up and the idle tick),
 // TLMovieFullScreen (full screen, the bar shown or hidden, the floating controls and the
-// pointer) and TLMovieChaptersPopover (the chapters popover and its pictures). A window state travels as a TLMovieWindowState.
+// pointer), TLMovieChaptersPopover (the chapters popover and its pictures),
+// TLMovieMenuValidation (which commands are enabled, checked and titled) and TLMovieContextMenu
+// (the view's context menu). A window state travels as a TLMovieWindowState.
 //
 // Its sources: set-up, the document, the player's changes, the window and closing here; the
-// transport's answers and the time slider's questions in TLMovieControllerPlayback.cpp; the
 // bar or the floating controls in TLMovieControllerTransport.cpp; the window state in
 // TLMovieControllerState.cpp; chapters added and reached in TLMovieControllerTracks.cpp; the
-// title and menu validation in
-// TLMovieControllerMenus.cpp; full screen and the parts' view of the window in
-// TLMovieControllerFullScreen.cpp; the toolbar in TLMovieControllerToolbar.cpp; the sheets in
-// TLMovieControllerSheets.cpp. Main thread only.
+// title and what the menus are shown and validated with in TLMovieControllerMenus.cpp; full
+// screen and the parts' view of the window in TLMovieControllerFullScreen.cpp; the toolbar in
+// TLMovieControllerToolbar.cpp; the sheets in TLMovieControllerSheets.cpp. Main thread only.
 class TLMovieController : public TLDocumentWindowController,
                           public TLFullScreenObserving,
                           public TLMovieViewDelegate,
-                          public TLMovieControlsDelegate,
                           public TLMetadataSource,
                           public TLWindowMenuImageProviding,
                           public TLMutable,
@@ -142,34 +142,21 @@ public:
     // The action: all play when this one is paused, all stop when it plays.
     void playPauseAllMoviesAction(QObject *sender);
 
-    // --- Playback (TLMovieControllerPlayback.cpp) ---------------------------------------------
+    // --- Playback ------------------------------------------------------------------------------
     // Playing, the rate, scanning, skipping, the time and the selection, loop and sound.
     TLMovieTransport *transport() const { return m_transport; }
-    // The time slider's fractions and the answers the application asks of every sounding
-    // window, from the transport.
-    double currentTimePercent() const override;
-    double selectionStartPercent() const override;
-    double selectionEndPercent() const override;
-    void setMuted(bool muted) override;
-    bool isPlaying() const override;
-    bool hasDuration() const;
-    bool hasVideo() const;
-
-    // The time slider's delegate.
-    QVariantList chapters() const override;
-    QString stringForTime() const override;
-    QString stringForSelection() const override;
-    void movieControlsSelectedPartChanged(int part) override;
-    void movieControlsTimeSliderOptionClicked(double fraction) override;
-
-    // Scans at twice the preferred rate until stopScanning(); asking again while scanning
-    // changes nothing.
-    void scanBackward(QObject *sender) override;
-    void scanForward(QObject *sender) override;
-    void stopScanning(QObject *sender) override;
-    // Skips by "MovieSkipTime" seconds; Option-clicking a skip button steps a chapter instead.
-    void skipBackward(QObject *sender) override;
-    void skipForward(QObject *sender) override;
+    // The time sliders' delegate, and the skip and scan commands of the view and the controls.
+    TLMoviePlayback *playback() const { return m_playback; }
+    // The answers the application asks of every sounding window, from the transport.
+    void setMuted(bool muted) override { m_transport->setMuted(muted); }
+    bool isPlaying() const override { return m_transport->playing(); }
+    bool hasDuration() const { return m_playback->hasDuration(); }
+    bool hasVideo() const { return m_playback->hasVideo(); }
+    void scanBackward(QObject *) override { m_playback->scanBackward(); }
+    void scanForward(QObject *) override { m_playback->scanForward(); }
+    void stopScanning(QObject *) override { m_playback->stopScanning(); }
+    void skipBackward(QObject *sender) override { m_playback->skipBackward(sender); }
+    void skipForward(QObject *sender) override { m_playback->skipForward(sender); }
 
     // --- The controls, the bar's or the floating ones (TLMovieControllerTransport.cpp) --------
     // Shows or hides the bar; the menu command sets the preference too.
@@ -190,8 +177,6 @@ public:
     // Chapter" with a number counted across all windows, joins the movie's chapters; it is
     // saved with the movie.
     void addChapter(QObject *sender);
-    // The tip of Animated GIF… while it waits for a selection.
-    static QString animatedGIFHint();
 
     // --- Size, zoom, turns and the aspect ratio ------------------------------------------------
     // The window's size and the movie's place in it.
@@ -201,9 +186,7 @@ public:
     // The movie's frame at the window's aspect ratio.
     QImage frameImageAdjustedForAspectRatioAtTime(const platform::MediaTime &time) override;
 
-    // The context menu of the movie view, made afresh from the template on every call: without
-    // a file no label, rating or reveal; without a picture no zoom or turns; without a length no
-    // loop, play-selection-only or time sheet.
+    // The context menu of the movie view, less what the movie does not have (TLMovieContextMenu).
     platform::Menu *menu() const override;
 
     // --- Full screen, the controls bar and the floating controls (TLMovieFullScreen) --------
@@ -228,10 +211,9 @@ public:
     // The name, " [rate x]" at a preferred rate other than 1, and the zoom in percent while the
     // window shows at another zoom than 100 % (in full screen, the zoom it had before).
     QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
-    // The play mark of the Window menu while the movie plays; null while it does not.
-    QIcon imageForWindowMenu() const override;
-    // Enables the window's commands for what the movie has and checks the chosen track,
-    // chapter, shape, loop, controls bar and play-selection-only items.
+    // Which commands are enabled, checked and titled for what the movie has.
+    const TLMovieMenuValidation &menuValidation() const { return m_menuValidation; }
+    QIcon imageForWindowMenu() const override { return m_menuValidation.windowMenuImage(); }
     bool validateMenuItem(platform::MenuItem *item) override;
 
     // --- Toolbar, external viewers and metadata (TLMovieControllerToolbar.cpp) ----------------
@@ -268,7 +250,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    platform::Menu *makeContextMenu() const;
+    // What the menu items depend on besides the transport and the tracks.
+    TLMovieMenuFacts menuFacts() const;
     // The geometry's view of the window.
     platform::Window *geometryWindow() const override;
     TLMovieView *geometryView() const override { return m_view; }
@@ -302,11 +285,11 @@ private:
     TLMovieView *m_view = nullptr;
     TLMovieTransport *m_transport = nullptr;
     TLMovieTracks *m_tracks = nullptr;
+    TLMoviePlayback *m_playback = nullptr;
+    TLMovieMenuValidation m_menuValidation{*m_transport, *m_tracks, [this] { return menuFacts(); }};
     TLMovieWindowGeometry *m_geometry = nullptr;
     TLMovieControlsBar *m_controlsBar = nullptr;
-    mutable QPointer<platform::Menu> m_contextMenu;
-    mutable TLLabelMenuDelegate m_labelMenuDelegate;
-    mutable TLRatingMenuDelegate m_ratingMenuDelegate;
+    mutable TLMovieContextMenu m_contextMenu;
     TLMovieFullScreen *m_fullScreen = nullptr;
     TLMovieChaptersPopover *m_chaptersPopover = nullptr;
     TLMovieToolbar *m_toolbar = nullptr;

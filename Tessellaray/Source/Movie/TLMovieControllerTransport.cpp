@@ -36,7 +36,7 @@ double TLMovieController::movieControllerHeight() const
 
 void TLMovieController::updateChapterList()
 {
-    m_controlsBar->showChapters(!chapters().isEmpty());
+    m_controlsBar->showChapters(!m_playback->chapters().isEmpty());
     if (m_fullScreen->overlay())
         m_fullScreen->overlay()->updateChapterList();
 }

@@ -154,11 +154,11 @@ void TLMovieOverlayViewController::refresh(const QStringList &keys)
     if (!m_controller || !m_timeSlider)
         return;
     if (keys.contains(QStringLiteral("currentTimePercent")))
-        m_timeSlider->setTime(m_controller->currentTimePercent());
+        m_timeSlider->setTime(m_controller->playback()->currentTimePercent());
     if (keys.contains(QStringLiteral("selectionStartPercent")))
-        m_timeSlider->setSelectionStart(m_controller->selectionStartPercent());
+        m_timeSlider->setSelectionStart(m_controller->playback()->selectionStartPercent());
     if (keys.contains(QStringLiteral("selectionEndPercent")))
-        m_timeSlider->setSelectionEnd(m_controller->selectionEndPercent());
+        m_timeSlider->setSelectionEnd(m_controller->playback()->selectionEndPercent());
     if (keys.contains(QStringLiteral("hasDuration")))
         m_timeSlider->setEnabled(m_controller->hasDuration());
     if (keys.contains(QStringLiteral("volume"))) {

@@ -138,7 +138,7 @@ void TLMovieControllerTest::timeFieldsFollowTheTransport()
     QVERIFY(controller);
     // The slider follows a move of the transport at once, and the fields show the new time.
     controller->transport()->setCurrentTimePercent(0.5);
-    QCOMPARE(controller->currentTimePercent(), 0.5);
+    QCOMPARE(controller->playback()->currentTimePercent(), 0.5);
     QCOMPARE(controller->controlsBar()->timeSlider()->time(), 0.5);
     QCOMPARE(controller->controlsBar()->currentTimeText()->text(), QStringLiteral("0:02"));
     // The remaining time always starts with "-".
@@ -146,7 +146,7 @@ void TLMovieControllerTest::timeFieldsFollowTheTransport()
     controller->transport()->setSelectionEndPercent(0.75);
     controller->transport()->setSelectionStartPercent(0.25);
     QVERIFY(controller->hasSelection());
-    QCOMPARE(controller->stringForSelection().left(3), QStringLiteral("S: "));
+    QCOMPARE(controller->playback()->stringForSelection().left(3), QStringLiteral("S: "));
 }
 
 void TLMovieControllerTest::playingRunsOneIdleTimer()
@@ -231,7 +231,7 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
 {
     TLMovieController controller;
     QVERIFY(!controller.movie());
-    QCOMPARE(controller.currentTimePercent(), 0.0);
+    QCOMPARE(controller.playback()->currentTimePercent(), 0.0);
     controller.transport()->setCurrentTimePercent(0.5);
     QCOMPARE(controller.transport()->currentTimeValue(), qint64(0));
     QCOMPARE(controller.transport()->preferredRate(), 0.0f);
@@ -239,7 +239,7 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
     QVERIFY(!controller.hasSelection());
     QCOMPARE(controller.transport()->volumeButtonImage(), QStringLiteral("Volume0Template"));
     // The zero time, at a frame length of 30.
-    QCOMPARE(controller.stringForTime(), QStringLiteral("T: 0:00.00"));
+    QCOMPARE(controller.playback()->stringForTime(), QStringLiteral("T: 0:00.00"));
     controller.scanForward(nullptr);
     QVERIFY(!controller.transport()->scanning());
 }
@@ -340,7 +340,7 @@ void TLMovieControllerTest::chapterCommandsOfTheWindow()
     platform::MoviePlayer *player = controller->movie();
     const auto at = [player] { return player->currentTime().convertedToScale(600).value; };
     // The slider marks each chapter once.
-    QCOMPARE(controller->chapters().size(), 3);
+    QCOMPARE(controller->playback()->chapters().size(), 3);
 
     // The menu's step names the chapter reached in the bezel.
     TLBezel::hideShared();
@@ -352,7 +352,7 @@ void TLMovieControllerTest::chapterCommandsOfTheWindow()
     QCOMPARE(at(), qint64(0));
 
     // Option-clicking the slider goes to the chapter under the click.
-    controller->movieControlsTimeSliderOptionClicked(0.5);
+    controller->playback()->movieControlsTimeSliderOptionClicked(0.5);
     QCOMPARE(at(), qint64(600));
     // A chapter item's tag.
     QObject item;
@@ -364,7 +364,7 @@ void TLMovieControllerTest::chapterCommandsOfTheWindow()
     TLMovieController *plain = openWindow(QStringLiteral("plain.mp4"), 160, 120, 2, false);
     QVERIFY(plain);
     plain->movie()->setCurrentTime(MediaTime{300, 600, 0});
-    plain->movieControlsTimeSliderOptionClicked(0.9);
+    plain->playback()->movieControlsTimeSliderOptionClicked(0.9);
     QCOMPARE(plain->movie()->currentTime().value, qint64(0));
 }
 
@@ -476,7 +476,7 @@ void TLMovieControllerTest::chaptersFollowTheMovieThroughACut()
     QVERIFY(plain->view()->editor()->deleteSegmentInRange(MediaTimeRange{MediaTime{600, 600, 0}, MediaTime{300, 600, 0}}));
     QCOMPARE(plain->movie()->movie().segments().size(), 2);
     QCOMPARE(plain->tracks()->chapterCount(), qint64(0));
-    QVERIFY(plain->chapters().isEmpty());
+    QVERIFY(plain->playback()->chapters().isEmpty());
     QCOMPARE(plain->movie()->currentChapter(), -1);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/Tessellaray/Movie/TLMovieBadInputTest.h"
 #include "tests/Tessellaray/Movie/TLMovieChaptersViewControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieContactSheetControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMovieContextMenuTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerMenusTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieControlsBarTest.h"
@@ -19,8 +20,10 @@
 #include "tests/Tessellaray/Movie/TLMovieExporterTest.h"
 #include "tests/Tessellaray/Movie/TLMovieFullScreenTest.h"
 #include "tests/Tessellaray/Movie/TLMovieGeometryTest.h"
+#include "tests/Tessellaray/Movie/TLMovieMenuValidationTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOpenerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieOverlayViewControllerTest.h"
+#include "tests/Tessellaray/Movie/TLMoviePlaybackTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTimeSheetControllerTest.h"
 #include "tests/Tessellaray/Movie/TLMovieToolbarTest.h"
 #include "tests/Tessellaray/Movie/TLMovieTracksTest.h"
@@ -50,10 +53,10 @@ int main(int argc, char **argv)
         return TLMovieBadInputTest::openInChild(QString::fromLocal8Bit(argv[2]));
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieEditorTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
-                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
+                              TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMoviePlaybackTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
                               TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
-                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest,
+                              TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest, TLMovieMenuValidationTest, TLMovieContextMenuTest,
                               TLMovieChaptersViewControllerTest>(
         argc, argv);
 }
