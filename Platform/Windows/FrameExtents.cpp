@@ -133,9 +133,13 @@ QMargins estimateOfNew(const char *windowType, Qt::WindowType qtType)
     if (auto found = asked.constFind(windowType); found != asked.constEnd())
         return *found;
     const std::optional<QMargins> answer = onWayland() ? askQtDecorations(qtType) : askWindowManager(windowType);
-    // An answer that did not come is asked for again by the next window of the type.
-    if (answer)
-        asked.insert(windowType, *answer);
+    // An answer that did not come is asked for again by the next windows of the type, a few
+    // times: each question holds the main thread until its answer or its time is up, and a
+    // window manager that never answers is taken to draw no frame.
+    static QHash<QByteArray, int> unanswered;
+    constexpr int questionsUnanswered = 3;
+    if (answer || ++unanswered[windowType] >= questionsUnanswered)
+        asked.insert(windowType, answer.value_or(QMargins()));
     return answer.value_or(QMargins());
 }
 
