@@ -32,15 +32,15 @@ public:
     {
         // It is placed by its frame before it has one, from the window manager's estimate. A
         // window manager busy enough to answer late gives none, and one may place the alert by
-        // its own rules as it maps it: once it is framed it goes over its window again, by the
-        // frame it has. Placing it again where it already is moves nothing, and a person who
-        // moves it afterwards is left alone.
+        // its own rules as it maps it, even after it has framed it: while it is new, whenever
+        // it is framed, it goes over its window again, by the frame it has. Placing it again
+        // where it already is moves nothing, and a person who moves it afterwards is left
+        // alone.
         m_framing.setInterval(framingPollMilliseconds);
         connect(&m_framing, &QTimer::timeout, this, [this] {
-            const bool framed = frameGeometry() != geometry();
-            if (framed)
+            if (frameGeometry() != geometry())
                 WindowPlacement::centreOver(this, m_owner);
-            if (framed || m_shown.hasExpired(framingMilliseconds))
+            if (m_shown.hasExpired(settlingMilliseconds))
                 m_framing.stop();
         });
     }
@@ -91,8 +91,9 @@ protected:
 
 private:
     static constexpr int framingPollMilliseconds = 50;
-    // A window manager that has not framed the alert by then draws no frame for it.
-    static constexpr int framingMilliseconds = 5000;
+    // How long a window manager was seen to take to frame and place a new alert on a busy
+    // machine, with time to spare; a person hardly moves an alert sooner.
+    static constexpr int settlingMilliseconds = 1500;
 
     QPointer<QWidget> m_owner;
     const bool m_sheet;
