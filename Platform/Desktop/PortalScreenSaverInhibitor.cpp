@@ -29,14 +29,18 @@ PortalScreenSaverInhibitor::PortalScreenSaverInhibitor(const QString &connection
 {
 }
 
+QDBusConnection PortalScreenSaverInhibitor::connection() const
+{
+    return m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
+}
+
 std::optional<quint32> PortalScreenSaverInhibitor::inhibit(const QString &reason)
 {
     if (m_unanswered) {
         m_error = QStringLiteral("the desktop portal did not answer");
         return std::nullopt;
     }
-    QDBusConnection bus =
-        m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
+    QDBusConnection bus = connection();
     if (!bus.isConnected()) {
         m_error = QStringLiteral("no session bus");
         return std::nullopt;
@@ -68,8 +72,7 @@ void PortalScreenSaverInhibitor::uninhibit(quint32 cookie)
     const QString request = m_requests.take(cookie);
     if (request.isEmpty())
         return;
-    QDBusConnection bus =
-        m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
+    QDBusConnection bus = connection();
     if (!bus.isConnected())
         return;
     bus.send(QDBusMessage::createMethodCall(

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ScreenSaverInhibitor.h"
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     QString error() const { return m_error; }
 
 private:
+    QDBusConnection connection() const;
+
     QString m_connectionName;
     // Cookie to the object path of its portal request.
     QHash<quint32, QString> m_requests;
