@@ -1,6 +1,6 @@
 // Times opening a picture and a movie in Tessellaray and in the viewers and players people
 // would use instead, every program started the same way and timed from outside: from the
-// launch until the picture covers a tenth of the screen, seen in the root window's pixels, with
+// launch until the picture covers a twentieth of the screen, seen in the root window's pixels, with
 // the program's peak resident memory. Programs take turns, round after round, and each figure
 // is the median of its rounds. A peer that is not installed is left out and said so.
 //
@@ -44,8 +44,10 @@
 
 namespace {
 
-// What counts as shown: a tenth of the sampled screen in the picture's colour.
-constexpr double shownFraction = 0.10;
+// What counts as shown: a twentieth of the sampled screen in the picture's colour. Less than
+// the smallest first window of a peer can show: geeqie's, a fresh home's, shows the picture on
+// about a thirteenth of a 1920 x 1080 screen.
+constexpr double shownFraction = 0.05;
 constexpr int sampledRows = 24;
 constexpr int sampledColumnStep = 8;
 
