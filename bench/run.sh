@@ -13,7 +13,7 @@ for script in "$root"/bench/*/run.sh; do
 done
 # The benchmarks whose aims hold on a busy machine too, again beside a fixed load of their own:
 # eight busy loops at normal priority, sharing the cores as other programs a person runs would.
-for name in grid browse catalog export; do
+for name in grid browse catalog export peers; do
   echo "== $name, under a load of 8 at normal priority"
   TL_BENCH_LOAD=8 TL_BENCH_LOAD_NICE=0 bash "$root/bench/$name/run.sh" "$build"
 done
