@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cmath>
+
 #include <vips/vips.h>
 
 
@@ -64,13 +66,15 @@ void exercise(const QByteArray &data)
     }
 }
 
-// A picture with detail in every block, as a photograph has.
-QImage gradient(int width, int height)
+// Smooth waves of colour, changing in every block, as a photograph's sky or skin does.
+QImage waves(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 255));
+            image.setPixel(x, y,
+                           qRgb(int(127 + 120 * std::sin(x / 20.0)), int(127 + 120 * std::cos(y / 15.0)),
+                                x * 255 / width));
     return image;
 }
 
@@ -270,7 +274,7 @@ void HostileImageTest::jpegCutShortAndPadded_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("whole"); // it decodes whole; otherwise it fails as one cut short
-    const QImage picture = gradient(256, 192);
+    const QImage picture = waves(256, 192);
     const QByteArray optimised = optimisedJpeg(picture);
     const QByteArray standard = encoded(picture, QStringLiteral("public.jpeg"));
     platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
@@ -322,7 +326,7 @@ void HostileImageTest::jpegCutShortAndPadded()
             side ? source.thumbnail(0, side, false, &decodeError) : source.image(0, &decodeError);
         QCOMPARE(!bitmap.isNull(), whole);
         if (whole)
-            QVERIFY(meanDifference(bitmap.toImage(), gradient(256, 192)) < 8);
+            QVERIFY(meanDifference(bitmap.toImage(), waves(256, 192)) < 8);
         else
             QCOMPARE(decodeError.code(), qint64(ImageError::DecodeFailed));
     }
