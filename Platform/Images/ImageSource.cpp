@@ -1,12 +1,14 @@
 #include "Platform/Images/ImageSource.h"
 
 #include "Platform/Files/RegularFile.h"
+#include "Platform/Files/TrailingZeros.h"
 #include "Platform/Images/ExifMetadata.h"
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/ImageProperties.h"
 #include "Platform/Images/Jpeg2000Resolution.h"
 #include "Platform/Images/JpegStructure.h"
+#include "Platform/Images/PdfStructure.h"
 #include "Platform/Images/PixelRect.h"
 #include "Platform/Images/VipsObjects.h"
 #include "Platform/Types/TypeRegistry.h"
@@ -430,7 +432,8 @@ ImageSource ImageSource::fromFile(const QString &path, Error *error)
     ImageSource source;
     source.m_path = path;
     const QByteArray head = file.read(ImageLibrary::headerLength);
-    if (ImageLibrary::identifierForHeader(head) == TypeRegistry::jpegType) {
+    const QString type = ImageLibrary::identifierForHeader(head);
+    if (type == TypeRegistry::jpegType) {
         // libjpeg looks for each marker until it finds one: a JPEG header followed by a huge
         // run of zeros (a file cut short and padded, or a hole) would be read to its end.
         std::optional<qint64> length;
@@ -441,8 +444,19 @@ ImageSource ImageSource::fromFile(const QString &path, Error *error)
                      ImageError::make(ImageError::Unreadable, QStringLiteral("The JPEG header is damaged."), path));
             return {};
         }
-        if (*length < opened.size())
-            source.m_readableLength = *length;
+        // The zeros a file cut short was padded with decode as picture data where they are
+        // short codes, into flat or smeared stripes: they are not read, so that such a file
+        // fails as the file cut short does. A whole picture's end marker comes before any
+        // zeros that pad it, and the decoder stops there.
+        const qint64 end = TrailingZeros::start(file.handle(), std::min(*length, opened.size()));
+        if (end < opened.size())
+            source.m_readableLength = end;
+    } else if (type == TypeRegistry::pdfType && !PdfStructure::hasCrossReferenceAtEnd(file)) {
+        // Its reader would rebuild the list of its objects by reading all of it, however long.
+        const QString message = QStringLiteral("The PDF document is damaged or incomplete: its end does "
+                                               "not say where its contents are.");
+        setError(error, ImageError::make(ImageError::Unreadable, message, path));
+        return {};
     }
     return source.open(head, error) ? source : ImageSource();
 }
@@ -616,8 +630,8 @@ ImageSource::QuickCheck ImageSource::quickCheck(int index, Error *error, QuickCh
     // A JPEG of one sequential scan that reaches its end decodes once its header reads (and
     // most JPEGs are such files): a pass over its bytes tells, at a small part of the cost of
     // even the smallest decode.
-    // A file longer than its picture can be is left to the decode, which stops where the
-    // picture has to end.
+    // A file read only in part (longer than its picture can be, or ending in zeros) is left to
+    // the decode, which stops where the part ends.
     if (m_type == TypeRegistry::jpegType && index == 0 && reach == QuickCheckReach::Data && m_readableLength < 0) {
         const std::unique_ptr<QIODevice> device = openedDevice(m_path, m_data);
         if (device && JpegStructure::isCompleteSingleScan(*device))

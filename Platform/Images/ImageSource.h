@@ -37,7 +37,9 @@ public:
     ImageSource() = default;
 
     // Null, with the reason in error, when nothing in the file is an image we decode (no such
-    // file, an empty file, an unknown or disallowed format, a file too damaged to read).
+    // file, an empty file, an unknown or disallowed format, a file too damaged to read, a PDF
+    // whose end does not say where its contents are). The zeros a JPEG file ends with are not
+    // read: one cut short and padded fails to decode as one cut short does.
     static ImageSource fromFile(const QString &path, Error *error = nullptr);
     static ImageSource fromData(const QByteArray &data, Error *error = nullptr);
 
@@ -99,7 +101,7 @@ private:
     QString m_path;    // set for sources opened from a file
     QByteArray m_data; // set for sources made from bytes
     // How much of the file the loaders read, for a JPEG file longer than any picture of its
-    // frame's size; -1 for all of it.
+    // frame's size or ending in zeros; -1 for all of it.
     qint64 m_readableLength = -1;
     QString m_type;
     int m_count = 0;

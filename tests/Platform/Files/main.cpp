@@ -1,4 +1,5 @@
 #include "tests/Platform/Files/FolderWalkerTest.h"
+#include "tests/Platform/Files/TrailingZerosTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(FolderWalkerTest)
+TL_TEST_MAIN(FolderWalkerTest, TrailingZerosTest)

@@ -5,6 +5,7 @@
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Images/ImageSource.h"
 #include "Platform/Images/JpegStructure.h"
+#include "Platform/Images/PdfStructure.h"
 #include "tests/Platform/Images/TestImages.h"
 
 #include <QBuffer>
@@ -12,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cmath>
+
+#include <vips/vips.h>
 
 
 using platform::ImageError;
@@ -59,6 +64,50 @@ void exercise(const QByteArray &data)
         if (valid)
             QVERIFY2(!bitmap.isNull(), qPrintable(decodeError.localizedDescription()));
     }
+}
+
+// Smooth waves of colour, changing in every block, as a photograph's sky or skin does.
+QImage waves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb(int(127 + 120 * std::sin(x / 20.0)), int(127 + 120 * std::cos(y / 15.0)),
+                                x * 255 / width));
+    return image;
+}
+
+// A JPEG with Huffman tables made for its own data, as editors write them: its shortest codes,
+// all zero bits, are its commonest ones (an unchanged average, the end of a block), so zeros
+// decode as picture without any complaint from libjpeg.
+QByteArray optimisedJpeg(const QImage &image)
+{
+    VipsImage *pixels = platform::Bitmap::fromImage(image).newVipsReference();
+    void *buffer = nullptr;
+    size_t length = 0;
+    const int result =
+        vips_jpegsave_buffer(pixels, &buffer, &length, "Q", 90, "optimize_coding", TRUE, nullptr);
+    g_object_unref(pixels);
+    if (result != 0) {
+        vips_error_clear();
+        return {};
+    }
+    QByteArray data(static_cast<const char *>(buffer), qsizetype(length));
+    g_free(buffer);
+    return data;
+}
+
+// The first `kept` bytes of a file, then zeros to its length.
+QByteArray paddedAfter(const QByteArray &data, qsizetype kept)
+{
+    return data.left(kept) + QByteArray(data.size() - kept, 0);
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
@@ -212,6 +261,125 @@ void HostileImageTest::picturesBeforeAHugeHole_data()
     QTest::newRow("JPEG") << jpeg << true << true;
     QTest::newRow("progressive JPEG") << progressive << true << true;
     QTest::newRow("PNG signature and header") << pngClaiming(200, 150).left(33) << false << false;
+    // Zeros decode as picture data until the scan has all its blocks: they are not read, and
+    // the file fails as the file cut short does.
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2) << true << false;
+    // A PDF reader that finds no list of objects at the end looks for them through the file.
+    QTest::newRow("PDF header") << QByteArray("%PDF-1.4\n") << false << false;
+    QTest::newRow("PDF header and a first object")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n") << false << false;
+}
+
+void HostileImageTest::jpegCutShortAndPadded_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("whole"); // it decodes whole; otherwise it fails as one cut short
+    const QImage picture = waves(256, 192);
+    const QByteArray optimised = optimisedJpeg(picture);
+    const QByteArray standard = encoded(picture, QStringLiteral("public.jpeg"));
+    platform::ImageDestination progressiveJpeg(QStringLiteral("public.jpeg"));
+    progressiveJpeg.setProgressive(true);
+    const QByteArray progressive = progressiveJpeg.data(platform::Bitmap::fromImage(picture));
+    // A quarter of the scan is there.
+    const auto quarter = [](const QByteArray &data) {
+        const qsizetype scan = data.indexOf("\xff\xda");
+        return scan + (data.size() - scan) / 4;
+    };
+    QTest::newRow("cut short") << optimised.left(quarter(optimised)) << false;
+    QTest::newRow("cut short and padded") << paddedAfter(optimised, quarter(optimised)) << false;
+    QTest::newRow("cut short near its end and padded")
+        << paddedAfter(optimised, optimised.size() - 200) << false;
+    QTest::newRow("standard tables, cut short and padded")
+        << paddedAfter(standard, quarter(standard)) << false;
+    QTest::newRow("progressive, cut short and padded")
+        << paddedAfter(progressive, quarter(progressive)) << false;
+    QTest::newRow("whole") << optimised << true;
+    QTest::newRow("zeros after its end") << optimised + QByteArray(5000, 0) << true;
+    QTest::newRow("stray bytes after its end") << optimised + QByteArray("\r\nxx\xff") << true;
+    QTest::newRow("stray bytes and zeros after its end")
+        << optimised + QByteArray("junk") + QByteArray(300, 0) << true;
+    QTest::newRow("progressive") << progressive << true;
+    QTest::newRow("progressive with zeros after its end") << progressive + QByteArray(5000, 0) << true;
+}
+
+void HostileImageTest::jpegCutShortAndPadded()
+{
+    // What a failed download or a copy to a full disk leaves: the file's first part, then zeros
+    // to its full length. It opens as a file cut short does, and its pixels fail alike, instead
+    // of the zeros showing as grey or smeared stripes.
+    QFETCH(QByteArray, data);
+    QFETCH(bool, whole);
+    QVERIFY(!data.isEmpty());
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    QVERIFY(writeFile(path, data));
+    platform::Error error;
+    const ImageSource source = ImageSource::fromFile(path, &error);
+    QVERIFY2(!source.isNull(), qPrintable(error.localizedDescription()));
+    QCOMPARE(source.properties(0).value(platform::ImageProperties::pixelWidth).toInt(), 256);
+    QCOMPARE(source.validate(0, &error), whole);
+    if (!whole)
+        QCOMPARE(error.code(), qint64(ImageError::DecodeFailed));
+    for (const int side : {0, 64}) {
+        platform::Error decodeError;
+        const platform::Bitmap bitmap =
+            side ? source.thumbnail(0, side, false, &decodeError) : source.image(0, &decodeError);
+        QCOMPARE(!bitmap.isNull(), whole);
+        if (whole)
+            QVERIFY(meanDifference(bitmap.toImage(), waves(256, 192)) < 8);
+        else
+            QCOMPARE(decodeError.code(), qint64(ImageError::DecodeFailed));
+    }
+}
+
+void HostileImageTest::pdfCrossReferenceAtEnd_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("readable");
+    const QByteArray pdf = multiPagePdf(1);
+    const auto withOffset = [&pdf](const QByteArray &offset) {
+        const qsizetype keyword = pdf.lastIndexOf("startxref");
+        const qsizetype number = pdf.indexOf('\n', keyword) + 1;
+        return pdf.left(number) + offset + pdf.mid(pdf.indexOf('\n', number));
+    };
+    QTest::newRow("PDF") << pdf << true;
+    QTest::newRow("bytes after its end") << pdf + QByteArray("\r\n") + QByteArray(900, 'x') << true;
+    QTest::newRow("zeros after its end") << pdf + QByteArray(900, 0) << true;
+    // A list of objects kept in a stream, as PDF 1.5 allows.
+    QTest::newRow("cross-reference stream")
+        << pdf.left(pdf.lastIndexOf("startxref"))
+               + "7 0 obj\n<< /Type /XRef >>\nstream\nendstream\nendobj\nstartxref\n"
+               + QByteArray::number(pdf.lastIndexOf("startxref")) + "\n%%EOF\n"
+        << true;
+    QTest::newRow("more than a kilobyte after its end") << pdf + QByteArray(1100, 'x') << false;
+    QTest::newRow("cut short") << pdf.left(pdf.size() * 2 / 3) << false;
+    QTest::newRow("cut short and padded")
+        << pdf.left(pdf.size() * 2 / 3) + QByteArray(pdf.size() / 3 + 1, 0) << false;
+    QTest::newRow("list past the end") << withOffset(QByteArray::number(pdf.size() + 10)) << false;
+    QTest::newRow("list at no list") << withOffset("0") << false;
+    QTest::newRow("no number") << withOffset("") << false;
+}
+
+void HostileImageTest::pdfCrossReferenceAtEnd()
+{
+    // A PDF whose end does not say where its objects are listed is refused before its reader
+    // looks for them through the whole file; one that does still shows its page.
+    QFETCH(QByteArray, data);
+    QFETCH(bool, readable);
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(platform::PdfStructure::hasCrossReferenceAtEnd(buffer), readable);
+
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("document.pdf"));
+    QVERIFY(writeFile(path, data));
+    platform::Error error;
+    const ImageSource source = ImageSource::fromFile(path, &error);
+    QCOMPARE(!source.isNull(), readable);
+    if (readable)
+        QVERIFY2(!source.thumbnail(0, 32, false, &error).isNull(), qPrintable(error.localizedDescription()));
+    else
+        QCOMPARE(error.code(), qint64(ImageError::Unreadable));
 }
 
 void HostileImageTest::picturesBeforeAHugeHole()

@@ -18,5 +18,9 @@ private Q_SLOTS:
     void jpegReadableLength();
     void picturesBeforeAHugeHole_data();
     void picturesBeforeAHugeHole();
+    void jpegCutShortAndPadded_data();
+    void jpegCutShortAndPadded();
+    void pdfCrossReferenceAtEnd_data();
+    void pdfCrossReferenceAtEnd();
     void mutatedFiles();
 };

@@ -439,6 +439,13 @@ void TLOddFileOpeningTest::everyOpenerRefusesAtOnce_data()
         << holeAfter(QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\xc8\x00\x00\x00\x96\x08\x02\x00\x00\x00"
                                 "\x14\xbe" "PN", 33))
         << QString() << false << false << true;
+    // A PDF reader finds the list of a document's objects from its end; without one there, it
+    // rebuilds the list by reading the whole file.
+    QTest::newRow("huge sparse file after a PDF header")
+        << holeAfter("%PDF-1.4\n") << QString() << false << false << true;
+    QTest::newRow("huge sparse file after a PDF header and a first object")
+        << holeAfter("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n") << QString() << false
+        << false << true;
 }
 
 void TLOddFileOpeningTest::oddFilesInAFolder_data()
