@@ -138,6 +138,10 @@ function(tl_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   tl_apply_settings(${name})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_LINK})
+  # Only the shared libraries the program calls: a test program links the whole layer below it,
+  # and each one loaded for nothing (libvips alone brings a hundred) costs every class run
+  # alone its share of a process start.
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
   # Where the test's sources lie, seen from the program: the same in every checkout.
   file(RELATIVE_PATH sources_from_binary "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE TL_TEST_SOURCE_FROM_BINARY="${sources_from_binary}")
