@@ -138,21 +138,27 @@ function(tl_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   tl_apply_settings(${name})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_LINK})
+  # Only the shared libraries the program calls: a test program links the whole layer below it,
+  # and each one loaded for nothing (libvips alone brings a hundred) costs every class run
+  # alone its share of a process start.
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
   # Where the test's sources lie, seen from the program: the same in every checkout.
   file(RELATIVE_PATH sources_from_binary "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE TL_TEST_SOURCE_FROM_BINARY="${sources_from_binary}")
   if(TL_TEST_CLASSES_ALONE)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/Support/run-classes-alone.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS classes-alone)
+    # Each class has the 600 s a whole program has otherwise; the program as many as it needs.
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/Support/run-classes-alone.sh $<TARGET_FILE:${name}> 1 600)
+    set_tests_properties(${name} PROPERTIES LABELS classes-alone TIMEOUT 3000)
   else()
     add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      TIMEOUT 600)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
-# Off in the test command for now: a process per class costs several times the CPU time.
+# On in the test command (scripts/test-configuration.sh); off by default, so that a program run
+# by hand or under a debugger through CTest is the one process it always was.
 option(TL_TEST_CLASSES_ALONE "Run each class of a test program in a process of its own" OFF)
 
 # Test functions that check refusals a read-only folder or file gives: CI runs as root, which

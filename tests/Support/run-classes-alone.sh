@@ -3,12 +3,15 @@
 # so that a class that passes only on what an earlier class of the same program left behind (a
 # registration, a preference, an object still alive) fails here. CTest runs the programs side
 # by side; within one the classes run JOBS at a time. The output of every class that fails is
-# printed whole.
+# printed whole. Each class has the time a whole program had when its classes ran in one
+# process (LIMIT seconds), so that one that hangs is stopped and named while the rest still run.
 #
-#   run-classes-alone.sh PROGRAM [JOBS]    (JOBS: classes at a time, 1 unless given)
+#   run-classes-alone.sh PROGRAM [JOBS [LIMIT]]    (JOBS: classes at a time, 1 unless given;
+#                                                   LIMIT: 600 unless given)
 set -uo pipefail
 program=$1
 jobs=${2:-1}
+limit=${3:-600}
 
 listing=$(TL_TEST_LIST_CLASSES=1 "$program" 2>&1)
 status=$?
@@ -28,7 +31,7 @@ trap 'rm -rf "$work"' EXIT
 # One class: its output and exit code go into files named after it.
 run_class() {
   local class=$1 started=$SECONDS
-  TL_TEST_CLASS=$class "$program" >"$work/$class.out" 2>&1
+  TL_TEST_CLASS=$class timeout --kill-after=30 "$limit" "$program" >"$work/$class.out" 2>&1
   echo $? >"$work/$class.status"
   echo "$((SECONDS - started))" >"$work/$class.seconds"
 }
@@ -53,7 +56,11 @@ for class in "${classes[@]}"; do
     echo "PASS $class alone ($(cat "$work/$class.seconds") s)"
   else
     failed=$((failed + 1))
-    echo "FAIL $class alone (exit code $code); its output:"
+    if { [ "$code" = 124 ] || [ "$code" = 137 ]; } && [ "$(cat "$work/$class.seconds")" -ge "$limit" ]; then
+      echo "FAIL $class alone (stopped after its $limit s); its output:"
+    else
+      echo "FAIL $class alone (exit code $code); its output:"
+    fi
     sed 's/^/    /' "$work/$class.out"
   fi
 done
