@@ -14,22 +14,17 @@
 
 namespace {
 
-const QString itemIDKey = QStringLiteral("itemID");
-
 // The request of one item; none for an item that names no file.
-std::optional<QVariantMap> statusRequestForItem(const TLBrowserItem &item)
+std::optional<TLItemStatusOperation::Request> statusRequestForItem(const TLBrowserItem &item)
 {
-    QVariantMap request;
-    const QByteArray bookmark = item.bookmark();
-    if (!bookmark.isEmpty())
-        request.insert(QStringLiteral("bookmark"), bookmark);
-    else if (!item.storedPath().isEmpty())
-        request.insert(QStringLiteral("storedPath"), item.storedPath());
-    else
+    TLItemStatusOperation::Request request;
+    request.bookmark = item.bookmark();
+    if (request.bookmark.isEmpty())
+        request.storedPath = item.storedPath();
+    if (request.bookmark.isEmpty() && request.storedPath.isEmpty())
         return std::nullopt;
-    request.insert(itemIDKey, qint64(item.ID()));
-    if (!item.host().isEmpty())
-        request.insert(QStringLiteral("host"), item.host());
+    request.itemID = item.ID();
+    request.host = item.host();
     return request;
 }
 
@@ -75,18 +70,17 @@ void TLBrowserItemStatusUpdater::setDocument(TLBrowserDocument *document)
         [this](const platform::Notification &notification) { itemStatusOperationDidEnd(notification); });
 }
 
-QVariantMap TLBrowserItemStatusUpdater::operationOptions() const
+TLItemStatusOperation::Options TLBrowserItemStatusUpdater::operationOptions() const
 {
-    QVariantMap options{{QStringLiteral("notificationName"), m_notificationName},
-                        {QStringLiteral("wantsVolumes"), true},
-                        {QStringLiteral("wantsDisplayPaths"), true}};
+    TLItemStatusOperation::Options options;
+    options.notificationName = m_notificationName;
+    options.wantsVolumes = true;
+    options.wantsDisplayPaths = true;
     if (!m_document)
         return options;
     if (m_document->fileURL().isLocalFile())
-        options.insert(QStringLiteral("basePath"), m_document->fileURL().toLocalFile());
-    const QString savedPath = m_document->savedPath();
-    if (!savedPath.isEmpty())
-        options.insert(QStringLiteral("originalBasePath"), savedPath);
+        options.basePath = m_document->fileURL().toLocalFile();
+    options.originalBasePath = m_document->savedPath();
     return options;
 }
 
@@ -94,15 +88,15 @@ QList<std::shared_ptr<TLItemStatusOperation>> TLBrowserItemStatusUpdater::itemSt
 {
     if (!m_document)
         return {};
-    const QVariantMap options = operationOptions();
+    const TLItemStatusOperation::Options options = operationOptions();
     QList<std::shared_ptr<TLItemStatusOperation>> operations;
 
     const QList<TLBrowserItemPtr> visible = m_host.visibleItems();
-    QVariantList requests;
+    QList<TLItemStatusOperation::Request> requests;
     QSet<const TLBrowserItem *> visibleSet;
     for (const TLBrowserItemPtr &item : visible) {
         visibleSet.insert(item.get());
-        if (const std::optional<QVariantMap> request = statusRequestForItem(*item))
+        if (const std::optional<TLItemStatusOperation::Request> request = statusRequestForItem(*item))
             requests.append(*request);
     }
     if (!requests.isEmpty()) {
@@ -130,7 +124,7 @@ QList<std::shared_ptr<TLItemStatusOperation>> TLBrowserItemStatusUpdater::itemSt
         requests.clear();
     };
     for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (const std::optional<QVariantMap> request = statusRequestForItem(*rest.at(i)))
+        if (const std::optional<TLItemStatusOperation::Request> request = statusRequestForItem(*rest.at(i)))
             requests.append(*request);
         // Items that name no file count towards the batch too.
         if ((i + 1) % batchSize == 0)
@@ -147,16 +141,15 @@ void TLBrowserItemStatusUpdater::itemStatusOperationDidEnd(const platform::Notif
         return;
     QList<TLBrowserItemPtr> updated;
     const QHash<quint32, TLBrowserItemPtr> itemsByID = TLBrowserItem::itemsByID(m_host.items());
-    const QVariantList results = notification.userInfo().value(TLItemStatusOperation::resultsKey).toList();
-    for (const QVariant &value : results) {
-        const QVariantMap result = value.toMap();
+    for (const TLItemStatusOperation::Result &result :
+         TLItemStatusOperation::resultsOfNotification(notification.userInfo())) {
         // Results for items no longer in the browser are dropped.
-        const TLBrowserItemPtr item = itemsByID.value(quint32(result.value(itemIDKey).toLongLong()));
+        const TLBrowserItemPtr item = itemsByID.value(result.itemID);
         if (!item)
             continue;
-        item->setAvailable(result.value(QStringLiteral("available")).toBool());
-        item->setVolume(qint16(result.value(QStringLiteral("volume")).toInt()));
-        item->setParentPathForDisplay(result.value(QStringLiteral("parentPathForDisplay")).toString());
+        item->setAvailable(result.available);
+        item->setVolume(result.volume);
+        item->setParentPathForDisplay(result.parentPathForDisplay);
         updated.append(item);
     }
     if (!updated.isEmpty())

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
 class TLBrowserDocument;
 class TLBrowserItemsHost;
-class TLItemStatusOperation;
 
 namespace platform {
 class Notification;
@@ -51,7 +51,7 @@ public:
     void itemStatusOperationDidEnd(const platform::Notification &notification);
 
     // The options every operation of a check shares.
-    QVariantMap operationOptions() const;
+    TLItemStatusOperation::Options operationOptions() const;
     platform::OperationQueue &queue() const { return *m_queue; }
 
 private:

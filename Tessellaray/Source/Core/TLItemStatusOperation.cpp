@@ -15,54 +15,40 @@ Q_LOGGING_CATEGORY(lcItemStatus, "tl.core.itemstatus")
 
 const QString TLItemStatusOperation::resultsKey = QStringLiteral("results");
 
-namespace {
-
-const QString bookmarkKey = QStringLiteral("bookmark");
-const QString storedPathKey = QStringLiteral("storedPath");
-const QString hostKey = QStringLiteral("host");
-const QString availableKey = QStringLiteral("available");
-const QString volumeKey = QStringLiteral("volume");
-const QString parentPathForDisplayKey = QStringLiteral("parentPathForDisplay");
-
-} // namespace
-
 std::shared_ptr<TLItemStatusOperation>
-TLItemStatusOperation::itemStatusOperationWithItems(const QVariantList &items, const QVariantMap &options)
+TLItemStatusOperation::itemStatusOperationWithItems(const QList<Request> &items, const Options &options)
 {
     return std::make_shared<TLItemStatusOperation>(items, options);
 }
 
-TLItemStatusOperation::TLItemStatusOperation(const QVariantList &items, const QVariantMap &options)
-    : m_items(items), m_basePath(options.value(QStringLiteral("basePath")).toString()),
-      m_originalBasePath(options.value(QStringLiteral("originalBasePath")).toString()),
-      m_notificationName(options.value(QStringLiteral("notificationName")).toString()),
-      m_wantsDisplayPaths(options.value(QStringLiteral("wantsDisplayPaths")).toBool()),
-      m_wantsVolumes(options.value(QStringLiteral("wantsVolumes")).toBool())
+TLItemStatusOperation::TLItemStatusOperation(const QList<Request> &items, const Options &options)
+    : m_items(items), m_options(options)
 {
 }
 
-QVariantMap TLItemStatusOperation::statusOfItem(const QVariantMap &item) const
+QList<TLItemStatusOperation::Result> TLItemStatusOperation::resultsOfNotification(const QVariantMap &userInfo)
 {
-    QVariantMap result = item;
-    const QByteArray bookmark = item.value(bookmarkKey).toByteArray();
+    return userInfo.value(resultsKey).value<QList<Result>>();
+}
+
+TLItemStatusOperation::Result TLItemStatusOperation::statusOfItem(const Request &item) const
+{
+    Result result;
+    result.itemID = item.itemID;
     // Without user interaction: nothing is asked, nothing is mounted.
-    const QString path = TLBookmark::resolvedPath(bookmark, item.value(storedPathKey).toString(),
-                                                     m_basePath, m_originalBasePath, false);
-    const bool found = !path.isEmpty();
-    result.insert(availableKey, found);
-    if (m_wantsVolumes)
-        result.insert(volumeKey, found ? TLString::volumeOfPath(path) : qint16(0));
-    if (m_wantsDisplayPaths) {
+    const QString path = TLBookmark::resolvedPath(item.bookmark, item.storedPath, m_options.basePath,
+                                                  m_options.originalBasePath, false);
+    result.available = !path.isEmpty();
+    if (m_options.wantsVolumes && result.available)
+        result.volume = TLString::volumeOfPath(path);
+    if (m_options.wantsDisplayPaths) {
         QString folder;
-        if (found)
+        if (result.available)
             folder = QFileInfo(path).path();
-        else if (!bookmark.isEmpty())
-            folder = TLBookmark::bookmarkParentPath(bookmark);
-        if (folder.isEmpty())
-            result.remove(parentPathForDisplayKey);
-        else
-            result.insert(parentPathForDisplayKey,
-                          TLString::displayStringForPathWithHost(folder, item.value(hostKey).toString()));
+        else if (!item.bookmark.isEmpty())
+            folder = TLBookmark::bookmarkParentPath(item.bookmark);
+        if (!folder.isEmpty())
+            result.parentPathForDisplay = TLString::displayStringForPathWithHost(folder, item.host);
     }
     return result;
 }
@@ -72,18 +58,18 @@ void TLItemStatusOperation::main()
     if (isCancelled())
         return;
     try {
-        // The results are our own copies: the caller's dictionaries are never written from here.
-        QVariantList results;
+        QList<Result> results;
         results.reserve(m_items.size());
-        for (const QVariant &item : m_items) {
-            results.append(statusOfItem(item.toMap()));
+        for (const Request &item : m_items) {
+            results.append(statusOfItem(item));
             if (isCancelled())
                 return;
         }
-        const QString name = m_notificationName;
+        const QString name = m_options.notificationName;
         platform::DelayedPerform::performOnMainThread(
             platform::NotificationCenter::defaultCenter(), [name, results] {
-                platform::NotificationCenter::defaultCenter()->post(name, nullptr, {{resultsKey, results}});
+                platform::NotificationCenter::defaultCenter()->post(
+                    name, nullptr, {{resultsKey, QVariant::fromValue(results)}});
             });
     } catch (const std::exception &exception) {
         qCWarning(lcItemStatus, "%s: %s", "std::exception", exception.what());

@@ -8,7 +8,6 @@
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/Notification.h"
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Types/TypeRegistry.h"
@@ -22,8 +21,8 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include <QBuffer>
@@ -126,7 +125,7 @@ TLMovieAnimationSheetController::~TLMovieAnimationSheetController()
 
 void TLMovieAnimationSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
 {
-    m_grabber = grabber;
+    m_frameRequest.setGrabber(grabber);
 }
 
 bool TLMovieAnimationSheetController::runForMovieController(TLMovieController *controller)
@@ -248,13 +247,7 @@ QVariantMap TLMovieAnimationSheetController::requestOptions() const
 
 void TLMovieAnimationSheetController::cancelRequest()
 {
-    if (!m_clientToken)
-        return;
-    if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
-        grabber->cancelRequestWithToken(m_clientToken);
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
-                                                                  m_clientToken);
-    m_clientToken = nullptr;
+    m_frameRequest.cancel();
 }
 
 void TLMovieAnimationSheetController::updatePreview()
@@ -281,22 +274,18 @@ void TLMovieAnimationSheetController::updatePreview()
     }
     updateLabels();
     // A selection shorter than one frame has nothing to sample.
-    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
-    QObject *token =
-        m_frameCount > 0 && grabber ? grabber->createFramesForMovie(m_clip, options, this) : nullptr;
-    m_clientToken = token;
-    if (!token) {
+    const bool requested =
+        m_frameCount > 0 &&
+        m_frameRequest.start(m_clip, options, [this](const platform::Notification &notification) {
+            processVideoFrames(notification);
+        });
+    if (!requested)
         createAnimation();
-        return;
-    }
-    platform::NotificationCenter::defaultCenter()->addObserver(
-        this, TLVideoFramesAvailableNotification, token,
-        [this](const platform::Notification &notification) { processVideoFrames(notification); });
 }
 
 void TLMovieAnimationSheetController::processVideoFrames(const platform::Notification &notification)
 {
-    if (!m_clientToken || notification.sender() != m_clientToken)
+    if (!m_frameRequest.isReplyOf(notification))
         return;
     const QVariantMap reply = notification.userInfo();
     if (reply.contains(TLStillpress::framesKey)) {
@@ -354,10 +343,7 @@ void TLMovieAnimationSheetController::createAnimation()
         m_progressBar->setRange(0, 1000);
         m_progressBar->setValue(m_failed ? 0 : 1000);
     }
-    if (m_clientToken)
-        platform::NotificationCenter::defaultCenter()->removeObserver(
-            this, TLVideoFramesAvailableNotification, m_clientToken);
-    m_clientToken = nullptr;
+    m_frameRequest.finish();
     updateLabels();
     Q_EMIT animationFinished();
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Movies/MovieAsset.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -81,7 +82,7 @@ public:
     QByteArray gifData() const { return m_gifData; }
     quint64 estimatedFileSize() const { return m_estimatedFileSize; }
     bool failed() const { return m_failed; }
-    QObject *clientToken() const { return m_clientToken; }
+    QObject *clientToken() const { return m_frameRequest.token(); }
     // The preview of the finished GIF; null while there is none.
     QMovie *previewMovie() const { return m_preview; }
 
@@ -99,7 +100,6 @@ private:
     void updateLabels();
 
     QPointer<TLMovieController> m_controller;
-    QPointer<TLVideoFrameGrabber> m_grabber;
     platform::MovieAsset m_clip;
     qint32 m_frameDelay = 10;
     qint32 m_frameSize = 500;
@@ -112,7 +112,7 @@ private:
     quint64 m_estimatedFileSize = 0;
     bool m_failed = false;
     bool m_updating = false;
-    QPointer<QObject> m_clientToken;
+    TLVideoFrameRequest m_frameRequest{this};
 
     QPointer<QLabel> m_movieView;
     QPointer<QProgressBar> m_progressBar;

@@ -2,7 +2,6 @@
 
 #include "Platform/Collections/IndexSet.h"
 #include "Platform/Notifications/Notification.h"
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Shared/TLGeometry.h"
 #include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
@@ -10,7 +9,6 @@
 #include "Tessellaray/Source/Movie/TLMovieChapterViewItem.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieTracks.h"
-#include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -173,7 +171,7 @@ void TLMovieChaptersViewController::viewDidAppear()
 
 void TLMovieChaptersViewController::setFrameGrabber(TLVideoFrameGrabber *grabber)
 {
-    m_grabber = grabber;
+    m_frameRequest.setGrabber(grabber);
 }
 
 void TLMovieChaptersViewController::updateThumbnails()
@@ -182,21 +180,16 @@ void TLMovieChaptersViewController::updateThumbnails()
         return item->sourceItem()->needsThumbnail;
     });
     const platform::MovieAsset *movie = m_representedObject ? m_representedObject->asset() : nullptr;
-    if (!needed || !movie || m_clientToken)
+    if (!needed || !movie || m_frameRequest.token())
         return;
-    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
-    if (!grabber)
-        return;
-    m_clientToken = grabber->createFramesForMovie(*movie, {{TLStillpress::wantsChapterFramesKey, true}}, this);
-    if (m_clientToken)
-        platform::NotificationCenter::defaultCenter()->addObserver(
-            this, TLVideoFramesAvailableNotification, m_clientToken,
-            [this](const platform::Notification &note) { processVideoFrames(note); });
+    // Without a grabber the thumbnails stay missing until the next update asks again.
+    (void)m_frameRequest.start(*movie, {{TLStillpress::wantsChapterFramesKey, true}},
+                               [this](const platform::Notification &note) { processVideoFrames(note); });
 }
 
 void TLMovieChaptersViewController::processVideoFrames(const platform::Notification &notification)
 {
-    if (!m_clientToken || notification.sender() != m_clientToken)
+    if (!m_frameRequest.isReplyOf(notification))
         return;
     const QVariantMap reply = notification.userInfo();
     QList<TLMovieChapterItem *> changed;
@@ -215,7 +208,7 @@ void TLMovieChaptersViewController::processVideoFrames(const platform::Notificat
         changed.append(item);
     }
     if (reply.contains(TLStillpress::completedKey))
-        stopObservingFrames();
+        m_frameRequest.finish();
     if (!changed.isEmpty())
         reloadItems(changed);
 }
@@ -246,17 +239,7 @@ void TLMovieChaptersViewController::reloadItems(const std::optional<QList<TLMovi
 
 void TLMovieChaptersViewController::parentWillClose()
 {
-    if (!m_clientToken)
-        return;
-    if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
-        grabber->cancelRequestWithToken(m_clientToken);
-    stopObservingFrames();
-}
-
-void TLMovieChaptersViewController::stopObservingFrames()
-{
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification);
-    m_clientToken = nullptr;
+    m_frameRequest.cancel();
 }
 
 // MARK: The grid's data

@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Size.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionViewDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieChapterItem.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,7 +70,7 @@ public:
     void viewWillAppear();
     void viewDidAppear();
     // The request of this showing; null when none is running.
-    QObject *clientToken() const { return m_clientToken; }
+    QObject *clientToken() const { return m_frameRequest.token(); }
     void updateThumbnails();
     void processVideoFrames(const platform::Notification &notification);
     // Redraws those items' cells, or the whole grid for none, and shows the selection again.
@@ -85,13 +86,10 @@ public:
     void didDeselectItems(TLThumbnailCollectionView *view, const platform::IndexSet &indexes) override;
 
 private:
-    void stopObservingFrames();
-
     QPointer<TLMovieController> m_representedObject;
-    QPointer<TLVideoFrameGrabber> m_grabber;
     std::vector<std::unique_ptr<TLMovieChapterItem>> m_items;
     TLThumbnailCollectionView *m_thumbnailView = nullptr;
-    QPointer<QObject> m_clientToken;
+    TLVideoFrameRequest m_frameRequest{this};
     platform::Size m_itemSize{276, 276};
     qint64 m_currentChapter = 0;
     std::optional<qint64> m_selectionIndex;

@@ -9,7 +9,6 @@
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Notifications/Notification.h"
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
@@ -30,8 +29,8 @@
 #include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetView.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
 
 #include <QApplication>
@@ -199,7 +198,7 @@ void TLMovieContactSheetController::showFailure()
 
 void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)
 {
-    m_grabber = grabber;
+    m_frameRequest.setGrabber(grabber);
 }
 
 TLMovieController *TLMovieContactSheetController::controller() const
@@ -543,13 +542,7 @@ QVariantMap TLMovieContactSheetController::requestOptions() const
 
 void TLMovieContactSheetController::cancelRequest()
 {
-    if (!m_clientToken)
-        return;
-    if (TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance())
-        grabber->cancelRequestWithToken(m_clientToken);
-    platform::NotificationCenter::defaultCenter()->removeObserver(this, TLVideoFramesAvailableNotification,
-                                                                  m_clientToken);
-    m_clientToken = nullptr;
+    m_frameRequest.cancel();
 }
 
 void TLMovieContactSheetController::updatePreview()
@@ -560,15 +553,11 @@ void TLMovieContactSheetController::updatePreview()
         m_view->show();
     const QVariantMap options = requestOptions();
     cancelRequest();
-    TLVideoFrameGrabber *grabber = m_grabber ? m_grabber.data() : TLVideoFrameGrabber::sharedInstance();
     const platform::MovieAsset *movie = m_controller ? m_controller->asset() : nullptr;
-    QObject *token = grabber && movie ? grabber->createFramesForMovie(*movie, options, this) : nullptr;
-    m_clientToken = token;
-    if (token) {
-        platform::NotificationCenter::defaultCenter()->addObserver(
-            this, TLVideoFramesAvailableNotification, token,
-            [this](const platform::Notification &notification) { processVideoFrames(notification); });
-    }
+    const bool requested =
+        movie && m_frameRequest.start(*movie, options, [this](const platform::Notification &notification) {
+            processVideoFrames(notification);
+        });
     if (m_progressBar) {
         m_progressBar->setRange(0, 0);
         m_progressBar->setValue(0);
@@ -580,13 +569,13 @@ void TLMovieContactSheetController::updatePreview()
     m_previewFinishedUpdating = false;
     m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
     platform::DelayedPerform::cancel(this, updateKey);
-    if (!token)
+    if (!requested)
         m_previewFinishedUpdating = true;
 }
 
 void TLMovieContactSheetController::processVideoFrames(const platform::Notification &notification)
 {
-    if (!m_clientToken || notification.sender() != m_clientToken)
+    if (!m_frameRequest.isReplyOf(notification))
         return;
     const QVariantMap reply = notification.userInfo();
     if (reply.contains(TLStillpress::framesKey)) {
@@ -618,9 +607,7 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
                 showFailure();
             }
         }
-        platform::NotificationCenter::defaultCenter()->removeObserver(
-            this, TLVideoFramesAvailableNotification, m_clientToken);
-        m_clientToken = nullptr;
+        m_frameRequest.finish();
         if (m_view)
             m_view->update();
         Q_EMIT previewFinished();

@@ -2,6 +2,7 @@
 
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
+#include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -78,7 +79,7 @@ public:
     // The frames of the running or last request, in arrival order ("data" PNG, "time").
     QVariantList frames() const { return m_frames; }
     qint32 frameCount() const { return m_frameCount; }
-    QObject *clientToken() const { return m_clientToken; }
+    QObject *clientToken() const { return m_frameRequest.token(); }
     bool previewFinishedUpdating() const { return m_previewFinishedUpdating; }
     // Why the last request failed; empty while it runs or when it did not fail.
     QString failure() const { return m_failure; }
@@ -122,11 +123,10 @@ private:
     bool option(const QString &key) const;
 
     QPointer<TLMovieController> m_controller;
-    QPointer<TLVideoFrameGrabber> m_grabber;
     QVariantMap m_options;
     QVariantList m_frames;
     qint32 m_frameCount = 0;
-    QPointer<QObject> m_clientToken;
+    TLVideoFrameRequest m_frameRequest{this};
     bool m_previewFinishedUpdating = false;
     bool m_updating = false;
     bool m_okPending = false;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Tessellaray/Source/Metadata/TLDocumentMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLPlayedMovieMetadataSource.h"
 
 class TLMovieController;
 
 // A movie window as the metadata providers read it: its document, the rows of the movie's
 // metadata, the picture's natural and shown sizes, the length and the frame rate. Made for one
 // reading; the providers copy what they show.
-class TLMovieControllerMetadataSource : public TLMovieMetadataSource
+class TLMovieControllerMetadataSource : public TLPlayedMovieMetadataSource
 {
 public:
     // The controller outlives this source.
@@ -17,11 +17,11 @@ public:
     QVariantList documentProperties() const override;
     platform::Size contentSize() const override;
     platform::Size currentSize() const override;
-    bool hasMovie() const override;
     bool hasVideo() const override;
-    platform::MediaTime duration() const override;
-    double frameRate() const override;
-    qint32 frameLength() const override;
+
+protected:
+    const platform::MoviePlayer *player() const override;
+    const platform::MovieAsset *asset() const override;
 
 private:
     const TLMovieController &m_controller;

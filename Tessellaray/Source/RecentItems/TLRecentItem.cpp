@@ -174,21 +174,21 @@ void TLRecentItem::setThumbnailSourceData(const QByteArray &data)
     stored->setValue(QStringLiteral("data"), data);
 }
 
-std::optional<QVariantMap> TLRecentItem::statusRequest() const
+std::optional<TLItemStatusOperation::Request> TLRecentItem::statusRequest() const
 {
-    const QByteArray mark = bookmark();
-    if (mark.isEmpty())
+    TLItemStatusOperation::Request request;
+    request.bookmark = bookmark();
+    if (request.bookmark.isEmpty())
         return std::nullopt;
-    QVariantMap request{{QStringLiteral("bookmark"), mark}, {QStringLiteral("itemID"), m_ID}};
-    if (const QString name = host(); !name.isEmpty())
-        request.insert(QStringLiteral("host"), name);
+    request.itemID = m_ID;
+    request.host = host();
     return request;
 }
 
-void TLRecentItem::applyStatusResult(const QVariantMap &result)
+void TLRecentItem::applyStatusResult(const TLItemStatusOperation::Result &result)
 {
-    m_available = result.value(QStringLiteral("available")).toBool();
-    m_parentPathForDisplay = result.value(QStringLiteral("parentPathForDisplay")).toString();
+    m_available = result.available;
+    m_parentPathForDisplay = result.parentPathForDisplay;
 }
 
 QVariant TLRecentItem::valueForKey(const QString &key) const

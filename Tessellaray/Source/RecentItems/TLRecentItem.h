@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Store/StoredObject.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailProviding.h"
 
 #include <QByteArray>
@@ -94,11 +95,11 @@ public:
     // dimensions to the thumbnail's) and turn to a thumbnail.
     static void prepareThumbnail(TLThumbnail &thumbnail, const QByteArray &windowState, const QString &dimensions);
 
-    // What a status check of the file is given: {"bookmark", "itemID", "host" when there is
-    // one}; nothing without a bookmark.
-    std::optional<QVariantMap> statusRequest() const;
-    // Takes "available" and "parentPathForDisplay" from one result of a status check.
-    void applyStatusResult(const QVariantMap &result);
+    // What a status check of the file is given: its bookmark, ID and host; nothing without a
+    // bookmark.
+    std::optional<TLItemStatusOperation::Request> statusRequest() const;
+    // Takes whether the file was found and its folder from one result of a status check.
+    void applyStatusResult(const TLItemStatusOperation::Result &result);
 
     // Stored, per-run and derived values by name.
     QVariant valueForKey(const QString &key) const override;

@@ -136,19 +136,20 @@ void TLRecentItemsController::updateItemStatus()
     if (!m_queue || modalWindowShown())
         return;
     const QList<RecentItemPtr> list = items();
-    QVariantList requests;
+    QList<TLItemStatusOperation::Request> requests;
     for (qsizetype index = 0; index < list.size() && index < m_maximumRecentMenuItems; ++index) {
         const RecentItemPtr &item = list.at(index);
         if (!item->parentPathForDisplay().isEmpty())
             continue;
-        if (const std::optional<QVariantMap> request = item->statusRequest())
+        if (const std::optional<TLItemStatusOperation::Request> request = item->statusRequest())
             requests.append(*request);
     }
     if (requests.isEmpty())
         return;
-    auto operation = TLItemStatusOperation::itemStatusOperationWithItems(
-        requests, {{QStringLiteral("notificationName"), itemStatusNotificationName},
-                   {QStringLiteral("wantsDisplayPaths"), true}});
+    TLItemStatusOperation::Options options;
+    options.notificationName = itemStatusNotificationName;
+    options.wantsDisplayPaths = true;
+    auto operation = TLItemStatusOperation::itemStatusOperationWithItems(requests, options);
     operation->setQueuePriority(platform::Operation::Priority::VeryHigh);
     m_queue->addOperation(operation);
 }
@@ -158,9 +159,9 @@ void TLRecentItemsController::itemStatusOperationDidEnd(const QVariantMap &userI
     // The next idle time asks again.
     if (modalWindowShown())
         return;
-    for (const QVariant &entry : userInfo.value(TLItemStatusOperation::resultsKey).toList()) {
-        const QVariantMap result = entry.toMap();
-        if (const RecentItemPtr item = itemWithID(result.value(QStringLiteral("itemID")).toUInt()))
+    for (const TLItemStatusOperation::Result &result :
+         TLItemStatusOperation::resultsOfNotification(userInfo)) {
+        if (const RecentItemPtr item = itemWithID(result.itemID))
             item->applyStatusResult(result);
     }
 }

@@ -676,18 +676,19 @@ void TLRecentItemsPanelController::reloadItems(const std::optional<QList<RecentI
 void TLRecentItemsPanelController::itemStatusNeedsUpdate()
 {
     constexpr qsizetype batchSize = 100;
-    const QVariantMap options{{QStringLiteral("notificationName"), itemStatusNotificationName},
-                              {QStringLiteral("wantsDisplayPaths"), true}};
+    TLItemStatusOperation::Options options;
+    options.notificationName = itemStatusNotificationName;
+    options.wantsDisplayPaths = true;
     const QList<RecentItemPtr> arranged = arrangedItems();
     QSet<const TLRecentItem *> visible;
-    QVariantList requests;
+    QList<TLItemStatusOperation::Request> requests;
     if (m_thumbnailView) {
         for (const quint64 index : m_thumbnailView->indexesForVisibleItems()) {
             if (index >= quint64(arranged.size()))
                 continue;
             const RecentItemPtr &item = arranged.at(qsizetype(index));
             visible.insert(item.get());
-            if (const std::optional<QVariantMap> request = item->statusRequest())
+            if (const std::optional<TLItemStatusOperation::Request> request = item->statusRequest())
                 requests.append(*request);
         }
     }
@@ -708,7 +709,7 @@ void TLRecentItemsPanelController::itemStatusNeedsUpdate()
     for (const RecentItemPtr &item : asItems(m_itemController.content())) {
         if (visible.contains(item.get()))
             continue;
-        if (const std::optional<QVariantMap> request = item->statusRequest())
+        if (const std::optional<TLItemStatusOperation::Request> request = item->statusRequest())
             requests.append(*request);
         if (++walked % batchSize == 0)
             addBatch();
@@ -720,9 +721,9 @@ void TLRecentItemsPanelController::itemStatusNeedsUpdate()
 void TLRecentItemsPanelController::itemStatusOperationDidEnd(const QVariantMap &userInfo)
 {
     QList<RecentItemPtr> changed;
-    for (const QVariant &entry : userInfo.value(TLItemStatusOperation::resultsKey).toList()) {
-        const QVariantMap result = entry.toMap();
-        if (const RecentItemPtr item = itemWithID(result.value(QStringLiteral("itemID")).toUInt())) {
+    for (const TLItemStatusOperation::Result &result :
+         TLItemStatusOperation::resultsOfNotification(userInfo)) {
+        if (const RecentItemPtr item = itemWithID(result.itemID)) {
             item->applyStatusResult(result);
             changed.append(item);
         }

@@ -1,7 +1,5 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowMetadataSource.h"
 
-#include "Platform/Movies/MoviePlayer.h"
-#include "Shared/TLMovie.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 
@@ -25,37 +23,19 @@ platform::Size TLSlideshowMetadataSource::currentSize() const
     return m_slideshow.currentDimensions();
 }
 
+const platform::MoviePlayer *TLSlideshowMetadataSource::player() const
+{
+    return m_slideshow.currentMovie();
+}
+
 const platform::MovieAsset *TLSlideshowMetadataSource::asset() const
 {
     const auto *movie = dynamic_cast<const TLMovieDocument *>(m_slideshow.currentDocument());
     return movie ? movie->movie() : nullptr;
 }
 
-bool TLSlideshowMetadataSource::hasMovie() const
-{
-    return m_slideshow.currentMovie() != nullptr;
-}
-
 bool TLSlideshowMetadataSource::hasVideo() const
 {
     const platform::MovieAsset *shown = asset();
     return shown && hasMovie() && shown->hasVideo();
-}
-
-platform::MediaTime TLSlideshowMetadataSource::duration() const
-{
-    const platform::MoviePlayer *player = m_slideshow.currentMovie();
-    return player ? player->duration() : platform::MediaTime();
-}
-
-double TLSlideshowMetadataSource::frameRate() const
-{
-    const platform::MovieAsset *shown = asset();
-    return shown ? TLMovie::FPS(*shown) : 0.0;
-}
-
-qint32 TLSlideshowMetadataSource::frameLength() const
-{
-    const platform::MovieAsset *shown = asset();
-    return shown ? TLMovie::frameLength(*shown) : 0;
 }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "Tessellaray/Source/Metadata/TLDocumentMetadataSource.h"
+#include "Tessellaray/Source/Metadata/TLPlayedMovieMetadataSource.h"
 
 class TLSlideshow;
-
-namespace platform {
-class MovieAsset;
-}
 
 // A running slideshow as the metadata providers read it: the current item's document and
 // metadata rows, its own size and the size it is shown at, and, for a movie, its length and
 // frame rate. Made for one reading; the providers copy what they show.
-class TLSlideshowMetadataSource : public TLMovieMetadataSource
+class TLSlideshowMetadataSource : public TLPlayedMovieMetadataSource
 {
 public:
     // The slideshow outlives this source.
@@ -21,14 +17,13 @@ public:
     QVariantList documentProperties() const override;
     platform::Size contentSize() const override;
     platform::Size currentSize() const override;
-    bool hasMovie() const override;
     bool hasVideo() const override;
-    platform::MediaTime duration() const override;
-    double frameRate() const override;
-    qint32 frameLength() const override;
+
+protected:
+    const platform::MoviePlayer *player() const override;
+    // The current item's movie, when it is one.
+    const platform::MovieAsset *asset() const override;
 
 private:
-    const platform::MovieAsset *asset() const;
-
     const TLSlideshow &m_slideshow;
 };

@@ -73,20 +73,19 @@ void TLBrowserItemStatusUpdaterTest::visibleItemsFirstThenTwelveBatches()
              visible ? platform::Operation::Priority::VeryHigh : platform::Operation::Priority::Normal);
     QCOMPARE(operations.last()->queuePriority(), platform::Operation::Priority::Normal);
     // The visible ones are the first operation's; every item is asked about once.
-    QSet<qint64> asked;
+    QSet<quint32> asked;
     for (const auto &operation : operations) {
-        for (const QVariant &item : operation->items())
-            asked.insert(item.toMap().value(QStringLiteral("itemID")).toLongLong());
+        for (const TLItemStatusOperation::Request &item : operation->items())
+            asked.insert(item.itemID);
     }
     QCOMPARE(asked.size(), count);
     if (visible)
-        QCOMPARE(operations.first()->items().first().toMap().value(QStringLiteral("itemID")).toLongLong(),
-                 qint64(window.visible.first()->ID()));
-    const QVariantMap options = updater.operationOptions();
-    QCOMPARE(options.value(QStringLiteral("notificationName")).toString(),
+        QCOMPARE(operations.first()->items().first().itemID, window.visible.first()->ID());
+    const TLItemStatusOperation::Options options = updater.operationOptions();
+    QCOMPARE(options.notificationName,
              QStringLiteral("TLBrowserItemStatusOperationDidEnd-%1").arg(document->documentID()));
-    QVERIFY(operations.first()->wantsVolumes() && operations.first()->wantsDisplayPaths());
-    QVERIFY(!options.contains(QStringLiteral("basePath"))); // an untitled browser has no file
+    QVERIFY(operations.first()->options().wantsVolumes && operations.first()->options().wantsDisplayPaths);
+    QVERIFY(options.basePath.isEmpty()); // an untitled browser has no file
     updater.queue().waitUntilAllOperationsAreFinished();
 }
 

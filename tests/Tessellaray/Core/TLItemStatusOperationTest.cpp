@@ -32,12 +32,12 @@ struct Listener
         platform::NotificationCenter::defaultCenter()->addObserver(
             &owner, notificationName, nullptr, [this](const platform::Notification &notification) {
                 ++posts;
-                results = notification.userInfo().value(TLItemStatusOperation::resultsKey).toList();
+                results = TLItemStatusOperation::resultsOfNotification(notification.userInfo());
             });
     }
     QObject owner;
     int posts = 0;
-    QVariantList results;
+    QList<TLItemStatusOperation::Result> results;
 };
 
 } // namespace
@@ -66,49 +66,46 @@ void TLItemStatusOperationTest::itemsAreFoundOrNot()
 
     QTemporaryDir dir;
     const QString path = makeFile(dir, QStringLiteral("picture.jpg"));
-    QVariantMap item{{QStringLiteral("itemID"), 7}, {QStringLiteral("host"), QString()}};
+    TLItemStatusOperation::Request item;
+    item.itemID = 7;
     if (kind.contains(QLatin1String("bookmark")))
-        item.insert(QStringLiteral("bookmark"), TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path)));
+        item.bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
     if (kind.contains(QLatin1String("stored path")))
-        item.insert(QStringLiteral("storedPath"), path);
+        item.storedPath = path;
     if (kind.contains(QLatin1String("deleted")) || kind.contains(QLatin1String("gone")))
         QVERIFY(QFile::remove(path));
 
-    const QVariantMap options{{QStringLiteral("wantsDisplayPaths"), true},
-                              {QStringLiteral("wantsVolumes"), wantsVolumes}};
-    const QVariantMap result = TLItemStatusOperation(QVariantList{item}, options).statusOfItem(item);
-    QCOMPARE(result.value(QStringLiteral("itemID")).toInt(), 7);
-    QCOMPARE(result.value(QStringLiteral("available")).toBool(), available);
-    QCOMPARE(result.contains(QStringLiteral("volume")), wantsVolumes);
-    if (wantsVolumes)
-        QCOMPARE(result.value(QStringLiteral("volume")).toInt(),
-                 available ? int(TLString::volumeOfPath(dir.path())) : 0);
-    QCOMPARE(result.contains(QStringLiteral("parentPathForDisplay")), hasParentPath);
+    TLItemStatusOperation::Options options;
+    options.wantsDisplayPaths = true;
+    options.wantsVolumes = wantsVolumes;
+    const TLItemStatusOperation::Result result = TLItemStatusOperation({item}, options).statusOfItem(item);
+    QCOMPARE(result.itemID, 7u);
+    QCOMPARE(result.available, available);
+    QCOMPARE(result.volume, available && wantsVolumes ? TLString::volumeOfPath(dir.path()) : qint16(0));
     // A missing file's folder comes from its bookmark.
-    if (hasParentPath)
-        QCOMPARE(result.value(QStringLiteral("parentPathForDisplay")).toString(),
-                 TLString::displayStringForPathWithHost(QDir(dir.path()).canonicalPath(), QString()));
+    QCOMPARE(result.parentPathForDisplay, hasParentPath ? TLString::displayStringForPathWithHost(
+                                                              QDir(dir.path()).canonicalPath(), QString())
+                                                        : QString());
 }
 
 void TLItemStatusOperationTest::resultsComeBackInTheNotification()
 {
     QTemporaryDir dir;
-    const QVariantList items{
-        QVariantMap{{QStringLiteral("storedPath"), makeFile(dir, QStringLiteral("a.jpg"))},
-                    {QStringLiteral("itemID"), 1}},
-        QVariantMap{{QStringLiteral("storedPath"), dir.filePath(QStringLiteral("none.jpg"))},
-                    {QStringLiteral("itemID"), 2}}};
-    const QVariantMap options{{QStringLiteral("notificationName"), notificationName},
-                              {QStringLiteral("wantsVolumes"), true}};
+    const QList<TLItemStatusOperation::Request> items{
+        {.storedPath = makeFile(dir, QStringLiteral("a.jpg")), .itemID = 1},
+        {.storedPath = dir.filePath(QStringLiteral("none.jpg")), .itemID = 2}};
+    const TLItemStatusOperation::Options options{.notificationName = notificationName, .wantsVolumes = true};
     Listener listener;
     platform::OperationQueue queue;
     const auto operation = TLItemStatusOperation::itemStatusOperationWithItems(items, options);
     queue.addOperation(operation);
     QTRY_COMPARE(listener.posts, 1);
     QCOMPARE(listener.results.size(), 2);
-    QCOMPARE(listener.results.at(0).toMap().value(QStringLiteral("available")).toBool(), true);
-    QCOMPARE(listener.results.at(1).toMap().value(QStringLiteral("available")).toBool(), false);
-    QCOMPARE(listener.results.at(1).toMap().value(QStringLiteral("itemID")).toInt(), 2);
+    QCOMPARE(listener.results.at(0).itemID, 1u);
+    QCOMPARE(listener.results.at(0).available, true);
+    QCOMPARE(listener.results.at(0).volume, TLString::volumeOfPath(dir.path()));
+    QCOMPARE(listener.results.at(1).itemID, 2u);
+    QCOMPARE(listener.results.at(1).available, false);
     // What the caller handed in is left as it was.
     QCOMPARE(operation->items(), items);
 
@@ -120,12 +117,12 @@ void TLItemStatusOperationTest::resultsComeBackInTheNotification()
 
 void TLItemStatusOperationTest::cancelledOperationsPostNothing()
 {
-    const QVariantMap options{{QStringLiteral("notificationName"), notificationName}};
+    const TLItemStatusOperation::Options options{.notificationName = notificationName};
     Listener listener;
     platform::OperationQueue queue;
     queue.setSuspended(true);
-    const auto operation = TLItemStatusOperation::itemStatusOperationWithItems(
-        {QVariantMap{{QStringLiteral("storedPath"), QStringLiteral("/x")}}}, options);
+    const auto operation =
+        TLItemStatusOperation::itemStatusOperationWithItems({{.storedPath = QStringLiteral("/x")}}, options);
     queue.addOperation(operation);
     operation->cancel();
     queue.setSuspended(false);

@@ -17,12 +17,13 @@
 #include "Tessellaray/Source/Movie/TLChapterMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLMovieActionNames.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
+#include "Tessellaray/Source/Movie/TLMovieControllerMetadataSource.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsBar.h"
 #include "Tessellaray/Source/Movie/TLMovieControlsTimeSlider.h"
-#include "Tessellaray/Source/Movie/TLMovieTracks.h"
-#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieFullScreen.h"
+#include "Tessellaray/Source/Movie/TLMovieTracks.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLTrackMenuDelegate.h"
 #include "Tessellaray/Source/Movie/TLVolumeSliderCell.h"
@@ -242,6 +243,28 @@ void TLMovieControllerTest::aWindowWithoutAMovieAnswersNothing()
     QCOMPARE(controller.playback()->stringForTime(), QStringLiteral("T: 0:00.00"));
     controller.scanForward(nullptr);
     QVERIFY(!controller.transport()->scanning());
+    // The info popover reads no movie, no length and no frame rate.
+    const TLMovieControllerMetadataSource source(controller);
+    QVERIFY(!source.hasMovie());
+    QCOMPARE(source.duration(), MediaTime());
+    QCOMPARE(source.frameRate(), 0.0);
+    QCOMPARE(source.frameLength(), 0);
+}
+
+void TLMovieControllerTest::theInfoPopoverReadsTheWindowsMovie()
+{
+    TLMovieController *controller = openWindow(QStringLiteral("info.mp4"), 320, 240, 2, false);
+    QVERIFY(controller);
+    const TLMovieControllerMetadataSource source(*controller);
+    QVERIFY(source.hasMovie());
+    QVERIFY(source.hasVideo());
+    QCOMPARE(source.document(), static_cast<const platform::Document *>(controller->movieDocument()));
+    QCOMPARE(source.contentSize(), (platform::Size{320, 240}));
+    // The length is the player's, the frame rate and frame length the movie's own.
+    QCOMPARE(source.duration(), controller->movie()->duration());
+    QVERIFY(std::abs(source.duration().seconds() - 2.0) < 0.1);
+    QCOMPARE(source.frameRate(), 25.0);
+    QCOMPARE(source.frameLength(), qint32(controller->asset()->duration().timeScale / 25));
 }
 
 QString TLMovieControllerTest::tracksMovie()

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void playingRunsOneIdleTimer();
     void windowStateValuesOfTheWrongTypeAreSkipped();
     void aWindowWithoutAMovieAnswersNothing();
+    void theInfoPopoverReadsTheWindowsMovie();
     void windowStateRoundTrips();
     void rateInAStateSnapsToTheLadder_data();
     void rateInAStateSnapsToTheLadder();

@@ -33,6 +33,7 @@
 #include "tests/Tessellaray/Movie/TLMovieWindowStateTest.h"
 #include "tests/Tessellaray/Movie/TLMovieWindowGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
+#include "tests/Tessellaray/Movie/TLVideoFrameRequestTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
 
 // The application object: the movie view reads the main menu's keys, movie windows take the
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieEditorTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMoviePlaybackTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
+                              TLVideoFrameGrabberTest, TLVideoFrameRequestTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
                               TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest, TLMovieMenuValidationTest, TLMovieContextMenuTest,
                               TLMovieChaptersViewControllerTest>(

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// One owner's standing frame request, against the real video-frame service.
+class TLVideoFrameRequestTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void aNewRequestReplacesTheOneBefore();
+    void aRefusedMovieLeavesNoRequest();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_movie;
+};
