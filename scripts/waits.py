@@ -42,9 +42,6 @@ ALLOWED = {
     "Platform/Application/SingleInstance.cpp":
         "runs before the application's event loop exists, at start-up: it waits a bounded "
         "moment for a running instance to take the files; there are no windows to keep answering",
-    "Platform/Windows/FrameExtents.cpp":
-        "asks the window manager (not a file) once per window type for its frame sizes, bounded "
-        "to a short answer time; the X connection has no other way to wait for the property",
 }
 
 

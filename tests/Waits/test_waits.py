@@ -20,7 +20,6 @@ def run(root):
 ALLOWED_FILES = {
     "Pinwheel/main.cpp": "QThread::sleep(1);\n",
     "Platform/Application/SingleInstance.cpp": "QThread::msleep(50);\n",
-    "Platform/Windows/FrameExtents.cpp": "QThread::msleep(5);\n",
     "Platform/Application/Application.cpp": "QEventLoop loop;\n",
     "Platform/Movies/MoviePlayer.cpp": "mpv_wait_event(d->mpv, limit);\n",
     "Tessellaray/Source/Movie/TLMovieOpener.cpp": "QEventLoop loop;\n",
