@@ -217,7 +217,6 @@ void TLSlideshowPicturePreparerTest::slowPictureLeavesTheShowAnswering()
     const std::shared_ptr<QSemaphore> word = holdRenders();
     tickWhileHeld(show);
     TLSlideshowPicturePreparer *preparer = show->picturePreparer();
-    QVERIFY(preparer->isAwaited());
 
     // The main thread goes on: a timer fires while the render is held, with the item before
     // still on screen and still the current one.
@@ -227,6 +226,7 @@ void TLSlideshowPicturePreparerTest::slowPictureLeavesTheShowAnswering()
     QVERIFY(isPictureOf(onScreen(show), QStringLiteral("a.png")));
     QCOMPARE(show->index(), 0);
     QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QVERIFY(preparer->isAwaited());
     // Ticks and a key meanwhile wait for the same item: none goes past it.
     tickWhileHeld(show);
     show->nextItem();
