@@ -6,7 +6,7 @@ reports back through signals or its operations' completions. A sleep is allowed 
 ALLOWED names the file and says why it is not on the main thread of a running program (or why
 there is nothing to keep answering there). Nor does the main thread wait for work in a nested
 event loop or in a library's blocking wait: those are allowed only where BLOCKING_ALLOWED says
-why. Tests and measuring tools are not looked at.
+why; nor on a condition variable, which worker threads may: CONDITION_ALLOWED names their files. Tests and measuring tools are not looked at.
 
 Usage: waits.py [--root DIR]     exits 1 and names each place when a sleep or a wait is not allowed.
 """
@@ -29,6 +29,11 @@ SLEEP = re.compile(r"\b(msleep|usleep|sleep_for|sleep_until|nanosleep)\s*\(|\bQT
 BLOCKING = re.compile(r"\bQEventLoop\s+[A-Za-z_]\w*\s*[;({]|\bnew\s+QEventLoop\b"
                       r"|\bmpv_wait_event\s*\(\s*[\w>.\-]+\s*,(?!\s*0\s*\))")
 
+# A wait on a condition variable: std::condition_variable's wait, wait_for and wait_until and
+# QWaitCondition's wait all take the lock (or mutex) first. A thread's or a process's wait and a
+# future's look at its state take no lock: those are not this.
+CONDITION = re.compile(r"(?:\.|->)wait(?:_for|_until)?\s*\(\s*&?\s*[A-Za-z_]\w*\s*[,)]")
+
 # File -> why its sleeps are allowed. Every entry must still hold a sleep, so a stale one shows.
 ALLOWED = {
     "Pinwheel/main.cpp":
@@ -37,9 +42,6 @@ ALLOWED = {
     "Platform/Application/SingleInstance.cpp":
         "runs before the application's event loop exists, at start-up: it waits a bounded "
         "moment for a running instance to take the files; there are no windows to keep answering",
-    "Platform/Windows/FrameExtents.cpp":
-        "asks the window manager (not a file) once per window type for its frame sizes, bounded "
-        "to a short answer time; the X connection has no other way to wait for the property",
 }
 
 
@@ -60,6 +62,23 @@ BLOCKING_ALLOWED = {
 }
 
 
+# File -> why its condition-variable waits are allowed: on threads of its own, or where the
+# main thread's wait is the work it asked for. Every entry must still hold one.
+CONDITION_ALLOWED = {
+    "Platform/Files/FolderWalker.cpp":
+        "a walk's reading threads wait for folders to read; its caller takes their listings in "
+        "visiting order, so the wait is for the reading it asked for, split over threads",
+    "Platform/Movies/MovieFrameEncoder.cpp":
+        "the encoder's own thread waits for pictures, and the export that feeds it, on a worker, "
+        "waits while its queue is full",
+    "Platform/Movies/MoviePlayer.cpp":
+        "the player's event thread waits for mpv's wake-ups; the main thread only queues calls",
+    "Platform/Operations/OperationQueue.cpp":
+        "waitUntilAllOperationsAreFinished, for an owner that must know its queue's bodies have "
+        "returned before it goes; bounded by the bodies running",
+}
+
+
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
@@ -72,6 +91,9 @@ KINDS = [
      "back through a signal or a completion", "allowed to sleep", "holds no sleep"),
     (BLOCKING, BLOCKING_ALLOWED, "BLOCKING_ALLOWED", "a blocking wait in the program's code: let the work report "
      "back through a signal or a completion instead of waiting for it", "allowed to wait", "holds no blocking wait"),
+    (CONDITION, CONDITION_ALLOWED, "CONDITION_ALLOWED", "a wait on a condition variable in the program's "
+     "code: the main thread is told through a signal or a completion when the work is done",
+     "allowed a condition wait", "holds no condition wait"),
 ]
 
 

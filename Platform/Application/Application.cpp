@@ -15,6 +15,7 @@
 #include "Platform/Windows/Window.h"
 #include "Platform/Toolbars/Toolbar.h"
 #include "Platform/Values/PropertyList.h"
+#include "Platform/Windows/FrameExtents.h"
 #include "Platform/Windows/MainMenuWindow.h"
 #include "Platform/Windows/Window.h"
 #include "Platform/Windows/WindowNotifications.h"
@@ -109,6 +110,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // goes through the delegate.
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
+    // The window manager's answer comes while the program starts, before windows are placed.
+    FrameExtents::askAhead();
     // Bring All to Front: the windows keep their order among themselves.
     addActionHandler(QStringLiteral("arrangeInFront:"), [this](QObject *) {
         QList<Window *> ordered = orderedWindows();

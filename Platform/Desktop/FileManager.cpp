@@ -1,6 +1,7 @@
 #include "Platform/Desktop/FileManager.h"
 
-#include <QAtomicInt>
+#include "Platform/Desktop/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -50,24 +51,18 @@ bool FileManager::revealFile(const QString &path)
 }
 
 DBusFileManager::DBusFileManager(const QString &busAddress)
+    : m_connectionName(SessionBus::connectTo(busAddress, QStringLiteral("tl-filemanager")))
 {
-    if (busAddress.isEmpty())
-        return;
-    static QAtomicInt counter;
-    m_connectionName = QStringLiteral("tl-filemanager-%1").arg(counter.fetchAndAddRelaxed(1));
-    QDBusConnection::connectToBus(busAddress, m_connectionName);
 }
 
 DBusFileManager::~DBusFileManager()
 {
-    if (!m_connectionName.isEmpty())
-        QDBusConnection::disconnectFromBus(m_connectionName);
+    SessionBus::disconnect(m_connectionName);
 }
 
 bool DBusFileManager::showItems(const QStringList &paths, const QString &startupId)
 {
-    QDBusConnection bus =
-        m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
+    QDBusConnection bus = SessionBus::connection(m_connectionName);
     if (!bus.isConnected() || paths.isEmpty())
         return false;
     QStringList uris;

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/PortalScreenSaverInhibitor.h"
 
+#include "Platform/Desktop/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -31,7 +33,7 @@ PortalScreenSaverInhibitor::PortalScreenSaverInhibitor(const QString &connection
 
 QDBusConnection PortalScreenSaverInhibitor::connection() const
 {
-    return m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
+    return SessionBus::connection(m_connectionName);
 }
 
 std::optional<quint32> PortalScreenSaverInhibitor::inhibit(const QString &reason)

@@ -1,9 +1,9 @@
 #include "Platform/Desktop/ScreenSaverInhibitor.h"
 
 #include "Platform/Desktop/PortalScreenSaverInhibitor.h"
+#include "Platform/Desktop/SessionBus.h"
 #include "Platform/Desktop/X11ScreenSaverInhibitor.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -57,10 +57,7 @@ public:
     QString error() const { return m_error; }
 
 private:
-    QDBusConnection connection() const
-    {
-        return m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
-    }
+    QDBusConnection connection() const { return SessionBus::connection(m_connectionName); }
 
     static QDBusMessage screenSaverCall(const QString &method)
     {
@@ -83,15 +80,12 @@ class SessionScreenSaverInhibitor : public ScreenSaverInhibitor
 {
 public:
     explicit SessionScreenSaverInhibitor(const QString &busAddress)
-        : m_connectionName(connectionTo(busAddress)), m_bus(m_connectionName), m_portal(m_connectionName)
+        : m_connectionName(SessionBus::connectTo(busAddress, QStringLiteral("tl-screensaver"))),
+          m_bus(m_connectionName), m_portal(m_connectionName)
     {
     }
 
-    ~SessionScreenSaverInhibitor() override
-    {
-        if (!m_connectionName.isEmpty())
-            QDBusConnection::disconnectFromBus(m_connectionName);
-    }
+    ~SessionScreenSaverInhibitor() override { SessionBus::disconnect(m_connectionName); }
 
     SessionScreenSaverInhibitor(const SessionScreenSaverInhibitor &) = delete;
     SessionScreenSaverInhibitor &operator=(const SessionScreenSaverInhibitor &) = delete;
@@ -130,18 +124,6 @@ public:
 
 private:
     using Holds = QList<std::pair<ScreenSaverInhibitor *, quint32>>;
-
-    // A connection of this object's own to the bus at busAddress; none (the session bus) when
-    // it is empty.
-    static QString connectionTo(const QString &busAddress)
-    {
-        if (busAddress.isEmpty())
-            return QString();
-        static QAtomicInt counter;
-        const QString name = QStringLiteral("tl-screensaver-%1").arg(counter.fetchAndAddRelaxed(1));
-        QDBusConnection::connectToBus(busAddress, name);
-        return name;
-    }
 
     quint32 hold(const Holds &holds)
     {

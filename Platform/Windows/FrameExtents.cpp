@@ -2,10 +2,8 @@
 
 #include "Platform/Windows/X11Connection.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QHash>
-#include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,15 +17,45 @@ namespace platform {
 
 namespace {
 
-// A window manager answers the request at once when it is idle; a busy one (a loaded machine,
-// a compositor redrawing) was seen to take longer than a quarter of a second, and an
-// estimate missed then put every dialog a title bar off its place for the whole session.
-constexpr int answerMilliseconds = 1000;
+// The window types the program shows, as the window manager knows them and as Qt shows them.
+struct WindowKind
+{
+    const char *windowType;
+    Qt::WindowType qtType;
+};
+constexpr WindowKind ordinary{"_NET_WM_WINDOW_TYPE_NORMAL", Qt::Window};
+// Panels are framed too, by the rules for utility windows.
+constexpr WindowKind utility{"_NET_WM_WINDOW_TYPE_UTILITY", Qt::Tool};
+// Dialogs and alerts, placed over their window before they are framed: by their frame.
+constexpr WindowKind dialog{"_NET_WM_WINDOW_TYPE_DIALOG", Qt::Dialog};
+constexpr WindowKind kinds[] = {ordinary, utility, dialog};
+
+// What is known of the frames of new windows of one type. Every window of a type gets the same
+// frame, so a type is asked once, and its answer kept.
+struct Estimate
+{
+    bool asked = false;
+    // The window the question is about, never shown, until the answer has come.
+    xcb_window_t probe = XCB_NONE;
+    std::optional<QMargins> answer;
+};
+
+QHash<QByteArray, Estimate> &estimates()
+{
+    static QHash<QByteArray, Estimate> byType;
+    return byType;
+}
 
 std::optional<QMargins> &fakeOfNewWindow()
 {
     static std::optional<QMargins> margins;
     return margins;
+}
+
+FrameExtents::FakeWindowManager &fakeWindowManager()
+{
+    static FrameExtents::FakeWindowManager windowManager;
+    return windowManager;
 }
 
 bool windowManagerEstimatesFrames(xcb_connection_t *x11, xcb_window_t root, xcb_atom_t request)
@@ -59,19 +87,21 @@ std::optional<std::array<quint32, 4>> frameExtentsProperty(xcb_connection_t *x11
     return values;
 }
 
-// Asks for the frame of a window of that type (an _NET_WM_WINDOW_TYPE atom's name) that is
-// never shown, made for the question only. Nothing when the window manager did not answer in
-// time; no frame when it draws none or estimates none.
-std::optional<QMargins> askWindowManager(const char *windowType)
+// Sends the window manager the question for the frame of a window of the type, about a window
+// made for the question only and never shown; the answer is read later (lookForAnswer). No
+// frame is the answer at once when there is no window manager that estimates frames.
+void askWindowManager(const char *windowType, Estimate &estimate)
 {
+    estimate.asked = true;
     xcb_connection_t *x11 = X11Connection::connection();
     const xcb_window_t root = X11Connection::rootWindow();
-    if (!x11 || root == XCB_NONE)
-        return QMargins();
     const xcb_atom_t request = X11Connection::atom("_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = X11Connection::atom("_NET_FRAME_EXTENTS");
-    if (request == XCB_NONE || extents == XCB_NONE || !windowManagerEstimatesFrames(x11, root, request))
-        return QMargins();
+    if (!x11 || root == XCB_NONE || request == XCB_NONE ||
+        X11Connection::atom("_NET_FRAME_EXTENTS") == XCB_NONE ||
+        !windowManagerEstimatesFrames(x11, root, request)) {
+        estimate.answer = QMargins();
+        return;
+    }
     const xcb_window_t probe = xcb_generate_id(x11);
     xcb_create_window(x11, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -87,19 +117,29 @@ std::optional<QMargins> askWindowManager(const char *windowType)
     xcb_send_event(x11, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(x11);
-    std::optional<std::array<quint32, 4>> values;
-    QElapsedTimer waited;
-    waited.start();
-    while (!(values = frameExtentsProperty(x11, probe, extents)) && waited.elapsed() < answerMilliseconds)
-        QThread::msleep(5);
-    xcb_destroy_window(x11, probe);
-    xcb_flush(x11);
+    estimate.probe = probe;
+}
+
+// Reads the property the window manager sets on the probe as its answer: one round trip to the
+// X server, which has it or not, never a wait for the window manager. The probe goes once
+// answered.
+void lookForAnswer(Estimate &estimate)
+{
+    xcb_connection_t *x11 = X11Connection::connection();
+    if (!x11 || estimate.probe == XCB_NONE)
+        return;
+    const std::optional<std::array<quint32, 4>> values =
+        frameExtentsProperty(x11, estimate.probe, X11Connection::atom("_NET_FRAME_EXTENTS"));
     if (!values)
-        return std::nullopt;
+        return;
+    xcb_destroy_window(x11, estimate.probe);
+    xcb_flush(x11);
+    estimate.probe = XCB_NONE;
     // Left, right, top, bottom in device pixels.
     const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const auto points = [scale](quint32 pixels) { return int(std::lround(pixels / scale)); };
-    return QMargins(points((*values)[0]), points((*values)[2]), points((*values)[1]), points((*values)[3]));
+    estimate.answer =
+        QMargins(points((*values)[0]), points((*values)[2]), points((*values)[1]), points((*values)[3]));
 }
 
 // Under Wayland the compositor draws no frame unless it offers to; Qt draws its own title bar
@@ -122,65 +162,132 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// The estimate for a new window of that type (an _NET_WM_WINDOW_TYPE atom's name, and the Qt
-// window type that is shown so), or the fake one of the tests. Asked once a type: every window
-// of a type gets the same frame, and the answer takes a round trip.
-QMargins estimateOfNew(const char *windowType, Qt::WindowType qtType)
+// The decorations Qt has measured around a framed window; none before.
+QMargins measured(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+bool isDecorated(const QWidget *window)
+{
+    return window && window->isWindow() && !window->isFullScreen() &&
+           !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The answer for a new window of the type (or the fake one of the tests), when it has come.
+std::optional<QMargins> answerFor(const WindowKind &kind)
 {
     if (fakeOfNewWindow())
-        return *fakeOfNewWindow();
-    static QHash<QByteArray, QMargins> asked;
-    if (auto found = asked.constFind(windowType); found != asked.constEnd())
-        return *found;
-    const std::optional<QMargins> answer = onWayland() ? askQtDecorations(qtType) : askWindowManager(windowType);
-    // An answer that did not come is asked for again by the next windows of the type, a few
-    // times: each question holds the main thread until its answer or its time is up, and a
-    // window manager that never answers is taken to draw no frame.
-    static QHash<QByteArray, int> unanswered;
-    constexpr int questionsUnanswered = 3;
-    if (answer || ++unanswered[windowType] >= questionsUnanswered)
-        asked.insert(windowType, answer.value_or(QMargins()));
-    return answer.value_or(QMargins());
+        return fakeOfNewWindow();
+    Estimate &estimate = estimates()[kind.windowType];
+    if (estimate.answer)
+        return estimate.answer;
+    if (fakeWindowManager()) {
+        estimate.asked = true;
+        estimate.answer = fakeWindowManager()(kind.windowType);
+    } else if (onWayland()) {
+        // Qt draws these decorations itself: it answers at once.
+        estimate.asked = true;
+        estimate.answer = askQtDecorations(kind.qtType);
+    } else {
+        if (!estimate.asked)
+            askWindowManager(kind.windowType, estimate);
+        lookForAnswer(estimate);
+    }
+    return estimate.answer;
+}
+
+// Until the window manager has answered for a type: the frame of a shown window of that type
+// it has framed, else of an ordinary one, else the answer for an ordinary window; none when
+// there is none of them.
+QMargins standIn(const WindowKind &kind)
+{
+    for (Qt::WindowType type : {kind.qtType, Qt::Window}) {
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowType() == type && isDecorated(window)) {
+                if (const QMargins frame = measured(window); !frame.isNull())
+                    return frame;
+            }
+        }
+    }
+    if (kind.qtType == ordinary.qtType)
+        return {};
+    return answerFor(ordinary).value_or(QMargins());
+}
+
+const WindowKind *kindOf(const QWidget *window)
+{
+    switch (window->windowType()) {
+    case Qt::Window:
+        return &ordinary;
+    case Qt::Tool:
+        // Without the estimate, a panel given its kept frame before it is framed would take the
+        // decorations for content and grow by them at every launch.
+        return &utility;
+    case Qt::Dialog:
+    case Qt::Sheet:
+        return &dialog;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
 
+void FrameExtents::askAhead()
+{
+    if (fakeOfNewWindow() || fakeWindowManager() || onWayland() || !X11Connection::connection())
+        return;
+    for (const WindowKind &kind : kinds) {
+        Estimate &estimate = estimates()[kind.windowType];
+        if (!estimate.asked)
+            askWindowManager(kind.windowType, estimate);
+    }
+}
+
 QMargins FrameExtents::ofWindow(const QWidget *window)
 {
-    if (!window || !window->isWindow() || window->isFullScreen()
-        || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    if (!isDecorated(window))
         return {};
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const QMargins measured(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                            outer.bottom() - inner.bottom());
-    if (!measured.isNull())
-        return measured;
-    switch (window->windowType()) {
-    case Qt::Window:
-        return ofNewWindow();
-    case Qt::Tool:
-        // Panels are framed too, by the rules for utility windows. Without the estimate, a panel
-        // given its kept frame before it is framed would take the decorations for content and
-        // grow by them at every launch.
-        return estimateOfNew("_NET_WM_WINDOW_TYPE_UTILITY", Qt::Tool);
-    case Qt::Dialog:
-    case Qt::Sheet:
-        // Dialogs and alerts, placed over their window before they are framed: by their frame.
-        return estimateOfNew("_NET_WM_WINDOW_TYPE_DIALOG", Qt::Dialog);
-    default:
-        return measured;
-    }
+    if (const QMargins frame = measured(window); !frame.isNull())
+        return frame;
+    const WindowKind *kind = kindOf(window);
+    if (!kind)
+        return {};
+    if (const std::optional<QMargins> answer = answerFor(*kind))
+        return *answer;
+    return standIn(*kind);
+}
+
+bool FrameExtents::isGuessed(const QWidget *window)
+{
+    if (!isDecorated(window) || !measured(window).isNull())
+        return false;
+    const WindowKind *kind = kindOf(window);
+    return kind && !answerFor(*kind);
 }
 
 QMargins FrameExtents::ofNewWindow()
 {
-    return estimateOfNew("_NET_WM_WINDOW_TYPE_NORMAL", Qt::Window);
+    if (const std::optional<QMargins> answer = answerFor(ordinary))
+        return *answer;
+    return standIn(ordinary);
 }
 
 void FrameExtents::setFakeOfNewWindow(std::optional<QMargins> margins)
 {
     fakeOfNewWindow() = margins;
+}
+
+void FrameExtents::setFakeWindowManager(FakeWindowManager windowManager)
+{
+    fakeWindowManager() = std::move(windowManager);
+    // The questions and answers so far were the other window manager's. Probes of the real one
+    // are left to the X server, which drops them with the connection.
+    estimates().clear();
 }
 
 } // namespace platform

@@ -20,12 +20,15 @@ def run(root):
 ALLOWED_FILES = {
     "Pinwheel/main.cpp": "QThread::sleep(1);\n",
     "Platform/Application/SingleInstance.cpp": "QThread::msleep(50);\n",
-    "Platform/Windows/FrameExtents.cpp": "QThread::msleep(5);\n",
     "Platform/Application/Application.cpp": "QEventLoop loop;\n",
     "Platform/Movies/MoviePlayer.cpp": "mpv_wait_event(d->mpv, limit);\n",
     "Tessellaray/Source/Movie/TLMovieOpener.cpp": "QEventLoop loop;\n",
     "Tessellaray/Source/Core/TLBackgroundTask.cpp": "QEventLoop loop;\n",
+    "Platform/Files/FolderWalker.cpp": "m_done.wait(lock, [&] { return listing.ready; });\n",
+    "Platform/Movies/MovieFrameEncoder.cpp": "m_changed.wait(lock, [this] { return m_ended; });\n",
+    "Platform/Operations/OperationQueue.cpp": "d->idle.wait(lock, [this] { return d->isIdleLocked(); });\n",
 }
+ALLOWED_FILES["Platform/Movies/MoviePlayer.cpp"] += "m_wake.wait(lock, [this] { return m_woken; });\n"
 
 
 class WaitsCheck(unittest.TestCase):
@@ -51,6 +54,15 @@ class WaitsCheck(unittest.TestCase):
             ("taking mpv's waiting events, an event loop's flags and a pointer pass", "Platform/J.cpp",
              "mpv_event *e = mpv_wait_event(d->mpv, 0);\nprocessEvents(QEventLoop::AllEvents);\n"
              "QPointer<QEventLoop> m_loop;\nmpv_event *mpv_wait_event(mpv_handle *ctx, double timeout)\n", None),
+            ("a condition variable's wait is refused", "Tessellaray/Source/Slideshow/K.cpp",
+             "int a;\nstd::unique_lock<std::mutex> lock(m);\njob->outcome->done.wait(lock, [&] { return f; });\n",
+             "Tessellaray/Source/Slideshow/K.cpp:3"),
+            ("a timed one is refused", "Platform/L.cpp", "int a;\nm_cond.wait_for(lock, std::chrono::seconds(1));\n",
+             "Platform/L.cpp:2"),
+            ("QWaitCondition's is refused", "Shared/N.cpp", "condition->wait(&mutex);\n", "Shared/N.cpp:1"),
+            ("a thread's, a future's and a process's waits pass", "Tessellaray/Source/Core/M.cpp",
+             "thread->wait();\nanswer.wait_for(std::chrono::seconds(0));\nprocess.waitForFinished(100);\n"
+             "bool wait(int);\n", None),
         ]
         for name, path, text, expected in cases:
             with self.subTest(name), tree({**ALLOWED_FILES, path: text}) as folder:
@@ -62,9 +74,11 @@ class WaitsCheck(unittest.TestCase):
                     self.assertIn(expected, result.stderr)
 
     def test_a_stale_allowance_is_named(self):
-        for emptied, expected in [("Platform/Windows/FrameExtents.cpp", "FrameExtents.cpp: allowed to sleep"),
+        for emptied, expected in [("Platform/Application/SingleInstance.cpp", "SingleInstance.cpp: allowed to sleep"),
                                   ("Tessellaray/Source/Core/TLBackgroundTask.cpp",
-                                   "TLBackgroundTask.cpp: allowed to wait")]:
+                                   "TLBackgroundTask.cpp: allowed to wait"),
+                                  ("Platform/Operations/OperationQueue.cpp",
+                                   "OperationQueue.cpp: allowed a condition wait")]:
             with self.subTest(emptied), tree({**ALLOWED_FILES, emptied: "int nothing;\n"}) as folder:
                 result = run(folder)
                 self.assertEqual(result.returncode, 1)

@@ -269,7 +269,11 @@ private:
     void windowDidEnterFullScreen();
     void windowDidFailToEnterFullScreen();
     void windowDidExitFullScreen();
-    void displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed);
+    // Whether a change of item waits for the item's picture while a worker makes it, or shows
+    // the item at once with a picture made then.
+    enum class PictureWait { whenMade, never };
+    void displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed,
+                     PictureWait wait = PictureWait::whenMade);
     void tickWhenTheWaitEnds();
     void announce(const char *name);
     // The documents held: a document no longer previous, current or next is closed.

@@ -259,26 +259,27 @@ void TLSlideshow::removeAndMoveFileToTrash(bool trash)
     QPointer<platform::Document> document = m_current.data();
     const qsizetype countBefore = m_items.size();
     m_suppressTransition = true;
+    // The item that takes the removed one's place shows at once: the list changes under it next.
     if (countBefore >= 2) {
         if (!isLastItem()) {
             if (!m_next)
                 setNext(documentAtIndex(nextIndex()));
             if (m_next) {
-                displayNextItem();
+                displayItem(m_next, nextIndex(), true, false, PictureWait::never);
                 setPrevious(nullptr);
             }
         } else if (m_options->intValue(TLSlideshowOptions::playModeKey) == TLSlideshowOptions::playOnce) {
             if (!m_previous)
                 setPrevious(documentAtIndex(previousIndex()));
             if (m_previous) {
-                displayPreviousItem();
+                displayItem(m_previous, previousIndex(), false, true, PictureWait::never);
                 setNext(nullptr);
             }
         } else {
             if (!m_next)
                 setNext(documentAtIndex(0));
             if (m_next) {
-                displayItem(m_next, 0, true, false);
+                displayItem(m_next, 0, true, false, PictureWait::never);
                 setPrevious(nullptr);
             }
         }

@@ -7,21 +7,15 @@
 
 #include <QPointer>
 
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 namespace {
 
-// What the worker hands back. The worker holds it, not the job, so that an operation and its
-// body do not keep each other alive.
-struct Outcome
+TLSlideshowPicturePreparer::Renderer &testRenderer()
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    QImage picture;
-};
+    static TLSlideshowPicturePreparer::Renderer renderer;
+    return renderer;
+}
 
 // The picture of TLImageDocument::copyImageForSlideshow(), made from a copy of the image taken
 // now and for the screen of now, so that it may be made on another thread while the document
@@ -32,8 +26,14 @@ std::function<QImage()> slideshowRenderer(platform::Document *document)
     const std::shared_ptr<TLImage> image = picture ? picture->image() : nullptr;
     if (!image)
         return {};
-    return [image = image->copy(), screen = TLSlideshowPicture::screen()] {
-        return TLSlideshowPicture::render(*image, screen).toImage();
+    TLSlideshowPicturePreparer::Renderer render = testRenderer();
+    if (!render) {
+        render = [](TLImage &shown, const std::optional<platform::Screen> &screen) {
+            return TLSlideshowPicture::render(shown, screen).toImage();
+        };
+    }
+    return [image = image->copy(), screen = TLSlideshowPicture::screen(), render = std::move(render)] {
+        return render(*image, screen);
     };
 }
 
@@ -43,7 +43,11 @@ struct TLSlideshowPicturePreparer::Job
 {
     QPointer<platform::Document> document;
     platform::OperationPtr operation;
-    std::shared_ptr<Outcome> outcome;
+    // Written by the body; read on the main thread only once the operation has ended.
+    std::shared_ptr<QImage> made;
+    // Set on the main thread by the completion.
+    bool finished = false;
+    std::function<void()> whenMade;
 };
 
 TLSlideshowPicturePreparer::TLSlideshowPicturePreparer()
@@ -65,33 +69,51 @@ void TLSlideshowPicturePreparer::prepare(platform::Document *document)
     std::function<QImage()> render = slideshowRenderer(document);
     if (!render)
         return;
-    auto outcome = std::make_shared<Outcome>();
-    auto operation = std::make_shared<platform::Operation>(
-        [outcome, render = std::move(render)](platform::Operation &self) {
-            QImage made;
+    // The body holds what it writes, not the job, so that an operation and its body do not keep
+    // each other alive; the completion holds the job weakly for the same reason.
+    auto made = std::make_shared<QImage>();
+    auto operation =
+        std::make_shared<platform::Operation>([made, render = std::move(render)](platform::Operation &self) {
             if (!self.isCancelled())
-                made = render();
-            const std::lock_guard<std::mutex> lock(outcome->mutex);
-            outcome->picture = std::move(made);
-            outcome->finished = true;
-            outcome->done.notify_all();
+                *made = render();
         });
-    m_job = std::make_shared<Job>(Job{document, operation, outcome});
+    auto job = std::make_shared<Job>(Job{document, operation, made, false, {}});
+    operation->setCompletion([this, weak = std::weak_ptr<Job>(job)] {
+        if (const std::shared_ptr<Job> ended = weak.lock())
+            finish(ended);
+    });
+    m_job = job;
     m_queue.addOperation(operation);
+}
+
+void TLSlideshowPicturePreparer::finish(const std::shared_ptr<Job> &job)
+{
+    // A job dropped meanwhile (cancelled, or replaced by another document's) is nobody's now.
+    if (job != m_job || job->operation->isCancelled())
+        return;
+    job->finished = true;
+    if (std::function<void()> made = std::exchange(job->whenMade, {}); made && job->document)
+        made();
+}
+
+bool TLSlideshowPicturePreparer::whenMade(platform::Document *document, std::function<void()> made)
+{
+    if (!m_job || !m_job->document || m_job->document != document || m_job->finished)
+        return false;
+    if (!m_job->whenMade)
+        m_job->whenMade = std::move(made);
+    return true;
 }
 
 std::optional<QImage> TLSlideshowPicturePreparer::take(platform::Document *document)
 {
-    if (!m_job || !m_job->document || m_job->document != document)
+    if (!m_job || !m_job->document || m_job->document != document || !m_job->finished)
         return std::nullopt;
     const std::shared_ptr<Job> job = std::exchange(m_job, nullptr);
-    // Never cancelled while it was ours, so its body runs (or ran) to the end.
-    std::unique_lock<std::mutex> lock(job->outcome->mutex);
-    job->outcome->done.wait(lock, [&job] { return job->outcome->finished; });
     // A render that failed leaves it to the caller, which logs why.
-    if (job->outcome->picture.isNull())
+    if (job->made->isNull())
         return std::nullopt;
-    return std::move(job->outcome->picture);
+    return std::move(*job->made);
 }
 
 void TLSlideshowPicturePreparer::drop(platform::Document *document)
@@ -113,16 +135,20 @@ platform::Document *TLSlideshowPicturePreparer::document() const
 
 bool TLSlideshowPicturePreparer::isReady() const
 {
-    if (!m_job)
-        return false;
-    const std::lock_guard<std::mutex> lock(m_job->outcome->mutex);
-    return m_job->outcome->finished;
+    return m_job && m_job->finished;
 }
 
 QImage TLSlideshowPicturePreparer::picture() const
 {
-    if (!m_job)
-        return {};
-    const std::lock_guard<std::mutex> lock(m_job->outcome->mutex);
-    return m_job->outcome->finished ? m_job->outcome->picture : QImage();
+    return isReady() ? *m_job->made : QImage();
+}
+
+bool TLSlideshowPicturePreparer::isAwaited() const
+{
+    return m_job && m_job->whenMade;
+}
+
+void TLSlideshowPicturePreparer::setTestRenderer(Renderer renderer)
+{
+    testRenderer() = std::move(renderer);
 }

@@ -171,8 +171,30 @@ void TLSlideshow::displayPreviousItem()
     displayItem(m_previous, previousIndex(), false, true);
 }
 
-void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed)
+void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, bool forward, bool reversed,
+                              PictureWait wait)
 {
+    // The item's picture is still being made on a worker: the item on screen stays, and the
+    // change asked for first comes, as it was asked, when the picture is made. Asked again
+    // meanwhile (a tick, a key), the same item is still waited for; a change to another item
+    // drops the picture, and the wait with it.
+    if (wait == PictureWait::never) {
+        // Shown now: a picture still being made for it is made here instead.
+        if (!m_picturePreparer->isReady())
+            m_picturePreparer->drop(document);
+    } else {
+        const QPointer<platform::Document> awaited(document);
+        const bool suppress = m_suppressTransition;
+        const auto showWhenMade = [this, awaited, newIndex, forward, reversed, suppress] {
+            if (!awaited || awaited != m_next)
+                return;
+            const bool suppressed = std::exchange(m_suppressTransition, suppress);
+            displayItem(awaited, newIndex, forward, reversed, PictureWait::never);
+            m_suppressTransition = suppressed;
+        };
+        if (m_picturePreparer->whenMade(document, showWhenMade))
+            return;
+    }
     QPointer<platform::Document> shown(document);
     // The movie left keeps its place unless it ran to its end.
     if (platform::MoviePlayer *movie = currentMovie()) {
@@ -184,6 +206,9 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
                 left->currentMovieTime.reset();
         }
     }
+    // The item left is the one before only when the show steps to the next one; after a jump
+    // there is none held.
+    const bool stepsOn = newIndex == nextIndex();
     m_index = newIndex;
     announce("index");
 
@@ -192,7 +217,7 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
         old->removeWindowController(this);
     if (forward) {
         m_next = nullptr;
-        setPrevious(old);
+        setPrevious(stepsOn ? old : nullptr);
     } else {
         m_previous = nullptr;
         setNext(old);
@@ -213,7 +238,7 @@ void TLSlideshow::displayItem(platform::Document *document, qint32 newIndex, boo
         movie->setLoops(false);
         movie->setVolume(m_soundtrack && m_soundtrack->on() ? 0.0 : 0.5);
     }
-    // Mostly made ahead while the item before showed; made now when it was not.
+    // Mostly made ahead while the item before showed; made now when nobody asked for it.
     QImage image;
     if (std::optional<QImage> prepared = m_picturePreparer->take(shown))
         image = std::move(*prepared);
@@ -471,7 +496,8 @@ qint32 TLSlideshow::currentTimerDelay() const
     if (m_view && (m_view->transitioning() || m_view->playingMovie()))
         return 0;
     const double left = std::ceil(wait - (platform::Clock::now() - m_lastAdvanceTime));
-    return qMin(wait, qint32(left));
+    // Past its time while the next item's picture is still being made: due now.
+    return std::clamp(qint32(left), 0, qMax(wait, 0));
 }
 
 QString TLSlideshow::timeRemainingText() const

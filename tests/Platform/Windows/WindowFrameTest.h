@@ -12,4 +12,6 @@ private Q_SLOTS:
     void windowNotFramedYetCountsTheFrameToCome();
     void windowsWithoutDecorationsCountNone();
     void leavingFullScreenComesBackToTheFrame();
+    void estimateIsAskedOnceAndTakenWhenItComes();
+    void windowPlacedBeforeTheAnswerTakesAStandIn();
 };

@@ -132,6 +132,7 @@ void TLSlideshowCommandsTest::keys()
 
     QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(show->keyDown(&event), handled);
+    QVERIFY(settles(show));
     QCOMPARE(waitOption(show), wait);
     QCOMPARE(show->index(), index);
     QCOMPARE(show->paused(), paused);
@@ -146,6 +147,7 @@ void TLSlideshowCommandsTest::keysReachTheShowThroughItsWindow()
     QVERIFY(show);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QCoreApplication::sendEvent(show->window(), &right);
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), 1);
     QCOMPARE(shown(show), QStringLiteral("b.png"));
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
@@ -171,6 +173,7 @@ void TLSlideshowCommandsTest::changedWaitRestartsTheCount()
     QCOMPARE(show->index(), 0);
     now += 1;
     show->idle();
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), 1);
 }
 
@@ -204,6 +207,7 @@ void TLSlideshowCommandsTest::stepsFromRemoteAndSwipes()
     TLSlideshow *show = startABC(files);
     QVERIFY(show);
     QVERIFY(show->performAction(TLSlideshowAction::remoteButtonRightDown, nullptr));
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), 1);
     QVERIFY(show->performAction(TLSlideshowAction::remoteButtonLeftDown, nullptr));
     QCOMPARE(show->index(), 0);
@@ -215,6 +219,7 @@ void TLSlideshowCommandsTest::stepsFromRemoteAndSwipes()
     scroll(show, Qt::ScrollUpdate, 80, 0);
     scroll(show, Qt::ScrollUpdate, 300, 0);
     scroll(show, Qt::ScrollEnd, 0, 0);
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), 1);
     show->swipe(1, 0);
     QCOMPARE(show->index(), 0);
@@ -229,6 +234,7 @@ void TLSlideshowCommandsTest::labelRatingAndFlagFollowTheCurrentItem()
     TLSlideshow *show = startABC(files);
     QVERIFY(show);
     show->nextItem();
+    QVERIFY(settles(show));
     const auto label = menuItem(TLAction::setFileLabel, 3);
     const auto rating = menuItem(TLAction::setFileRating, 4);
     QVERIFY(show->performAction(TLAction::setFileLabel, label.get()));
@@ -264,6 +270,7 @@ void TLSlideshowCommandsTest::trashing()
     TLSlideshow *show = startABC(files, {{Options::playModeKey, playMode}});
     QVERIFY(show);
     show->setIndex(from);
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), from);
     const QString trashed = show->currentDocument()->filePath();
 
@@ -440,6 +447,7 @@ void TLSlideshowCommandsTest::sortingAndShuffling()
     QVERIFY(show);
     QCOMPARE(paths(show->items()), (QStringList{"a.png", "b.png", "c.png"}));
     show->nextItem();
+    QVERIFY(settles(show));
     QVERIFY(show->performAction(TLSlideshowAction::setSorting, menuItem(TLSlideshowAction::setSorting, 2).get()));
     QCOMPARE(paths(show->items()), (QStringList{"c.png", "b.png", "a.png"}));
     QCOMPARE(show->options().intValue(Options::sortingKey), 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
+#include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 
 #include <QDir>
@@ -72,6 +73,14 @@ inline bool reachesFullScreen(TLSlideshow *show)
     return QTest::qWaitFor([&watched] { return !watched || watched->finishedAnimation(); }, 5000) && watched;
 }
 
+// The change of item asked for has come: the item's picture, made on a worker, has arrived.
+// False when it has not within 5 s.
+inline bool settles(TLSlideshow *show)
+{
+    const QPointer<TLSlideshow> watched(show);
+    return QTest::qWaitFor([&watched] { return !watched || !watched->picturePreparer()->isAwaited(); }, 5000);
+}
+
 // Brings a started show to its first tick in full screen, with the tick in the test's hands.
 inline TLSlideshow *running()
 {
@@ -79,17 +88,18 @@ inline TLSlideshow *running()
     if (!show)
         return nullptr;
     show->idleTimer()->stop();
-    if (!reachesFullScreen(show))
+    if (!reachesFullScreen(show) || !settles(show))
         return nullptr;
     show->idle();
     return show;
 }
 
-// One wait of the show, then a tick.
+// One wait of the show, then a tick, and the item it brings on screen.
 inline void wait(TLSlideshow *show, double seconds = 2)
 {
     now += seconds;
     show->idle();
+    QVERIFY(settles(show));
 }
 
 inline QStringList paths(const TLSlideshowItems &items)

@@ -102,6 +102,7 @@ void TLSlideshowItemMetadataTest::stringsOfTheShownItem()
     show->idleTimer()->stop();
     QVERIFY(slideshowfixtures::reachesFullScreen(show));
     show->idle();
+    QVERIFY(slideshowfixtures::settles(show));
     QVERIFY(show->currentDocument());
 
     const TLMetadataProviders providers = show->metadataProviders();

@@ -5,12 +5,17 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
+#include "Tessellaray/Source/Image/TLSlideshowPicture.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowPicturePreparer.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowView.h"
 #include "tests/Tessellaray/Slideshow/TLSlideshowFixtures.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace slideshowfixtures;
 
@@ -51,6 +56,27 @@ TLSlideshowPicturePreparer *prepareNext(TLSlideshow *show)
     return QTest::qWaitFor([preparer] { return preparer->isReady(); }, 5000) ? preparer : nullptr;
 }
 
+// Makes the pictures prepared from now on wait for the test's word. A render given no word
+// goes on after 3 s, so that a show that waits for one fails the test instead of hanging it.
+std::shared_ptr<QSemaphore> holdRenders()
+{
+    auto word = std::make_shared<QSemaphore>();
+    TLSlideshowPicturePreparer::setTestRenderer(
+        [word](TLImage &image, const std::optional<platform::Screen> &screen) {
+            word->tryAcquire(1, 3000);
+            return TLSlideshowPicture::render(image, screen).toImage();
+        });
+    return word;
+}
+
+// The show's tick when the next item is due, with the next picture held: the tick opens it,
+// starts its render and asks for it.
+void tickWhileHeld(TLSlideshow *show)
+{
+    now += 2;
+    show->idle();
+}
+
 } // namespace
 
 void TLSlideshowPicturePreparerTest::initTestCase()
@@ -70,6 +96,7 @@ void TLSlideshowPicturePreparerTest::cleanup()
     if (TLSlideshow *show = TLSlideshow::slideshow())
         show->endSlideshow();
     QVERIFY(ends());
+    TLSlideshowPicturePreparer::setTestRenderer({});
     platform::Clock::setSource({});
 }
 
@@ -147,6 +174,7 @@ void TLSlideshowPicturePreparerTest::stalePictureIsNeverShown()
         show->previousItem();
     } else if (change == QLatin1String("jump")) {
         show->setIndex(2);
+        QVERIFY(settles(show));
     } else {
         // By name, last first: c, b, a; the item shown stays and c comes after it.
         show->options().setValue(Options::sortingKey, 2);
@@ -178,4 +206,97 @@ void TLSlideshowPicturePreparerTest::endingWhilePreparingIsSafe()
     QCOMPARE(show->picturePreparer()->document(), show->nextDocument());
     show->endSlideshow();
     QVERIFY(ends());
+}
+
+void TLSlideshowPicturePreparerTest::slowPictureLeavesTheShowAnswering()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLSlideshow *show = startABC(files);
+    QVERIFY(show);
+    const std::shared_ptr<QSemaphore> word = holdRenders();
+    tickWhileHeld(show);
+    TLSlideshowPicturePreparer *preparer = show->picturePreparer();
+
+    // The main thread goes on: a timer fires while the render is held, with the item before
+    // still on screen and still the current one.
+    bool fired = false;
+    QTimer::singleShot(0, show, [&fired] { fired = true; });
+    QVERIFY(QTest::qWaitFor([&fired] { return fired; }, 1000));
+    QVERIFY(isPictureOf(onScreen(show), QStringLiteral("a.png")));
+    QCOMPARE(show->index(), 0);
+    QCOMPARE(shown(show), QStringLiteral("a.png"));
+    QVERIFY(preparer->isAwaited());
+    // Ticks and a key meanwhile wait for the same item: none goes past it.
+    tickWhileHeld(show);
+    show->nextItem();
+    QCOMPARE(show->index(), 0);
+
+    word->release();
+    QVERIFY(settles(show));
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    QVERIFY(isPictureOf(onScreen(show), QStringLiteral("b.png")));
+    QCOMPARE(show->index(), 1);
+    // It stays its whole time from when it came, not from when it was due.
+    show->idle();
+    QCOMPARE(shown(show), QStringLiteral("b.png"));
+    word->release(10);
+}
+
+void TLSlideshowPicturePreparerTest::changeWhileThePictureIsMade_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    // Paused after the change was asked for: it comes, and the show stays paused on it.
+    QTest::newRow("pause") << "pause"
+                           << "b.png";
+    // The item left is shown again at once; the picture of b, made late, is not.
+    QTest::newRow("step back") << "back"
+                               << "c.png";
+    // A new order closes b, whose picture is being made: the item shown stays.
+    QTest::newRow("new order closes it") << "resort"
+                                         << "a.png";
+    QTest::newRow("removing the item shown") << "remove"
+                                             << "b.png";
+    QTest::newRow("end of the show") << "end" << QString();
+}
+
+void TLSlideshowPicturePreparerTest::changeWhileThePictureIsMade()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLSlideshow *show = startABC(files);
+    QVERIFY(show);
+    const std::shared_ptr<QSemaphore> word = holdRenders();
+    tickWhileHeld(show);
+    QVERIFY(show->picturePreparer()->isAwaited());
+
+    if (change == QLatin1String("pause")) {
+        show->togglePause();
+    } else if (change == QLatin1String("back")) {
+        show->previousItem();
+    } else if (change == QLatin1String("resort")) {
+        show->options().setValue(Options::sortingKey, 2);
+        show->resort();
+    } else if (change == QLatin1String("remove")) {
+        // Shown at once, as the list changes under it: its picture is made here, not waited for.
+        show->removeAndMoveFileToTrash(false);
+        QCOMPARE(show->items().size(), 2);
+    } else {
+        show->endSlideshow();
+    }
+    word->release(10);
+    if (expected.isEmpty()) {
+        QVERIFY(ends());
+        return;
+    }
+    QVERIFY(settles(show));
+    // Long enough for the held render to have ended and been heard.
+    QTest::qWait(100);
+    QCOMPARE(shown(show), expected);
+    QVERIFY(isPictureOf(onScreen(show), expected));
+    QCOMPARE(qint32(paths(show->items()).indexOf(expected)), show->index());
+    QCOMPARE(show->paused(), change == QLatin1String("pause"));
 }

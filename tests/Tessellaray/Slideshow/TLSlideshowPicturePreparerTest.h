@@ -15,4 +15,7 @@ private Q_SLOTS:
     void stalePictureIsNeverShown_data();
     void stalePictureIsNeverShown();
     void endingWhilePreparingIsSafe();
+    void slowPictureLeavesTheShowAnswering();
+    void changeWhileThePictureIsMade_data();
+    void changeWhileThePictureIsMade();
 };

@@ -171,6 +171,7 @@ void TLSlideshowTest::nextItemComesWhenTheWaitEndsBetweenTicks()
     QVERIFY(reachesFullScreen(show));
     show->idleTimer()->setInterval(std::chrono::hours(1));
     show->idle();
+    QVERIFY(settles(show));
     QCOMPARE(shown(show), QStringLiteral("a.png"));
     QTRY_COMPARE_WITH_TIMEOUT(shown(show), QStringLiteral("b.png"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(shown(show), QStringLiteral("a.png"), 10000);
@@ -187,17 +188,20 @@ void TLSlideshowTest::resumingAtTheLastItemStartsOver()
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
+    QVERIFY(settles(show));
     QCOMPARE(shown(show), QStringLiteral("b.png"));
     // Play once: next at the last item pauses instead.
     show->nextItem();
     QVERIFY(show->paused());
     QCOMPARE(shown(show), QStringLiteral("b.png"));
     show->setPaused(false);
+    QVERIFY(settles(show));
     QCOMPARE(shown(show), QStringLiteral("a.png"));
     QCOMPARE(show->index(), 0);
 
     // Paused by the person on the last item, the show goes on with it.
     show->nextItem();
+    QVERIFY(settles(show));
     QCOMPARE(shown(show), QStringLiteral("b.png"));
     show->setPaused(true);
     show->setPaused(false);
@@ -226,13 +230,16 @@ void TLSlideshowTest::movieResumesWhereItStopped()
     QCOMPARE(show->index(), 1);
 
     show->nextItem();
+    QVERIFY(settles(show));
     QCOMPARE(show->index(), 0);
     QVERIFY(show->items().at(1)->currentMovieTime);
     show->previousItem();
     QCOMPARE(show->index(), 1);
     QVERIFY(show->currentMovie());
     QCOMPARE(show->currentMovie()->currentTime().seconds(), 1.0);
-    // Played to its end, it starts from the beginning next time.
+    // Played to its end, it starts from the beginning next time. (The picture after it made
+    // first, so that the show steps on at once, with the movie still where it was put.)
+    QVERIFY(QTest::qWaitFor([show] { return show->picturePreparer()->isReady(); }, 5000));
     show->currentMovie()->pause();
     show->currentMovie()->setCurrentTime(show->currentMovie()->duration());
     show->nextItem();
@@ -501,7 +508,9 @@ void TLSlideshowTest::shuffleKeepsTheShownItemFirst()
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
+    QVERIFY(settles(show));
     show->nextItem();
+    QVERIFY(settles(show));
     QCOMPARE(shown(show), QStringLiteral("p2.png"));
     show->options().setValue(Options::sortingKey, 7);
     show->resort();
