@@ -505,17 +505,32 @@ void TLImage::drawInRect(Rect destination, Rect source, platform::GraphicsContex
 {
     if (!context || destination.isEmpty() || source.isEmpty())
         return;
+    // A painter that scales down (a window's coarse picture of the whole image) gets a bitmap
+    // of its own pixels: rendering at the destination's points would turn a picture of
+    // hundreds of megapixels into a full-size bitmap only to shrink it on the screen.
+    const QImage image = imageToDraw(pixelRectIn(destination, *context).size, source);
+    if (!image.isNull())
+        context->drawImage(destination, image, Rect(0, 0, image.width(), image.height()));
+}
+
+QImage TLImage::imageToDraw(Size pixels, Rect source)
+{
+    if (source.isEmpty())
+        return {};
     if (isCropped()) {
         source.origin.x += m_cropRect.minX();
         source.origin.y += m_cropRect.minY();
     }
-    // A painter that scales down (a window's coarse picture of the whole image) gets a bitmap
-    // of its own pixels: rendering at the destination's points would turn a picture of
-    // hundreds of megapixels into a full-size bitmap only to shrink it on the screen.
-    const Bitmap bitmap = render(pixelRectIn(destination, *context).size, AffineTransform(), source, {}, true, FillClear,
-                                 0, m_filter.get());
-    if (!bitmap.isNull())
-        context->drawImage(destination, bitmap.toImage(), Rect(0, 0, bitmap.width(), bitmap.height()));
+    return render(pixels, AffineTransform(), source, {}, true, FillClear, 0, m_filter.get()).toImage();
+}
+
+bool TLImage::drawReadsRegions(Rect destination, Rect source) const
+{
+    if (destination.isEmpty() || source.isEmpty() || !m_regions.isPrepared())
+        return false;
+    const double reduction =
+        std::max(destination.size.width / source.size.width, destination.size.height / source.size.height);
+    return pixelsFor(reduction) == Pixels::Regions;
 }
 
 Rect TLImage::pixelRectIn(Rect destination, const platform::GraphicsContext &context)

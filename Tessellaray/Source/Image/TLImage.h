@@ -182,6 +182,13 @@ public:
     // Draws `source` (pixels of the cropped image, y up) of the filtered image into
     // `destination`, rendered at the context's device pixels.
     void drawInRect(platform::Rect destination, platform::Rect source, platform::GraphicsContext *context);
+    // What that drawing draws: `source` rendered at `pixels` device pixels. Any thread for a
+    // copy() that no other thread uses.
+    QImage imageToDraw(platform::Size pixels, platform::Rect source);
+    // Whether drawing `source` into `destination` (device pixels, as for drawWouldWait()) reads
+    // regions of a decode that is already made: no wait for a decode, but reading and
+    // converting the pixels is slow enough to leave to a worker (TLBackgroundDrawing).
+    bool drawReadsRegions(platform::Rect destination, platform::Rect source) const;
     // Draws the cropped image under the transform into `destination`.
     void drawInRect(platform::Rect destination, const platform::AffineTransform &transform,
                     platform::GraphicsContext *context);

@@ -420,6 +420,8 @@ bool TLImageController::hasSelection() const
 
 void TLImageController::refresh()
 {
+    // Parts made for the pixels shown so far would bring them back.
+    m_backgroundDrawing.clear();
     if (m_view)
         m_view->refresh();
 }
@@ -945,6 +947,13 @@ bool TLImageController::drawInRect(Rect rect, Rect sourceRect, platform::Graphic
     if (image->drawWouldWait(pixels, sourceRect)) {
         prepareToDraw(*image, pixels, sourceRect);
         return false;
+    }
+    if (image->drawReadsRegions(pixels, sourceRect)) {
+        const QPointer<TLImageController> self(this);
+        return m_backgroundDrawing.drawInRect(image, rect, sourceRect, context, [self] {
+            if (self && self->m_view)
+                self->m_view->contentBecameReady();
+        });
     }
     image->drawInRect(rect, sourceRect, context);
     return true;

@@ -11,6 +11,7 @@
 #include "Tessellaray/Source/Core/TLToolbar.h"
 #include "Tessellaray/Source/Core/TLTransform.h"
 #include "Tessellaray/Source/Core/TLWindowContentArea.h"
+#include "Tessellaray/Source/Image/TLBackgroundDrawing.h"
 #include "Tessellaray/Source/Image/TLImageDisplaying.h"
 #include "Tessellaray/Source/Image/TLImageView.h"
 #include "Tessellaray/Source/Image/TLZooming.h"
@@ -191,8 +192,9 @@ public:
     // TLImageViewDelegate. The menu is the context menu for the window's state now; it stays
     // the controller's until the next call.
     platform::AffineTransform affineTransform() const override;
-    // A drawing that needs a long decode first is left to a worker; the view is told when it
-    // is done.
+    // A drawing that needs a long decode first is left to a worker, and so is reading and
+    // converting a large picture's regions (TLBackgroundDrawing); the view is told when it is
+    // done.
     bool drawInRect(platform::Rect rect, platform::Rect sourceRect,
                     platform::GraphicsContext *context) override;
     platform::Menu *menu() const override;
@@ -279,4 +281,6 @@ private:
     // Hides the mouse pointer in full screen until the mouse moves.
     QPointer<QObject> m_cursorHider;
     bool m_preparingToDraw = false;
+    // The parts of a large picture read from its decode, made on a worker.
+    TLBackgroundDrawing m_backgroundDrawing;
 };

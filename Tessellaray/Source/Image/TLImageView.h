@@ -41,9 +41,9 @@ inline const QString TLImageSelectionChanged = QStringLiteral("TLImageSelectionC
 //
 // Every call comes on the main thread. drawInRect() is called while the view paints, for
 // each bitmap the first time it is needed; it must draw synchronously into the context and
-// keep no reference to it. When the pixels for it need a long decode first, it draws nothing
-// and answers false instead, decodes in the background, and calls the view's
-// contentBecameReady() when done: the view then asks again.
+// keep no reference to it. When the pixels for it need a long decode first, or reading them
+// takes long, it draws nothing and answers false instead, does that work in the background,
+// and calls the view's contentBecameReady() when done: the view then asks again.
 class TLImageViewDelegate
 {
 public:

@@ -798,3 +798,43 @@ void TLImageControllerTest::actualSizeOfALargePictureDecodesInTheBackground()
                  || tl::test::nearlyEqual(middle, Qt::blue) || tl::test::nearlyEqual(middle, Qt::yellow),
              qPrintable(middle.name()));
 }
+
+void TLImageControllerTest::aLargePictureIsReadFromItsDecodeOnAWorker()
+{
+    const qint64 prompt = TLImage::promptDecodePixels();
+    TLImage::setPromptDecodePixels(1000);
+    const auto restore = qScopeGuard([prompt] { TLImage::setPromptDecodePixels(prompt); });
+    ImageWindow shown(picture(m_folder, 2400, 1800), QStringLiteral("public.png"));
+    shown.window()->show();
+    shown.setContentSize(Size{500, 400});
+    TLImageController *controller = shown.controller;
+    controller->makeFullSize(nullptr);
+    TLImageView *view = controller->view();
+    QVERIFY(view->tiled());
+    QVERIFY(QTest::qWaitFor([view] { return view->isDisplayComplete(); }, 20000));
+    QVERIFY(shown.document->image()->regionsArePrepared());
+    const auto grabVisible = [view] {
+        const Rect visible = view->visibleRect();
+        const QRect area(int(visible.minX()), int(view->height() - visible.maxY()), int(visible.size.width),
+                         int(visible.size.height));
+        return view->grab(area).toImage();
+    };
+
+    // The bottom-right corner, not drawn yet. Its pixels are decoded, but reading them from the
+    // decode and making them an image is still left to a worker: the main thread only waits
+    // for the event loop, showing the coarse picture meanwhile.
+    view->scrollPoint({view->frame().size.width, 0});
+    view->displayIfNeeded();
+    QVERIFY(view->isWaitingForContent());
+    QVERIFY(!view->isDisplayComplete());
+    const QImage waiting = grabVisible();
+    const QColor background = view->palette().color(QPalette::Window);
+    QVERIFY(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2) != background);
+
+    QVERIFY(QTest::qWaitFor([view] { return view->isDisplayComplete(); }, 20000));
+    QVERIFY(!view->isWaitingForContent());
+    const QImage painted = grabVisible();
+    // The picture's bottom-right quadrant is yellow.
+    const QColor corner = painted.pixelColor(painted.width() - 4, painted.height() - 4);
+    QVERIFY2(tl::test::nearlyEqual(corner, Qt::yellow), qPrintable(corner.name()));
+}

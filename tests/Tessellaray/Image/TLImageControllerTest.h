@@ -23,6 +23,7 @@ private Q_SLOTS:
     void newWindowFitsTheImageToTheScreen();
     void newWindowShowsTheFileUpright();
     void actualSizeOfALargePictureDecodesInTheBackground();
+    void aLargePictureIsReadFromItsDecodeOnAWorker();
     void aLargePictureRestoredAtActualSizeSaysItIsLoading();
     void fillScreenEnlargesASmallImage();
     void liveResize_data();

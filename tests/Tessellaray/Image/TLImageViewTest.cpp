@@ -208,6 +208,84 @@ void TLImageViewTest::zoomingDrawsTheVisibleTilesAnew()
     }
 }
 
+void TLImageViewTest::actualSizeDrawsWhatComesIntoView_data()
+{
+    QTest::addColumn<float>("from");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("down");
+    QTest::addColumn<bool>("decoding");
+
+    // Where the window was scrolled to before Actual Size, as fractions of the room to scroll.
+    QTest::newRow("top-left, from 50 %") << 0.5f << 0.0 << 0.0 << false;
+    QTest::newRow("centre, from 50 %") << 0.5f << 0.5 << 0.5 << false;
+    QTest::newRow("right edge, from 50 %") << 0.5f << 1.0 << 0.5 << false;
+    QTest::newRow("bottom edge, from 50 %") << 0.5f << 0.5 << 1.0 << false;
+    QTest::newRow("right edge, from 200 %") << 2.0f << 1.0 << 0.0 << false;
+    QTest::newRow("bottom-right, from 200 %") << 2.0f << 1.0 << 1.0 << false;
+    QTest::newRow("bottom-right, from fit") << 0.1f << 1.0 << 1.0 << false;
+    QTest::newRow("right edge, from 50 %, decoding") << 0.5f << 1.0 << 0.5 << true;
+    QTest::newRow("bottom-right, from 200 %, decoding") << 2.0f << 1.0 << 1.0 << true;
+}
+
+void TLImageViewTest::actualSizeDrawsWhatComesIntoView()
+{
+    QFETCH(float, from);
+    QFETCH(double, across);
+    QFETCH(double, down);
+    QFETCH(bool, decoding);
+
+    const QSize viewport(800, 600);
+    ImageViewFixture window(8000, 8000, 64, from, TLTransform(), viewport);
+    const Size before = window.view->frame().size;
+    const Size room{before.width - viewport.width(), before.height - viewport.height()};
+    window.clip->scrollToPoint({room.width * across, room.height * down});
+    window.view->displayIfNeeded();
+
+    // Actual Size as the window controller does it; from here on only the event loop draws,
+    // as it does in the program.
+    window.delegate.ready = !decoding;
+    window.delegate.setZoom(1);
+    window.view->setContentSize(window.delegate.zoomedSize());
+    window.view->sizeViewToEnclosingClipView();
+    if (decoding) {
+        // Until the pixels are there, the view shows what it has, or says that it is loading:
+        // never the bare background.
+        QTRY_VERIFY(window.view->isWaitingForContent());
+        QVERIFY(!window.view->isDisplayComplete());
+        const QImage waiting = window.area->grab().toImage();
+        const QColor background = window.view->palette().color(QPalette::Window);
+        bool somethingShows = false;
+        for (int y = 1; y < 8; ++y)
+            for (int x = 1; x < 8; ++x)
+                somethingShows = somethingShows || waiting.pixelColor(x * 100, y * 75) != background;
+        QVERIFY(somethingShows);
+        window.delegate.ready = true;
+        window.view->contentBecameReady();
+    }
+    QTRY_VERIFY(window.view->isDisplayComplete());
+
+    // What the window shows is the picture wherever it is looked at, the edges included.
+    const QImage shown = window.area->grab().toImage();
+    const Rect visible = window.view->visibleRect();
+    const Rect frame = window.view->contentFrame();
+    const int inset = 3;
+    const QPoint middle(viewport.width() / 2, viewport.height() / 2);
+    const QPoint corner(viewport.width() - inset - 1, viewport.height() - inset - 1);
+    for (const QPoint &pixel : {QPoint(inset, inset), middle, corner}) {
+        // The pixel's centre in the view (y up), then in the picture.
+        const Point inView{visible.minX() + pixel.x() + 0.5, visible.maxY() - pixel.y() - 0.5};
+        const Point inPicture{inView.x - frame.minX(), inView.y - frame.minY()};
+        if (inPicture.x < 0 || inPicture.y < 0 || inPicture.x > 8000 || inPicture.y > 8000)
+            continue;
+        const QColor got = shown.pixelColor(pixel);
+        const QColor expected = window.delegate.colorAt(inPicture.x, inPicture.y);
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("at %1,%2: got %3, expected %4")
+                                                 .arg(pixel.x())
+                                                 .arg(pixel.y())
+                                                 .arg(got.name(), expected.name())));
+    }
+}
+
 void TLImageViewTest::refreshDrawsTilesAnew()
 {
     ImageViewFixture window(6400, 4800, 64, 1, TLTransform(), QSize(800, 600));

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void aDecodingDelegateIsWaitedFor_data();
     void aDecodingDelegateIsWaitedFor();
     void zoomingDrawsTheVisibleTilesAnew();
+    void actualSizeDrawsWhatComesIntoView_data();
+    void actualSizeDrawsWhatComesIntoView();
     void refreshDrawsTilesAnew();
     void tileCacheStaysBoundedAtZoom8();
     void paintedPixelsMatchThePicture_data();
