@@ -6,7 +6,9 @@ reports back through signals or its operations' completions. A sleep is allowed 
 ALLOWED names the file and says why it is not on the main thread of a running program (or why
 there is nothing to keep answering there). Nor does the main thread wait for work in a nested
 event loop or in a library's blocking wait: those are allowed only where BLOCKING_ALLOWED says
-why; nor on a condition variable, which worker threads may: CONDITION_ALLOWED names their files. Tests and measuring tools are not looked at.
+why; nor on a condition variable, which worker threads may: CONDITION_ALLOWED names their files;
+nor for an operation queue to run dry, which its owner learns from the completions instead:
+QUEUE_WAIT_ALLOWED names the files that may. Tests and measuring tools are not looked at.
 
 Usage: waits.py [--root DIR]     exits 1 and names each place when a sleep or a wait is not allowed.
 """
@@ -34,14 +36,15 @@ BLOCKING = re.compile(r"\bQEventLoop\s+[A-Za-z_]\w*\s*[;({]|\bnew\s+QEventLoop\b
 # future's look at its state take no lock: those are not this.
 CONDITION = re.compile(r"(?:\.|->)wait(?:_for|_until)?\s*\(\s*&?\s*[A-Za-z_]\w*\s*[,)]")
 
+# A wait for an operation queue to run dry: a call of waitUntilAllOperationsAreFinished on a
+# queue (its declaration and its definition are no call).
+QUEUE_WAIT = re.compile(r"(?:\.|->)\s*waitUntilAllOperationsAreFinished\s*\(")
+
 # File -> why its sleeps are allowed. Every entry must still hold a sleep, so a stale one shows.
 ALLOWED = {
     "Pinwheel/main.cpp":
         "the thumbnail companion's own process, in test builds only: a request named to hang "
         "hangs it, so the client's recovery from a stuck service can be tested",
-    "Platform/Application/SingleInstance.cpp":
-        "runs before the application's event loop exists, at start-up: it waits a bounded "
-        "moment for a running instance to take the files; there are no windows to keep answering",
 }
 
 
@@ -79,6 +82,14 @@ CONDITION_ALLOWED = {
 }
 
 
+# File -> why its waits for a queue to run dry are allowed. Every entry must still hold one.
+QUEUE_WAIT_ALLOWED = {
+    "Platform/Secrets/SecretStore.cpp":
+        "at the program's end only: the password changes still queued reach the keyring before "
+        "the process goes; no window is left to answer",
+}
+
+
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
@@ -94,6 +105,9 @@ KINDS = [
     (CONDITION, CONDITION_ALLOWED, "CONDITION_ALLOWED", "a wait on a condition variable in the program's "
      "code: the main thread is told through a signal or a completion when the work is done",
      "allowed a condition wait", "holds no condition wait"),
+    (QUEUE_WAIT, QUEUE_WAIT_ALLOWED, "QUEUE_WAIT_ALLOWED", "a wait for an operation queue to run dry in the "
+     "program's code: cancel the operations and let their completions report back instead",
+     "allowed to wait for a queue", "holds no wait for a queue"),
 ]
 
 

@@ -8,13 +8,15 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,57 @@ bool peerIsSameUser(const QLocalSocket *socket)
     return descriptor >= 0 && getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
            && credentials.uid == getuid();
 }
+
+// The changes of the socket's folder that may let a waiting launch through: a listening socket
+// put at its name (it is made under another name and renamed once it listens), and the lock
+// file closed by an instance that ends. Watched from before the first try, so that nothing that
+// happens between a try and the wait is missed.
+class FolderChanges
+{
+public:
+    explicit FolderChanges(const QString &folder)
+    {
+        if (folder.isEmpty())
+            return;
+        m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_descriptor >= 0 &&
+            inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(),
+                              IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_CLOSE_WRITE) < 0) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+        }
+    }
+    ~FolderChanges()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FolderChanges(const FolderChanges &) = delete;
+    FolderChanges &operator=(const FolderChanges &) = delete;
+
+    // Waits until the folder changes (true) or the deadline passes (false), and takes what
+    // changed; false at once when the folder cannot be watched.
+    bool waitForChange(const QDeadlineTimer &deadline)
+    {
+        if (m_descriptor < 0)
+            return false;
+        for (;;) {
+            pollfd watched{m_descriptor, POLLIN, 0};
+            const int ready = ::poll(&watched, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+            alignas(inotify_event) char events[4096];
+            while (::read(m_descriptor, events, sizeof events) > 0) {
+            }
+            return true;
+        }
+    }
+
+private:
+    int m_descriptor = -1;
+};
 
 const QString PathsKey = QStringLiteral("paths");
 const QString ActionKey = QStringLiteral("action");
@@ -104,8 +157,11 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(p
 SingleInstance::~SingleInstance()
 {
     // The socket goes before the claim, so that nobody who takes the claim next finds ours.
-    if (m_server)
+    if (m_server) {
         m_server->close();
+        if (m_claimed)
+            ::unlink(QFile::encodeName(socketPath()).constData());
+    }
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -174,29 +230,36 @@ SingleInstance::Claim SingleInstance::listen()
     if (m_lock < 0) {
         // Never a link: the folder is ours and closed, but the file is opened by name.
         const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
-        const int descriptor = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0) {
+        m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_lock < 0) {
             qCWarning(lcSingleInstance, "Later launches cannot hand over their files: no lock file (%s)",
                       strerror(errno));
             return Claim::Unavailable;
         }
-        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    }
+    if (!m_claimed) {
+        if (flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ::close(descriptor);
             if (error == EWOULDBLOCK)
                 return Claim::HeldElsewhere;
             qCWarning(lcSingleInstance, "Later launches cannot hand over their files: no lock (%s)", strerror(error));
             return Claim::Unavailable;
         }
-        m_lock = descriptor;
+        m_claimed = true;
     }
-    // The claim is ours: a socket left there is the one of an instance that ended badly.
-    QLocalServer::removeServer(path);
+    // The claim is ours. The socket is made under a name of its own and takes its name once it
+    // listens (the rename replaces a socket left by an instance that ended badly), so that a
+    // launch waiting for it to appear can connect as soon as it does.
+    const QString making = path + QStringLiteral(".") + QString::number(getpid());
+    QLocalServer::removeServer(making);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
+    if (!m_server->listen(making) ||
+        ::rename(QFile::encodeName(making).constData(), QFile::encodeName(path).constData()) != 0) {
         qCWarning(lcSingleInstance, "Later launches cannot hand over their files: %s",
-                  qUtf8Printable(m_server->errorString()));
+                  qUtf8Printable(m_server->isListening() ? QString::fromLocal8Bit(strerror(errno))
+                                                         : m_server->errorString()));
+        m_server->close();
         return Claim::Unavailable;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
@@ -208,6 +271,7 @@ SingleInstance::Launch SingleInstance::launch(const QStringList &paths, const QS
     const QDeadlineTimer deadline(StartingUpTimeoutMs);
     // A message that could never be sent is not waited for.
     const bool sendable = isKnownAction(action) && !messageBody(paths, action).isEmpty();
+    FolderChanges changes(socketFolder());
     for (;;) {
         switch (listen()) {
         case Claim::Listening:
@@ -219,11 +283,10 @@ SingleInstance::Launch SingleInstance::launch(const QStringList &paths, const QS
         // The holder may have made its claim a moment ago and not listen yet.
         if (sendable && handOver(paths, action))
             return Launch::HandedOver;
-        if (!sendable || deadline.hasExpired()) {
+        if (!sendable || !changes.waitForChange(deadline)) {
             qCWarning(lcSingleInstance, "The running instance did not take the files");
             return Launch::NotAnswered;
         }
-        QThread::msleep(50);
     }
 }
 

@@ -70,7 +70,8 @@ public:
     Claim listen();
     // The start of every launch: listen(), and when another instance holds the claim, hand it
     // the paths, trying again while that one is still starting up (its socket not listening
-    // yet), and taking the claim if it ends meanwhile.
+    // yet), and taking the claim if it ends meanwhile. Between tries it waits for the socket's
+    // folder to change (a socket put there, the claim's lock file let go of), never polls.
     Launch launch(const QStringList &paths, const QString &action = openAction);
     bool isListening() const;
 
@@ -83,8 +84,10 @@ private:
 
     QString m_name;
     QLocalServer *m_server = nullptr;
-    // The lock file's descriptor while this instance holds the claim.
+    // The lock file's descriptor, kept open from the first try: a launch that waits for the
+    // claim does not wake itself by closing it between tries.
     int m_lock = -1;
+    bool m_claimed = false;
 };
 
 } // namespace platform

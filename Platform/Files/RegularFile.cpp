@@ -174,4 +174,21 @@ Error RegularFile::check(const QString &path)
     return RegularFile(path).error();
 }
 
+qint64 RegularFile::readAt(int descriptor, void *buffer, qint64 size, qint64 offset)
+{
+    auto *into = static_cast<char *>(buffer);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(descriptor, into + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 } // namespace platform

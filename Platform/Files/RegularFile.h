@@ -62,6 +62,11 @@ public:
     // null error.
     static Error check(const QString &path);
 
+    // Reads up to `size` bytes at `offset` of an open descriptor without moving its position,
+    // going on after a signal breaks in and after a short read: fewer bytes only where the file
+    // ends. The count read, or -1 (errno set) when the file cannot be read there.
+    static qint64 readAt(int descriptor, void *buffer, qint64 size, qint64 offset);
+
 private:
     QString m_path;
     int m_descriptor = -1;

@@ -1,5 +1,7 @@
 #include "Platform/Files/TrailingZeros.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -46,10 +48,7 @@ qint64 TrailingZeros::start(int descriptor, qint64 end)
     std::vector<unsigned char> block(blockSize);
     while (at > 0) {
         const qint64 from = std::max<qint64>(0, at - blockSize);
-        ssize_t got = 0;
-        do
-            got = ::pread(descriptor, block.data(), size_t(at - from), off_t(from));
-        while (got < 0 && errno == EINTR);
+        const qint64 got = RegularFile::readAt(descriptor, block.data(), at - from, from);
         if (got != at - from)
             return end;
         const auto last = std::find_if(block.rbegin() + (blockSize - got), block.rend(),

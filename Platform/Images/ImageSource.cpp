@@ -60,10 +60,7 @@ struct LimitedRead
 gint64 readLimited(VipsSourceCustom *, void *buffer, gint64 size, LimitedRead *limited)
 {
     const gint64 wanted = std::clamp<gint64>(limited->length - limited->position, 0, size);
-    ssize_t got = 0;
-    do
-        got = ::pread(limited->descriptor, buffer, size_t(wanted), limited->position);
-    while (got < 0 && errno == EINTR);
+    const qint64 got = RegularFile::readAt(limited->descriptor, buffer, wanted, limited->position);
     if (got > 0)
         limited->position += got;
     return got;

@@ -44,11 +44,13 @@ public:
             OperationPtr operation = *next;
             waiting.erase(next);
             running.push_back(operation);
-            pool->start([this, operation] { run(operation); });
+            // The body holds the queue's state, which a queue that leaves its bodies lets go of
+            // while they run.
+            pool->start([self = shared_from_this(), operation] { self->run(operation); });
         }
     }
 
-    // Runs on a pool thread; the queue's destructor waits for it, so `this` outlives it.
+    // Runs on a pool thread.
     void run(const OperationPtr &operation)
     {
         // So that a body that overflows its stack is still reported by the crash hook.
@@ -69,6 +71,71 @@ public:
         running.erase(std::find(running.begin(), running.end(), operation));
         endLocked(operation);
         startWaitingLocked();
+        if (left && running.empty())
+            retireLocked();
+    }
+
+    // The queue went while bodies ran, and the last has returned: its pool goes on the main
+    // thread (a pool cannot end on a thread of its own), once this body's thread is back in it.
+    void retireLocked()
+    {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application) {
+            qCWarning(lcOperations, "Without an application object, a pool left running is never let go of");
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application, [self = shared_from_this()] { self->endPool(); }, Qt::QueuedConnection);
+    }
+
+    // Main thread only.
+    void endPool()
+    {
+        std::unique_ptr<QThreadPool> retired;
+        {
+            std::lock_guard lock(mutex);
+            retired = std::move(pool);
+        }
+        // Waits only for threads whose bodies have returned, or at the application's end.
+        retired.reset();
+        std::lock_guard lock(leftQueuesMutex());
+        std::erase_if(leftQueues(), [this](const std::weak_ptr<OperationQueuePrivate> &queue) {
+            const std::shared_ptr<OperationQueuePrivate> alive = queue.lock();
+            return !alive || alive.get() == this;
+        });
+    }
+
+    // The queues that went while their bodies ran, for the application's end.
+    static std::mutex &leftQueuesMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::weak_ptr<OperationQueuePrivate>> &leftQueues()
+    {
+        static std::vector<std::weak_ptr<OperationQueuePrivate>> queues;
+        return queues;
+    }
+
+    // At the application object's end, on the main thread: the bodies of queues that went
+    // without them return before it, and with it the libraries they may use.
+    static void endLeftQueues()
+    {
+        std::vector<std::weak_ptr<OperationQueuePrivate>> queues;
+        {
+            std::lock_guard lock(leftQueuesMutex());
+            queues = std::exchange(leftQueues(), {});
+        }
+        for (const std::weak_ptr<OperationQueuePrivate> &queue : queues) {
+            if (const std::shared_ptr<OperationQueuePrivate> alive = queue.lock()) {
+                std::unique_ptr<QThreadPool> retired;
+                {
+                    std::lock_guard lock(alive->mutex);
+                    retired = std::move(alive->pool);
+                }
+                retired.reset();
+            }
+        }
     }
 
     void endLocked(const OperationPtr &operation)
@@ -129,6 +196,8 @@ public:
     int maxConcurrent = OperationQueue::DefaultMaxConcurrentOperationCount;
     bool suspended = false;
     std::unique_ptr<QThreadPool> pool = std::make_unique<QThreadPool>();
+    OperationQueue::Ending ending = OperationQueue::Ending::WaitsForBodies;
+    bool left = false;      // the queue went while bodies still ran (under the mutex)
     bool destroyed = false; // main thread only
 };
 
@@ -144,11 +213,16 @@ bool onMainThread()
 
 } // namespace
 
-OperationQueue::OperationQueue() : d(std::make_shared<OperationQueuePrivate>())
+OperationQueue::OperationQueue(Ending ending) : d(std::make_shared<OperationQueuePrivate>())
 {
     if (!onMainThread())
         qCWarning(lcOperations, "An operation queue was made off the main thread");
+    d->ending = ending;
     d->pool->setMaxThreadCount(d->effectiveMaxConcurrent());
+    if (ending == Ending::LeavesBodies) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { qAddPostRoutine(&OperationQueuePrivate::endLeftQueues); });
+    }
 }
 
 OperationQueue::~OperationQueue()
@@ -167,6 +241,13 @@ OperationQueue::~OperationQueue()
         d->waiting.clear();
         for (const OperationPtr &operation : d->running)
             operation->m_cancelled = true;
+        if (d->ending == Ending::LeavesBodies && !d->running.empty()) {
+            // The last body to return lets go of the pool.
+            d->left = true;
+            std::lock_guard leftLock(OperationQueuePrivate::leftQueuesMutex());
+            OperationQueuePrivate::leftQueues().push_back(d);
+            return;
+        }
         // Without a pool nothing starts any more, even from a body that ends now.
         pool = std::move(d->pool);
     }

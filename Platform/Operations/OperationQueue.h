@@ -12,9 +12,9 @@ class OperationQueuePrivate;
 // per queue. Waiting operations start highest priority first; completions come back on the main
 // thread (see Operation).
 //
-// The queue is made and destroyed on the main thread. Destroying it cancels every operation,
-// waits for the bodies still running to return, and drops every completion not yet run, so
-// nothing calls back into its owner afterwards.
+// The queue is made and destroyed on the main thread. Destroying it cancels every operation
+// and drops every completion not yet run, so nothing calls back into its owner afterwards; what
+// it does with the bodies still running its Ending says.
 //
 // Every other method may be called from any thread.
 class OperationQueue
@@ -23,7 +23,18 @@ public:
     // Lets the queue run as many operations at once as the machine has cores.
     static constexpr int DefaultMaxConcurrentOperationCount = -1;
 
-    OperationQueue();
+    // What destroying the queue does with the bodies still running.
+    enum class Ending {
+        // Waits for them to return, so that they may use what their owner holds meanwhile.
+        WaitsForBodies,
+        // Goes at once and lets them return on their own, for bodies that touch only what they
+        // hold themselves: the main thread never waits for a body when its owner goes. Their
+        // threads are let go of once the last has returned; those still running when the
+        // application object goes are waited for then, so none outlives it.
+        LeavesBodies,
+    };
+
+    explicit OperationQueue(Ending ending = Ending::WaitsForBodies);
     ~OperationQueue();
 
     OperationQueue(const OperationQueue &) = delete;

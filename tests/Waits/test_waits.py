@@ -19,7 +19,6 @@ def run(root):
 # The allowed files, each with a sleep or a blocking wait, so that only the case's own file decides.
 ALLOWED_FILES = {
     "Pinwheel/main.cpp": "QThread::sleep(1);\n",
-    "Platform/Application/SingleInstance.cpp": "QThread::msleep(50);\n",
     "Platform/Application/Application.cpp": "QEventLoop loop;\n",
     "Platform/Movies/MoviePlayer.cpp": "mpv_wait_event(d->mpv, limit);\n",
     "Tessellaray/Source/Movie/TLMovieOpener.cpp": "QEventLoop loop;\n",
@@ -27,6 +26,7 @@ ALLOWED_FILES = {
     "Platform/Files/FolderWalker.cpp": "m_done.wait(lock, [&] { return listing.ready; });\n",
     "Platform/Movies/MovieFrameEncoder.cpp": "m_changed.wait(lock, [this] { return m_ended; });\n",
     "Platform/Operations/OperationQueue.cpp": "d->idle.wait(lock, [this] { return d->isIdleLocked(); });\n",
+    "Platform/Secrets/SecretStore.cpp": "changes->waitUntilAllOperationsAreFinished();\n",
 }
 ALLOWED_FILES["Platform/Movies/MoviePlayer.cpp"] += "m_wake.wait(lock, [this] { return m_woken; });\n"
 
@@ -60,6 +60,13 @@ class WaitsCheck(unittest.TestCase):
             ("a timed one is refused", "Platform/L.cpp", "int a;\nm_cond.wait_for(lock, std::chrono::seconds(1));\n",
              "Platform/L.cpp:2"),
             ("QWaitCondition's is refused", "Shared/N.cpp", "condition->wait(&mutex);\n", "Shared/N.cpp:1"),
+            ("a wait for a queue to run dry is refused", "Tessellaray/Source/Movie/O.cpp",
+             "int a;\nm_thumbnailQueue->waitUntilAllOperationsAreFinished();\n", "Tessellaray/Source/Movie/O.cpp:2"),
+            ("one on a queue held by value is refused", "Platform/P.cpp",
+             "queue . waitUntilAllOperationsAreFinished();\n", "Platform/P.cpp:1"),
+            ("the queue's declaration and definition pass", "Platform/Operations/OperationQueue.h",
+             "void waitUntilAllOperationsAreFinished();\nvoid OperationQueue::waitUntilAllOperationsAreFinished()\n",
+             None),
             ("a thread's, a future's and a process's waits pass", "Tessellaray/Source/Core/M.cpp",
              "thread->wait();\nanswer.wait_for(std::chrono::seconds(0));\nprocess.waitForFinished(100);\n"
              "bool wait(int);\n", None),
@@ -74,11 +81,13 @@ class WaitsCheck(unittest.TestCase):
                     self.assertIn(expected, result.stderr)
 
     def test_a_stale_allowance_is_named(self):
-        for emptied, expected in [("Platform/Application/SingleInstance.cpp", "SingleInstance.cpp: allowed to sleep"),
+        for emptied, expected in [("Pinwheel/main.cpp", "main.cpp: allowed to sleep"),
                                   ("Tessellaray/Source/Core/TLBackgroundTask.cpp",
                                    "TLBackgroundTask.cpp: allowed to wait"),
                                   ("Platform/Operations/OperationQueue.cpp",
-                                   "OperationQueue.cpp: allowed a condition wait")]:
+                                   "OperationQueue.cpp: allowed a condition wait"),
+                                  ("Platform/Secrets/SecretStore.cpp",
+                                   "SecretStore.cpp: allowed to wait for a queue")]:
             with self.subTest(emptied), tree({**ALLOWED_FILES, emptied: "int nothing;\n"}) as folder:
                 result = run(folder)
                 self.assertEqual(result.returncode, 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVariantMap>
 
 #include <optional>
@@ -28,4 +29,7 @@ public:
     virtual void removeOpenDocumentsFromRecentItems() = 0;
     // The window state remembered for a file that was open before, or none.
     virtual std::optional<QVariantMap> windowStateForRecentItem(const QUrl &url, const TLFileInfo &info) = 0;
+    // A thumbnail (encoded picture data) that was still being made when its document closed:
+    // the item of that file takes it, unless it has one.
+    virtual void takeLateThumbnail(const QUrl &url, const TLFileInfo &info, const QByteArray &data) = 0;
 };

@@ -7,6 +7,7 @@
 #include "Platform/Movies/MovieFrameReader.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Operations/Operation.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/OpenGLRenderer.h"
@@ -22,6 +23,7 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLRecentItemsService.h"
 #include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
@@ -42,6 +44,8 @@
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -56,6 +60,22 @@ const QString movieType = QStringLiteral("mov");
 constexpr int thumbnailDecoderThreads = 2;
 
 std::optional<platform::MoviePlayer::Output> chosenOutput;
+
+// The thumbnails of every movie document, made one after the other: a document that goes
+// leaves its frame to be made and dropped, or handed to its recent item, without waiting.
+// Its end, when the application object goes, waits for a frame still being made, so that no
+// JPEG is encoded while the image plugins are unloaded.
+platform::OperationQueue &thumbnailQueue()
+{
+    static std::unique_ptr<platform::OperationQueue> queue;
+    if (!queue) {
+        queue = std::make_unique<platform::OperationQueue>(platform::OperationQueue::Ending::LeavesBodies);
+        queue->setMaxConcurrentOperationCount(
+            std::max(1, QThread::idealThreadCount() / thumbnailDecoderThreads));
+        qAddPostRoutine([] { queue.reset(); });
+    }
+    return *queue;
+}
 
 // The one save progress panel of the program, and whether its user cancelled.
 std::unique_ptr<TLProgressPanelController> sharedProgressPanel;
@@ -72,11 +92,14 @@ TLMovieDocument::TLMovieDocument(QObject *parent) : TLMediaDocument(parent)
     addActionHandler(TLMovieAction::exportDocument, [this](QObject *) { exportDocument(); });
     addActionHandler(TLMovieAction::saveDocument,
                      [this](QObject *) { saveDocumentWithOperation(SaveAsOperation); });
-    // At the end of a session the documents stay open while the process ends; a thumbnail
-    // still being made would encode its JPEG with the image plugins already unloaded.
+    // At the end of a session the documents stay open while the process ends: a thumbnail
+    // still being made is not wanted any more.
     platform::NotificationCenter::defaultCenter()->addObserver(
         this, platform::ApplicationWillTerminateNotification, nullptr,
-        [this](const platform::Notification &) { finishThumbnail(); });
+        [this](const platform::Notification &) {
+            if (m_thumbnailJob)
+                m_thumbnailJob->operation->cancel();
+        });
 }
 
 TLMovieDocument::~TLMovieDocument()
@@ -456,14 +479,18 @@ void TLMovieDocument::updateThumbnail()
         if (!frame.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality))
             data->clear();
     });
-    const ThumbnailJob job{operation, data};
-    operation->setCompletion([this, job] { takeThumbnail(job); });
+    const ThumbnailJob job{operation, data, std::make_shared<std::function<void(const QByteArray &)>>()};
+    // The queue outlives the document: the completion reaches it only while it lives.
+    operation->setCompletion([document = QPointer<TLMovieDocument>(this), job] {
+        if (*job.lateTaker) {
+            if (!job.operation->isCancelled() && !job.data->isEmpty())
+                (*job.lateTaker)(*job.data);
+        } else if (document) {
+            document->takeThumbnail(job);
+        }
+    });
     m_thumbnailJob = job;
-    if (!m_thumbnailQueue) {
-        m_thumbnailQueue = std::make_unique<platform::OperationQueue>();
-        m_thumbnailQueue->setMaxConcurrentOperationCount(1);
-    }
-    m_thumbnailQueue->addOperation(operation);
+    thumbnailQueue().addOperation(operation);
 }
 
 void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
@@ -476,18 +503,16 @@ void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
         thumbnail()->setSourceData(*job.data);
 }
 
-void TLMovieDocument::finishThumbnail()
-{
-    if (!m_thumbnailJob || !m_thumbnailQueue)
-        return;
-    m_thumbnailQueue->waitUntilAllOperationsAreFinished();
-    const ThumbnailJob job = *m_thumbnailJob;
-    takeThumbnail(job);
-}
-
 void TLMovieDocument::close()
 {
-    finishThumbnail();
+    // The recent items record the document as it closes, without the thumbnail still being
+    // made; that one reaches the file's item once made.
+    if (m_thumbnailJob && fileURL().isLocalFile()) {
+        *m_thumbnailJob->lateTaker = [url = fileURL(), info = fileInfo()](const QByteArray &data) {
+            if (TLService<TLRecentItemsService>::isInstalled())
+                TLService<TLRecentItemsService>::shared().takeLateThumbnail(url, info, data);
+        };
+    }
     TLMediaDocument::close();
 }
 

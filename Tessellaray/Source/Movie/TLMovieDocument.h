@@ -3,13 +3,14 @@
 #include "Platform/Geometry/Size.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Movies/MoviePlayer.h"
-#include "Platform/Operations/OperationQueue.h"
+#include "Platform/Operations/Operation.h"
 #include "Platform/Time/MediaTime.h"
 #include "Tessellaray/Source/Image/TLMediaDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieExportPresets.h"
 
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -114,9 +115,8 @@ public:
     // The thumbnail is made from a frame on a thread of its own, so that opening a movie does
     // not wait for a frame deep inside it to decode; it arrives a little after the window.
     void updateThumbnail() override;
-    // Waits for a thumbnail still being made and takes it: the recent items record it when the
-    // document closes.
-    void finishThumbnail();
+    // Closing does not wait for a thumbnail still being made: once made, it goes to the recent
+    // item of the file instead (see TLRecentItemsService::takeLateThumbnail).
     void close() override;
 
     bool prepareSavePanel(platform::SavePanel *panel) override;
@@ -147,6 +147,8 @@ private:
     {
         platform::OperationPtr operation;
         std::shared_ptr<QByteArray> data;
+        // Set when the document closed before the thumbnail was made: who takes it instead.
+        std::shared_ptr<std::function<void(const QByteArray &)>> lateTaker;
     };
     void takeThumbnail(const ThumbnailJob &job);
 
@@ -179,9 +181,6 @@ private:
     mutable bool m_panelExtensionHidden = false;
     bool m_savePanelOpen = false;
     std::optional<ThumbnailJob> m_thumbnailJob;
-    // Last, so that it goes first: its destruction waits for a frame being decoded and drops
-    // the completions that would reach this document.
-    std::unique_ptr<platform::OperationQueue> m_thumbnailQueue;
 };
 
 // Makes the shared document controller open every movie type as a TLMovieDocument.

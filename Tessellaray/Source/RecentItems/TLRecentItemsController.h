@@ -126,6 +126,9 @@ public:
     void addDocument(platform::Document *document);
     // A document that opened loses its item.
     void removeDocument(platform::Document *document);
+    // The thumbnail of a document that closed before it was made: the file's item takes it
+    // when it has none.
+    void takeLateThumbnail(const QUrl &url, const TLFileInfo &info, const QByteArray &data);
     void removeOpenDocuments();
     void removeItem(const std::shared_ptr<TLRecentItem> &item);
     // Deletes the oldest items above the maximum.

@@ -6,6 +6,7 @@
 #include "Platform/Documents/Document.h"
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "Platform/Predicates/SortDescriptor.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Windows/Window.h"
@@ -142,6 +143,18 @@ void TLRecentItemsController::removeDocument(platform::Document *document)
     if (!conforming)
         return;
     removeItem(itemWithURL(document->fileURL(), conforming->fileInfo()));
+}
+
+void TLRecentItemsController::takeLateThumbnail(const QUrl &url, const TLFileInfo &info,
+                                                const QByteArray &data)
+{
+    const RecentItemPtr item = itemWithURL(url, info);
+    if (!item || data.isEmpty() || !item->thumbnail()->sourceData().isEmpty())
+        return;
+    item->setThumbnailSourceData(data);
+    item->refresh();
+    m_needsAutosave = true;
+    menuNeedsRebuild();
 }
 
 void TLRecentItemsController::removeOpenDocuments()

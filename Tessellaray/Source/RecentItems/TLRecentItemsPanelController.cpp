@@ -119,7 +119,9 @@ std::unique_ptr<TLRecentItemsPanelController> TLRecentItemsPanelController::rece
 
 TLRecentItemsPanelController::TLRecentItemsPanelController()
     : platform::WindowController(new platform::Panel)
-    , m_queue(std::make_unique<platform::OperationQueue>())
+    // Its status checks work on their own copies and answer through a notification this panel
+    // stops observing as it goes, so closing the panel never waits for a slow volume.
+    , m_queue(std::make_unique<platform::OperationQueue>(platform::OperationQueue::Ending::LeavesBodies))
     , m_viewSettings(TLThumbnailViewSettings::thumbnailViewSettings())
 {
     buildWindow();
@@ -143,8 +145,6 @@ TLRecentItemsPanelController::TLRecentItemsPanelController()
 TLRecentItemsPanelController::~TLRecentItemsPanelController()
 {
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
-    m_queue->cancelAllOperations();
-    m_queue->waitUntilAllOperationsAreFinished();
 }
 
 void TLRecentItemsPanelController::resetCarriedState()

@@ -21,3 +21,8 @@ std::optional<QVariantMap> TLRecentItemsServices::windowStateForRecentItem(const
 {
     return TLRecentItemsController::sharedInstance()->windowStateForItemWithURL(url, info);
 }
+
+void TLRecentItemsServices::takeLateThumbnail(const QUrl &url, const TLFileInfo &info, const QByteArray &data)
+{
+    TLRecentItemsController::sharedInstance()->takeLateThumbnail(url, info, data);
+}

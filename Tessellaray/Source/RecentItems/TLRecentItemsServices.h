@@ -12,4 +12,5 @@ public:
     void removeDocumentFromRecentItems(platform::Document *document) override;
     void removeOpenDocumentsFromRecentItems() override;
     std::optional<QVariantMap> windowStateForRecentItem(const QUrl &url, const TLFileInfo &info) override;
+    void takeLateThumbnail(const QUrl &url, const TLFileInfo &info, const QByteArray &data) override;
 };

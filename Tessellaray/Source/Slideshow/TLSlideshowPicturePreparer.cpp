@@ -51,6 +51,7 @@ struct TLSlideshowPicturePreparer::Job
 };
 
 TLSlideshowPicturePreparer::TLSlideshowPicturePreparer()
+    : m_queue(platform::OperationQueue::Ending::LeavesBodies)
 {
     // One render at a time: the decodes of large pictures are what memory must be kept for.
     m_queue.setMaxConcurrentOperationCount(1);

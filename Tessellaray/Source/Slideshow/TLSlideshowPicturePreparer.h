@@ -24,8 +24,8 @@ class Document;
 // view shows. A picture is only ever handed out for the document it was made from; a closed
 // document's picture is never handed out. Nothing waits for a render: whoever needs the picture
 // while it is being made is called back on the main thread once it is made. A render still
-// running when the preparer goes is waited for (the queue's end) and its result dropped.
-// Main thread only.
+// running when the preparer goes (the show ends) is not waited for: it works on its own copy of
+// the image and returns on its own, its result dropped. Main thread only.
 class TLSlideshowPicturePreparer
 {
 public:
@@ -72,6 +72,7 @@ private:
     void finish(const std::shared_ptr<Job> &job);
 
     std::shared_ptr<Job> m_job;
-    // Last, so that it goes first: its end drops the completions not yet run.
+    // Last, so that it goes first: its end drops the completions not yet run and leaves a
+    // render still running to return on its own.
     platform::OperationQueue m_queue;
 };

@@ -15,6 +15,8 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -144,6 +146,28 @@ void SingleInstanceTest::secondListenerIsRefused()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCOMPARE(second.get(), SingleInstance::Claim::HeldElsewhere);
     QVERIFY(first.isListening());
+}
+
+void SingleInstanceTest::waitingLaunchTakesTheClaimWhenItsHolderEnds()
+{
+    // A holder that took the claim and ends before it listens: the lock file, held here.
+    SingleInstance probe(QStringLiteral("ending"));
+    const QByteArray lockPath = QFile::encodeName(probe.socketPath() + QStringLiteral(".lock"));
+    const int holder = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(holder >= 0);
+    QCOMPARE(flock(holder, LOCK_EX | LOCK_NB), 0);
+    std::future<SingleInstance::Launch> launch = std::async(std::launch::async, [] {
+        SingleInstance later(QStringLiteral("ending"));
+        const SingleInstance::Launch result = later.launch({QStringLiteral("/a")});
+        return later.isListening() ? result : SingleInstance::Launch::NotAnswered;
+    });
+    // The launch waits while the claim is held...
+    QCOMPARE(launch.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ::close(holder);
+    // ...and hears the holder end at once, long before its time to wait runs out.
+    QCOMPARE(launch.wait_for(std::chrono::milliseconds(SingleInstance::StartingUpTimeoutMs / 4)),
+             std::future_status::ready);
+    QCOMPARE(launch.get(), SingleInstance::Launch::Run);
 }
 
 void SingleInstanceTest::malformedMessages_data()

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void messageWithoutActionOpens();
     void staleSocketIsReplaced();
     void secondListenerIsRefused();
+    void waitingLaunchTakesTheClaimWhenItsHolderEnds();
     void launchesStartedTogetherLeaveOneRunning();
     void malformedMessages_data();
     void malformedMessages();

@@ -1,5 +1,6 @@
 #include "tests/Platform/Files/FolderWalkerTest.h"
+#include "tests/Platform/Files/RegularFileTest.h"
 #include "tests/Platform/Files/TrailingZerosTest.h"
 #include "tests/Support/TestMain.h"
 
-TL_TEST_MAIN(FolderWalkerTest, TrailingZerosTest)
+TL_TEST_MAIN(FolderWalkerTest, RegularFileTest, TrailingZerosTest)

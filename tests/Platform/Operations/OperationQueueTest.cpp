@@ -299,6 +299,45 @@ void OperationQueueTest::completionDroppedUnrunLetsGoOfItsOperation()
     QVERIFY(!ran);
 }
 
+void OperationQueueTest::queueThatLeavesItsBodiesGoesAtOnce()
+{
+    // Its body holds only what it was given, and is still running when the queue goes.
+    auto queue = std::make_unique<OperationQueue>(OperationQueue::Ending::LeavesBodies);
+    queue->setMaxConcurrentOperationCount(1);
+    QSemaphore started;
+    auto release = std::make_shared<QSemaphore>();
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    const auto running = std::make_shared<Operation>([&started, release, returned, released](Operation &) {
+        started.release();
+        // A queue that waited for the body would hold the test until the time runs out.
+        released->store(release->tryAcquire(1, Timeout));
+        returned->store(true);
+    });
+    bool completed = false;
+    running->setCompletion([&completed] { completed = true; });
+    bool waitingRan = false;
+    const auto waiting = std::make_shared<Operation>([&waitingRan](Operation &) { waitingRan = true; });
+    queue->addOperation(running);
+    queue->addOperation(waiting);
+    QVERIFY(started.tryAcquire(1, Timeout));
+
+    queue.reset();
+    QVERIFY(!returned->load());
+    QVERIFY(running->isCancelled());
+    QCOMPARE(waiting->state(), State::Cancelled);
+
+    release->release();
+    QTRY_VERIFY_WITH_TIMEOUT(returned->load(), Timeout);
+    QVERIFY(released->load());
+    // The pool is let go of on the main thread; no completion reaches the owner that went.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(running->state(), State::Cancelled, Timeout);
+    QVERIFY(!completed);
+    QVERIFY(!waitingRan);
+}
+
 void OperationQueueTest::exceptionInBodyIsContained()
 {
     OperationQueue queue;

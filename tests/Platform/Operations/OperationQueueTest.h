@@ -17,6 +17,7 @@ private Q_SLOTS:
     void waitDoesNotWaitForCompletions();
     void destructionCancelsAndDropsCompletions();
     void completionDroppedUnrunLetsGoOfItsOperation();
+    void queueThatLeavesItsBodiesGoesAtOnce();
     void exceptionInBodyIsContained();
     void waitFromOwnOperationIsRefused();
 };

@@ -198,6 +198,7 @@ public:
     {
         return rememberedState;
     }
+    void takeLateThumbnail(const QUrl &, const TLFileInfo &, const QByteArray &) override {}
     void removeDocumentFromRecentItems(platform::Document *) override
     {
         calls.append(QStringLiteral("leftHistory"));

@@ -105,6 +105,12 @@ public:
     {
         return std::nullopt;
     }
+    void takeLateThumbnail(const QUrl &, const TLFileInfo &, const QByteArray &data) override
+    {
+        calls << QStringLiteral("takeLateThumbnail");
+        lateThumbnail = data;
+    }
+    QByteArray lateThumbnail;
 };
 
 // No show runs and no lightbox shows unless the test says so; the window it names is the

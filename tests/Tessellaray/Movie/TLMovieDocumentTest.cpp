@@ -13,11 +13,13 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Core/ServiceDoubles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include <cmath>
@@ -108,11 +110,19 @@ void TLMovieDocumentTest::opensAMovieAndTellsWhatItHolds()
     const QImage thumbnail = QImage::fromData(document.thumbnail()->sourceData(), "JPEG");
     QVERIFY(!thumbnail.isNull());
     QCOMPARE(thumbnail.width() * 3, thumbnail.height() * 4);
-    // Closing does not wait for the event loop: whoever records the closed movie finds it.
-    TLMovieDocument closing;
-    QVERIFY(opened(closing, path));
-    closing.finishThumbnail();
-    QVERIFY(!QImage::fromData(closing.thumbnail()->sourceData(), "JPEG").isNull());
+    // Closing does not wait for a thumbnail still being made, and the document goes at once;
+    // the thumbnail reaches the file's recent item once made.
+    tl::test::RecentItemsRecorder recentItems;
+    const TLService<TLRecentItemsService>::Replacement recording(&recentItems);
+    QPointer<TLMovieDocument> closing = new TLMovieDocument;
+    QVERIFY(opened(*closing, path));
+    const bool madeBeforeClosing = !closing->thumbnail()->sourceData().isEmpty();
+    closing->close();
+    QTRY_VERIFY(!closing);
+    if (!madeBeforeClosing) {
+        QTRY_VERIFY(recentItems.calls.contains(QStringLiteral("takeLateThumbnail")));
+        QVERIFY(!QImage::fromData(recentItems.lateThumbnail, "JPEG").isNull());
+    }
 
     // Sound alone still opens, for an audio-only window, and is not for slideshows.
     const QString audio = m_folder.filePath(QStringLiteral("tone.m4a"));

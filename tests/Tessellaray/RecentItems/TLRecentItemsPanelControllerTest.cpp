@@ -547,6 +547,24 @@ void TLRecentItemsPanelControllerTest::statusChecksMarkMissingFiles()
     QVERIFY(!gone->available());
 }
 
+void TLRecentItemsPanelControllerTest::closingWhileChecksRunTouchesNothing()
+{
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    QList<RecentItemPtr> gone;
+    for (int index = 0; index < 40; ++index) {
+        const QString name = QStringLiteral("gone%1.jpg").arg(index);
+        gone.append(addItem(controller, *m_files, {name}));
+        QVERIFY(QFile::remove(m_files->filePath(name)));
+    }
+    // The panel goes at once, its checks still running: they end on their own, and their
+    // results reach neither the panel that went nor its items.
+    begunPanel().reset();
+    QTest::qWait(500);
+    for (const RecentItemPtr &item : std::as_const(gone))
+        QVERIFY(item->available());
+}
+
 void TLRecentItemsPanelControllerTest::menuStatusChecksFillFolderNames()
 {
     TLRecentItemsController controller;

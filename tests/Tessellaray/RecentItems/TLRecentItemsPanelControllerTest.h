@@ -35,6 +35,7 @@ private Q_SLOTS:
     void relinkPointsFoundItemsAtTheirFiles();
     void relinkWithNothingSelected();
     void statusChecksMarkMissingFiles();
+    void closingWhileChecksRunTouchesNothing();
     void menuStatusChecksFillFolderNames();
 
 private:

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace slideshowfixtures;
@@ -206,6 +207,33 @@ void TLSlideshowPicturePreparerTest::endingWhilePreparingIsSafe()
     QCOMPARE(show->picturePreparer()->document(), show->nextDocument());
     show->endSlideshow();
     QVERIFY(ends());
+}
+
+void TLSlideshowPicturePreparerTest::endingDoesNotWaitForARender()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLSlideshow *show = startABC(files);
+    QVERIFY(show);
+    // A render held until the test's word (or 3 s), which tells when it has returned.
+    auto word = std::make_shared<QSemaphore>();
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    TLSlideshowPicturePreparer::setTestRenderer(
+        [word, returned](TLImage &image, const std::optional<platform::Screen> &screen) {
+            word->tryAcquire(1, 3000);
+            QImage made = TLSlideshowPicture::render(image, screen).toImage();
+            returned->store(true);
+            return made;
+        });
+    tickWhileHeld(show);
+    QVERIFY(show->picturePreparer()->isAwaited());
+
+    show->endSlideshow();
+    QVERIFY(ends());
+    // The show went while the render still ran: it returns on its own, on its own copy.
+    QVERIFY(!returned->load());
+    word->release();
+    QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 5000);
 }
 
 void TLSlideshowPicturePreparerTest::slowPictureLeavesTheShowAnswering()

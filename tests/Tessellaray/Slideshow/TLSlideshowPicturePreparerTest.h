@@ -15,6 +15,7 @@ private Q_SLOTS:
     void stalePictureIsNeverShown_data();
     void stalePictureIsNeverShown();
     void endingWhilePreparingIsSafe();
+    void endingDoesNotWaitForARender();
     void slowPictureLeavesTheShowAnswering();
     void changeWhileThePictureIsMade_data();
     void changeWhileThePictureIsMade();
