@@ -4,7 +4,6 @@
 #include "Platform/Windows/WindowPlacement.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -30,19 +29,6 @@ class AlertBox : public QMessageBox
 public:
     AlertBox(Window *sheetParent, QWidget *owner) : QMessageBox(sheetParent), m_owner(owner), m_sheet(sheetParent != nullptr)
     {
-        // It is placed by its frame before it has one, from the window manager's estimate. A
-        // window manager busy enough to answer late gives none, and one may place the alert by
-        // its own rules as it maps it, even after it has framed it: while it is new, whenever
-        // it is framed, it goes over its window again, by the frame it has. Placing it again
-        // where it already is moves nothing, and a person who moves it afterwards is left
-        // alone.
-        m_framing.setInterval(framingPollMilliseconds);
-        connect(&m_framing, &QTimer::timeout, this, [this] {
-            if (frameGeometry() != geometry())
-                WindowPlacement::centreOver(this, m_owner);
-            if (m_shown.hasExpired(settlingMilliseconds))
-                m_framing.stop();
-        });
     }
 
     // Makes the box's window, at the size the box will show at, once its text and buttons are
@@ -64,16 +50,14 @@ protected:
         // The box takes its size here; the window manager reads its place as it maps it.
         QMessageBox::showEvent(event);
         WindowPlacement::centreOver(this, m_owner);
-        if (!m_sheet) {
-            m_shown.start();
-            m_framing.start();
-        }
-    }
-
-    void hideEvent(QHideEvent *event) override
-    {
-        m_framing.stop();
-        QMessageBox::hideEvent(event);
+        // It is placed by its frame before it has one, from the window manager's estimate. A
+        // window manager busy enough to answer late gives none, and one may place the alert by
+        // its own rules as it maps it, even after it has framed it: while it is new, whenever
+        // it is framed, it goes over its window again, by the frame it has. Placing it again
+        // where it already is moves nothing.
+        if (!m_sheet)
+            WindowPlacement::placeAgainWhenFramed(this, WindowPlacement::Framing::EveryTime,
+                                                  [this] { WindowPlacement::centreOver(this, m_owner); });
     }
 
     void changeEvent(QEvent *event) override
@@ -90,15 +74,8 @@ protected:
     }
 
 private:
-    static constexpr int framingPollMilliseconds = 50;
-    // How long a window manager was seen to take to frame and place a new alert on a busy
-    // machine, with time to spare; a person hardly moves an alert sooner.
-    static constexpr int settlingMilliseconds = 1500;
-
     QPointer<QWidget> m_owner;
     const bool m_sheet;
-    QElapsedTimer m_shown;
-    QTimer m_framing;
 };
 
 } // namespace

@@ -86,33 +86,6 @@ void applyLevel(Window *window)
         handle->setTransientParent(nullptr);
 }
 
-// How long a window manager was seen to take to frame a new window on a busy machine, with
-// time to spare; and how often a window placed before is looked at meanwhile.
-constexpr int framingMilliseconds = 1500;
-constexpr int framingLookMilliseconds = 50;
-const QString framingLookName = QStringLiteral("tlFramingLook");
-
-// A window placed before the window manager's estimate of its frame had come is placed again
-// once it is framed, by the frame it has then; the last placement asked for is the one made.
-// Only once, and only while it is new: a person who moves it afterwards is left alone.
-void placeAgainOnceFramed(Window *window, std::function<void()> place)
-{
-    delete window->findChild<QTimer *>(framingLookName, Qt::FindDirectChildrenOnly);
-    auto *look = new QTimer(window);
-    look->setObjectName(framingLookName);
-    look->setInterval(framingLookMilliseconds);
-    QElapsedTimer asked;
-    asked.start();
-    QObject::connect(look, &QTimer::timeout, window, [window, look, asked, place = std::move(place)] {
-        const bool framed = window->isVisible() && window->frameGeometry() != window->geometry();
-        if (framed)
-            place();
-        if (framed || asked.hasExpired(framingMilliseconds))
-            look->deleteLater();
-    });
-    look->start();
-}
-
 } // namespace
 
 Rect Window::frame() const
@@ -167,7 +140,8 @@ void Window::setFrame(const Rect &frameRect, bool display)
     }
     // Given its frame by a stand-in for the one it is getting: given it again by the one it gets.
     if (FrameExtents::isGuessed(this))
-        placeAgainOnceFramed(this, [this, frameRect] { setFrame(frameRect, false); });
+        WindowPlacement::placeAgainWhenFramed(this, WindowPlacement::Framing::Once,
+                                              [this, frameRect] { setFrame(frameRect, false); });
     if (display)
         QWidget::update();
 }
@@ -575,8 +549,9 @@ void Window::showEvent(QShowEvent *event)
         WindowPlacement::placeForShowing(this);
         // Centred by a stand-in for the frame it is getting: centred again by the frame it gets.
         if (centred && FrameExtents::isGuessed(this))
-            placeAgainOnceFramed(
-                this, [this] { WindowPlacement::centreOver(this, WindowPlacement::ownerOf(this)); });
+            WindowPlacement::placeAgainWhenFramed(this, WindowPlacement::Framing::Once, [this] {
+                WindowPlacement::centreOver(this, WindowPlacement::ownerOf(this));
+            });
     }
     applyLevel(this);
     QMainWindow::showEvent(event);

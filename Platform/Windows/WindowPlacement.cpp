@@ -6,6 +6,8 @@
 #include "Platform/Windows/Window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -13,6 +15,13 @@
 namespace platform {
 
 namespace {
+
+// How long a window manager was seen to take to frame and place a new window on a busy
+// machine, with time to spare (a person hardly moves a new window sooner); and how often a
+// window placed before is looked at meanwhile.
+constexpr int framingMilliseconds = 1500;
+constexpr int framingLookMilliseconds = 50;
+const QString framingLookName = QStringLiteral("tlFramingLook");
 
 // The frame of a top-level window, decorations included, y-up.
 Rect frameOf(const QWidget *widget)
@@ -131,6 +140,26 @@ void WindowPlacement::placeForShowing(QWidget *window)
         keepInAvailableArea(window);
     else
         centreOver(window, ownerOf(window));
+}
+
+void WindowPlacement::placeAgainWhenFramed(QWidget *window, Framing framing, std::function<void()> place)
+{
+    // The last placement asked for is the one made.
+    delete window->findChild<QTimer *>(framingLookName, Qt::FindDirectChildrenOnly);
+    auto *look = new QTimer(window);
+    look->setObjectName(framingLookName);
+    look->setInterval(framingLookMilliseconds);
+    QElapsedTimer asked;
+    asked.start();
+    QObject::connect(
+        look, &QTimer::timeout, window, [window, framing, look, asked, place = std::move(place)] {
+            const bool framed = window->isVisible() && window->frameGeometry() != window->geometry();
+            if (framed)
+                place();
+            if ((framed && framing == Framing::Once) || asked.hasExpired(framingMilliseconds))
+                look->deleteLater();
+        });
+    look->start();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -39,6 +40,15 @@ public:
     // For a panel or modal window about to show: centred over its owner when nobody gave it a
     // place, else kept where it was put; inside the available area either way.
     static void placeForShowing(QWidget *window);
+
+    // Whether a window placed before the window manager framed it is placed again only the
+    // first time it is found framed, or every time: a window manager may place a new window by
+    // its own rules even after framing it.
+    enum class Framing { Once, EveryTime };
+    // While the window is new (a second and a half from this call), looks at it every 50 ms
+    // and, when it is shown and framed, calls place, by the frame it has then. A later call for
+    // the same window replaces this one. A person who moves the window afterwards is left alone.
+    static void placeAgainWhenFramed(QWidget *window, Framing framing, std::function<void()> place);
 };
 
 } // namespace platform

@@ -46,11 +46,6 @@
 
 namespace {
 
-const QString PathKey = QStringLiteral("path");
-const QString NameKey = QStringLiteral("name");
-const QString DetailsKey = QStringLiteral("details");
-const QString IconKey = QStringLiteral("icon");
-
 // The table shows this many rows at the window's loaded size, and grows up to MaxShownRows.
 constexpr int LoadedRows = 3;
 constexpr int MaxShownRows = 10;
@@ -256,13 +251,9 @@ void TLBrowseFoldersPanelController::addFolderRow(const QString &given)
     // A typed or dropped path may end in a slash, which would leave the folder without a name.
     const QString path = QDir::cleanPath(given);
     const QFileInfo info(path);
-    QVariantMap row{
-        {PathKey, path},
-        {NameKey, info.fileName().isEmpty() ? path : info.fileName()},
-        {DetailsKey, QString()},
-        {IconKey, info.exists() ? TLFolderRows::folderIcon() : missingItemIcon()},
-    };
-    TLFolderRows::insertRow(m_rows, row);
+    TLFolderRows::insertRow(m_rows, {.path = path,
+                                     .name = info.fileName().isEmpty() ? path : info.fileName(),
+                                     .icon = info.exists() ? TLFolderRows::folderIcon() : missingItemIcon()});
     reloadTable();
     m_queue->addOperation(TLOpenTypesOperation::openTypesOperationWithPath(path));
 }
@@ -350,8 +341,8 @@ QList<QVariantMap> TLBrowseFoldersPanelController::processFoldersAndFiles(const 
     TLLogPanelController *log = TLLogPanelController::sharedInstance();
     log->beginMessageGrouping();
     QStringList paths;
-    for (const QVariantMap &row : std::as_const(m_rows))
-        paths.append(row.value(PathKey).toString());
+    for (const TLFolderRows::Row &row : std::as_const(m_rows))
+        paths.append(row.path);
     const int sorting = m_optionsView->sorting();
     const QList<QVariantMap> walked =
         TLFileIterator::iteratorForDirectories(paths, m_optionsView->openTypes(),
@@ -372,8 +363,7 @@ void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
     }
     if (files.isEmpty())
         return;
-    const QString suggestedName =
-        m_rows.size() == 1 ? QFileInfo(m_rows.first().value(PathKey).toString()).fileName() : QString();
+    const QString suggestedName = m_rows.size() == 1 ? QFileInfo(m_rows.first().path).fileName() : QString();
     QVariantList records;
     for (const QVariantMap &file : files)
         records.append(file);

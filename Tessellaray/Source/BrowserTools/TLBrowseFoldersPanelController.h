@@ -4,6 +4,7 @@
 #include "Platform/Windows/WindowDelegate.h"
 
 #include "Tessellaray/Source/BrowserTools/TLBrowseFoldersViewController.h"
+#include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 
 #include <QIcon>
 #include <QList>
@@ -76,7 +77,7 @@ public:
     bool validateDrop(const QMimeData *data) const;
     bool acceptDrop(const QMimeData *data);
 
-    QList<QVariantMap> rows() const { return m_rows; }
+    QList<TLFolderRows::Row> rows() const { return m_rows; }
     QVariantMap options() const;
     qint32 destinationIndex() const { return m_destinationIndex; }
     platform::WindowController *destinationBrowser() const { return m_destinationBrowser; }
@@ -110,7 +111,7 @@ private:
     QPointer<platform::WindowController> m_destinationBrowser;
     QPointer<QTableWidget> m_tableView;
     QPointer<TLBrowseFoldersViewController> m_optionsView;
-    QList<QVariantMap> m_rows;
+    QList<TLFolderRows::Row> m_rows;
     std::unique_ptr<platform::OperationQueue> m_queue;
     QStringList m_mixInFiles;
     Run m_run = Run::None;

@@ -16,9 +16,6 @@
 namespace {
 
 const QString PathKey = QStringLiteral("path");
-const QString NameKey = QStringLiteral("name");
-const QString IconKey = QStringLiteral("icon");
-const QString DetailsKey = QStringLiteral("details");
 const QString DisplayPathKey = QStringLiteral("displayPath");
 const QString DescriptionKey = QStringLiteral("description");
 
@@ -46,32 +43,32 @@ QTableWidget *TLFolderRows::makeTable(QWidget *parent, QObject *eventFilter)
     return table;
 }
 
-void TLFolderRows::insertRow(QList<QVariantMap> &rows, const QVariantMap &row)
+void TLFolderRows::insertRow(QList<Row> &rows, const Row &row)
 {
-    const QString name = row.value(NameKey).toString();
-    const auto place = std::upper_bound(rows.begin(), rows.end(), name, [](const QString &n, const QVariantMap &r) {
-        return TLString::localizedNumericCompare(n, r.value(NameKey).toString()) < 0;
-    });
+    const auto place =
+        std::upper_bound(rows.begin(), rows.end(), row.name, [](const QString &n, const Row &r) {
+            return TLString::localizedNumericCompare(n, r.name) < 0;
+        });
     rows.insert(place, row);
 }
 
-void TLFolderRows::showRows(const QList<QVariantMap> &rows, QTableWidget *table)
+void TLFolderRows::showRows(const QList<Row> &rows, QTableWidget *table)
 {
     if (!table)
         return;
     table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
-        const QVariantMap &folder = rows.at(row);
-        auto *name = new QTableWidgetItem(folder.value(IconKey).value<QIcon>(), folder.value(NameKey).toString());
-        name->setToolTip(folder.value(PathKey).toString());
+        const Row &folder = rows.at(row);
+        auto *name = new QTableWidgetItem(folder.icon, folder.name);
+        name->setToolTip(folder.path);
         table->setItem(row, 0, name);
-        auto *details = new QTableWidgetItem(folder.value(DetailsKey).toString());
-        details->setToolTip(folder.value(DisplayPathKey).toString());
+        auto *details = new QTableWidgetItem(folder.details);
+        details->setToolTip(folder.displayPath);
         table->setItem(row, 1, details);
     }
 }
 
-bool TLFolderRows::applyCount(QList<QVariantMap> &rows, const QVariantMap &userInfo)
+bool TLFolderRows::applyCount(QList<Row> &rows, const QVariantMap &userInfo)
 {
     const QString path = userInfo.value(PathKey).toString();
     const QString description = userInfo.value(DescriptionKey).toString();
@@ -80,9 +77,9 @@ bool TLFolderRows::applyCount(QList<QVariantMap> &rows, const QVariantMap &userI
         return false;
     // The last row of the folder: a folder listed twice gets its count on the later row.
     for (qsizetype row = rows.size() - 1; row >= 0; --row) {
-        if (rows.at(row).value(PathKey).toString() == path) {
-            rows[row].insert(DetailsKey, description);
-            rows[row].insert(DisplayPathKey, displayPath);
+        if (rows.at(row).path == path) {
+            rows[row].details = description;
+            rows[row].displayPath = displayPath;
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -14,8 +15,7 @@ class QTableWidget;
 class QWidget;
 
 // The folder list of the panels that take folders (browse folders, start slideshow). Rows are
-// dictionaries with at least {"path", "name", "icon", "details", "displayPath"}, kept in the
-// Finder's order of their names; a folder listed twice has two rows. The table shows the name
+// kept in the Finder's order of their names; a folder listed twice has two rows. The table shows the name
 // with its icon and the count of what the folder holds, which arrives later from a counting
 // operation. Drops of file lists on the table go to the panel's own answers. Main thread only.
 class TLFolderRows
@@ -23,17 +23,29 @@ class TLFolderRows
 public:
     TLFolderRows() = delete;
 
+    struct Row
+    {
+        QString path;
+        // How the folder is found again, where the panel keeps its folders (start slideshow).
+        QByteArray bookmark;
+        QString name;
+        QIcon icon;
+        // The count of what the folder holds, and its path for display, once counted.
+        QString details;
+        QString displayPath;
+    };
+
     // The desktop theme's folder icon, or the style's.
     static QIcon folderIcon();
     // A two-column table ("Folder", "Contents") of whole rows, not editable, taking drops; its
     // viewport's and its own events go to the filter.
     static QTableWidget *makeTable(QWidget *parent, QObject *eventFilter);
     // The row goes in name order, after the rows of the same name.
-    static void insertRow(QList<QVariantMap> &rows, const QVariantMap &row);
-    static void showRows(const QList<QVariantMap> &rows, QTableWidget *table);
+    static void insertRow(QList<Row> &rows, const Row &row);
+    static void showRows(const QList<Row> &rows, QTableWidget *table);
     // A counting result ({"path", "description", "displayPath"}) goes to the last row of its
     // folder; false when a value is missing or no row has the folder.
-    static bool applyCount(QList<QVariantMap> &rows, const QVariantMap &userInfo);
+    static bool applyCount(QList<Row> &rows, const QVariantMap &userInfo);
 
     // The local files of a drag.
     static QStringList localPaths(const QMimeData *data);

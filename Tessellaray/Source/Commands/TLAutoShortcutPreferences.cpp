@@ -38,8 +38,9 @@ void TLAutoShortcutPreferences::preferenceChanged(const QString &key)
             if (other != key && TLPreferences::intForKey(other) == value)
                 TLPreferences::setInt(0, other);
         }
+        // A file that cannot be written is said in the log panel.
         if (ConfirmAutoShortcutConflicts(AutoShortcutModifiers(value)))
-            TLKeyboardShortcuts::shared().saveKeyboardShortcuts();
+            (void)TLKeyboardShortcuts::shared().saveKeyboardShortcuts();
     }
     ClearUnusedAutoShortcuts();
     ReapplyAutoShortcuts();

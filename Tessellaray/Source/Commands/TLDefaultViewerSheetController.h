@@ -28,7 +28,7 @@ public:
     // application of each of its MIME types; an unticked type this program held loses it (the
     // desktop then falls back to the next choice). False, with the reason, when the list
     // cannot be written.
-    bool applyDefaultViewers(QString *error = nullptr) const;
+    [[nodiscard]] bool applyDefaultViewers(QString *error = nullptr) const;
 
 protected:
     explicit TLDefaultViewerSheetController(QWidget *parent = nullptr);

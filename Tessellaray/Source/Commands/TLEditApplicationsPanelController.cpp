@@ -22,14 +22,14 @@
 
 const QString TLEditApplicationsPanelController::frameName = QStringLiteral("EditApplicationsPanel");
 
-void TLEditApplicationsModel::setRecords(const QList<QVariantMap> &records)
+void TLEditApplicationsModel::setRecords(const QList<Viewer> &records)
 {
     beginResetModel();
     m_records = records;
     endResetModel();
 }
 
-void TLEditApplicationsModel::appendRecord(const QVariantMap &record)
+void TLEditApplicationsModel::appendRecord(const Viewer &record)
 {
     beginInsertRows(QModelIndex(), int(m_records.size()), int(m_records.size()));
     m_records.append(record);
@@ -65,11 +65,11 @@ QVariant TLEditApplicationsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_records.size())
         return {};
-    const QVariantMap &record = m_records.at(index.row());
+    const Viewer &record = m_records.at(index.row());
     if (role == Qt::DisplayRole)
-        return record.value(TLExternalViewerController::nameKey);
+        return record.name;
     if (role == Qt::DecorationRole)
-        return record.value(TLExternalViewerController::iconKey);
+        return record.icon;
     return {};
 }
 
@@ -159,7 +159,8 @@ TLEditApplicationsPanelController::TLEditApplicationsPanelController()
 
 TLEditApplicationsPanelController::~TLEditApplicationsPanelController() = default;
 
-int TLEditApplicationsPanelController::runWithApplications(const QList<QVariantMap> &records)
+int TLEditApplicationsPanelController::runWithApplications(
+    const QList<TLExternalViewerController::Viewer> &records)
 {
     m_model->setRecords(records);
     const int code = exec();

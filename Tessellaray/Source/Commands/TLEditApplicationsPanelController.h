@@ -1,14 +1,13 @@
 #pragma once
 
+#include "Tessellaray/Source/Commands/TLExternalViewerController.h"
+
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QList>
 #include <QListView>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantMap>
-
-
 
 // The rows of the applications editor: viewer records shown by name and icon, reordered by
 // dragging rows within the editor's own list ("TLIndexesDragType": the dragged row numbers
@@ -20,9 +19,11 @@ class TLEditApplicationsModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    QList<QVariantMap> records() const { return m_records; }
-    void setRecords(const QList<QVariantMap> &records);
-    void appendRecord(const QVariantMap &record);
+    using Viewer = TLExternalViewerController::Viewer;
+
+    QList<Viewer> records() const { return m_records; }
+    void setRecords(const QList<Viewer> &records);
+    void appendRecord(const Viewer &record);
     void removeRecords(QList<int> rows);
     // Moves the rows, in their old order, as one block to the drop row (a gap between rows).
     void moveRecords(const QList<int> &rows, int dropRow);
@@ -41,7 +42,7 @@ public:
 private:
     QList<int> draggedRows(const QMimeData *data) const;
 
-    QList<QVariantMap> m_records;
+    QList<Viewer> m_records;
 };
 
 // The modal editor of the Open With list: add installed applications, remove them, reorder
@@ -61,7 +62,7 @@ public:
 
     // Shows the records and runs the editor modally; answers 1 for OK (the list is then
     // stored), 0 for Cancel.
-    int runWithApplications(const QList<QVariantMap> &records);
+    int runWithApplications(const QList<TLExternalViewerController::Viewer> &records);
 
     TLEditApplicationsModel *itemController() const { return m_model; }
     QListView *tableView() const { return m_tableView; }

@@ -17,13 +17,32 @@
 
 #include <memory>
 
-const QString TLExternalViewerController::bookmarkKey = QStringLiteral("bookmark");
-const QString TLExternalViewerController::identifierKey = QStringLiteral("identifier");
-const QString TLExternalViewerController::nameKey = QStringLiteral("name");
-const QString TLExternalViewerController::iconKey = QStringLiteral("icon");
-const QString TLExternalViewerController::typesKey = QStringLiteral("types");
-
 namespace {
+
+using Viewer = TLExternalViewerController::Viewer;
+
+// The stored form of a viewer, read and written here only.
+const QString bookmarkKey = QStringLiteral("bookmark");
+const QString identifierKey = QStringLiteral("identifier");
+
+Viewer viewerOfStoredEntry(const QVariant &stored)
+{
+    const QVariantMap entry = stored.toMap();
+    Viewer viewer;
+    viewer.identifier = entry.value(identifierKey).toString();
+    viewer.bookmark = entry.value(bookmarkKey).toByteArray();
+    return viewer;
+}
+
+QVariantMap storedEntryOfViewer(const Viewer &viewer)
+{
+    QVariantMap entry;
+    if (!viewer.bookmark.isEmpty())
+        entry.insert(bookmarkKey, viewer.bookmark);
+    if (!viewer.identifier.isEmpty())
+        entry.insert(identifierKey, viewer.identifier);
+    return entry;
+}
 
 std::unique_ptr<TLExternalViewerController> &sharedController()
 {
@@ -85,7 +104,7 @@ void TLExternalViewerController::resetSharedInstance()
 TLExternalViewerController::TLExternalViewerController()
 {
     for (const QVariant &stored : TLPreferences::objectForKey(ExternalViewers).toList()) {
-        QVariantMap record = stored.toMap();
+        Viewer record = viewerOfStoredEntry(stored);
         if (validateViewer(record))
             m_viewers.append(record);
     }
@@ -99,7 +118,7 @@ TLExternalViewerController::TLExternalViewerController()
 
 TLExternalViewerController::~TLExternalViewerController() = default;
 
-void TLExternalViewerController::setExternalViewers(const QList<QVariantMap> &viewers)
+void TLExternalViewerController::setExternalViewers(const QList<Viewer> &viewers)
 {
     m_viewers = viewers;
     save();
@@ -108,21 +127,15 @@ void TLExternalViewerController::setExternalViewers(const QList<QVariantMap> &vi
 void TLExternalViewerController::save() const
 {
     QVariantList stored;
-    for (const QVariantMap &record : m_viewers) {
-        QVariantMap entry;
-        if (record.contains(bookmarkKey))
-            entry.insert(bookmarkKey, record.value(bookmarkKey).toByteArray());
-        if (record.contains(identifierKey))
-            entry.insert(identifierKey, record.value(identifierKey).toString());
-        stored.append(entry);
-    }
+    for (const Viewer &record : m_viewers)
+        stored.append(storedEntryOfViewer(record));
     TLPreferences::setObject(stored, ExternalViewers);
 }
 
-bool TLExternalViewerController::validateViewer(QVariantMap &record)
+bool TLExternalViewerController::validateViewer(Viewer &record)
 {
-    QByteArray bookmark = record.value(bookmarkKey).toByteArray();
-    const QString identifier = record.value(identifierKey).toString();
+    QByteArray bookmark = record.bookmark;
+    const QString identifier = record.identifier;
     if (bookmark.isEmpty() && identifier.isEmpty())
         return false;
     QString path = resolvedPath(bookmark);
@@ -134,7 +147,7 @@ bool TLExternalViewerController::validateViewer(QVariantMap &record)
         if (!found.isEmpty()) {
             bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(found));
             if (!bookmark.isEmpty()) {
-                record.insert(bookmarkKey, bookmark);
+                record.bookmark = bookmark;
                 path = resolvedPath(bookmark);
             }
         }
@@ -148,36 +161,35 @@ bool TLExternalViewerController::validateViewer(QVariantMap &record)
     if (name.isEmpty())
         name = withoutDesktopExtension(path.isEmpty() ? TLBookmark::bookmarkDisplayName(bookmark)
                                                       : QFileInfo(path).fileName());
-    record.insert(nameKey, name);
+    record.name = name;
 
     QIcon icon = path.isEmpty() ? QIcon() : applicationIcon(path);
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/MissingItem.svg"));
-    record.insert(iconKey, icon);
+    record.icon = icon;
 
     const bool images = !path.isEmpty() && TLURL::canAcceptImages(QUrl::fromLocalFile(path));
     const bool movies = !path.isEmpty() && TLURL::canAcceptMovies(QUrl::fromLocalFile(path));
     // An application that declares neither kind is offered for both.
-    record.insert(typesKey, images == movies ? ImagesAndMovies : images ? Images : Movies);
+    record.types = images == movies ? ImagesAndMovies : images ? Images : Movies;
     return true;
 }
 
 void TLExternalViewerController::validateViewers()
 {
-    for (QVariantMap &record : m_viewers)
-        validateViewer(record);
+    // A viewer whose application is gone keeps its place; the menus disable it.
+    for (Viewer &record : m_viewers)
+        (void)validateViewer(record);
 }
 
-std::optional<QVariantMap> TLExternalViewerController::recordForDesktopFile(const QString &desktopFilePath)
+std::optional<Viewer> TLExternalViewerController::recordForDesktopFile(const QString &desktopFilePath)
 {
-    QVariantMap record;
+    Viewer record;
     const QFileInfo file(desktopFilePath);
     // An entry of an applications folder is known by its file name, its desktop file id.
     if (platform::DefaultApplications::desktopFilePath(file.fileName()) == file.absoluteFilePath())
-        record.insert(identifierKey, file.fileName());
-    const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(file.absoluteFilePath()));
-    if (!bookmark.isEmpty())
-        record.insert(bookmarkKey, bookmark);
+        record.identifier = file.fileName();
+    record.bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(file.absoluteFilePath()));
     if (!validateViewer(record))
         return std::nullopt;
     return record;
@@ -192,7 +204,7 @@ QString TLExternalViewerController::viewerURLAtIndex(qint32 index) const
 {
     if (index < 0 || index >= m_viewers.size())
         return {};
-    return resolvedPath(m_viewers.at(index).value(bookmarkKey).toByteArray());
+    return resolvedPath(m_viewers.at(index).bookmark);
 }
 
 bool TLExternalViewerController::viewerAtIndexCanOpenFile(qint32 index, const QString &path) const
@@ -205,7 +217,7 @@ bool TLExternalViewerController::viewerAtIndexCanOpenType(qint32 index, const QS
 {
     if (index < 0 || index >= m_viewers.size())
         return false;
-    switch (m_viewers.at(index).value(typesKey).toInt()) {
+    switch (m_viewers.at(index).types) {
     case ImagesAndMovies:
         return true;
     case Images:
@@ -221,7 +233,7 @@ bool TLExternalViewerController::viewerAtIndexCanOpenTypes(qint32 index, qint32 
 {
     if (index < 0 || index >= m_viewers.size())
         return false;
-    switch (m_viewers.at(index).value(typesKey).toInt()) {
+    switch (m_viewers.at(index).types) {
     case ImagesAndMovies:
         return true;
     case Images:
@@ -246,7 +258,7 @@ bool TLExternalViewerController::openFileWithViewerAtIndexReportingFailure(qint3
 {
     const OpenResult result = openFileWithViewerAtIndex(index, path);
     if (result == OpenResult::CannotStart) {
-        const QString name = m_viewers.at(index).value(nameKey).toString();
+        const QString name = m_viewers.at(index).name;
         TLLogPanelController::sharedInstance()->addEntry(
             QApplication::translate("TLExternalViewerController",
                                     "The application \u201c%1\u201d could not be started to open \u201c%2\u201d: "

@@ -1,31 +1,37 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIcon>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
 // The other applications a file or a browser selection can be sent to from the Open With
 // menus: the "ExternalViewers" preference, in menu order, each entry {"identifier": the
 // application's desktop file id ("org.gnome.eog.desktop"), "bookmark": a bookmark of its
-// .desktop file}. In memory each viewer is a record with those keys plus "name", "icon" (a
-// QIcon; the "MissingItem" picture when the application cannot be found) and "types" (1
-// images, 2 movies, 3 both).
+// .desktop file}. In memory each viewer is a Viewer record: those two, and what is found of
+// its application.
 //
 // Entries that can be found neither by bookmark nor by id are dropped at start-up; one whose
 // application is removed later keeps its place, and the menus disable it. Main thread only.
 class TLExternalViewerController
 {
 public:
-    // Keys of the stored entries and of the records.
-    static const QString bookmarkKey;   // "bookmark"
-    static const QString identifierKey; // "identifier"
-    static const QString nameKey;       // "name"
-    static const QString iconKey;       // "icon"
-    static const QString typesKey;      // "types"
-
     enum Types : qint32 { Images = 1, Movies = 2, ImagesAndMovies = 3 };
+
+    struct Viewer
+    {
+        // Stored.
+        QString identifier;
+        QByteArray bookmark;
+        // Found by validateViewer(): the "MissingItem" picture for the icon when the
+        // application cannot be found; an application that declares neither kind is offered for
+        // both.
+        QString name;
+        QIcon icon;
+        Types types = ImagesAndMovies;
+    };
 
     // Made on first use from the stored list, which is written back without the entries that
     // were dropped. Every time the application becomes active, the records are refreshed.
@@ -36,20 +42,20 @@ public:
     TLExternalViewerController();
     ~TLExternalViewerController();
 
-    QList<QVariantMap> viewers() const { return m_viewers; }
+    QList<Viewer> viewers() const { return m_viewers; }
     // Replaces the list and stores it.
-    void setExternalViewers(const QList<QVariantMap> &viewers);
+    void setExternalViewers(const QList<Viewer> &viewers);
     // Stores only the identifier and bookmark of each record.
     void save() const;
 
     // Completes the record: a bookmark found again by the identifier when the stored one no
     // longer leads anywhere, then name, icon and types. False when it has no usable bookmark.
-    static bool validateViewer(QVariantMap &record);
+    [[nodiscard]] static bool validateViewer(Viewer &record);
     // Refreshes every record in place; none is removed.
     void validateViewers();
     // A record for the application of a .desktop file, completed; none when it has no usable
     // bookmark.
-    static std::optional<QVariantMap> recordForDesktopFile(const QString &desktopFilePath);
+    static std::optional<Viewer> recordForDesktopFile(const QString &desktopFilePath);
 
     bool isViewerAtIndexAvailable(qint32 index) const;
     // The .desktop file of the viewer; empty for an index out of range or a viewer whose
@@ -72,5 +78,5 @@ public:
     bool openFileWithViewerAtIndexReportingFailure(qint32 index, const QString &path) const;
 
 private:
-    QList<QVariantMap> m_viewers;
+    QList<Viewer> m_viewers;
 };

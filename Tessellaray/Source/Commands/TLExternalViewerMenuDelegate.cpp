@@ -29,14 +29,14 @@ void TLExternalViewerMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
         return;
     while (menu->numberOfItems() > 1)
         menu->removeItemAtIndex(menu->numberOfItems() - 1);
-    const QList<QVariantMap> viewers = TLExternalViewerController::sharedInstance()->viewers();
+    const QList<TLExternalViewerController::Viewer> viewers =
+        TLExternalViewerController::sharedInstance()->viewers();
     if (!viewers.isEmpty())
         menu->addItem(platform::MenuItem::separatorItem(menu));
     for (qsizetype index = 0; index < viewers.size(); ++index) {
-        const QVariantMap &viewer = viewers.at(index);
-        auto *item = new platform::MenuItem(viewer.value(TLExternalViewerController::nameKey).toString(),
-                                            openWithApplicationAction, menu);
-        item->setIcon(viewer.value(TLExternalViewerController::iconKey).value<QIcon>());
+        const TLExternalViewerController::Viewer &viewer = viewers.at(index);
+        auto *item = new platform::MenuItem(viewer.name, openWithApplicationAction, menu);
+        item->setIcon(viewer.icon);
         item->setTag(int(index));
         item->setTarget(m_target);
         SetAutoShortcut(menu, item, AutoShortcutsApplications, index + 1);

@@ -58,7 +58,7 @@ public:
     void loadCustomShortcuts();
     // Writes the commands whose shortcut differs from its default. A failure is reported in
     // the log panel and answered with false; the menus keep their shortcuts.
-    bool saveKeyboardShortcuts();
+    [[nodiscard]] bool saveKeyboardShortcuts();
     // Automatic-shortcut preferences that hold anything but 0, 1, 2, 3 or 5 become 0.
     static void validateKeyboardShortcuts();
 

@@ -149,8 +149,9 @@ bool TLKeyboardShortcutsPanelController::eventFilter(QObject *watched, QEvent *e
 
 void TLKeyboardShortcutsPanelController::windowWillClose()
 {
+    // A file that cannot be written is said in the log panel; the menus keep the shortcuts.
     if (m_changed)
-        TLKeyboardShortcuts::shared().saveKeyboardShortcuts();
+        (void)TLKeyboardShortcuts::shared().saveKeyboardShortcuts();
     m_changed = false;
 }
 

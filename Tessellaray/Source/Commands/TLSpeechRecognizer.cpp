@@ -147,8 +147,9 @@ void TLSpeechRecognizer::setSpeechCommands(const QVariantList &commands)
     m_speechCommands = commands;
     if (m_speechRecognizer)
         m_speechRecognizer->setCommands(phrasesOf(commands));
+    // A file that cannot be written is said in the log; the recogniser has the new phrases.
     if (changed)
-        saveSpeechCommands();
+        (void)saveSpeechCommands();
 }
 
 bool TLSpeechRecognizer::saveSpeechCommands()

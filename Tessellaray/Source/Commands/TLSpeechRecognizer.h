@@ -53,7 +53,7 @@ public:
     // The recogniser listens for the new phrases; the file is written when the list changed.
     void setSpeechCommands(const QVariantList &commands);
     // false (and a log line) when the file could not be written.
-    bool saveSpeechCommands();
+    [[nodiscard]] bool saveSpeechCommands();
 
     // Performs the item of the first command with exactly this phrase; nothing when there is
     // none or its item is gone.

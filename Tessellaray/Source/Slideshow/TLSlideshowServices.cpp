@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Slideshow/TLSlideshowServices.h"
 
+#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Slideshow/TLLightbox.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshowItemMetadataViewController.h"
@@ -39,7 +40,11 @@ void TLSlideshowServices::runStartSlideshowPanelWithFolders(const QStringList &f
 
 void TLSlideshowServices::runSlideshowWithBrowsers(const QList<platform::Document *> &browsers)
 {
-    TLSlideshow::runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt);
+    // Browsers whose files are there may still hold nothing a show can show (no pictures or
+    // movies among them): that is said, as for folders, rather than nothing happening.
+    if (const std::optional<platform::Error> error =
+            TLSlideshow::runSlideshowWithBrowsers(browsers, std::nullopt, std::nullopt))
+        TLLogPanelController::sharedInstance()->addEntry(error->localizedDescription(), true);
 }
 
 bool TLSlideshowServices::isLightboxVisible() const

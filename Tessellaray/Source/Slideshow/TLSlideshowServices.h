@@ -15,6 +15,7 @@ public:
     platform::Window *slideshowWindow() const override;
     bool isSlideshowWindow(const platform::Window *window) const override;
     void runStartSlideshowPanelWithFolders(const QStringList &folders) override;
+    // What stops the show from starting is said in the log panel.
     void runSlideshowWithBrowsers(const QList<platform::Document *> &browsers) override;
 
     bool isLightboxVisible() const override;

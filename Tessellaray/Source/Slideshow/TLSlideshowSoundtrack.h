@@ -44,8 +44,8 @@ public:
     // Puts an entry for the file, read as movie, at the head of the list (moving it there when
     // listed, dropping the oldest beyond three); false, with the list unchanged, without a path
     // or a bookmark.
-    static bool addFileAtPath(const QString &path, const platform::MovieAsset &movie,
-                              QVariantList &soundtrackBookmarks);
+    [[nodiscard]] static bool addFileAtPath(const QString &path, const platform::MovieAsset &movie,
+                                            QVariantList &soundtrackBookmarks);
     // Reads the file in the background, then adds it to the show's list, selects it and plays
     // it as play() says (fileAdded() tells); a file that cannot be played changes nothing. A
     // later add replaces one still reading.

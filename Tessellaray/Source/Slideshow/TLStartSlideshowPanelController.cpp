@@ -50,13 +50,6 @@
 
 namespace {
 
-const QString BookmarkKey = QStringLiteral("bookmark");
-const QString PathKey = QStringLiteral("path");
-const QString NameKey = QStringLiteral("name");
-const QString IconKey = QStringLiteral("icon");
-const QString DetailsKey = QStringLiteral("details");
-const QString DisplayPathKey = QStringLiteral("displayPath");
-
 // The filter's keys, which the filter controls hold while the panel runs. Made on first use:
 // as a list at namespace scope it could be made before the keys themselves, which live in
 // another file, and hold four empty names; the panel would then start every show with the
@@ -379,15 +372,15 @@ void TLStartSlideshowPanelController::runWithFolders(const QStringList &folders)
         [this](const platform::Notification &notification) { openTypesOperationDidEnd(notification); });
     m_history = bookmarksOf(m_options.value(TLSlideshowOptions::historyKey));
 
-    QList<QVariantMap> items;
+    QList<TLFolderRows::Row> items;
     if (!folders.isEmpty()) {
         addToHistory(bookmarksOf(m_options.value(TLSlideshowOptions::folderBookmarksKey)));
         for (const QString &folder : folders)
-            items.append({{PathKey, folder}});
+            items.append({.path = folder});
     } else {
         for (const QByteArray &bookmark :
              bookmarksOf(m_options.value(TLSlideshowOptions::folderBookmarksKey)))
-            items.append({{BookmarkKey, bookmark}});
+            items.append({.bookmark = bookmark});
     }
     addItems(items);
     populateHistoryMenu();
@@ -427,8 +420,8 @@ void TLStartSlideshowPanelController::startSlideshow(const std::optional<platfor
     m_options.insert(TLSlideshowOptions::openNestedFoldersKey,
                      chosen.value(TLSlideshowOptions::openNestedFoldersKey));
     QList<QByteArray> folders;
-    for (const QVariantMap &row : std::as_const(m_rows))
-        folders.append(row.value(BookmarkKey).toByteArray());
+    for (const TLFolderRows::Row &row : std::as_const(m_rows))
+        folders.append(row.bookmark);
     m_options.insert(TLSlideshowOptions::folderBookmarksKey, variantList(folders));
     m_options.insert(TLSlideshowOptions::historyKey, variantList(m_history));
     TLPreferences::setObject(m_options, SlideshowOptions);
@@ -449,8 +442,8 @@ void TLStartSlideshowPanelController::startSlideshow(const std::optional<platfor
 QStringList TLStartSlideshowPanelController::rowPaths() const
 {
     QStringList paths;
-    for (const QVariantMap &row : m_rows)
-        paths.append(row.value(PathKey).toString());
+    for (const TLFolderRows::Row &row : m_rows)
+        paths.append(row.path);
     return paths;
 }
 
@@ -495,9 +488,9 @@ void TLStartSlideshowPanelController::addFolders(QObject *)
     openPanel->beginSheetModalForWindow(window(), [self, openPanel](int response) {
         if (!self || response != platform::SavePanel::OK)
             return;
-        QList<QVariantMap> items;
+        QList<TLFolderRows::Row> items;
         for (const QString &path : openPanel->paths())
-            items.append({{PathKey, path}});
+            items.append({.path = path});
         self->addItems(items);
     });
 }
@@ -514,7 +507,7 @@ void TLStartSlideshowPanelController::removeFolders(QObject *)
     std::sort(selected.begin(), selected.end());
     QList<QByteArray> removed;
     for (const int row : std::as_const(selected))
-        removed.append(m_rows.at(row).value(BookmarkKey).toByteArray());
+        removed.append(m_rows.at(row).bookmark);
     addToHistory(removed);
     for (auto row = selected.crbegin(); row != selected.crend(); ++row)
         m_rows.removeAt(*row);
@@ -522,13 +515,13 @@ void TLStartSlideshowPanelController::removeFolders(QObject *)
     reloadTable();
 }
 
-void TLStartSlideshowPanelController::addItems(const QList<QVariantMap> &items)
+void TLStartSlideshowPanelController::addItems(const QList<TLFolderRows::Row> &items)
 {
     window();
     QList<QByteArray> added;
-    for (const QVariantMap &item : items) {
-        QByteArray bookmark = item.value(BookmarkKey).toByteArray();
-        QString path = item.value(PathKey).toString();
+    for (const TLFolderRows::Row &item : items) {
+        QByteArray bookmark = item.bookmark;
+        QString path = item.path;
         if (!bookmark.isEmpty())
             path = TLBookmark::resolvedOrStoredBookmarkPath(bookmark);
         else if (!path.isEmpty())
@@ -538,12 +531,10 @@ void TLStartSlideshowPanelController::addItems(const QList<QVariantMap> &items)
         const QFileInfo info(path);
         const bool exists = info.isDir();
         const QString name = info.fileName().isEmpty() ? path : info.fileName();
-        const QVariantMap row{
-            {BookmarkKey, bookmark}, {PathKey, path},
-            {NameKey, name},         {IconKey, exists ? TLFolderRows::folderIcon() : missingItemIcon()},
-            {DetailsKey, QString()}, {DisplayPathKey, QString()},
-        };
-        TLFolderRows::insertRow(m_rows, row);
+        TLFolderRows::insertRow(m_rows, {.path = path,
+                                         .bookmark = bookmark,
+                                         .name = name,
+                                         .icon = exists ? TLFolderRows::folderIcon() : missingItemIcon()});
         m_queue->addOperation(TLOpenTypesOperation::openTypesOperationWithPath(path));
         added.append(bookmark);
     }
@@ -573,10 +564,10 @@ bool TLStartSlideshowPanelController::acceptDrop(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return false;
-    QList<QVariantMap> items;
+    QList<TLFolderRows::Row> items;
     for (const QString &path : TLFolderRows::localPaths(data)) {
         if (TLString::isFolderPath(path))
-            items.append({{PathKey, path}});
+            items.append({.path = path});
     }
     addItems(items);
     return true;
@@ -607,7 +598,7 @@ void TLStartSlideshowPanelController::addFromHistory(QObject *sender)
     const auto *item = qobject_cast<platform::MenuItem *>(sender);
     if (!item || item->data().toByteArray().isEmpty())
         return;
-    addItems({{{BookmarkKey, item->data().toByteArray()}}});
+    addItems({{.bookmark = item->data().toByteArray()}});
 }
 
 void TLStartSlideshowPanelController::addToHistory(const QList<QByteArray> &bookmarks)

@@ -3,6 +3,7 @@
 #include "Platform/Documents/WindowController.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Windows/WindowDelegate.h"
+#include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -82,9 +83,9 @@ public:
     // Folder rows.
     void addFolders(QObject *sender);
     void removeFolders(QObject *sender);
-    // Completes and adds rows given with a "bookmark" and/or a "path"; a row for which no
-    // bookmark or path can be had is left out. The added folders leave the history.
-    void addItems(const QList<QVariantMap> &items);
+    // Completes and adds rows given with a bookmark and/or a path; a row for which no bookmark
+    // or path can be had is left out. The added folders leave the history.
+    void addItems(const QList<TLFolderRows::Row> &items);
     void openTypesOperationDidEnd(const platform::Notification &notification);
     // Drops of file lists: refused onto a row and without a folder; each existing folder
     // becomes a row, files are left out.
@@ -114,7 +115,7 @@ public:
 
     bool sleepAfter() const { return m_sleepAfter; }
     void setSleepAfter(bool sleep) { m_sleepAfter = sleep; }
-    const QList<QVariantMap> &rows() const { return m_rows; }
+    const QList<TLFolderRows::Row> &rows() const { return m_rows; }
     const QList<QByteArray> &history() const { return m_history; }
     const QVariantMap &options() const { return m_options; }
 
@@ -143,7 +144,7 @@ private:
     enum class Run { None, Modal, Ending };
 
     bool m_sleepAfter = false;
-    QList<QVariantMap> m_rows;
+    QList<TLFolderRows::Row> m_rows;
     QList<QByteArray> m_history;
     QVariantMap m_options;
     std::unique_ptr<platform::OperationQueue> m_queue;

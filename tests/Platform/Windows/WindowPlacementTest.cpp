@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -224,4 +225,39 @@ void WindowPlacementTest::alertWindowIsMadeAtTheSizeItShows()
     qApp->removeEventFilter(&sizes);
     QVERIFY(!sizes.made.isEmpty());
     QCOMPARE(sizes.made, sizes.shown);
+}
+
+void WindowPlacementTest::placedAgainWhenFramedWhileNew()
+{
+    using Framing = WindowPlacement::Framing;
+    for (const Framing framing : {Framing::Once, Framing::EveryTime}) {
+        QWidget window;
+        window.resize(200, 100);
+        int replaced = 0;
+        int placed = 0;
+        QElapsedTimer asked;
+        asked.start();
+        WindowPlacement::placeAgainWhenFramed(&window, framing, [&replaced] { ++replaced; });
+        WindowPlacement::placeAgainWhenFramed(&window, framing, [&placed] { ++placed; });
+        // Hidden, it is not placed.
+        QTest::qWait(200);
+        QCOMPARE(placed, 0);
+        // The offscreen platform frames a window as it shows.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.frameGeometry() != window.geometry());
+        QTRY_VERIFY(placed > 0);
+        QTest::qWait(300);
+        if (framing == Framing::Once)
+            QCOMPARE(placed, 1);
+        else
+            QVERIFY2(placed > 1, qPrintable(QString::number(placed)));
+        // The later call replaced the earlier one.
+        QCOMPARE(replaced, 0);
+        // Once it is no longer new, it is left alone.
+        QTest::qWait(int(qMax<qint64>(0, 1600 - asked.elapsed())));
+        const int settled = placed;
+        QTest::qWait(300);
+        QCOMPARE(placed, settled);
+    }
 }

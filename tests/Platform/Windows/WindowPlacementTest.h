@@ -19,4 +19,5 @@ private Q_SLOTS:
     void frameIsCentredTitleBarAndAll();
     void savedFrameIsKeptButBroughtIntoTheArea();
     void alertWindowIsMadeAtTheSizeItShows();
+    void placedAgainWhenFramedWhileNew();
 };

@@ -166,9 +166,9 @@ void TLBrowserControllerCommandsTest::externalViewerGetsOnlyItsKind()
     entry.write("[Desktop Entry]\nType=Application\nName=Pictures\nExec=" + script.toUtf8() +
                 " %f\nMimeType=image/png;image/jpeg;\n");
     entry.close();
-    TLPreferences::setObject(QVariantList{QVariantMap{{TLExternalViewerController::identifierKey,
-                                                        QStringLiteral("pictures-only.desktop")}}},
-                             ExternalViewers);
+    TLPreferences::setObject(
+        QVariantList{QVariantMap{{QStringLiteral("identifier"), QStringLiteral("pictures-only.desktop")}}},
+        ExternalViewers);
     TLExternalViewerController::resetSharedInstance();
 
     QFile movie(g_folder->filePath(QStringLiteral("clip.mov")));

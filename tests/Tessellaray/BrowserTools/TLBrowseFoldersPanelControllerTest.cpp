@@ -388,15 +388,15 @@ void TLBrowseFoldersPanelControllerTest::rowsCountsAndWindowHeight()
 {
     RecordingBrowserService browsers;
     // Rows in name order whatever order the folders come in; a missing folder is listed too.
-    QList<QVariantMap> rows;
+    QList<TLFolderRows::Row> rows;
     runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(),
                {path("sub"), "/nonexistent/Zebra", m_root.path()},
                [&](TLBrowseFoldersPanelController *panel) {
                    (void)QTest::qWaitFor(
                        [panel] {
-                           const QList<QVariantMap> shown = panel->rows();
-                           return std::all_of(shown.begin(), shown.end(), [](const QVariantMap &row) {
-                               return !row.value("details").toString().isEmpty();
+                           const QList<TLFolderRows::Row> shown = panel->rows();
+                           return std::all_of(shown.begin(), shown.end(), [](const TLFolderRows::Row &row) {
+                               return !row.details.isEmpty();
                            });
                        },
                        10000);
@@ -404,19 +404,17 @@ void TLBrowseFoldersPanelControllerTest::rowsCountsAndWindowHeight()
                    panel->cancel();
                });
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows.at(0).value("path").toString(), m_root.path());
-    QCOMPARE(rows.at(1).value("path").toString(), path("sub"));
-    QCOMPARE(rows.at(2).value("path").toString(), QString("/nonexistent/Zebra"));
-    QCOMPARE(rows.at(2).value("icon").value<QIcon>().cacheKey(),
-             TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
-    QVERIFY(rows.at(0).value("icon").value<QIcon>().cacheKey() !=
-            TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
+    QCOMPARE(rows.at(0).path, m_root.path());
+    QCOMPARE(rows.at(1).path, path("sub"));
+    QCOMPARE(rows.at(2).path, QString("/nonexistent/Zebra"));
+    QCOMPARE(rows.at(2).icon.cacheKey(), TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
+    QVERIFY(rows.at(0).icon.cacheKey() != TLBrowseFoldersPanelController::missingItemIcon().cacheKey());
     // Counted: the top folder's pictures (the broken link and the hidden one are not), its
     // movie and its folder; nothing in a folder that is not there.
-    QCOMPARE(rows.at(0).value("details").toString(), QString("5 images, 1 movie, 1 folder"));
-    QCOMPARE(rows.at(1).value("details").toString(), QString("1 image"));
-    QCOMPARE(rows.at(2).value("details").toString(), QString("0 images"));
-    QVERIFY(!rows.at(0).value("displayPath").toString().isEmpty());
+    QCOMPARE(rows.at(0).details, QString("5 images, 1 movie, 1 folder"));
+    QCOMPARE(rows.at(1).details, QString("1 image"));
+    QCOMPARE(rows.at(2).details, QString("0 images"));
+    QVERIFY(!rows.at(0).displayPath.isEmpty());
 
     // The window shows up to 10 rows; beyond 3 each row adds its height.
     const auto heightWith = [](int count) {
@@ -459,9 +457,9 @@ void TLBrowseFoldersPanelControllerTest::droppedFoldersBecomeRows()
     // The folder dropped twice is listed twice; its count lands on the later row only.
     QVERIFY(panel.acceptDrop(mixed.get()));
     QCOMPARE(panel.rows().size(), 2);
-    QTRY_COMPARE(panel.rows().at(1).value("details").toString(), QString("1 image"));
+    QTRY_COMPARE(panel.rows().at(1).details, QString("1 image"));
     QTest::qWait(50);
-    QCOMPARE(panel.rows().at(0).value("details").toString(), QString());
+    QCOMPARE(panel.rows().at(0).details, QString());
     QCOMPARE(panel.tableView()->item(1, 1)->text(), QString("1 image"));
 }
 
@@ -477,7 +475,7 @@ void TLBrowseFoldersPanelControllerTest::deleteKeyRemovesSelectedRows()
     panel.tableView()->selectRow(1);
     QTest::keyClick(panel.tableView(), Qt::Key_Delete);
     QCOMPARE(panel.rows().size(), 1);
-    QCOMPARE(panel.rows().first().value("path").toString(), m_root.path());
+    QCOMPARE(panel.rows().first().path, m_root.path());
     QCOMPARE(panel.tableView()->rowCount(), 1);
 }
 

@@ -43,13 +43,14 @@ QString installEntry(const QString &id, const QByteArray &mimeTypes, const QByte
     return path;
 }
 
+// An entry of the preference as existing users have it stored.
 QVariantMap stored(const QString &id, const QByteArray &bookmark = QByteArray())
 {
     QVariantMap entry;
     if (!id.isEmpty())
-        entry.insert(Viewers::identifierKey, id);
+        entry.insert(QStringLiteral("identifier"), id);
     if (!bookmark.isEmpty())
-        entry.insert(Viewers::bookmarkKey, bookmark);
+        entry.insert(QStringLiteral("bookmark"), bookmark);
     return entry;
 }
 
@@ -89,24 +90,28 @@ void TLExternalViewerControllerTest::startUpCompletesAndCleansTheStoredList()
     // The id found its entry and gained a bookmark; the entry with a bookmark that no longer
     // resolves stays, marked missing; the rest are gone, from the preference too.
     QCOMPARE(viewers->viewers().size(), 2);
-    const QVariantMap photos = viewers->viewers().at(0);
-    QCOMPARE(photos.value(Viewers::nameKey).toString(), QStringLiteral("photos"));
-    QCOMPARE(photos.value(Viewers::typesKey).toInt(), int(Viewers::Images));
+    const Viewers::Viewer photos = viewers->viewers().at(0);
+    QCOMPARE(photos.name, QStringLiteral("photos"));
+    QCOMPARE(photos.types, Viewers::Images);
+    QCOMPARE(photos.identifier, QStringLiteral("photos.desktop"));
     QCOMPARE(viewers->viewerURLAtIndex(0), applicationsFolder() + QStringLiteral("/photos.desktop"));
     QVERIFY(viewers->isViewerAtIndexAvailable(0));
 
-    const QVariantMap gone = viewers->viewers().at(1);
-    QCOMPARE(gone.value(Viewers::nameKey).toString(), QStringLiteral("removed"));
-    QCOMPARE(rendered(gone.value(Viewers::iconKey).value<QIcon>()),
-             rendered(QIcon(QStringLiteral(":/MissingItem.svg"))));
+    const Viewers::Viewer gone = viewers->viewers().at(1);
+    QCOMPARE(gone.name, QStringLiteral("removed"));
+    QCOMPARE(gone.bookmark, removedBookmark);
+    QCOMPARE(rendered(gone.icon), rendered(QIcon(QStringLiteral(":/MissingItem.svg"))));
     QVERIFY(!viewers->isViewerAtIndexAvailable(1));
     QVERIFY(viewers->viewerURLAtIndex(1).isEmpty());
 
     const QVariantList rewritten = TLPreferences::objectForKey(ExternalViewers).toList();
     QCOMPARE(rewritten.size(), 2);
-    QCOMPARE(rewritten.at(0).toMap().keys(), (QStringList{Viewers::bookmarkKey, Viewers::identifierKey}));
-    QCOMPARE(rewritten.at(0).toMap().value(Viewers::identifierKey).toString(), QStringLiteral("photos.desktop"));
-    QCOMPARE(rewritten.at(1).toMap().keys(), QStringList{Viewers::bookmarkKey});
+    const QString bookmarkKey = QStringLiteral("bookmark");
+    const QString identifierKey = QStringLiteral("identifier");
+    QCOMPARE(rewritten.at(0).toMap().keys(), (QStringList{bookmarkKey, identifierKey}));
+    QCOMPARE(rewritten.at(0).toMap().value(identifierKey).toString(), QStringLiteral("photos.desktop"));
+    QCOMPARE(rewritten.at(0).toMap().value(bookmarkKey).toByteArray(), photos.bookmark);
+    QCOMPARE(rewritten.at(1).toMap(), QVariantMap({{bookmarkKey, removedBookmark}}));
 
     // An index at the end answers nothing.
     QVERIFY(!viewers->isViewerAtIndexAvailable(2));
@@ -141,7 +146,7 @@ void TLExternalViewerControllerTest::kindsComeFromTheEntrysTypes()
     installEntry(QStringLiteral("viewer.desktop"), mimeTypes);
     storeAndReload({stored(QStringLiteral("viewer.desktop"))});
     const Viewers *viewers = Viewers::sharedInstance();
-    QCOMPARE(viewers->viewers().value(0).value(Viewers::typesKey).toInt(), types);
+    QCOMPARE(int(viewers->viewers().value(0).types), types);
     QCOMPARE(viewers->viewerAtIndexCanOpenType(0, QStringLiteral("public.jpeg")), opensJpeg);
     // Movies by kind: which movie types exist depends on the FFmpeg build.
     QCOMPARE(viewers->viewerAtIndexCanOpenTypes(0, 2), opensMovie);
@@ -255,15 +260,15 @@ void TLExternalViewerControllerTest::menuListsTheViewers()
 
 void TLExternalViewerControllerTest::editorReordersByDragging()
 {
-    QList<QVariantMap> records;
+    QList<Viewers::Viewer> records(5);
     for (int row = 0; row < 5; ++row)
-        records.append({{Viewers::nameKey, QString::number(row)}});
+        records[row].name = QString::number(row);
     TLEditApplicationsModel model;
     model.setRecords(records);
     const auto order = [&model] {
         QStringList names;
-        for (const QVariantMap &record : model.records())
-            names.append(record.value(Viewers::nameKey).toString());
+        for (const Viewers::Viewer &record : model.records())
+            names.append(record.name);
         return names.join(QLatin1Char(' '));
     };
 
@@ -315,7 +320,7 @@ void TLExternalViewerControllerTest::editorStoresOnlyOnOK()
         QCOMPARE(editor->runWithApplications(Viewers::sharedInstance()->viewers()), confirm ? 1 : 0);
         const QVariantList stored = TLPreferences::objectForKey(ExternalViewers).toList();
         QCOMPARE(stored.size(), 1);
-        QCOMPARE(stored.first().toMap().value(Viewers::identifierKey).toString(),
+        QCOMPARE(stored.first().toMap().value(QStringLiteral("identifier")).toString(),
                  confirm ? QStringLiteral("movies.desktop") : QStringLiteral("photos.desktop"));
         QTRY_VERIFY(!editor);
     }

@@ -13,6 +13,8 @@
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
 #include "Tessellaray/Source/Core/TLSerializer.h"
+#include "Tessellaray/Source/Core/TLService.h"
+#include "Tessellaray/Source/Core/TLSlideshowService.h"
 #include "Tessellaray/Source/Image/TLImageDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Slideshow/TLSlideshow.h"
@@ -310,6 +312,19 @@ void TLSlideshowTest::showWithoutItemsFails()
     files.picture(QStringLiteral("a.png"), 30);
     QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     QVERIFY(running());
+}
+
+void TLSlideshowTest::browserShowWithoutItemsIsLogged()
+{
+    // A browser's Slideshow command: its file is there, but is nothing a show can show.
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    TLBrowserDocument *browser = TLBrowserDocument::browserDocumentWithFiles(
+        {files.garbage(QStringLiteral("notes.txt"))}, QString(), false);
+    QVERIFY(browser);
+    TLService<TLSlideshowService>::shared().runSlideshowWithBrowsers({browser});
+    QVERIFY(!TLSlideshow::isSlideshow());
+    QVERIFY(logHas(TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription()));
 }
 
 void TLSlideshowTest::secondStartDoesNothing()

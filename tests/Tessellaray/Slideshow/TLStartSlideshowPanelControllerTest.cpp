@@ -81,8 +81,8 @@ QStringList pathsOf(const QVariant &bookmarks)
 QStringList rowNames(const Panel *panel)
 {
     QStringList names;
-    for (const QVariantMap &row : panel->rows())
-        names.append(row.value(QStringLiteral("name")).toString());
+    for (const TLFolderRows::Row &row : panel->rows())
+        names.append(row.name);
     return names;
 }
 
@@ -216,13 +216,8 @@ void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
         QCOMPARE(pathsOf(panel->history()), (QStringList{folder("Zoo"), folder("Old")}));
         // Each folder is counted.
         counted = QTest::qWaitFor(
-            [panel] {
-                return panel->rows().size() == 2 &&
-                       !panel->rows().at(1).value(QStringLiteral("details")).toString().isEmpty();
-            },
-            5000);
-        QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(),
-                 TLOpenTypesOperation::descriptionForCounts(2, 0, 0));
+            [panel] { return panel->rows().size() == 2 && !panel->rows().at(1).details.isEmpty(); }, 5000);
+        QCOMPARE(panel->rows().at(1).details, TLOpenTypesOperation::descriptionForCounts(2, 0, 0));
 
         // Alps goes to the history; Zoo comes back from it.
         panel->itemTable()->selectRow(0);
@@ -311,7 +306,7 @@ void TLStartSlideshowPanelControllerTest::cancelStoresNothing()
     runPanel({}, [&](Panel *panel) {
         // Without given folders the stored list is shown.
         QCOMPARE(rowNames(panel), QStringList{"Zoo"});
-        panel->addItems({{{QStringLiteral("path"), folder("Beach")}}});
+        panel->addItems({{.path = folder("Beach")}});
         panel->timeBetweenItemsField()->setValue(9);
         QVERIFY(choose(panel->actionMenu(), QStringLiteral("setPlayMode:"), 1));
         panel->cancel();
@@ -523,7 +518,7 @@ void TLStartSlideshowPanelControllerTest::historyKeepsTenNewestFirst()
     QCOMPARE(pathsOf(panel->history()).count(folders.at(5)), 1);
 
     // Removing two rows puts both at the front, in table order.
-    panel->addItems({{{QStringLiteral("path"), folder("Older")}}, {{QStringLiteral("path"), folder("Old")}}});
+    panel->addItems({{.path = folder("Older")}, {.path = folder("Old")}});
     QCOMPARE(rowNames(panel.get()), (QStringList{"Old", "Older"}));
     panel->itemTable()->selectAll();
     panel->removeFolders(nullptr);
@@ -536,7 +531,7 @@ void TLStartSlideshowPanelControllerTest::historyKeepsTenNewestFirst()
     QDir(gone).removeRecursively();
     panel->populateHistoryMenu();
     QCOMPARE(panel->historyMenu()->itemAtIndex(0)->title(), QStringLiteral("Gone"));
-    panel->addItems({{{QStringLiteral("bookmark"), panel->history().first()}}});
+    panel->addItems({{.bookmark = panel->history().first()}});
     QCOMPARE(rowNames(panel.get()), QStringList{"Gone"});
 
     panel->clearHistory(nullptr);
@@ -671,14 +666,14 @@ void TLStartSlideshowPanelControllerTest::dropsAddOnlyFolders()
         platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
                                {{QStringLiteral("path"), folder("Alps")},
                                 {QStringLiteral("description"), QStringLiteral("1 image")}}));
-    QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QString());
+    QCOMPARE(panel->rows().at(1).details, QString());
     panel->openTypesOperationDidEnd(
         platform::Notification(TLOpenTypesOperation::didEndNotification, nullptr,
                                {{QStringLiteral("path"), folder("Alps")},
                                 {QStringLiteral("description"), QStringLiteral("1 image")},
                                 {QStringLiteral("displayPath"), QStringLiteral("Alps")}}));
-    QCOMPARE(panel->rows().at(1).value(QStringLiteral("details")).toString(), QStringLiteral("1 image"));
-    QCOMPARE(panel->rows().at(0).value(QStringLiteral("details")).toString(), QString());
+    QCOMPARE(panel->rows().at(1).details, QStringLiteral("1 image"));
+    QCOMPARE(panel->rows().at(0).details, QString());
 }
 
 void TLStartSlideshowPanelControllerTest::helpOpensTheSlideshowPage()
