@@ -201,14 +201,16 @@ QStringList SavePanel::nameFilters() const
     // The preferred extension first: the dialog gives a typed name the first one when the
     // person picks the entry.
     QStringList extensions;
-    const QString first =
-        preferredExtension.isEmpty() ? TypeRegistry::preferredExtension(allowedFileTypes.first()) : preferredExtension;
+    const QString first = preferredExtension.isEmpty()
+                              ? TypeRegistry::preferredExtension(allowedFileTypes.first())
+                              : preferredExtension;
     if (!first.isEmpty())
         extensions.append(first.toLower());
     for (const QString &type : allowedFileTypes) {
         const QString description = TypeRegistry::description(type);
         descriptions.append(description.isEmpty() ? type : description);
-        for (const QString &extension : TypeRegistry::extensions(type) + TypeRegistry::extensionsConformingTo(type))
+        for (const QString &extension :
+             TypeRegistry::extensions(type) + TypeRegistry::extensionsConformingTo(type))
             if (!extensions.contains(extension))
                 extensions.append(extension);
     }

@@ -120,7 +120,8 @@ void drawText(platform::GraphicsContext &context, const QString &text, const Rec
 // the preview, whose minimum size it keeps too.
 void keepHeightForWidth(QLabel *label)
 {
-    const int height = label->isHidden() || label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+    const int height =
+        label->isHidden() || label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
     if (height == label->minimumHeight())
         return;
     label->setMinimumHeight(height);

@@ -351,7 +351,8 @@ void TLMovieControlsBar::showPopUp(QObject *sender)
     platform::Menu *menu = popUp();
     // Under the button that opened it (above it by the screen's bottom edge), inside the part of
     // the screen the desktop's panels leave free.
-    const Rect anchor = platform::Screen::fromQtGlobal(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
+    const Rect anchor =
+        platform::Screen::fromQtGlobal(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
     const QSize size = menu->sizeHint();
     Rect frame(anchor.minX(), anchor.minY() - size.height(), size.width(), size.height());
     if (const std::optional<platform::Screen> screen = platform::WindowPlacement::screenHolding(anchor))

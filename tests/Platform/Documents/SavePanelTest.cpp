@@ -286,7 +286,8 @@ void SavePanelTest::theListShowsWhatTheTypeBoxSays()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QStringList everyFile{QStringLiteral("clip.mov"), QStringLiteral("notes.txt"), QStringLiteral("still.png")};
+    const QStringList everyFile{QStringLiteral("clip.mov"), QStringLiteral("notes.txt"),
+                                QStringLiteral("still.png")};
     for (const QString &name : everyFile) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -322,7 +323,8 @@ void SavePanelTest::theListShowsWhatTheTypeBoxSays()
         dialog->reject();
     });
     QCOMPARE(panel.runModal(), int(SavePanel::Cancel));
-    QCOMPARE(types, (QStringList{QStringLiteral("QuickTime movie (*.mov *.qt)"), SavePanel::allFilesFilter()}));
+    QCOMPARE(types,
+             (QStringList{QStringLiteral("QuickTime movie (*.mov *.qt)"), SavePanel::allFilesFilter()}));
     QCOMPARE(ofTheType, QStringList{QStringLiteral("clip.mov")});
     QCOMPARE(ofAllFiles, everyFile);
     QCOMPARE(afterTypeAgain, QStringList{QStringLiteral("clip.mov")});
@@ -336,7 +338,9 @@ void SavePanelTest::theListShowsWhatTheTypeBoxSays()
     movies.allowedFileTypes = {platform::TypeRegistry::movieType};
     const QStringList offered = movies.nameFilters();
     QCOMPARE(offered.size(), 1);
-    QVERIFY2(offered.first().startsWith(QStringLiteral("Movie (")) && offered.first().contains(QStringLiteral("*.mov ")) &&
-                 offered.first().contains(QStringLiteral("*.mp4")) && !offered.first().contains(QStringLiteral("*.png")),
+    QVERIFY2(offered.first().startsWith(QStringLiteral("Movie (")) &&
+                 offered.first().contains(QStringLiteral("*.mov ")) &&
+                 offered.first().contains(QStringLiteral("*.mp4")) &&
+                 !offered.first().contains(QStringLiteral("*.png")),
              qPrintable(offered.first()));
 }

@@ -124,7 +124,9 @@ void TLBezelTest::textBezelFitsItsWindow()
     const Rect inside = window.frame().insetBy(20, 0);
     QVERIFY2(frame.minX() >= inside.minX() - 0.5 && frame.maxX() <= inside.maxX() + 0.5,
              qPrintable(QStringLiteral("bezel %1 wide at %2 in a window at %3")
-                            .arg(frame.size.width).arg(frame.minX()).arg(window.frame().minX())));
+                            .arg(frame.size.width)
+                            .arg(frame.minX())
+                            .arg(window.frame().minX())));
     const QSizeF shown = bezel.imageView()->pixmap().deviceIndependentSize();
     if (wraps) {
         // On more lines, not cut to one.

@@ -804,7 +804,8 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     QTRY_VERIFY(popUp->isVisible());
     // At its button, not at the window's edge.
     const QPoint button = more->mapToGlobal(QPoint(0, 0));
-    QVERIFY(popUp->geometry().top() == button.y() + more->height() || popUp->geometry().bottom() + 1 == button.y());
+    QVERIFY(popUp->geometry().top() == button.y() + more->height() ||
+            popUp->geometry().bottom() + 1 == button.y());
     QVERIFY(popUp->geometry().left() > controller->controlsBar()->widget()->mapToGlobal(QPoint(0, 0)).x());
 
     QSlider *rate = controller->controlsBar()->rateSlider();

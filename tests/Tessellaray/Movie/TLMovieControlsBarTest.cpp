@@ -14,11 +14,11 @@
 #include "tests/Support/TestMovies.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -229,8 +229,8 @@ void TLMovieControlsBarTest::popUpCommandsGoToTheTarget()
     // unless that would take it past the screen's right one.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const bool atTheBottom : {false, true}) {
-        b.window.move(screen.left(), atTheBottom ? screen.bottom() + 1 - b.window.frameGeometry().height()
-                                                 : screen.top());
+        b.window.move(screen.left(),
+                      atTheBottom ? screen.bottom() + 1 - b.window.frameGeometry().height() : screen.top());
         QTRY_COMPARE(b.window.frameGeometry().top(),
                      atTheBottom ? screen.bottom() + 1 - b.window.frameGeometry().height() : screen.top());
         b.bar.showPopUp(b.bar.popUpButton());
@@ -242,7 +242,11 @@ void TLMovieControlsBarTest::popUpCommandsGoToTheTarget()
             QCOMPARE(shown.bottom(), button.top() - 1);
         else
             QCOMPARE(shown.top(), button.bottom() + 1);
-        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(shown.x())
+                                                        .arg(shown.y())
+                                                        .arg(shown.width())
+                                                        .arg(shown.height())));
         popUp->hide();
     }
     // A sender outside any bar opens nothing.
