@@ -24,7 +24,8 @@ SavePanel::TestRunner &testRunner()
     return runner;
 }
 
-// Keeps folders and the files the panel offers.
+// Keeps folders and the files the panel offers: those of the allowed types, or every file
+// while the type box says so.
 class PanelFilter : public QSortFilterProxyModel
 {
 public:
@@ -37,15 +38,25 @@ protected:
         if (!files)
             return true;
         const QModelIndex index = files->index(row, 0, parent);
-        return files->isDir(index) || m_panel.isPathEnabled(files->filePath(index));
+        if (files->isDir(index))
+            return true;
+        const QString path = files->filePath(index);
+        if (m_everyFile)
+            return !m_panel.shouldEnablePath || m_panel.shouldEnablePath(path);
+        return m_panel.isPathEnabled(path);
     }
 
 public:
-    // The allowed types changed: offer the files again.
-    void refresh() { invalidateFilter(); }
+    // The allowed types or the chosen entry of the type box changed: offer the files again.
+    void refresh(const QString &chosenFilter)
+    {
+        m_everyFile = chosenFilter == SavePanel::allFilesFilter();
+        invalidateFilter();
+    }
 
 private:
     const SavePanel &m_panel;
+    bool m_everyFile = false;
 };
 
 QLineEdit *nameField(QFileDialog &dialog)
@@ -177,14 +188,63 @@ QString SavePanel::nameForAllowedTypes(const QString &name) const
     return name + QLatin1Char('.') + extension;
 }
 
+QString SavePanel::allFilesFilter()
+{
+    return QFileDialog::tr("All Files (*)");
+}
+
+QStringList SavePanel::nameFilters() const
+{
+    if (allowedFileTypes.isEmpty())
+        return {allFilesFilter()};
+    QStringList descriptions;
+    // The preferred extension first: the dialog gives a typed name the first one when the
+    // person picks the entry.
+    QStringList extensions;
+    const QString first = preferredExtension.isEmpty()
+                              ? TypeRegistry::preferredExtension(allowedFileTypes.first())
+                              : preferredExtension;
+    if (!first.isEmpty())
+        extensions.append(first.toLower());
+    for (const QString &type : allowedFileTypes) {
+        const QString description = TypeRegistry::description(type);
+        descriptions.append(description.isEmpty() ? type : description);
+        for (const QString &extension :
+             TypeRegistry::extensions(type) + TypeRegistry::extensionsConformingTo(type))
+            if (!extensions.contains(extension))
+                extensions.append(extension);
+    }
+    QStringList patterns;
+    for (const QString &extension : std::as_const(extensions))
+        patterns.append(QStringLiteral("*.") + extension);
+    QStringList filters{QStringLiteral("%1 (%2)").arg(descriptions.join(QStringLiteral(", ")),
+                                                      patterns.join(QLatin1Char(' ')))};
+    // Seeing the folder's other files helps to name a new one; an open panel offers only what
+    // can be opened.
+    if (choosesNewFile())
+        filters.append(allFilesFilter());
+    return filters;
+}
+
+void SavePanel::showNameFilters()
+{
+    if (!m_dialog)
+        return;
+    const QStringList filters = nameFilters();
+    m_dialog->setNameFilters(filters);
+    m_dialog->selectNameFilter(filters.first());
+    if (auto *filter = dynamic_cast<PanelFilter *>(m_dialog->proxyModel()))
+        filter->refresh(filters.first());
+}
+
 void SavePanel::setAllowedFileTypes(const QStringList &types)
 {
     allowedFileTypes = types;
+    if (m_dialog)
+        showNameFilters();
     if (!choosesNewFile())
         return;
     if (QLineEdit *field = m_dialog ? nameField(*m_dialog) : nullptr) {
-        if (auto *filter = dynamic_cast<PanelFilter *>(m_dialog->proxyModel()))
-            filter->refresh();
         if (!field->text().isEmpty())
             setName(*m_dialog, field, nameForAllowedTypes(field->text()));
         return;
@@ -222,7 +282,12 @@ int SavePanel::run(Window *window)
             dialog.setLabelText(QFileDialog::Accept, prompt);
         if (!directory.isEmpty())
             dialog.setDirectory(directory);
-        dialog.setProxyModel(new PanelFilter(*this, &dialog));
+        auto *filter = new PanelFilter(*this, &dialog);
+        dialog.setProxyModel(filter);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
+                         [filter](const QString &chosen) { filter->refresh(chosen); });
+        // Before the name goes in: the dialog gives the name the extension of the type chosen.
+        showNameFilters();
         configureDialog(dialog);
         if (!message.isEmpty())
             dialog.setToolTip(message);

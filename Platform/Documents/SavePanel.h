@@ -72,6 +72,12 @@ public:
     // The name made to fit allowedFileTypes, as the panel hands it back: an extension of
     // another known type is replaced by the first allowed type's, any other name gets it added.
     QString pathWithAllowedExtension(const QString &path) const;
+    // The entries of the dialog's type box, the chosen one first: the allowed types, named by
+    // their descriptions with their extensions (the preferred one first); a save panel adds
+    // allFilesFilter(), under which the list shows every file, and that alone is the entry when
+    // every type is allowed. The list always shows what the chosen entry names.
+    QStringList nameFilters() const;
+    static QString allFilesFilter();
     // Sets the allowed types, and makes the proposed name (the name typed so far, while the
     // panel runs) fit them, so the name shown is the file that will be written: a name whose
     // extension is not of one of the types itself gets the preferred extension, also where
@@ -96,6 +102,8 @@ private:
     int run(Window *window);
     // The name as setAllowedFileTypes() leaves it.
     QString nameForAllowedTypes(const QString &name) const;
+    // Gives the running dialog's type box nameFilters(), the first one chosen.
+    void showNameFilters();
 
     QPointer<QFileDialog> m_dialog;
 };

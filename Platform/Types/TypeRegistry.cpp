@@ -253,6 +253,18 @@ QStringList TypeRegistry::extensions(const QString &identifier)
     return entry ? entry->extensions : QStringList();
 }
 
+QStringList TypeRegistry::extensionsConformingTo(const QString &identifier)
+{
+    QStringList found;
+    for (const Declaration &declaration : declarations) {
+        for (const QString &extension : words(declaration.extensions)) {
+            if (!found.contains(extension) && conformsTo(identifierForExtension(extension), identifier))
+                found.append(extension);
+        }
+    }
+    return found;
+}
+
 QString TypeRegistry::description(const QString &identifier)
 {
     const Entry *entry = entryFor(identifier);

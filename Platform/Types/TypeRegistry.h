@@ -47,6 +47,9 @@ public:
     static QString preferredMimeType(const QString &identifier);
     static QString preferredOSType(const QString &identifier);
     static QStringList extensions(const QString &identifier);
+    // Every extension whose type (as identifierForExtension() tells it) conforms to the
+    // identifier, in the table's order: what an abstract type such as "public.movie" takes in.
+    static QStringList extensionsConformingTo(const QString &identifier);
     // Every MIME type of the identifier, the preferred first.
     static QStringList mimeTypes(const QString &identifier);
     // Translated description ("JPEG image"); null for an undeclared identifier.

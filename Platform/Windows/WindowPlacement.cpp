@@ -80,6 +80,14 @@ Rect WindowPlacement::centredOver(Rect frame, Rect over, Rect area)
     return nudged(frame, area);
 }
 
+Rect WindowPlacement::underAnchor(Size size, Rect anchor, Rect area)
+{
+    Rect frame(anchor.minX(), anchor.minY() - size.height, size.width, size.height);
+    if (frame.minY() < area.minY() && anchor.maxY() + size.height <= area.maxY())
+        frame.origin.y = anchor.maxY();
+    return nudged(frame, area);
+}
+
 std::optional<Screen> WindowPlacement::screenHolding(Rect frame)
 {
     const QList<Screen> all = Screen::screens();

@@ -25,6 +25,10 @@ public:
     static Rect nudged(Rect frame, Rect area);
     // A frame of the given one's size centred over `over`, then nudged into the area.
     static Rect centredOver(Rect frame, Rect over, Rect area);
+    // A pop-up of the given size under the control it belongs to, its left edge on the
+    // control's; above the control where the area has no room under it, then nudged into the
+    // area (a pop-up by the screen's right edge moves left, staying under its control).
+    static Rect underAnchor(Size size, Rect anchor, Rect area);
     // The screen that holds the most of the frame; the first (primary) screen when none does.
     static std::optional<Screen> screenHolding(Rect frame);
 

@@ -76,6 +76,41 @@ Size sizeOfImage(const QImage &image)
     return Size{points.width(), points.height()};
 }
 
+// The least room a text bezel leaves between itself and the sides of what it is centred in.
+constexpr double textInsetFromEdges = 20;
+
+double widthOfImage(const QImage &image)
+{
+    return image.deviceIndependentSize().width();
+}
+
+// The text's template image, broken at its spaces onto as many lines as keep it within the
+// width; where a single word is wider still, the image is drawn smaller.
+QImage textImageNoWiderThan(const QString &string, double width)
+{
+    QImage image = TLString::templateImageWithFont(string);
+    if (image.isNull() || widthOfImage(image) <= width)
+        return image;
+    QStringList lines;
+    for (const QString &word : string.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && widthOfImage(TLString::templateImageWithFont(longer)) <= width)
+            lines.last() = longer;
+        else
+            lines.append(word);
+    }
+    image = TLString::templateImageWithFont(lines.join(QLatin1Char('\n')));
+    if (widthOfImage(image) > width) {
+        const double ratio = image.devicePixelRatio();
+        const QString templateKey = QString::fromLatin1(TLTemplateImageKey);
+        const QString marked = image.text(templateKey);
+        image = image.scaledToWidth(int(std::floor(width * ratio)), Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+        image.setText(templateKey, marked);
+    }
+    return image;
+}
+
 TLBezel *&sharedBezel()
 {
     static TLBezel *bezel = nullptr;
@@ -130,7 +165,17 @@ void TLBezel::showWithImage(const QImage &image, platform::Window *window)
 
 void TLBezel::showWithString(const QString &string, platform::Window *window)
 {
-    showWithImage(TLString::templateImageWithFont(string), Size{10, 5}, window);
+    const Size margins{10, 5};
+    // The text stays inside what it is centred in, with room on both sides: a note wider than a
+    // narrow window would be cut off at its edges.
+    Rect target;
+    if (window) {
+        target = window->frame();
+    } else if (const auto screen = TLScreen::mainMenuScreen()) {
+        target = screen->visibleFrame();
+    }
+    const double width = std::max(1.0, target.size.width - 4 * margins.width - 2 * textInsetFromEdges);
+    showWithImage(textImageNoWiderThan(string, width), margins, window);
 }
 
 void TLBezel::showWithImage(const QImage &image, Size margins, platform::Window *window)

@@ -43,6 +43,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -114,6 +115,44 @@ void drawText(platform::GraphicsContext &context, const QString &text, const Rec
     painter.restore();
 }
 
+// A wrapped label asks for the height its lines take at its width: the sheet's layout then
+// keeps that much room for it (growing the sheet where it must) instead of squeezing it under
+// the preview, whose minimum size it keeps too.
+void keepHeightForWidth(QLabel *label)
+{
+    const int height =
+        label->isHidden() || label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+    if (height == label->minimumHeight())
+        return;
+    label->setMinimumHeight(height);
+    // A window's layout raises the window's minimum size but leaves a window that was given its
+    // size (the sheet's saved frame) as it is: the sheet grows here to what its layout needs.
+    QWidget *sheet = label->window();
+    if (QLayout *layout = sheet ? sheet->layout() : nullptr) {
+        layout->invalidate();
+        const int least = layout->totalMinimumSize().height();
+        if (sheet->height() < least)
+            sheet->resize(sheet->width(), least);
+    }
+}
+
+class WrappedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    // The layout goes by the minimum height kept above: asked for a height for its width as
+    // well, the sheet's layout laid the lines over the preview when the sheet was short.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        keepHeightForWidth(this);
+    }
+};
+
 QColor colorOption(const QVariantMap &options, const QString &key, const QColor &fallback)
 {
     const QString text = options.value(key).toString();
@@ -166,7 +205,7 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     status->addWidget(m_progressBar, 1);
     // In the bar's place, wrapped onto as many lines as it needs: a report cut short would hide
     // the part that says what went wrong.
-    m_failureLabel = new QLabel(this);
+    m_failureLabel = new WrappedLabel(this);
     m_failureLabel->setObjectName(QStringLiteral("failure"));
     m_failureLabel->setWordWrap(true);
     m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -192,8 +231,13 @@ TLMovieContactSheetController::~TLMovieContactSheetController()
 
 void TLMovieContactSheetController::showFailure()
 {
-    if (m_failureLabel)
-        m_failureLabel->setText(m_failure);
+    if (!m_failureLabel)
+        return;
+    m_failureLabel->setText(m_failure);
+    // Measured at the width the settled layout gives the label, not the one it had while hidden.
+    if (layout())
+        layout()->activate();
+    keepHeightForWidth(m_failureLabel);
 }
 
 void TLMovieContactSheetController::setFrameGrabber(TLVideoFrameGrabber *grabber)

@@ -3,6 +3,8 @@
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
 #include "Platform/Movies/MoviePlayer.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Windows/WindowPlacement.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLBorderlessButton.h"
@@ -27,6 +29,7 @@
 #include <cmath>
 
 using platform::MediaTime;
+using platform::Rect;
 
 namespace {
 
@@ -343,14 +346,18 @@ bool TLMovieControlsBar::rateSliderKey(QKeyEvent *event)
 void TLMovieControlsBar::showPopUp(QObject *sender)
 {
     const auto *control = qobject_cast<const QWidget *>(sender);
-    QWidget *bar = control ? control->parentWidget() : nullptr;
-    if (!bar)
+    if (!control || !control->parentWidget())
         return;
     platform::Menu *menu = popUp();
-    const QRect b = bar->rect();
-    const int h = menu->sizeHint().height();
-    // Qt's y grows downwards: the menu's bottom edge lies 2 points below the bar's top edge.
-    menu->popup(bar->mapToGlobal(QPoint(b.left(), b.top() - h + 2)));
+    // Under the button that opened it (above it by the screen's bottom edge), inside the part of
+    // the screen the desktop's panels leave free.
+    const Rect anchor =
+        platform::Screen::fromQtGlobal(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
+    const QSize size = menu->sizeHint();
+    Rect frame(anchor.minX(), anchor.minY() - size.height(), size.width(), size.height());
+    if (const std::optional<platform::Screen> screen = platform::WindowPlacement::screenHolding(anchor))
+        frame = platform::WindowPlacement::underAnchor(frame.size, anchor, screen->visibleFrame());
+    menu->popup(platform::Screen::toQtGlobal(frame).topLeft());
 }
 
 // MARK: Control buttons and sliders

@@ -3,10 +3,13 @@
 #include "Platform/Documents/OpenPanel.h"
 #include "Platform/Types/TypeRegistry.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,7 +18,45 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using platform::SavePanel;
+
+namespace {
+
+// The names of the files the running dialog lists in the folder, given up to five seconds to
+// become the expected ones (the dialog reads the folder and applies a type's patterns later).
+QStringList listedFiles(QFileDialog &dialog, const QString &folder, const QStringList &expected)
+{
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    QAbstractProxyModel *shown = dialog.proxyModel();
+    if (!files || !shown)
+        return {};
+    const auto names = [&] {
+        const QModelIndex root = shown->mapFromSource(files->index(folder));
+        QStringList listed;
+        for (int row = 0; row < shown->rowCount(root); ++row)
+            listed.append(shown->index(row, 0, root).data().toString());
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    if (!QTest::qWaitFor([&] { return names() == expected; }, 5000))
+        return names();
+    return expected;
+}
+
+// Chooses the type box's entry as a person would.
+void chooseType(QFileDialog &dialog, int index)
+{
+    auto *box = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    if (!box)
+        return;
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+    Q_EMIT box->textActivated(box->itemText(index));
+}
+
+} // namespace
 
 void SavePanelTest::chosenNameGetsAnAllowedExtension_data()
 {
@@ -239,4 +280,67 @@ void SavePanelTest::aTypeChangeGivesTheNameTheTypesOwnExtension()
     panel.preferredExtension = extension;
     panel.setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(extension)});
     QCOMPARE(panel.nameFieldStringValue, fitted);
+}
+
+void SavePanelTest::theListShowsWhatTheTypeBoxSays()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList everyFile{QStringLiteral("clip.mov"), QStringLiteral("notes.txt"),
+                                QStringLiteral("still.png")};
+    for (const QString &name : everyFile) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SavePanel panel;
+    panel.directory = folder.path();
+    panel.nameFieldStringValue = QStringLiteral("clip");
+    panel.preferredExtension = QStringLiteral("mov");
+    panel.setAllowedFileTypes({platform::TypeRegistry::identifierForExtension(QStringLiteral("mov"))});
+
+    QStringList types;
+    QStringList ofTheType;
+    QStringList ofAllFiles;
+    QStringList afterTypeAgain;
+    QString nameAfterTypeAgain;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            for (int index = 0; index < box->count(); ++index)
+                types.append(box->itemText(index));
+        ofTheType = listedFiles(*dialog, folder.path(), {QStringLiteral("clip.mov")});
+        chooseType(*dialog, 1);
+        ofAllFiles = listedFiles(*dialog, folder.path(), everyFile);
+        // Back to the movie type, with a name of another type typed meanwhile.
+        if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            field->setText(QStringLiteral("clip.txt"));
+        chooseType(*dialog, 0);
+        afterTypeAgain = listedFiles(*dialog, folder.path(), {QStringLiteral("clip.mov")});
+        if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nameAfterTypeAgain = field->text();
+        dialog->reject();
+    });
+    QCOMPARE(panel.runModal(), int(SavePanel::Cancel));
+    QCOMPARE(types,
+             (QStringList{QStringLiteral("QuickTime movie (*.mov *.qt)"), SavePanel::allFilesFilter()}));
+    QCOMPARE(ofTheType, QStringList{QStringLiteral("clip.mov")});
+    QCOMPARE(ofAllFiles, everyFile);
+    QCOMPARE(afterTypeAgain, QStringList{QStringLiteral("clip.mov")});
+    QCOMPARE(nameAfterTypeAgain, QStringLiteral("clip.mov"));
+
+    // Every type allowed: "All Files" alone, and every file listed. An open panel names only the
+    // types it opens, an abstract type by the extensions of the types that conform to it.
+    SavePanel everything;
+    QCOMPARE(everything.nameFilters(), QStringList{SavePanel::allFilesFilter()});
+    platform::OpenPanel movies;
+    movies.allowedFileTypes = {platform::TypeRegistry::movieType};
+    const QStringList offered = movies.nameFilters();
+    QCOMPARE(offered.size(), 1);
+    QVERIFY2(offered.first().startsWith(QStringLiteral("Movie (")) &&
+                 offered.first().contains(QStringLiteral("*.mov ")) &&
+                 offered.first().contains(QStringLiteral("*.mp4")) &&
+                 !offered.first().contains(QStringLiteral("*.png")),
+             qPrintable(offered.first()));
 }

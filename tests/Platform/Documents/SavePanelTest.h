@@ -17,4 +17,5 @@ private Q_SLOTS:
     void typedFolderIsKept();
     void aTypeChangeGivesTheNameTheTypesOwnExtension_data();
     void aTypeChangeGivesTheNameTheTypesOwnExtension();
+    void theListShowsWhatTheTypeBoxSays();
 };

@@ -60,6 +60,24 @@ void WindowPlacementTest::centredOverAndKeptInTheArea()
     QCOMPARE(WindowPlacement::centredOver(frame, over, Rect(0, 0, 1280, 976)), placed);
 }
 
+void WindowPlacementTest::popUpHangsUnderItsControl_data()
+{
+    // y-up, in the same area; a pop-up of 200 x 150 for a control of 20 x 20.
+    QTest::addColumn<Rect>("control");
+    QTest::addColumn<Rect>("placed");
+    QTest::newRow("room under it") << Rect(600, 500, 20, 20) << Rect(600, 350, 200, 150);
+    QTest::newRow("by the bottom edge: above it") << Rect(600, 40, 20, 20) << Rect(600, 60, 200, 150);
+    QTest::newRow("by the right edge: moved left") << Rect(1250, 500, 20, 20) << Rect(1080, 350, 200, 150);
+    QTest::newRow("by the left edge: moved right") << Rect(-10, 500, 20, 20) << Rect(0, 350, 200, 150);
+}
+
+void WindowPlacementTest::popUpHangsUnderItsControl()
+{
+    QFETCH(Rect, control);
+    QFETCH(Rect, placed);
+    QCOMPARE(WindowPlacement::underAnchor(platform::Size{200, 150}, control, Rect(0, 0, 1280, 976)), placed);
+}
+
 void WindowPlacementTest::sheetComesDownFromItsWindowsTop()
 {
     platform::Window window;

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void cleanup();
     void centredOverAndKeptInTheArea_data();
     void centredOverAndKeptInTheArea();
+    void popUpHangsUnderItsControl_data();
+    void popUpHangsUnderItsControl();
     void sheetComesDownFromItsWindowsTop();
     void modalPanelIsCentredOverTheFrontWindow();
     void panelOverTheModalDialogThatRuns();

@@ -97,6 +97,45 @@ void TLBezelTest::textBezelIsLightTextWithMargins()
     QVERIFY(sawOpaque);
 }
 
+void TLBezelTest::textBezelFitsItsWindow_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("wraps");
+    // The narrowest movie window, narrower windows, and one wide enough for a line.
+    QTest::newRow("480, the movie window's least") << 480.0 << true;
+    QTest::newRow("300") << 300.0 << true;
+    QTest::newRow("160, narrower than a word") << 160.0 << true;
+    QTest::newRow("1200") << 1200.0 << false;
+}
+
+void TLBezelTest::textBezelFitsItsWindow()
+{
+    QFETCH(double, width);
+    QFETCH(bool, wraps);
+    // The longest of the notes Open Next and Open Previous File give.
+    const QString text = QStringLiteral("No previous movie in this folder");
+    const QSizeF line = TLString::templateImageWithFont(text).deviceIndependentSize();
+    platform::Window window;
+    window.setFrame(Rect(200, 200, width, 400), false);
+    TLBezel bezel(12);
+    bezel.showWithString(text, &window);
+    const Rect frame = bezel.frame();
+    // 20 points kept clear on either side.
+    const Rect inside = window.frame().insetBy(20, 0);
+    QVERIFY2(frame.minX() >= inside.minX() - 0.5 && frame.maxX() <= inside.maxX() + 0.5,
+             qPrintable(QStringLiteral("bezel %1 wide at %2 in a window at %3")
+                            .arg(frame.size.width)
+                            .arg(frame.minX())
+                            .arg(window.frame().minX())));
+    const QSizeF shown = bezel.imageView()->pixmap().deviceIndependentSize();
+    if (wraps) {
+        // On more lines, not cut to one.
+        QVERIFY2(shown.height() > line.height() * 1.5, qPrintable(QString::number(shown.height())));
+    } else {
+        QCOMPARE(shown, line);
+    }
+}
+
 void TLBezelTest::centresInMenuBarScreenWithoutWindow()
 {
     TLBezel bezel(12);

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void imageBezelSize_data();
     void imageBezelSize();
     void textBezelIsLightTextWithMargins();
+    void textBezelFitsItsWindow_data();
+    void textBezelFitsItsWindow();
     void centresInMenuBarScreenWithoutWindow();
     void secondShowReplacesFirstAndRestartsTimer();
     void fadeEndsOffScreen();

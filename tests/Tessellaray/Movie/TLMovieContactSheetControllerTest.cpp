@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -300,6 +301,28 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
     QVERIFY(!failure->isHidden());
     const QString report = sheet->failure();
     QVERIFY2(report.contains(QStringLiteral("\u201cthree.mp4\u201d")) && report.contains(QLatin1String("killed")), qPrintable(report));
+    // At the sheet's first size, on the lines it needs: the layout gives them their height,
+    // below the preview and its scroll bar rather than partly under them.
+    QScrollArea *preview = nullptr;
+    for (QWidget *view = sheet->findChild<QWidget *>(QStringLiteral("preview")); view && !preview;
+         view = view->parentWidget())
+        preview = qobject_cast<QScrollArea *>(view);
+    QVERIFY(preview && sheet->isVisible());
+    QVERIFY2(failure->heightForWidth(failure->width()) > failure->fontMetrics().lineSpacing() * 3 / 2,
+             "the report fits one line: the sheet's layout is not put to the test");
+    QTRY_VERIFY2(failure->height() >= failure->heightForWidth(failure->width()),
+                 qPrintable(QStringLiteral("%1 high, its lines %2")
+                                .arg(failure->height())
+                                .arg(failure->heightForWidth(failure->width()))));
+    const int reportTop = failure->mapTo(sheet.get(), QPoint(0, 0)).y();
+    const int previewBottom = preview->mapTo(sheet.get(), QPoint(0, preview->height())).y();
+    QVERIFY2(
+        reportTop >= previewBottom && reportTop + failure->height() <= sheet->height(),
+        qPrintable(QStringLiteral("the report from %1 to %2, the preview's bottom at %3; the sheet %4 high")
+                       .arg(reportTop)
+                       .arg(reportTop + failure->height())
+                       .arg(previewBottom)
+                       .arg(sheet->height())));
     // The whole report, wrapped onto the lines it needs, however narrow the sheet.
     QVERIFY(failure->wordWrap());
     failure->resize(120, failure->height());

@@ -802,10 +802,11 @@ void TLMovieControllerTest::controlsPopUpSetsTheRate()
     QTest::mouseClick(more, Qt::LeftButton);
     platform::Menu *popUp = controller->controlsBar()->popUp();
     QTRY_VERIFY(popUp->isVisible());
-    // Upward from the top edge of the bar, overlapping it by 2 points, at its left edge.
-    const QPoint barTopLeft = controller->controlsBar()->widget()->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(popUp->geometry().left(), barTopLeft.x());
-    QCOMPARE(popUp->geometry().bottom() + 1, barTopLeft.y() + 2);
+    // At its button, not at the window's edge.
+    const QPoint button = more->mapToGlobal(QPoint(0, 0));
+    QVERIFY(popUp->geometry().top() == button.y() + more->height() ||
+            popUp->geometry().bottom() + 1 == button.y());
+    QVERIFY(popUp->geometry().left() > controller->controlsBar()->widget()->mapToGlobal(QPoint(0, 0)).x());
 
     QSlider *rate = controller->controlsBar()->rateSlider();
     QVERIFY(rate && rate->isVisible());

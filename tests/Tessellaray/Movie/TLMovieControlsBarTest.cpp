@@ -14,7 +14,9 @@
 #include "tests/Support/TestMovies.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -223,13 +225,30 @@ void TLMovieControlsBarTest::popUpCommandsGoToTheTarget()
     QCOMPARE(b.target.received, (QStringList{TLMovieAction::toggleLoop, TLMovieAction::togglePlaySelectionOnly,
                                              TLMovieAction::toggleMute, TLMovieAction::toggleMovieController}));
 
-    // Upward from the top edge of the bar, overlapping it by 2 points, at its left edge.
-    b.bar.showPopUp(b.bar.popUpButton());
-    QTRY_VERIFY(popUp->isVisible());
-    const QPoint barTopLeft = b.bar.widget()->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(popUp->geometry().left(), barTopLeft.x());
-    QCOMPARE(popUp->geometry().bottom() + 1, barTopLeft.y() + 2);
-    popUp->hide();
+    // Under its button, or above it by the screen's bottom edge; at the button's left edge
+    // unless that would take it past the screen's right one.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool atTheBottom : {false, true}) {
+        b.window.move(screen.left(),
+                      atTheBottom ? screen.bottom() + 1 - b.window.frameGeometry().height() : screen.top());
+        QTRY_COMPARE(b.window.frameGeometry().top(),
+                     atTheBottom ? screen.bottom() + 1 - b.window.frameGeometry().height() : screen.top());
+        b.bar.showPopUp(b.bar.popUpButton());
+        QTRY_VERIFY(popUp->isVisible());
+        const QRect button(b.bar.popUpButton()->mapToGlobal(QPoint(0, 0)), b.bar.popUpButton()->size());
+        const QRect shown = popUp->geometry();
+        QCOMPARE(shown.left(), std::min(button.left(), screen.right() + 1 - shown.width()));
+        if (atTheBottom)
+            QCOMPARE(shown.bottom(), button.top() - 1);
+        else
+            QCOMPARE(shown.top(), button.bottom() + 1);
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(shown.x())
+                                                        .arg(shown.y())
+                                                        .arg(shown.width())
+                                                        .arg(shown.height())));
+        popUp->hide();
+    }
     // A sender outside any bar opens nothing.
     QObject loose;
     b.bar.showPopUp(&loose);
