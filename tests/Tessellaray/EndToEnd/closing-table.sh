@@ -9,7 +9,7 @@
 # work), and a panel closed by the window manager comes back when asked. One program session
 # serves the rows until a row quits it; the next row starts it again. The relinking progress
 # panel, however it goes, stops the relink as its Cancel does, and the summary then comes up
-# on the screen over the browser. Panels come up centred over their window.
+# on the screen over the browser; both are checked centred over it.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" closing-table.sh <program>
 set -euo pipefail
 program=$1
@@ -29,7 +29,9 @@ trap 'if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi
 cd "$home"
 # A table that hangs leaves evidence too: a minute before CTest's limit (900 seconds, or
 # $TL_CLOSING_TABLE_LIMIT) the screen, the logs and a stack of every thread of the program are
-# kept, with the row it hung at.
+# kept, with the row it hung at, and the table ends there (the program, stopped for its stack,
+# would fail the row it is in for another reason).
+trap 'exit 1' TERM
 (
   # (Its sleep goes with it: left behind, it would hold CTest's output open.)
   trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
@@ -44,6 +46,7 @@ cd "$home"
     timeout 50 gdb -batch -p "$program_pid" -ex "thread apply all bt" >"$failure_folder/program-stack.txt" 2>&1 || true
     echo "--- the program's stack is in $failure_folder/program-stack.txt" >&2
   fi
+  kill -TERM $$
 ) &
 watchdog=$!
 
