@@ -7,7 +7,9 @@
 # answers (its Window menu opens and lists no closed window), a document closed that way is
 # forgotten (opened again, it shows again), a modal panel's run has ended (the next row's keys
 # work), and a panel closed by the window manager comes back when asked. One program session
-# serves the rows until a row quits it; the next row starts it again.
+# serves the rows until a row quits it; the next row starts it again. The relinking progress
+# panel, however it goes, stops the relink as its Cancel does, and the summary then comes up
+# on the screen over the browser; both are checked centred over it.
 # Run as: xvfb-run -a -s "-screen 0 1280x1024x24" closing-table.sh <program>
 set -euo pipefail
 program=$1
@@ -21,8 +23,32 @@ done
 source "$here/fresh-home.sh"
 source "$here/session-steps.sh"
 clipboard=
-trap 'if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi; leave_fresh_home' EXIT
+watchdog=
+trap 'if [ -n "$clipboard" ]; then kill "$clipboard" 2>/dev/null || true; fi
+      if [ -n "$watchdog" ]; then kill "$watchdog" 2>/dev/null || true; fi; leave_fresh_home' EXIT
 cd "$home"
+# A table that hangs leaves evidence too: a minute before CTest's limit (900 seconds, or
+# $TL_CLOSING_TABLE_LIMIT) the screen, the logs and a stack of every thread of the program are
+# kept, with the row it hung at, and the table ends there (the program, stopped for its stack,
+# would fail the row it is in for another reason).
+trap 'exit 1' TERM
+(
+  # (Its sleep goes with it: left behind, it would hold CTest's output open.)
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep $((${TL_CLOSING_TABLE_LIMIT:-900} - 60)) &
+  sleeper=$!
+  wait "$sleeper"
+  echo "HUNG: the table is still running near its limit, at: $(cat "$home/row" 2>/dev/null)" >&2
+  keep_failure_evidence
+  cat "$home/row" >"$failure_folder/row.txt" 2>/dev/null || true
+  program_pid=$(cat "$home/program.pid" 2>/dev/null) || true
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    timeout 50 gdb -batch -p "$program_pid" -ex "thread apply all bt" >"$failure_folder/program-stack.txt" 2>&1 || true
+    echo "--- the program's stack is in $failure_folder/program-stack.txt" >&2
+  fi
+  kill -TERM $$
+) &
+watchdog=$!
 
 # The rows. kind: what is opened; state: clean or edited; way: how it is closed; answer: what
 # the question about unsaved changes is answered (- where none comes); then what must follow:
@@ -67,6 +93,11 @@ movie              edited  button   dont-save  closed
 movie              clean   ctrl+q   -          quits
 movie              edited  ctrl+q   cancel     kept
 movie              edited  ctrl+q   dont-save  quits
+relink             clean   cancel   -          closed
+relink             clean   escape   -          closed
+relink             clean   button   -          closed
+relink             clean   wmctrl   -          closed
+relink             clean   finish   -          closed
 main-menu          clean   button   -          quits
 main-menu          clean   wmctrl   -          quits
 ROWS
@@ -75,6 +106,15 @@ ROWS
 step "make the files"
 ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240" -frames:v 1 "$home/picture.png"
 ffmpeg -y -v error -f lavfi -i "testsrc=size=320x240:rate=25:duration=4" -c:v libx264 -pix_fmt yuv420p "$home/movie.mp4"
+# A tree of 20,000 files under the home folder, where relinked pictures are moved to.
+python3 - "$home/tree" <<'PY'
+import os, sys
+for folder in range(200):
+    path = os.path.join(sys.argv[1], "folder%03d" % folder)
+    os.makedirs(path)
+    for name in range(100):
+        open(os.path.join(path, "file%03d" % name), "w").close()
+PY
 # The picture on the clipboard, for New Image from Clipboard (again each time: a cut in a movie
 # takes the clipboard).
 copy_picture() {
@@ -89,7 +129,7 @@ python3 - "$XDG_DATA_HOME/tessellaray/Keyboard Shortcuts.plist" <<'PY'
 import plistlib, sys
 command, shift = 0x100000, 0x20000
 keys = {"newImageDocument:": "j", "runRecentItemsPanel:": "y", "runStartSlideshowPanel:": "u",
-        "showKeyboardShortcutsPanel:": "k", "showLogPanel:": "l"}
+        "showKeyboardShortcutsPanel:": "k", "showLogPanel:": "l", "relinkSelection:": "r"}
 entries = [{"action": action, "tag": 0, "key": key, "modifiers": command | shift, "alternate": False}
            for action, key in keys.items()]
 with open(sys.argv[1], "wb") as handle:
@@ -174,11 +214,24 @@ window_menu_height() {
   echo "$height"
 }
 
+# Whether the program can be given a mount namespace of its own in which the home folder is a
+# volume by itself (a bind mount of it), as a home folder on its own disk is.
+home_volume_possible() {
+  command -v unshare >/dev/null 2>&1 &&
+    unshare --user --map-root-user --mount sh -c 'mount --bind "$1" "$1"' sh "$home" 2>/dev/null
+}
+# Starts a session of the program; with "home-volume", with the home folder a volume of its own.
 start_program() {
   # Each session starts with the main-menu window alone: no windows of the last one come back.
   rm -f "$XDG_STATE_HOME/tessellaray/Windows.plist"
-  "$program" "$@" 2>>"$home/program.log" &
+  if [ "${1:-}" = home-volume ]; then
+    unshare --user --map-root-user --mount sh -c 'mount --bind "$1" "$1" && shift && exec "$@"' \
+      sh "$home" "$program" 2>>"$home/program.log" &
+  else
+    "$program" 2>>"$home/program.log" &
+  fi
   pid=$!
+  echo "$pid" >"$home/program.pid"
   wait_for 60 window_shows '^Tessellaray$' || fail "the program showed no main-menu window"
   sleep 0.5
 }
@@ -247,6 +300,13 @@ open_kind() {
     front '^Tessellaray$'
     keys ctrl+shift+l
     ;;
+  relink)
+    # The progress panel is $relink_panel (its title is the program's, as an alert's is), the
+    # browser $browser.
+    title=
+    start_relink
+    return
+    ;;
   main-menu)
     title='^Tessellaray$'
     ;;
@@ -303,6 +363,99 @@ edit_kind() {
   esac
 }
 
+# The program's visible window named after it of the window type given (UTILITY: a panel,
+# DIALOG: an alert), transient for window $2 when given: prints its id.
+named_window() {
+  local id
+  for id in $(program_windows); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Tessellaray ] || continue
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1" || continue
+    [ -z "${2:-}" ] || xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "$(printf '0x%x$' "$2")" || continue
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+relink_panel_gone() { ! named_window UTILITY >/dev/null; }
+# Thirty pictures browsed into a new browser; three of them then moved into the tree and the
+# rest deleted, all selected and Relink Selection asked for, on the first volume of the list
+# (the whole disk, whose search takes minutes here) or, for a relink left to finish, on the
+# last (the home folder, a volume of its own in this session). Returns with the progress panel
+# on the screen, and checks that it came up over the browser.
+start_relink() {
+  local pictures=$home/relink-$rows sheet
+  mkdir -p "$pictures" "$home/tree/relinked-$rows"
+  # (Nothing in a row reads the table's rows: ffmpeg would take keys from them.)
+  ffmpeg -y -v error -f lavfi -i "testsrc=size=64x48:rate=30" -frames:v 30 "$pictures/p%02d.png" </dev/null
+  "$program" --browse "$pictures"/*.png </dev/null 2>>"$home/program.log" || fail "the second launch with --browse failed"
+  wait_for 30 window_shows '^Untitled' || fail "the pictures were not browsed (shown: $(shown_titles))"
+  browser=$(find_window '^Untitled')
+  mv "$pictures"/p0[123].png "$home/tree/relinked-$rows/"
+  rm "$pictures"/*.png
+  front '^Untitled'
+  keys ctrl+a ctrl+shift+r
+  wait_for 20 eval 'sheet=$(named_window UTILITY "$browser")' || fail "Relink Selection showed no sheet"
+  # The list of volumes has the focus: the first or the last chosen, then OK.
+  xdotool windowactivate --sync "$sheet" 2>/dev/null || true
+  if [ "$way" = finish ]; then keys End space; else keys Home space; fi
+  keys Tab space
+  wait_for 30 eval 'relink_panel=$(named_window UTILITY)' || fail "the relink showed no progress panel"
+  check_placed "$relink_panel" "the relinking progress panel" "$browser"
+}
+# After the relinking progress panel went (or, left to finish, the relink ended): the search
+# has stopped, the summary comes up on the screen over the browser and goes with OK; the
+# browser then closes without saving.
+check_relink() {
+  local summary limit=30
+  # Twenty-seven searches of the whole disk take minutes: a summary in time shows that the
+  # search stopped.
+  [ "$1" != finish ] || limit=240
+  wait_for "$limit" relink_panel_gone || fail "the progress panel stayed after $1"
+  wait_for "$limit" eval 'summary=$(named_window DIALOG "$browser")' ||
+    fail "no summary came up over the browser after $1 (shown: $(shown_titles))"
+  check_placed "$summary" "the relinking summary" "$browser"
+  xdotool windowactivate --sync "$summary" 2>/dev/null || true
+  keys Return
+  wait_for 10 eval '! named_window DIALOG "$browser" >/dev/null' || fail "the summary stayed after OK"
+  if window_shows '^Log$'; then
+    # Thumbnails of the deleted pictures that could not be made are logged.
+    front '^Log$'
+    keys ctrl+w
+    wait_for 10 window_gone '^Log$' || fail "the Log panel did not close"
+  fi
+  front '^Untitled'
+  keys ctrl+w
+  answer dont-save
+  wait_for 20 window_gone '^Untitled' || fail "the browser did not close after the relink"
+  wait_for 20 window_shows '^Tessellaray$' || fail "with no window left, the main-menu window did not come"
+  [ "$(wait_for 10 window_menu_height)" = "$empty_window_menu" ] || fail "the Window menu still lists a closed window"
+}
+# Clicks the Cancel button at the bottom right of panel $1.
+click_cancel_button() {
+  local x y width height
+  read -r x y width height < <(xwininfo -id "$1" |
+    sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs)
+  xdotool mousemove $((x + width - 45)) $((y + height - 24)) click 1
+  xdotool mousemove 0 0
+}
+# The screen's available area (the window manager's work area): x y width height.
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= *//; s/,//g' | cut -d' ' -f1-4; }
+# Fails unless window $1 ($2 names it) lies inside the available area, centred over window $3
+# (within 4 px: frames of odd sizes round).
+check_placed() {
+  local x y width height px py pwidth pheight dx dy area_x area_y area_width area_height
+  read -r area_x area_y area_width area_height < <(work_area)
+  read -r x y width height _ < <(frame_of "$1")
+  read -r px py pwidth pheight _ < <(frame_of "$3")
+  [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] && [ $((x + width)) -le $((area_x + area_width)) ] &&
+    [ $((y + height)) -le $((area_y + area_height)) ] ||
+    fail "$2, at $x $y $width $height, leaves the available area $area_x $area_y $area_width $area_height"
+  dx=$(((2 * x + width) - (2 * px + pwidth)))
+  dy=$(((2 * y + height) - (2 * py + pheight)))
+  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
+    fail "$2, at $x $y $width $height, is not centred over its window at $px $py $pwidth $pheight"
+}
+
 # Presses the keys given in "Open files in place", the first control of the preferences' General
 # pane, which has the focus as the window opens (Up and Down step through its choices).
 choose_open_in_place() {
@@ -312,7 +465,7 @@ choose_open_in_place() {
 
 close_way() {
   local way=$1 window
-  window=$(find_window "$title")
+  if [ "$kind" = relink ]; then window=$relink_panel; else window=$(find_window "$title"); fi
   [ -n "$window" ] || fail "no window \"$title\" to close"
   case $way in
   menu)
@@ -320,7 +473,8 @@ close_way() {
     choose_file_close "$window"
     ;;
   ctrl+w | escape | ctrl+q)
-    front "$title"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.2
     keys "${way/escape/Escape}"
     ;;
   button)
@@ -329,6 +483,10 @@ close_way() {
   wmctrl)
     wmctrl -i -c "$window"
     ;;
+  cancel)
+    click_cancel_button "$window"
+    ;;
+  finish) ;;
   esac
 }
 
@@ -351,7 +509,8 @@ answer() {
 
 check_row() {
   local kind=$1 state=$2 way=$3 expected=$4
-  case $expected in
+  [ "$kind" != relink ] || check_relink "$way"
+  [ "$kind" = relink ] || case $expected in
   quits)
     program_ended || fail "the program did not quit"
     return
@@ -446,12 +605,22 @@ window_menu_x=285
 empty_window_menu=$(wait_for 10 window_menu_height) || fail "the Window menu did not open"
 echo "the Window menu with no window listed is $empty_window_menu pixels high"
 
+home_volume=
+if home_volume_possible; then home_volume=1; fi
 rows=0
 while read -r kind state way reply expected; do
   [ -n "$kind" ] || continue
   rows=$((rows + 1))
   step "$kind, $state, closed by $way, answered $reply: $expected"
-  running || start_program
+  echo "$current_step" >"$home/row"
+  if [ "$kind" = relink ] && [ "$way" = finish ] && [ -z "$home_volume" ]; then
+    echo "the program cannot have a volume of its own here (unshare): the relink left to finish is skipped"
+    continue
+  fi
+  if ! running; then
+    # The relink rows follow a row that quits, so that their session has the home volume.
+    if [ "$kind" = relink ] && [ -n "$home_volume" ]; then start_program home-volume; else start_program; fi
+  fi
   open_kind "$kind" "$state"
   close_way "$way"
   answer "$reply"
