@@ -162,6 +162,16 @@ function(tl_add_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};${TL_TEST_SANITIZER_ENVIRONMENT}")
 endfunction()
 
+# tl_test_unwinds_whole_stacks(NAME): the leak check of test NAME records whole stacks, which
+# is slower than following frame pointers. For the tests that run PocketSphinx: SphinxBase is
+# built without frame pointers, so the quick unwinder stops at its allocator, which the memory
+# it hands to us goes through as well; whole stacks tell the grammar parser's own leak
+# (tests/lsan.supp) from one of ours.
+function(tl_test_unwinds_whole_stacks name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "LSAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+endfunction()
+
 # On in the test command (scripts/test-configuration.sh); off by default, so that a program run
 # by hand or under a debugger through CTest is the one process it always was.
 option(TL_TEST_CLASSES_ALONE "Run each class of a test program in a process of its own" OFF)
