@@ -128,6 +128,11 @@ function(tl_test_library_without_folders)
   set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
 endfunction()
 
+# The sanitizers' options every test program runs with: leaks are reported, except those the
+# suppressions file gives to the libraries (tests/LeakCheck shows that ours are not).
+set(TL_TEST_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 # tl_add_test(NAME SOURCES ... LINK ...): one executable per test folder, run by CTest
 # headless with its own HOME and XDG folders (the test main makes them). With
 # TL_TEST_CLASSES_ALONE on, the test runs each class of the program in a process of its own
@@ -154,7 +159,17 @@ function(tl_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};${TL_TEST_SANITIZER_ENVIRONMENT}")
+endfunction()
+
+# tl_test_unwinds_whole_stacks(NAME): the leak check of test NAME records whole stacks, which
+# is slower than following frame pointers. For the tests that run PocketSphinx: SphinxBase is
+# built without frame pointers, so the quick unwinder stops at its allocator, which the memory
+# it hands to us goes through as well; whole stacks tell the grammar parser's own leak
+# (tests/lsan.supp) from one of ours.
+function(tl_test_unwinds_whole_stacks name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "LSAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 endfunction()
 
 # On in the test command (scripts/test-configuration.sh); off by default, so that a program run

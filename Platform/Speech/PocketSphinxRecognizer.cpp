@@ -13,10 +13,12 @@
 #include <pocketsphinx.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <sphinxbase/ckd_alloc.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -197,6 +199,11 @@ struct ConfigDeleter
 {
     void operator()(cmd_ln_t *config) const { cmd_ln_free_r(config); }
 };
+// What SphinxBase allocates and hands over, such as the pronunciation ps_lookup_word returns.
+struct SphinxDeleter
+{
+    void operator()(char *allocation) const { ckd_free(allocation); }
+};
 
 } // namespace
 
@@ -363,7 +370,9 @@ void PocketSphinxRecognizer::startListening()
                 if (utterance)
                     finishUtterance();
                 const Grammar grammar = grammarForCommands(commands, [&decoder](const QString &word) {
-                    return ps_lookup_word(decoder.get(), word.toUtf8().constData()) != nullptr;
+                    const std::unique_ptr<char, SphinxDeleter> phones(
+                        ps_lookup_word(decoder.get(), word.toUtf8().constData()));
+                    return phones != nullptr;
                 });
                 for (const auto &[command, word] : grammar.leftOut) {
                     qCWarning(lcSpeech, "The speech command “%s” is left out: %s", qUtf8Printable(command),

@@ -11,6 +11,7 @@
 
 #include <pocketsphinx.h>
 #include <pulse/simple.h>
+#include <sphinxbase/ckd_alloc.h>
 
 #include <array>
 #include <cstdarg>
@@ -130,6 +131,13 @@ cmd_ln_t *cmd_ln_init(cmd_ln_t *inout_cmdln, arg_t const *defn, int32 strict, ..
     const auto &o = options;
     return real(inout_cmdln, defn, strict, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], o[11],
                 o[12], o[13], o[14], o[15]);
+}
+
+void ckd_free(void *ptr)
+{
+    TL_DEFERRED_FUNCTION(sphinxBase(), ckd_free);
+    if (real)
+        real(ptr);
 }
 
 int cmd_ln_free_r(cmd_ln_t *cmdln)

@@ -20,6 +20,11 @@ struct Window : TLDocumentWindowController
 
 } // namespace
 
+TLMovieContextMenu::~TLMovieContextMenu()
+{
+    delete m_menu.data();
+}
+
 platform::Menu *TLMovieContextMenu::make()
 {
     auto *contextMenu = new platform::Menu;

@@ -23,6 +23,8 @@ public:
     TLMovieContextMenu() = default;
     TLMovieContextMenu(const TLMovieContextMenu &) = delete;
     TLMovieContextMenu &operator=(const TLMovieContextMenu &) = delete;
+    // The last menu made is ours until the next call, and so until we go.
+    ~TLMovieContextMenu();
 
     // A menu made afresh on every call, which lives until the next: without a file no label,
     // rating or reveal; without a picture no sizes or turns; without a length no loop,
