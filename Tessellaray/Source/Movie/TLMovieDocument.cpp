@@ -42,6 +42,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -177,8 +178,11 @@ void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
 
 platform::MoviePlayer *TLMovieDocument::player(bool load)
 {
-    if (!m_player)
+    if (!m_player) {
         m_player = std::make_unique<platform::MoviePlayer>(playerOutput());
+        connect(m_player.get(), &platform::MoviePlayer::firstPictureReady, this,
+                &TLMovieDocument::startThumbnail);
+    }
     if (load && !m_playerLoaded && !m_movie.isNull() && m_movie.hasDuration()) {
         m_playerLoaded = true;
         platform::Error error;
@@ -459,11 +463,27 @@ void TLMovieDocument::updateThumbnail()
     const ThumbnailJob job{operation, data};
     operation->setCompletion([this, job] { takeThumbnail(job); });
     m_thumbnailJob = job;
+    // A document opened for a window reads its movie before the window and its player are
+    // made, in the same turn of the event loop: the next turn finds the player loading.
+    QTimer::singleShot(0, this, &TLMovieDocument::startThumbnailAfterFirstPicture);
+}
+
+void TLMovieDocument::startThumbnailAfterFirstPicture()
+{
+    if (!m_player || !m_player->awaitsFirstPicture())
+        startThumbnail();
+}
+
+void TLMovieDocument::startThumbnail()
+{
+    if (!m_thumbnailJob || m_thumbnailJob->queued)
+        return;
+    m_thumbnailJob->queued = true;
     if (!m_thumbnailQueue) {
         m_thumbnailQueue = std::make_unique<platform::OperationQueue>();
         m_thumbnailQueue->setMaxConcurrentOperationCount(1);
     }
-    m_thumbnailQueue->addOperation(operation);
+    m_thumbnailQueue->addOperation(m_thumbnailJob->operation);
 }
 
 void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
@@ -478,8 +498,9 @@ void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
 
 void TLMovieDocument::finishThumbnail()
 {
-    if (!m_thumbnailJob || !m_thumbnailQueue)
+    if (!m_thumbnailJob)
         return;
+    startThumbnail();
     m_thumbnailQueue->waitUntilAllOperationsAreFinished();
     const ThumbnailJob job = *m_thumbnailJob;
     takeThumbnail(job);

@@ -112,10 +112,12 @@ public:
     bool readFromURL(const QUrl &url, const QString &type, platform::Error *error) override;
     void makeWindowControllers() override;
     // The thumbnail is made from a frame on a thread of its own, so that opening a movie does
-    // not wait for a frame deep inside it to decode; it arrives a little after the window.
+    // not wait for a frame deep inside it to decode. It starts once the window's player has
+    // its first picture: decoding up to a frame seconds into the movie costs more than that
+    // picture, and on a busy machine it would take the cores the picture waits for.
     void updateThumbnail() override;
-    // Waits for a thumbnail still being made and takes it: the recent items record it when the
-    // document closes.
+    // Waits for a thumbnail still being made (or makes one still waiting to start) and takes
+    // it: the recent items record it when the document closes.
     void finishThumbnail();
     void close() override;
 
@@ -147,7 +149,12 @@ private:
     {
         platform::OperationPtr operation;
         std::shared_ptr<QByteArray> data;
+        bool queued = false;
     };
+    // Starts the thumbnail job waiting to start, unless the player still waits for its first
+    // picture (then firstPictureReady() starts it).
+    void startThumbnailAfterFirstPicture();
+    void startThumbnail();
     void takeThumbnail(const ThumbnailJob &job);
 
     TLMovieController *movieController() const;
