@@ -321,6 +321,8 @@ public:
     MovieAsset loadingMovie;
     // Counts the loads, so that the time limit of an earlier one ends nothing.
     quint64 loadNumber = 0;
+    // The movie handed to mpv last has not yet shown a picture.
+    bool awaitingFirstPicture = false;
     // The movie's own chapters: mpv's list of an edit list has one chapter per segment, named
     // after its file, so the chapters are never taken from mpv.
     QList<MovieChapter> chapters;
@@ -497,8 +499,11 @@ MoviePlayer::MoviePlayer(Output output, QObject *parent) : QObject(parent), d(st
         this);
     mpv_observe_property(d->mpv, DisplayWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(d->mpv, DisplayHeight, "dheight", MPV_FORMAT_INT64);
-    if (rendersInSoftware)
+    if (rendersInSoftware) {
+        // Connected first, so that the first picture is noted before anyone draws it.
+        connect(this, &MoviePlayer::frameChanged, this, &MoviePlayer::noteFirstPicture);
         d->software = std::make_unique<SoftwareRenderer>(d->mpv, this);
+    }
 }
 
 MoviePlayer::~MoviePlayer()
@@ -605,6 +610,18 @@ bool MoviePlayer::isOpening() const
     return d->reading || d->loading;
 }
 
+bool MoviePlayer::awaitsFirstPicture() const
+{
+    return d->reading || d->loading || (d->open && d->awaitingFirstPicture);
+}
+
+void MoviePlayer::noteFirstPicture()
+{
+    if (!d->open || !std::exchange(d->awaitingFirstPicture, false))
+        return;
+    Q_EMIT firstPictureReady();
+}
+
 bool MoviePlayer::startLoading(const MovieAsset &movie, std::unique_ptr<RegularFile> file, Error *error)
 {
     const auto fail = [&](ErrorCode code, const QString &message) {
@@ -651,6 +668,7 @@ bool MoviePlayer::startLoading(const MovieAsset &movie, std::unique_ptr<RegularF
     mpv_free_node_contents(&result);
     d->loading = true;
     d->loadStarted = false;
+    d->awaitingFirstPicture = true;
     d->loadingMovie = movie;
     ++d->loadNumber;
     return true;
@@ -705,6 +723,7 @@ void MoviePlayer::close()
         d->reading.reset();
     }
     d->loading = false;
+    d->awaitingFirstPicture = false;
     d->loadingMovie = MovieAsset();
     d->movie = MovieAsset();
     d->chapters.clear();
@@ -1155,6 +1174,10 @@ void MoviePlayer::handleEvents()
             return;
         }
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            // mpv restarts playback once the first picture has reached its video output; a
+            // software output has it only once drawn (takeRenderedFrame()).
+            if (!d->software)
+                noteFirstPicture();
             d->position = d->number("time-pos", d->position);
             if (d->flag("pause") && !d->reachedSeekTarget(d->position))
                 continue;

@@ -87,6 +87,10 @@ public:
     void openInBackground(const QString &path);
     // An openInBackground() under way.
     bool isOpening() const;
+    // A movie is being loaded or is open, and its first picture has not reached the output
+    // yet: work that can wait (a thumbnail of the movie) waits for firstPictureReady() rather
+    // than take cores from that picture.
+    bool awaitsFirstPicture() const;
     void close();
     bool isOpen() const;
     Output output() const;
@@ -177,6 +181,9 @@ Q_SIGNALS:
     void selectionChanged();
     void ended();          // playback reached the end (or the start, backward)
     void frameChanged();   // Image and SoftwareView outputs: a new picture in currentFrame()
+    // The movie opened last has its first picture: drawn into currentFrame() for the Image and
+    // SoftwareView outputs, handed to the video output for the others. Once a movie.
+    void firstPictureReady();
 
 private:
     friend class MoviePlayerView;
@@ -193,6 +200,8 @@ private:
     void videoOutputReady();
     void step(int frames);
     void handleEvents();
+    // firstPictureReady() once a movie.
+    void noteFirstPicture();
     // The last chapter that starts at or before the time (at the movie's scale), -1 for none.
     int chapterAt(qint64 time) const;
     // chapterChanged() when the current chapter is another one than last noted.

@@ -46,6 +46,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -200,8 +201,11 @@ void TLMovieDocument::takeMovie(const platform::MovieAsset &movie)
 
 platform::MoviePlayer *TLMovieDocument::player(bool load)
 {
-    if (!m_player)
+    if (!m_player) {
         m_player = std::make_unique<platform::MoviePlayer>(playerOutput());
+        connect(m_player.get(), &platform::MoviePlayer::firstPictureReady, this,
+                &TLMovieDocument::startThumbnail);
+    }
     if (load && !m_playerLoaded && !m_movie.isNull() && m_movie.hasDuration()) {
         m_playerLoaded = true;
         platform::Error error;
@@ -490,7 +494,23 @@ void TLMovieDocument::updateThumbnail()
         }
     });
     m_thumbnailJob = job;
-    thumbnailQueue().addOperation(operation);
+    // A document opened for a window reads its movie before the window and its player are
+    // made, in the same turn of the event loop: the next turn finds the player loading.
+    QTimer::singleShot(0, this, &TLMovieDocument::startThumbnailAfterFirstPicture);
+}
+
+void TLMovieDocument::startThumbnailAfterFirstPicture()
+{
+    if (!m_player || !m_player->awaitsFirstPicture())
+        startThumbnail();
+}
+
+void TLMovieDocument::startThumbnail()
+{
+    if (!m_thumbnailJob || m_thumbnailJob->queued)
+        return;
+    m_thumbnailJob->queued = true;
+    thumbnailQueue().addOperation(m_thumbnailJob->operation);
 }
 
 void TLMovieDocument::takeThumbnail(const ThumbnailJob &job)
@@ -512,6 +532,8 @@ void TLMovieDocument::close()
             if (TLService<TLRecentItemsService>::isInstalled())
                 TLService<TLRecentItemsService>::shared().takeLateThumbnail(url, info, data);
         };
+        // Closed before its first picture: the thumbnail still waiting to start starts now.
+        startThumbnail();
     }
     TLMediaDocument::close();
 }

@@ -113,7 +113,9 @@ public:
     bool readFromURL(const QUrl &url, const QString &type, platform::Error *error) override;
     void makeWindowControllers() override;
     // The thumbnail is made from a frame on a thread of its own, so that opening a movie does
-    // not wait for a frame deep inside it to decode; it arrives a little after the window.
+    // not wait for a frame deep inside it to decode. It starts once the window's player has
+    // its first picture: decoding up to a frame seconds into the movie costs more than that
+    // picture, and on a busy machine it would take the cores the picture waits for.
     void updateThumbnail() override;
     // Closing does not wait for a thumbnail still being made: once made, it goes to the recent
     // item of the file instead (see TLRecentItemsService::takeLateThumbnail).
@@ -149,7 +151,12 @@ private:
         std::shared_ptr<QByteArray> data;
         // Set when the document closed before the thumbnail was made: who takes it instead.
         std::shared_ptr<std::function<void(const QByteArray &)>> lateTaker;
+        bool queued = false;
     };
+    // Starts the thumbnail job waiting to start, unless the player still waits for its first
+    // picture (then firstPictureReady() starts it).
+    void startThumbnailAfterFirstPicture();
+    void startThumbnail();
     void takeThumbnail(const ThumbnailJob &job);
 
     TLMovieController *movieController() const;

@@ -543,3 +543,50 @@ void MoviePlayerTest::opensInTheBackground()
     }
     QTest::qWait(300);
 }
+
+void MoviePlayerTest::tellsItsFirstPictureOncePerMovie_data()
+{
+    QTest::addColumn<MoviePlayer::Output>("output");
+    QTest::newRow("drawn in software") << MoviePlayer::Output::Image;
+    QTest::newRow("handed to a view's output") << MoviePlayer::Output::View;
+}
+
+void MoviePlayerTest::tellsItsFirstPictureOncePerMovie()
+{
+    QFETCH(MoviePlayer::Output, output);
+    MoviePlayer player(output);
+    QSignalSpy first(&player, &MoviePlayer::firstPictureReady);
+    // Drawn in software, the picture is there to be shown when it is told.
+    QList<bool> drawnWhenTold;
+    connect(&player, &MoviePlayer::firstPictureReady, &player,
+            [&] { drawnWhenTold << !player.currentFrame().isNull(); });
+    QVERIFY(!player.awaitsFirstPicture());
+    QVERIFY(player.open(m_movie));
+    QVERIFY(player.awaitsFirstPicture());
+    QVERIFY(first.isEmpty());
+    QVERIFY(first.wait(10000));
+    QVERIFY(!player.awaitsFirstPicture());
+    if (output == MoviePlayer::Output::Image)
+        QCOMPARE(drawnWhenTold, QList<bool>{true});
+
+    // Seeking and playing bring pictures, but no first one again.
+    player.setCurrentTime(units(600));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime().value > 700, 5000);
+    player.pause();
+    QTest::qWait(100);
+    QCOMPARE(first.size(), 1);
+
+    // Another movie has a first picture of its own; a closed player awaits none.
+    QVERIFY(player.open(m_movie));
+    QVERIFY(player.awaitsFirstPicture());
+    QVERIFY(first.wait(10000));
+    QCOMPARE(first.size(), 2);
+    QVERIFY(player.open(m_movie));
+    player.close();
+    QVERIFY(!player.awaitsFirstPicture());
+    player.openInBackground(m_movie);
+    QVERIFY(player.awaitsFirstPicture());
+    QVERIFY(first.wait(10000));
+    QCOMPARE(first.size(), 3);
+}

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void opensOnlyLocalMovies_data();
     void opensOnlyLocalMovies();
     void opensInTheBackground();
+    void tellsItsFirstPictureOncePerMovie_data();
+    void tellsItsFirstPictureOncePerMovie();
 
 private:
     QTemporaryDir m_folder;
