@@ -484,13 +484,20 @@ void TLMovieDocument::updateThumbnail()
             data->clear();
     });
     const ThumbnailJob job{operation, data, std::make_shared<std::function<void(const QByteArray &)>>()};
-    // The queue outlives the document: the completion reaches it only while it lives.
-    operation->setCompletion([document = QPointer<TLMovieDocument>(this), job] {
-        if (*job.lateTaker) {
-            if (!job.operation->isCancelled() && !job.data->isEmpty())
-                (*job.lateTaker)(*job.data);
+    // The queue outlives the document: the completion reaches it only while it lives. It
+    // holds its operation weakly: a job that never started (the document went first) would
+    // otherwise keep itself alive through its own completion.
+    operation->setCompletion([document = QPointer<TLMovieDocument>(this),
+                              weakOperation = std::weak_ptr<platform::Operation>(operation), data,
+                              lateTaker = job.lateTaker] {
+        const platform::OperationPtr ended = weakOperation.lock();
+        if (!ended)
+            return;
+        if (*lateTaker) {
+            if (!ended->isCancelled() && !data->isEmpty())
+                (*lateTaker)(*data);
         } else if (document) {
-            document->takeThumbnail(job);
+            document->takeThumbnail(ThumbnailJob{ended, data, lateTaker});
         }
     });
     m_thumbnailJob = job;

@@ -56,8 +56,9 @@ double now = 1000;
 class RecordingDelegate : public TLTaskDelegate
 {
 public:
-    void cancelTask(const TaskHandle &task) override { cancelled.append(task); }
-    QList<TaskHandle> cancelled;
+    // Raw pointers: the task holds its delegate, so handles kept here would keep both alive.
+    void cancelTask(const TaskHandle &task) override { cancelled.append(task.get()); }
+    QList<const TLTasksPanelController::Task *> cancelled;
 };
 
 TLTasksPanelController *panel()
@@ -259,7 +260,7 @@ void TLTasksPanelControllerTest::cancelMarksTaskAndTellsDelegate()
 
     auto *cancel = task->view->findChild<QToolButton *>(QStringLiteral("cancel"));
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QCOMPARE(delegate->cancelled, QList<TaskHandle>{task});
+    QCOMPARE(delegate->cancelled, QList<const TLTasksPanelController::Task *>{task.get()});
     QCOMPARE(statusOf(task), QStringLiteral("Cancelling\u2026"));
     QVERIFY(!cancel->isEnabled());
     QCOMPARE(task->progressBar->maximum(), 0);
