@@ -399,6 +399,14 @@ start_relink() {
   xdotool windowactivate --sync "$sheet" 2>/dev/null || true
   if [ "$way" = finish ]; then keys End space; else keys Home space; fi
   keys Tab space
+  if [ "$way" = finish ]; then
+    # Three pictures found on a small volume may be relinked before the panel is looked for
+    # (a busy machine runs the script late): the panel or the summary shows the relink ran. The
+    # panel's placement is checked by the rows that close it.
+    wait_for 30 eval 'named_window UTILITY >/dev/null || named_window DIALOG "$browser" >/dev/null' ||
+      fail "the relink showed neither its progress panel nor its summary"
+    return
+  fi
   wait_for 30 eval 'relink_panel=$(named_window UTILITY)' || fail "the relink showed no progress panel"
   check_placed "$relink_panel" "the relinking progress panel" "$browser"
 }
@@ -466,7 +474,8 @@ choose_open_in_place() {
 close_way() {
   local way=$1 window
   if [ "$kind" = relink ]; then window=$relink_panel; else window=$(find_window "$title"); fi
-  [ -n "$window" ] || fail "no window \"$title\" to close"
+  # A relink left to finish closes nothing itself (its panel may already have gone).
+  [ -n "$window" ] || [ "$way" = finish ] || fail "no window \"$title\" to close"
   case $way in
   menu)
     # File > Close: the menu bar's File menu, then its Close item, chosen by the mouse.
