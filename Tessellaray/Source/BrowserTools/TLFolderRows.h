@@ -23,16 +23,18 @@ class TLFolderRows
 public:
     TLFolderRows() = delete;
 
+    // Every member has an initializer of its own, so a row may be written naming only some of
+    // them (GCC otherwise warns of each one left out).
     struct Row
     {
-        QString path;
+        QString path{};
         // How the folder is found again, where the panel keeps its folders (start slideshow).
-        QByteArray bookmark;
-        QString name;
-        QIcon icon;
+        QByteArray bookmark{};
+        QString name{};
+        QIcon icon{};
         // The count of what the folder holds, and its path for display, once counted.
-        QString details;
-        QString displayPath;
+        QString details{};
+        QString displayPath{};
     };
 
     // The desktop theme's folder icon, or the style's.
