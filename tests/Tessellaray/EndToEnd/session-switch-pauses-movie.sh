@@ -42,9 +42,12 @@ grep -q asked "$home/logind.log" || { echo "the program never asked logind about
 sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 
+# Timed from the key: the movie cannot play before it, while the first changed picture may be
+# seen a second or more after the movie started on a busy machine (and that second would be
+# counted against the program).
+pressed=$(date +%s.%N)
 xdotool key --window "$window" space
 wait_for_picture_change "$window" || { echo "the movie did not start to play" >&2; exit 1; }
-started=$(date +%s.%N)
 sleep 1
 gdbus call --address "$DBUS_SYSTEM_BUS_ADDRESS" --dest org.freedesktop.login1 \
   --object-path /org/freedesktop/login1/session/e2e --method org.freedesktop.login1.Session.SetActive false >/dev/null
@@ -67,7 +70,7 @@ if [ "$status" -ne 0 ]; then
 fi
 
 python3 - "$XDG_STATE_HOME/tessellaray/Windows.plist" "$(dirname "$0")" \
-  "$(awk -v a="$switched" -v b="$started" 'BEGIN { print a - b }')" <<'PY'
+  "$(awk -v a="$switched" -v b="$pressed" 'BEGIN { print a - b }')" <<'PY'
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source folder
@@ -81,7 +84,7 @@ value, scale = found[0].get("time", "0/600").split("/")
 time = int(value) / int(scale)
 played = float(sys.argv[3])
 if not 0.5 <= time <= played + 2.5:
-    sys.exit(f"the movie stands at {time:.2f} s; the session left the screen after {played:.2f} s")
-print(f"movie paused at {time:.2f} s; the session left the screen {played:.2f} s after it started to play")
+    sys.exit(f"the movie stands at {time:.2f} s; the session left the screen {played:.2f} s after Space")
+print(f"movie paused at {time:.2f} s; the session left the screen {played:.2f} s after Space")
 PY
 echo "session switch pauses movie: ok"
