@@ -8,7 +8,9 @@ there is nothing to keep answering there). Nor does the main thread wait for wor
 event loop or in a library's blocking wait: those are allowed only where BLOCKING_ALLOWED says
 why; nor on a condition variable, which worker threads may: CONDITION_ALLOWED names their files;
 nor for an operation queue to run dry, which its owner learns from the completions instead:
-QUEUE_WAIT_ALLOWED names the files that may. Tests and measuring tools are not looked at.
+QUEUE_WAIT_ALLOWED names the files that may; nor in one of Qt's blocking waits (a process's,
+a socket's: their signals say the same without waiting), which QT_WAIT_ALLOWED names. Tests and
+measuring tools are not looked at.
 
 Usage: waits.py [--root DIR]     exits 1 and names each place when a sleep or a wait is not allowed.
 """
@@ -39,6 +41,12 @@ CONDITION = re.compile(r"(?:\.|->)wait(?:_for|_until)?\s*\(\s*&?\s*[A-Za-z_]\w*\
 # A wait for an operation queue to run dry: a call of waitUntilAllOperationsAreFinished on a
 # queue (its declaration and its definition are no call).
 QUEUE_WAIT = re.compile(r"(?:\.|->)\s*waitUntilAllOperationsAreFinished\s*\(")
+
+# A blocking wait of Qt's: a process's or a socket's wait for a state (called on an object; a
+# declaration or a function of our own with a longer name is no call), and QProcess::execute,
+# which runs a program to its end.
+QT_WAIT = re.compile(r"(?:\.|->)\s*waitFor(?:Started|Finished|Connected|ReadyRead|BytesWritten|Disconnected"
+                     r"|NewConnection)\s*\(|\bQProcess\s*::\s*execute\s*\(")
 
 # File -> why its sleeps are allowed. Every entry must still hold a sleep, so a stale one shows.
 ALLOWED = {
@@ -90,6 +98,19 @@ QUEUE_WAIT_ALLOWED = {
 }
 
 
+# File -> why its Qt blocking waits are allowed. Every entry must still hold one.
+QT_WAIT_ALLOWED = {
+    "Platform/Services/EndingCompanions.cpp":
+        "at the program's end only, as the application object goes (or where no event loop is left "
+        "to hear a process go): companions still leaving get the rest of their time, are killed and "
+        "are waited for, so that none outlives the program; no window is left to answer",
+    "Platform/Application/SingleInstance.cpp":
+        "a later launch handing its files to the running instance, before its event loop runs and "
+        "before it shows any window: it has nothing to keep answering, and it ends once the "
+        "running instance has taken the files (or runs on its own when none answers)",
+}
+
+
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
@@ -108,6 +129,9 @@ KINDS = [
     (QUEUE_WAIT, QUEUE_WAIT_ALLOWED, "QUEUE_WAIT_ALLOWED", "a wait for an operation queue to run dry in the "
      "program's code: cancel the operations and let their completions report back instead",
      "allowed to wait for a queue", "holds no wait for a queue"),
+    (QT_WAIT, QT_WAIT_ALLOWED, "QT_WAIT_ALLOWED", "a blocking wait of Qt's in the program's code: start "
+     "the process or socket and connect to its signals (started, finished, connected, readyRead, "
+     "bytesWritten, disconnected, newConnection) instead of waiting for them", "allowed a Qt blocking wait", "holds no Qt blocking wait"),
 ]
 
 

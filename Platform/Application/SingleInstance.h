@@ -63,7 +63,9 @@ public:
     QString socketPath() const;
 
     // True when a running instance took the paths (this launch should end now). False for an
-    // unknown action.
+    // unknown action. Waits for each step (a few seconds at most): it is for a launch that has
+    // no event loop running and no window yet, which has nothing to keep answering meanwhile.
+    // The running instance reads what it is handed from its event loop and waits for no one.
     bool handOver(const QStringList &paths, const QString &action = openAction);
     // Becomes the instance later launches hand over to; a socket left by one that crashed is
     // replaced.

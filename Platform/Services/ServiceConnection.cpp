@@ -1,5 +1,6 @@
 #include "Platform/Services/ServiceConnection.h"
 
+#include "Platform/Services/EndingCompanions.h"
 #include "Platform/Services/ServiceEnvelope.h"
 #include "Platform/Services/ServiceError.h"
 #include "Platform/Services/ServiceFrame.h"
@@ -7,12 +8,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcServices, "tl.platform.services")
@@ -22,7 +27,7 @@ namespace platform {
 namespace {
 
 // How long a companion asked to leave (its input closed) may take before it is killed.
-constexpr int leaveMilliseconds = 2000;
+constexpr std::chrono::milliseconds timeToLeave{2000};
 
 } // namespace
 
@@ -46,7 +51,15 @@ public:
         QObject::connect(&deadlineTimer, &QTimer::timeout, q, [this] { checkDeadlines(); });
     }
 
+    // Starts a companion when none runs; false when its start failed at once (the failure is
+    // in startError). Its start is reported later through companionStarted or startFailed.
     bool ensureRunning();
+    // Whether the executable is there to be started: a missing one is known without starting.
+    bool canStart() const;
+    void companionStarted();
+    void startFailed();
+    // Writes a frame to the companion, or keeps it for the companion that is still starting.
+    void deliver(quint64 id, const QByteArray &frame);
     void write(const QVariantMap &envelope);
     void readOutput();
     void handle(const QVariantMap &envelope);
@@ -57,7 +70,9 @@ public:
     void endCompanion(const Error &error);
     // Fails the requests sent to that companion, from the event loop.
     void failRequests(quint64 ofGeneration, const Error &error);
-    // Ends the process without a word to anyone.
+    // Lets go of the process without a word to anyone: asked, it has its input closed and is
+    // killed when it has not ended within timeToLeave; otherwise it is killed at once.
+    // Either way it goes on alone and is deleted once it has finished.
     void stopProcess(bool ask);
 
     ServiceConnection *q;
@@ -65,6 +80,9 @@ public:
     QStringList arguments;
     ServiceConnection::State state = ServiceConnection::State::Idle;
     QProcess *process = nullptr;
+    // Whether the process has started; until then the frames for it wait in queued, in order.
+    bool started = false;
+    std::vector<std::pair<quint64, QByteArray>> queued;
     ServiceFrame::Reader reader;
     std::map<quint64, Request> requests;
     quint64 nextId = 1;
@@ -91,15 +109,62 @@ bool ServiceConnectionPrivate::ensureRunning()
         if (ownGeneration == generation)
             companionFinished(code, status);
     });
-    process->start();
-    if (!process->waitForStarted()) {
-        startError = ServiceError::make(ServiceError::FailedToStart,
-                                        QStringLiteral("The companion %1 could not be started: %2").arg(executable, process->errorString()));
-        stopProcess(false);
-        return false;
-    }
+    QObject::connect(process, &QProcess::started, q, [this, ownGeneration] {
+        if (ownGeneration == generation)
+            companionStarted();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, q,
+                     [this, ownGeneration](QProcess::ProcessError error) {
+                         if (ownGeneration == generation && error == QProcess::FailedToStart)
+                             startFailed();
+                     });
+    started = false;
+    queued.clear();
     state = ServiceConnection::State::Running;
-    return true;
+    process->start();
+    // A start refused at once has been reported from within start(): the process is gone.
+    return process != nullptr;
+}
+
+bool ServiceConnectionPrivate::canStart() const
+{
+    if (executable.contains(QLatin1Char('/'))) {
+        const QFileInfo file(executable);
+        return file.isFile() && file.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(executable).isEmpty();
+}
+
+void ServiceConnectionPrivate::companionStarted()
+{
+    started = true;
+    // The limits count from when the companion can hear the requests.
+    const qint64 now = clock.elapsed();
+    for (auto &[id, request] : requests) {
+        if (request.generation == generation)
+            request.lastActivity = now;
+    }
+    for (const auto &[id, frame] : std::exchange(queued, {}))
+        process->write(frame);
+    scheduleDeadline();
+}
+
+void ServiceConnectionPrivate::startFailed()
+{
+    startError = ServiceError::make(
+        ServiceError::FailedToStart,
+        QStringLiteral("The companion %1 could not be started: %2").arg(executable, process->errorString()));
+    endCompanion(startError);
+}
+
+void ServiceConnectionPrivate::deliver(quint64 id, const QByteArray &frame)
+{
+    if (!process || frame.isEmpty())
+        return;
+    if (started)
+        process->write(frame);
+    else
+        queued.emplace_back(id, frame);
 }
 
 void ServiceConnectionPrivate::companionFinished(int code, QProcess::ExitStatus status)
@@ -123,9 +188,7 @@ void ServiceConnectionPrivate::companionFinished(int code, QProcess::ExitStatus 
 
 void ServiceConnectionPrivate::write(const QVariantMap &envelope)
 {
-    const QByteArray frame = ServiceFrame::encode(envelope);
-    if (process && !frame.isEmpty())
-        process->write(frame);
+    deliver(0, ServiceFrame::encode(envelope));
 }
 
 void ServiceConnectionPrivate::readOutput()
@@ -214,19 +277,14 @@ void ServiceConnectionPrivate::stopProcess(bool ask)
     deadlineTimer.stop();
     if (state == ServiceConnection::State::Running)
         state = ServiceConnection::State::Idle;
+    started = false;
+    queued.clear();
     QProcess *ending = process;
     process = nullptr;
     ending->disconnect(q);
-    if (ask && ending->state() == QProcess::Running) {
-        ending->closeWriteChannel();
-        if (ending->waitForFinished(leaveMilliseconds)) {
-            delete ending;
-            return;
-        }
-    }
-    ending->kill();
-    ending->waitForFinished(leaveMilliseconds);
-    delete ending;
+    // From here on it goes on alone: nothing it does reaches the connection, which may be gone
+    // before it is.
+    EndingCompanions::end(ending, ask, timeToLeave);
 }
 
 void ServiceConnectionPrivate::endCompanion(const Error &error)
@@ -298,7 +356,7 @@ quint64 ServiceConnection::send(const QVariantMap &request, std::chrono::millise
         d->failRequests(d->generation, d->startError);
         return id;
     }
-    d->process->write(frame);
+    d->deliver(id, frame);
     d->scheduleDeadline();
     return id;
 }
@@ -307,6 +365,14 @@ void ServiceConnection::cancel(quint64 requestId)
 {
     if (d->requests.erase(requestId) == 0)
         return;
+    // One the starting companion has not been given yet is simply not given.
+    const auto unsent = std::find_if(d->queued.begin(), d->queued.end(),
+                                     [requestId](const auto &frame) { return frame.first == requestId; });
+    if (unsent != d->queued.end()) {
+        d->queued.erase(unsent);
+        d->scheduleDeadline();
+        return;
+    }
     d->write({{ServiceEnvelope::kindKey, ServiceEnvelope::cancelKind},
               {ServiceEnvelope::idKey, qint64(requestId)},
               {ServiceEnvelope::bodyKey, QVariantMap()}});
@@ -315,7 +381,9 @@ void ServiceConnection::cancel(quint64 requestId)
 
 bool ServiceConnection::start()
 {
-    return d->state != State::Invalidated && d->ensureRunning();
+    if (d->state == State::Invalidated || (!d->process && !d->canStart()))
+        return false;
+    return d->ensureRunning();
 }
 
 void ServiceConnection::invalidate()

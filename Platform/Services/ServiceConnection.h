@@ -25,6 +25,14 @@ class ServiceConnectionPrivate;
 // flight fails through its failure handler with the reason (ServiceError), and the next
 // request starts a new companion.
 //
+// Nothing here waits: the companion's start is reported by its process, and requests sent
+// meanwhile wait in the connection until it has started (or fail with
+// ServiceError::FailedToStart when it cannot). A companion is ended by closing its input; one
+// that has not gone within a moment is killed, and its process is deleted once it has
+// finished, whether or not the connection is still there (EndingCompanions). One still ending
+// when the program ends gets the rest of its moment as the application object goes, and is
+// then killed.
+//
 // Handlers run on the connection's thread (the main thread) from its event loop, never from
 // within send() or cancel(); they may send, cancel and invalidate. Invalidating the connection
 // ends the companion; the requests in flight fail with ServiceError::Invalidated, and later
@@ -39,7 +47,7 @@ public:
 
     enum class State {
         Idle,        // no companion runs; the next request starts one
-        Running,     // a companion runs
+        Running,     // a companion runs or is starting
         Invalidated, // closed for good
     };
 
@@ -58,8 +66,9 @@ public:
     void cancel(quint64 requestId);
     void invalidate();
     // Starts the companion now when none runs, so that the first request finds it ready (a
-    // companion takes a while to load its libraries). False when it could not be started or
-    // the connection is closed; the next request then tries again and fails as it would have.
+    // companion takes a while to load its libraries). False when the connection is closed or
+    // the executable is missing; the next request then tries again and fails as it would have.
+    // A start that fails later is reported to the requests sent meanwhile.
     bool start();
 
     State state() const;

@@ -27,6 +27,8 @@ ALLOWED_FILES = {
     "Platform/Movies/MovieFrameEncoder.cpp": "m_changed.wait(lock, [this] { return m_ended; });\n",
     "Platform/Operations/OperationQueue.cpp": "d->idle.wait(lock, [this] { return d->isIdleLocked(); });\n",
     "Platform/Secrets/SecretStore.cpp": "changes->waitUntilAllOperationsAreFinished();\n",
+    "Platform/Application/SingleInstance.cpp": "if (!socket.waitForConnected(HandOverTimeoutMs))\n",
+    "Platform/Services/EndingCompanions.cpp": "process->waitForFinished();\n",
 }
 ALLOWED_FILES["Platform/Movies/MoviePlayer.cpp"] += "m_wake.wait(lock, [this] { return m_woken; });\n"
 
@@ -67,9 +69,29 @@ class WaitsCheck(unittest.TestCase):
             ("the queue's declaration and definition pass", "Platform/Operations/OperationQueue.h",
              "void waitUntilAllOperationsAreFinished();\nvoid OperationQueue::waitUntilAllOperationsAreFinished()\n",
              None),
-            ("a thread's, a future's and a process's waits pass", "Tessellaray/Source/Core/M.cpp",
-             "thread->wait();\nanswer.wait_for(std::chrono::seconds(0));\nprocess.waitForFinished(100);\n"
-             "bool wait(int);\n", None),
+            ("a thread's and a future's waits pass", "Tessellaray/Source/Core/M.cpp",
+             "thread->wait();\nanswer.wait_for(std::chrono::seconds(0));\nbool wait(int);\n", None),
+        ]
+        # Qt's blocking waits, each spelling refused on the second line of a file of its own.
+        cases += [(f"{call} is refused", f"Platform/Q{index}.cpp", f"int a;\n{call}\n",
+                   f"Platform/Q{index}.cpp:2")
+                  for index, call in enumerate([
+                      "if (!process->waitForStarted()) {",
+                      "ending->waitForFinished(leaveMilliseconds);",
+                      "socket.waitForConnected(5000);",
+                      "while (socket . waitForReadyRead(10))",
+                      "socket->waitForBytesWritten();",
+                      "socket.waitForDisconnected(1000);",
+                      "server->waitForNewConnection(100);",
+                      "const int status = QProcess::execute(program, arguments);",
+                      "QProcess :: execute(line);",
+                  ])]
+        cases += [
+            ("a Qt wait in a comment, functions of our own and signal names pass", "Platform/R.cpp",
+             "// process.waitForFinished(100) no more\nbool waitForChange(const QDeadlineTimer &deadline);\n"
+             "if (!changes.waitForChange(deadline))\nwaitForFence(&other, fired);\n"
+             "connect(process, &QProcess::finished, this, &X::done);\n"
+             "QProcess::startDetached(program);\n", None),
         ]
         for name, path, text, expected in cases:
             with self.subTest(name), tree({**ALLOWED_FILES, path: text}) as folder:
@@ -87,7 +109,9 @@ class WaitsCheck(unittest.TestCase):
                                   ("Platform/Operations/OperationQueue.cpp",
                                    "OperationQueue.cpp: allowed a condition wait"),
                                   ("Platform/Secrets/SecretStore.cpp",
-                                   "SecretStore.cpp: allowed to wait for a queue")]:
+                                   "SecretStore.cpp: allowed to wait for a queue"),
+                                  ("Platform/Application/SingleInstance.cpp",
+                                   "SingleInstance.cpp: allowed a Qt blocking wait")]:
             with self.subTest(emptied), tree({**ALLOWED_FILES, emptied: "int nothing;\n"}) as folder:
                 result = run(folder)
                 self.assertEqual(result.returncode, 1)

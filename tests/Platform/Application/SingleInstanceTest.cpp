@@ -209,6 +209,41 @@ void SingleInstanceTest::malformedMessages()
     QVERIFY(received.isEmpty());
 }
 
+void SingleInstanceTest::silentPeersFreezeNothing()
+{
+    SingleInstance first(QStringLiteral("silent"));
+    QCOMPARE(first.listen(), SingleInstance::Claim::Listening);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    // One peer says nothing, another only part of its message.
+    QLocalSocket silent;
+    silent.connectToServer(first.socketPath());
+    QVERIFY(silent.waitForConnected(5000));
+    const QByteArray body =
+        SingleInstance::messageBody({QStringLiteral("/slow")}, SingleInstance::openAction);
+    QByteArray slowMessage(4, '\0');
+    qToBigEndian(quint32(body.size()), slowMessage.data());
+    slowMessage += body;
+    QLocalSocket slow;
+    slow.connectToServer(first.socketPath());
+    QVERIFY(slow.waitForConnected(5000));
+    slow.write(slowMessage.left(2));
+    QVERIFY(slow.waitForBytesWritten(5000));
+
+    // A launch meanwhile is answered: the running instance waits for neither peer.
+    QVERIFY(handOverFromAnotherThread(QStringLiteral("silent"), {QStringLiteral("/launched")}));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("/launched")});
+    // The slow peer is still heard out...
+    slow.write(slowMessage.mid(2));
+    QTRY_COMPARE(received.size(), 2);
+    QCOMPARE(received.last().first().toStringList(), QStringList{QStringLiteral("/slow")});
+    QVERIFY(slow.bytesAvailable() > 0 || slow.waitForReadyRead(5000));
+    QCOMPARE(slow.read(1), QByteArray(1, '\x01'));
+    // ...and the silent one is hung up on in the end, having handed nothing over.
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(received.size(), 2);
+}
+
 void SingleInstanceTest::launchesStartedTogetherLeaveOneRunning()
 {
     // Pairs of real processes through the launch path of the program, each pair in a runtime

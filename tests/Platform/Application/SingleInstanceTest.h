@@ -18,4 +18,5 @@ private Q_SLOTS:
     void launchesStartedTogetherLeaveOneRunning();
     void malformedMessages_data();
     void malformedMessages();
+    void silentPeersFreezeNothing();
 };

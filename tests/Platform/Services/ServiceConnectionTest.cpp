@@ -4,11 +4,17 @@
 #include "Platform/Services/ServiceError.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPoint>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <csignal>
+#include <unistd.h>
 
 using platform::Error;
 using platform::ServiceConnection;
@@ -57,6 +63,12 @@ QVariantMap action(const QString &name, const QVariantMap &more = {})
     QVariantMap request = more;
     request.insert(QStringLiteral("action"), name);
     return request;
+}
+
+// A zombie counts: a process is gone once it has been waited for.
+bool isRunning(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
 qint64 companionPid(ServiceConnection &connection)
@@ -241,4 +253,116 @@ void ServiceConnectionTest::invalidateFailsInFlightAndLater()
     QCOMPARE(inFlight->error->code(), qint64(ServiceError::Invalidated));
     QCOMPARE(later->error->code(), qint64(ServiceError::Invalidated));
     QCOMPARE(connection.processId(), 0);
+}
+
+void ServiceConnectionTest::failedStartsReachTheWaitingRequests_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("startable");
+    QTest::newRow("executable missing") << QStringLiteral("/nonexistent/companion") << false;
+    // There to start, but its interpreter is not: the start fails once it is under way.
+    QTest::newRow("interpreter missing") << QStringLiteral("interpreted") << true;
+}
+
+void ServiceConnectionTest::failedStartsReachTheWaitingRequests()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, startable);
+    QTemporaryDir folder;
+    if (!executable.startsWith(QLatin1Char('/'))) {
+        executable = folder.filePath(executable);
+        QFile script(executable);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/nonexistent/interpreter\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    ServiceConnection connection(executable);
+    QCOMPARE(connection.start(), startable);
+    // Both wait for the start, and both learn that it failed.
+    const auto first = send(connection, action(QStringLiteral("echo")));
+    const auto second = send(connection, action(QStringLiteral("pid")));
+    QCOMPARE(first->calls + second->calls, 0);
+    QTRY_VERIFY(first->done() && second->done());
+    const QString said = QStringLiteral("The companion %1 could not be started: ").arg(executable);
+    for (const auto &outcome : {first, second}) {
+        QCOMPARE(outcome->calls, 1);
+        QVERIFY(outcome->error);
+        QCOMPARE(outcome->error->code(), qint64(ServiceError::FailedToStart));
+        const QString message = outcome->error->localizedDescription();
+        QVERIFY2(message.startsWith(said) && message.size() > said.size(), qPrintable(message));
+    }
+    QCOMPARE(connection.state(), ServiceConnection::State::Idle);
+    QCOMPARE(connection.processId(), 0);
+}
+
+void ServiceConnectionTest::requestsWaitForTheStartingCompanion()
+{
+    ServiceConnection connection(companion);
+    QVERIFY(connection.start());
+    // Sent while the companion starts; the first, cancelled before it has started, never
+    // reaches it (it would end the companion, which serves one request at a time in order).
+    quint64 cancelledId = 0;
+    const auto cancelled = send(connection, action(QStringLiteral("exit")), 10s, &cancelledId);
+    connection.cancel(cancelledId);
+    const auto served = send(connection, action(QStringLiteral("pid")));
+    QTRY_VERIFY(served->done());
+    QVERIFY2(served->final, qPrintable(served->error ? served->error->localizedDescription() : QString()));
+    QCOMPARE(served->final->value(QStringLiteral("pid")).toLongLong(), connection.processId());
+    QCOMPARE(cancelled->calls, 0);
+}
+
+void ServiceConnectionTest::companionThatStaysIsKilled_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("connection invalidated") << false;
+    QTest::newRow("connection destroyed") << true;
+}
+
+void ServiceConnectionTest::companionThatStaysIsKilled()
+{
+    QFETCH(bool, destroy);
+    auto connection = std::make_unique<ServiceConnection>(companion);
+    const qint64 pid = companionPid(*connection);
+    QVERIFY(pid > 0);
+    // A request it never gives up keeps it from leaving when its input closes.
+    QSignalSpy messages(connection.get(), &ServiceConnection::messageReceived);
+    send(*connection, action(QStringLiteral("hang")), 60s);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
+    if (destroy)
+        connection.reset();
+    else
+        connection->invalidate();
+    // Nothing waited for it to go...
+    QVERIFY(isRunning(pid));
+    // ...it is killed when its time to leave is up, and its process is deleted, with nothing
+    // of the connection touched (a destroyed one is gone by then).
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), 30000);
+    QTRY_VERIFY(qApp->findChildren<QProcess *>().isEmpty());
+    if (connection)
+        QCOMPARE(connection->processId(), 0);
+}
+
+void ServiceConnectionTest::nothingIsLeftRunningAtTheProgramsEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ended before the program ends") << QStringLiteral("ended");
+    QTest::newRow("ended with the application object") << QStringLiteral("owned");
+}
+
+void ServiceConnectionTest::nothingIsLeftRunningAtTheProgramsEnd()
+{
+    QFETCH(QString, how);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TL_SERVICE_PROGRAM_END), {companion, how});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const qint64 pid = program.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    const bool left = isRunning(pid);
+    if (left)
+        ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(!left);
 }

@@ -14,7 +14,14 @@ private Q_SLOTS:
     void failingCompanions();
     void cancelReachesTheCompanion();
     void missingExecutableFailsLater();
+    void failedStartsReachTheWaitingRequests_data();
+    void failedStartsReachTheWaitingRequests();
     void startBeforeTheFirstRequest();
+    void requestsWaitForTheStartingCompanion();
     void requestsThatCannotTravel();
     void invalidateFailsInFlightAndLater();
+    void companionThatStaysIsKilled_data();
+    void companionThatStaysIsKilled();
+    void nothingIsLeftRunningAtTheProgramsEnd_data();
+    void nothingIsLeftRunningAtTheProgramsEnd();
 };

@@ -40,6 +40,8 @@ QVariantMap handle(const ServiceRequest &request)
         return {{QStringLiteral("slept"), pause}};
     }
     if (action == QLatin1String("hang")) {
+        // Says when it hangs, so that a test ends a companion it knows to be stuck.
+        ServiceMain::sendMessage({{QStringLiteral("hanging"), qint64(request.id())}});
         for (;;)
             QThread::sleep(1);
     }
