@@ -4,6 +4,10 @@
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/PixelRect.h"
 #include "Platform/Images/VipsObjects.h"
+#include "Platform/Operations/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -33,10 +37,40 @@ void setError(Error *error, const Error &value)
         *error = value;
 }
 
+bool onMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 } // namespace
 
+OperationQueue &ImageRegionReader::releaseQueue()
+{
+    static auto *queue = [] {
+        auto *made = new OperationQueue;
+        made->setMaxConcurrentOperationCount(1);
+        // A decode kept on disk removes its temporary file only as it is let go of.
+        qAddPostRoutine([] { releaseQueue().waitUntilAllOperationsAreFinished(); });
+        return made;
+    }();
+    return *queue;
+}
+
+void ImageRegionReader::release(Decode *decode)
+{
+    // Only a decode holds its pixels; a reader never prepared holds the file's header.
+    if (!onMainThread() || decode->state != Decode::State::Prepared) {
+        delete decode;
+        return;
+    }
+    // Let go of in the body, not with the operation, which the main thread may hold last.
+    const auto held = std::make_shared<std::unique_ptr<Decode>>(decode);
+    releaseQueue().addOperation(std::make_shared<Operation>([held](Operation &) { held->reset(); }));
+}
+
 ImageRegionReader::ImageRegionReader(_VipsImage *image, const QString &path, const QByteArray &data, bool prepared)
-    : m_decode(std::make_shared<Decode>())
+    : m_decode(new Decode, &ImageRegionReader::release)
 {
     m_decode->image.reset(image);
     m_decode->path = path;

@@ -13,6 +13,8 @@ struct _VipsImage;
 
 namespace platform {
 
+class OperationQueue;
+
 // One image of a source opened for reading parts of it at full size, as stored (orientation
 // not applied). Made by ImageSource::regionReader().
 //
@@ -24,11 +26,19 @@ namespace platform {
 // The file stays open while a reader (or a copy of it) lives.
 //
 // Copies share the decode. Any thread may use a reader, several at once; prepare() can take
-// seconds for hundreds of megapixels, so the main thread leaves it to a worker.
+// seconds for hundreds of megapixels, so the main thread leaves it to a worker. Letting go of a
+// large decode takes long too: its temporary file is removed, and the file system frees its
+// gigabytes meanwhile. So a decode whose last reader goes on the main thread is let go of on
+// releaseQueue() instead.
 class ImageRegionReader
 {
 public:
     ImageRegionReader() = default;
+
+    // Where decodes are let go of when the main thread drops the last reader: one at a time,
+    // each holding the disk. The application's end waits for them, so that no temporary file
+    // outlives the program.
+    static OperationQueue &releaseQueue();
 
     bool isNull() const { return !m_decode; }
     int width() const;
@@ -48,6 +58,8 @@ public:
 private:
     friend class ImageSource;
     struct Decode;
+    // The end of the last reader of a decode (see releaseQueue()).
+    static void release(Decode *decode);
     // Takes over the image; `data` holds the bytes a source made from memory reads from.
     ImageRegionReader(_VipsImage *image, const QString &path, const QByteArray &data, bool prepared);
 

@@ -2,11 +2,15 @@
 
 #include "Platform/Images/ImageError.h"
 #include "Platform/Images/ImageSource.h"
+#include "Platform/Operations/OperationQueue.h"
 #include "tests/Platform/Images/TestImages.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <vips/vips.h>
 
 using platform::ImageRegionReader;
 using platform::ImageSource;
@@ -75,4 +79,28 @@ void ImageRegionReaderTest::damagedPixelsFailEveryRead()
     QCOMPARE(error.code(), qint64(platform::ImageError::DecodeFailed));
     QVERIFY(reader.prepareFailed());
     QVERIFY(reader.region(Rect(0, 0, 10, 10)).isNull());
+}
+
+void ImageRegionReaderTest::decodeLeftOnTheMainThreadGoesOnAWorker()
+{
+    // The decode of a picture this small is kept in libvips' own (counted) memory; a large one
+    // in a temporary file, whose removal would hold the main thread.
+    const QByteArray png = encoded(quadrants(1000, 800), QStringLiteral("public.png"));
+    const size_t decodeBytes = 1000 * 800 * 3;
+    platform::OperationQueue &queue = ImageRegionReader::releaseQueue();
+    queue.setSuspended(true);
+    const auto resume = qScopeGuard([&queue] { queue.setSuspended(false); });
+    const size_t before = vips_tracked_get_mem();
+    {
+        const ImageRegionReader reader = ImageSource::fromData(png).regionReader(0);
+        QVERIFY(reader.prepare());
+        QVERIFY(vips_tracked_get_mem() >= before + decodeBytes);
+        QCOMPARE(queue.operationCount(), 0);
+    }
+    // The last reader went on this thread: the decode waits for the queue, still whole.
+    QCOMPARE(queue.operationCount(), 1);
+    QVERIFY(vips_tracked_get_mem() >= before + decodeBytes);
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    QVERIFY(vips_tracked_get_mem() < before + decodeBytes);
 }

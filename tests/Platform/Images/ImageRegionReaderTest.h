@@ -10,4 +10,5 @@ private Q_SLOTS:
     void regionsHoldTheirQuadrant_data();
     void regionsHoldTheirQuadrant();
     void damagedPixelsFailEveryRead();
+    void decodeLeftOnTheMainThreadGoesOnAWorker();
 };
