@@ -952,7 +952,13 @@ bool ObjectStore::open(const QString &path, Error *error)
         return false;
     auto db = std::make_unique<SqliteDatabase>();
     if (!db->open(path, false)) {
-        setError(error, StoreError::make(StoreError::CouldNotOpen, path));
+        // A file that is no SQLite file fails here already; one held open in another journal
+        // mode, or locked, cannot be opened now.
+        const int code = db->errorCode();
+        setError(error, StoreError::make(code == SQLITE_NOTADB ? StoreError::NotAStore
+                                         : isDamage(code)      ? StoreError::Damaged
+                                                               : StoreError::CouldNotOpen,
+                                         path, db->errorMessage()));
         return false;
     }
     QVariantMap metadata;

@@ -20,13 +20,22 @@ bool SqliteDatabase::open(const QString &path, bool create)
         flags |= SQLITE_OPEN_CREATE;
     if (!openWithFlags(path, flags))
         return false;
-    // The journal mode is answered as a row, so it is stepped rather than executed.
+    // A store is one self-contained file that can be moved, copied or trashed: a database that
+    // keeps its journal (a write-ahead log another program holds open) is not taken as one.
+    // The mode is answered as a row, so it is stepped rather than executed; a database in
+    // memory answers "memory", and a file that is no database fails here already.
     SqliteStatement journal = prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    journal.step();
-    execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (!journal.step())
+        return failOpen();
+    const QString mode = journal.text(0);
+    journal = SqliteStatement();
+    if (mode != (path.isEmpty() ? QStringLiteral("memory") : QStringLiteral("delete")))
+        return failOpen(SQLITE_BUSY, QStringLiteral("The database stays in journal mode \"%1\".").arg(mode));
     // What is deleted is overwritten, not left in free pages where a reader of the file
     // would still find it (a dropped thumbnail, a removed note).
-    execute(QStringLiteral("PRAGMA secure_delete=ON"));
+    if (!execute(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !execute(QStringLiteral("PRAGMA secure_delete=ON")))
+        return failOpen();
     return true;
 }
 
@@ -55,10 +64,8 @@ bool SqliteDatabase::openWithFlags(const QString &path, int flags, const QByteAr
     close();
     flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     const QByteArray name = !uri.isEmpty() ? uri : path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        close();
-        return false;
-    }
+    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+        return failOpen();
     m_path = path;
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, maximumValueLength);
@@ -70,12 +77,24 @@ bool SqliteDatabase::openWithFlags(const QString &path, int flags, const QByteAr
     return true;
 }
 
+bool SqliteDatabase::failOpen(int code, const QString &message)
+{
+    const int failureCode = code ? code : errorCode();
+    const QString failureMessage = !message.isEmpty() ? message : errorMessage();
+    close();
+    m_failureCode = failureCode;
+    m_failureMessage = failureMessage;
+    return false;
+}
+
 void SqliteDatabase::close()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_failureCode = 0;
+    m_failureMessage.clear();
 }
 
 bool SqliteDatabase::execute(const QString &sql) const
@@ -87,12 +106,16 @@ bool SqliteDatabase::execute(const QString &sql) const
 
 QString SqliteDatabase::errorMessage() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
+    if (m_db)
+        return QString::fromUtf8(sqlite3_errmsg(m_db));
+    return !m_failureMessage.isEmpty() ? m_failureMessage : QStringLiteral("no database");
 }
 
 int SqliteDatabase::errorCode() const
 {
-    return m_db ? (sqlite3_errcode(m_db) & 0xff) : SQLITE_CANTOPEN;
+    if (m_db)
+        return sqlite3_errcode(m_db) & 0xff;
+    return m_failureCode ? m_failureCode : SQLITE_CANTOPEN;
 }
 
 bool SqliteDatabase::hasTable(const QString &table) const

@@ -26,6 +26,8 @@ public:
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
     // An empty path opens a private database in memory. create: make the file when missing.
+    // False, with errorCode() and errorMessage() saying why, also for a file that is no
+    // database or that cannot be switched to the rollback journal.
     bool open(const QString &path, bool create);
     // Opens an existing file for reading only: nothing is ever written to it or beside it
     // (no journal), whoever owns the file.
@@ -41,6 +43,7 @@ public:
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     // Runs statements without parameters; false (errorMessage() says why) on failure.
     bool execute(const QString &sql) const;
+    // Of the last failure: of the open call that failed, while no database is open.
     QString errorMessage() const;
     // The primary result code of the last failure: SQLITE_CORRUPT, SQLITE_NOTADB ...
     int errorCode() const;
@@ -58,8 +61,13 @@ public:
 private:
     // The uri, when given, is what SQLite opens; the path is what the database reports.
     bool openWithFlags(const QString &path, int flags, const QByteArray &uri = QByteArray());
+    // Closes, keeping the failure (SQLite's own when no code is given) for errorCode() and
+    // errorMessage(); false.
+    bool failOpen(int code = 0, const QString &message = QString());
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_failureCode = 0;
+    QString m_failureMessage;
 };
 
 } // namespace platform

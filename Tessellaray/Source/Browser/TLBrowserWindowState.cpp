@@ -95,31 +95,30 @@ QVariantMap TLBrowserWindowState::toMap() const
     return state;
 }
 
-void TLBrowserWindowState::writeToFile(const QVariantMap &state, const QString &path)
+bool TLBrowserWindowState::writeToFile(const TLBrowserWindowState &state, const QString &path)
 {
-    TLMetadata::removeMetadataForKey(legacyFilterAttribute, path);
-    QVariantMap rest = state;
+    QVariantMap rest = state.toMap();
     QVariantMap filter;
     for (const QString &key : {searchTextKey, filterKey}) {
         if (rest.contains(key))
             filter.insert(key, rest.take(key));
     }
     const QByteArray data = TLSerializer::dataFromPropertyList(rest);
-    if (data.isEmpty()) {
-        TLMetadata::removeMetadataForKey(filterAttribute, path);
-        return;
-    }
-    TLMetadata::setMetadata(data, stateAttribute, path);
+    if (data.isEmpty() || !TLMetadata::setMetadata(data, stateAttribute, path))
+        return false;
+    TLMetadata::removeMetadataForKey(legacyFilterAttribute, path);
     if (filter.isEmpty()) {
         TLMetadata::removeMetadataForKey(filterAttribute, path);
-        return;
+        return true;
     }
     const QByteArray compressed = TLData::dataCompressedWithGZIP(TLSerializer::dataFromPropertyList(filter));
-    if (compressed.isEmpty() || !TLMetadata::setMetadata(compressed, filterAttribute, path))
-        TLMetadata::removeMetadataForKey(filterAttribute, path);
+    if (!compressed.isEmpty() && TLMetadata::setMetadata(compressed, filterAttribute, path))
+        return true;
+    TLMetadata::removeMetadataForKey(filterAttribute, path);
+    return false;
 }
 
-std::optional<QVariantMap> TLBrowserWindowState::readFromFile(const QString &path)
+std::optional<TLBrowserWindowState> TLBrowserWindowState::readFromFile(const QString &path)
 {
     const std::optional<QByteArray> data = TLMetadata::metadataForKey(stateAttribute, path);
     if (!data)
@@ -137,5 +136,7 @@ std::optional<QVariantMap> TLBrowserWindowState::readFromFile(const QString &pat
                 state.insert(it.key(), it.value());
         }
     }
-    return state;
+    if (state.isEmpty())
+        return std::nullopt;
+    return fromMap(state);
 }

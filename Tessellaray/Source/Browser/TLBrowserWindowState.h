@@ -20,21 +20,24 @@
 //     "sidx" selection (archived index set)   "srst" search text   "flpr" filter (its text)
 struct TLBrowserWindowState
 {
-    // A value a state does not hold leaves the window's own as it is.
-    std::optional<platform::Point> topLeft;
-    std::optional<platform::Size> contentSize;
-    std::optional<int> thumbSize;
-    std::optional<int> displayMode;
-    std::optional<int> sortCriterion;
-    std::optional<bool> sortAscending;
-    std::optional<bool> restoreStates;
+    // A value a state does not hold leaves the window's own as it is. Every member has an
+    // initializer of its own, so a state may be written naming only some of them.
+    std::optional<platform::Point> topLeft{};
+    std::optional<platform::Size> contentSize{};
+    std::optional<int> thumbSize{};
+    std::optional<int> displayMode{};
+    std::optional<int> sortCriterion{};
+    std::optional<bool> sortAscending{};
+    std::optional<bool> restoreStates{};
     bool fullScreen = false;
-    std::optional<platform::Point> scrollPoint;
+    std::optional<platform::Point> scrollPoint{};
     // An archived index set; empty for none.
-    QByteArray selection;
+    QByteArray selection{};
     // The search field's text, or else the filter of search results in its stored form.
-    std::optional<QString> searchText;
-    std::optional<QString> filter;
+    std::optional<QString> searchText{};
+    std::optional<QString> filter{};
+
+    friend bool operator==(const TLBrowserWindowState &, const TLBrowserWindowState &) = default;
 
     // Numbers of any kind read as whole numbers (saturated); a key missing gives no value.
     static TLBrowserWindowState fromMap(const QVariantMap &state);
@@ -60,12 +63,15 @@ struct TLBrowserWindowState
     // The most a filter attribute may inflate to.
     static constexpr qsizetype maximumFilterSize = 4 * 1024 * 1024;
 
-    // Writes the state into the file's attributes: the older filter attribute goes; the filter
-    // attribute holds the search text and filter, or goes when there are none. When the state
-    // cannot be encoded, the state attribute is left as it was and the filter attribute goes.
-    static void writeToFile(const QVariantMap &state, const QString &path);
+    // Writes the state into the file's attributes, as the dictionary toMap() gives: the state
+    // attribute first; only once it is written, the older filter attribute goes and the filter
+    // attribute holds the search text and filter, or goes when there are none. False when the
+    // state cannot be encoded or written (the file's attributes are then as they were), or when
+    // the filter cannot be written (its attribute then goes, so that no other search comes back
+    // with this state).
+    [[nodiscard]] static bool writeToFile(const TLBrowserWindowState &state, const QString &path);
     // The state the file's attributes hold, the filter attribute's entries added; none without a
-    // state attribute or when it does not decode. A filter attribute that does not decode is
-    // left out.
-    static std::optional<QVariantMap> readFromFile(const QString &path);
+    // state attribute, when it does not decode or when it holds no entry. A filter attribute that
+    // does not decode is left out.
+    static std::optional<TLBrowserWindowState> readFromFile(const QString &path);
 };

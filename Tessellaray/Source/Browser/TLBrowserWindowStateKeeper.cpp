@@ -10,6 +10,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDisplay.h"
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserHeaderViewController.h"
+#include "Tessellaray/Source/Browser/TLBrowserLogging.h"
 #include "Tessellaray/Source/Browser/TLBrowserSorting.h"
 #include "Tessellaray/Source/Metadata/TLThumbnailCollectionView.h"
 
@@ -148,8 +149,9 @@ void TLBrowserWindowStateKeeper::selectSavedSelection()
 void TLBrowserWindowStateKeeper::save() const
 {
     const QString path = stateFilePath(m_window.document());
-    if (!path.isEmpty())
-        TLBrowserWindowState::writeToFile(stateKeptOutside().toMap(), path);
+    if (!path.isEmpty() && !TLBrowserWindowState::writeToFile(stateKeptOutside(), path))
+        qCWarning(lcBrowser, "%s: the browser's window state could not be kept in the file's attributes",
+                  qUtf8Printable(path));
 }
 
 void TLBrowserWindowStateKeeper::restore()
@@ -157,6 +159,6 @@ void TLBrowserWindowStateKeeper::restore()
     const QString path = stateFilePath(m_window.document());
     if (path.isEmpty())
         return;
-    if (const std::optional<QVariantMap> state = TLBrowserWindowState::readFromFile(path); state && !state->isEmpty())
-        apply(TLBrowserWindowState::fromMap(*state));
+    if (const std::optional<TLBrowserWindowState> state = TLBrowserWindowState::readFromFile(path))
+        apply(*state);
 }

@@ -52,7 +52,7 @@ void TLDestinationFoldersMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     }
     while (menu->numberOfItems() > 1)
         menu->removeItemAtIndex(menu->numberOfItems() - 1);
-    QList<QVariantMap> folders = panel->folders();
+    QList<TLDestinationFolder> folders = panel->folders();
     if (!folders.isEmpty())
         menu->addItem(platform::MenuItem::separatorItem(menu));
 
@@ -64,23 +64,22 @@ void TLDestinationFoldersMenuDelegate::menuNeedsUpdate(platform::Menu *menu)
     }
     platform::MenuItem probe(QString(), TLAction::moveFileToFolder);
     const bool enabled = acting && acting->validateMenuItem(&probe);
-    AttributedTitlesForPathItems(folders, QStringLiteral("attributedMenuTitle"), true, true, enabled);
+    TLDestinationFolder::makeTitles(folders, true, enabled);
 
     for (qsizetype row = 0; row < folders.size(); ++row) {
-        const QVariantMap &folder = folders.at(row);
+        const TLDestinationFolder &folder = folders.at(row);
         // Menus show plain text: the name with what tells equal names apart, the folder's icon.
-        const auto title = folder.value(QStringLiteral("attributedMenuTitle")).value<TLPathItemTitle>();
         auto *item = new platform::MenuItem(
-            title ? title->toPlainText().remove(QChar::ObjectReplacementCharacter)
-                  : folder.value(TLPathItemKey::displayName).toString(),
+            folder.title ? folder.title->toPlainText().remove(QChar::ObjectReplacementCharacter)
+                         : folder.displayName,
             TLAction::moveFileToFolder, menu);
-        item->setIcon(folder.value(TLPathItemKey::itemImage).value<QIcon>());
+        item->setIcon(folder.icon);
         item->setTag(int(row));
         item->setTarget(m_target);
         SetAutoShortcut(menu, item, AutoShortcutsFolders, row + 1);
-        item->setToolTip(QStringLiteral("%1 %2").arg(
-            folder.value(QStringLiteral("destinationRequiresCopy")).toBool() ? tr("Copy to") : tr("Move to"),
-            TLString::displayStringForDisplayPath(folder.value(TLPathItemKey::displayPath).toString())));
+        item->setToolTip(
+            QStringLiteral("%1 %2").arg(folder.requiresCopy ? tr("Copy to") : tr("Move to"),
+                                        TLString::displayStringForDisplayPath(folder.displayPath)));
         menu->addItem(item);
     }
     menu->itemAtIndex(0)->setTarget(this);

@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLCountedSet.h"
+#include "Tessellaray/Source/Core/TLDestinationFolder.h"
 #include "Tessellaray/Source/Core/TLToolWindowController.h"
 
 #include <QAbstractListModel>
@@ -55,9 +56,7 @@ private:
 // it on the folder's volume) or copies it. moveFile() is the one operation every window uses
 // to send a file to a folder.
 //
-// Rows, in the user's order: {"bookmark", "path" (resolved, or as the bookmark recorded it),
-// "displayPath", "volume" (0 without a path), "displayName", "attributedTitle",
-// "destinationRequiresCopy", "operationImage" (QIcon)}. Main thread only.
+// Rows in the user's order. Main thread only.
 class TLDestinationFoldersPanelController : public TLToolWindowController
 {
     Q_OBJECT
@@ -93,7 +92,7 @@ public:
 
     ~TLDestinationFoldersPanelController() override;
 
-    QList<QVariantMap> folders() const { return m_folders; }
+    const QList<TLDestinationFolder> &folders() const { return m_folders; }
     // The folder the row's bookmark resolves to now; empty for an index out of range or a
     // folder that cannot be found.
     QString folderAtIndex(qint32 index) const;
@@ -146,7 +145,7 @@ private:
     void observe();
     void foldersChanged();
 
-    QList<QVariantMap> m_folders;
+    QList<TLDestinationFolder> m_folders;
     std::optional<TLCountedSet<qint16>> m_context;
     QPointer<TLDestinationFoldersModel> m_model;
     QPointer<QListView> m_tableView;

@@ -40,13 +40,6 @@ const QString TLDestinationFoldersPanelController::frameName = QStringLiteral("D
 
 namespace {
 
-const QString bookmarkKey = QStringLiteral("bookmark");
-const QString pathKey = QStringLiteral("path");
-const QString displayPathKey = QStringLiteral("displayPath");
-const QString volumeKey = QStringLiteral("volume");
-const QString titleKey = QStringLiteral("attributedTitle");
-const QString requiresCopyKey = QStringLiteral("destinationRequiresCopy");
-const QString operationImageKey = QStringLiteral("operationImage");
 constexpr int rowHeight = 36;
 
 TLDestinationFoldersPanelController *g_shared = nullptr;
@@ -110,16 +103,16 @@ QVariant TLDestinationFoldersModel::data(const QModelIndex &index, int role) con
     const TLDestinationFoldersPanelController *panel = panelOfModel(this);
     if (!panel || !index.isValid() || index.row() >= panel->folders().size())
         return {};
-    const QVariantMap &row = panel->folders().at(index.row());
+    const TLDestinationFolder &row = panel->folders().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.value(TLPathItemKey::displayName);
+        return row.displayName;
     case Qt::ToolTipRole:
-        return TLString::displayStringForDisplayPath(row.value(displayPathKey).toString());
+        return TLString::displayStringForDisplayPath(row.displayPath);
     case Qt::DecorationRole:
-        return row.value(operationImageKey);
+        return row.operationImage;
     case Qt::UserRole:
-        return row.value(titleKey);
+        return QVariant::fromValue(row.title);
     default:
         return {};
     }
@@ -268,7 +261,7 @@ TLDestinationFoldersPanelController::TLDestinationFoldersPanelController() : TLT
     setObjectName(frameName);
     bool madeDefaults = false;
     for (const QByteArray &bookmark : storedBookmarks(&madeDefaults))
-        m_folders.append({{bookmarkKey, bookmark}});
+        m_folders.append({.bookmark = bookmark});
     m_model = new TLDestinationFoldersModel(this);
     buildInterface();
     validateFolders();
@@ -362,8 +355,7 @@ QString TLDestinationFoldersPanelController::folderAtIndex(qint32 index) const
 {
     if (index < 0 || index >= m_folders.size())
         return {};
-    return TLBookmark::resolvedBookmarkWithUI(m_folders.at(index).value(bookmarkKey).toByteArray(), false)
-        .toLocalFile();
+    return TLBookmark::resolvedBookmarkWithUI(m_folders.at(index).bookmark, false).toLocalFile();
 }
 
 bool TLDestinationFoldersPanelController::shouldShowFolder(const QString &path)
@@ -390,7 +382,7 @@ void TLDestinationFoldersPanelController::addFolderAtPath(const QString &path)
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
     if (bookmark.isEmpty())
         return;
-    m_folders.append({{bookmarkKey, bookmark}});
+    m_folders.append({.bookmark = bookmark});
     validateFolders();
     updateDisplayTitlesForMainWindow();
     save();
@@ -430,22 +422,22 @@ void TLDestinationFoldersPanelController::moveFoldersAtIndexes(const QList<int> 
 void TLDestinationFoldersPanelController::save() const
 {
     QVariantList bookmarks;
-    for (const QVariantMap &row : m_folders)
-        bookmarks.append(row.value(bookmarkKey).toByteArray());
+    for (const TLDestinationFolder &row : m_folders)
+        bookmarks.append(row.bookmark);
     TLPreferences::setObject(bookmarks, DestinationFolderBookmarks);
 }
 
 void TLDestinationFoldersPanelController::validateFolders()
 {
-    for (QVariantMap &row : m_folders) {
-        const QString path = TLBookmark::resolvedOrStoredBookmarkPath(row.value(bookmarkKey).toByteArray());
+    for (TLDestinationFolder &row : m_folders) {
+        const QString path = TLBookmark::resolvedOrStoredBookmarkPath(row.bookmark);
         if (!path.isEmpty()) {
-            row.insert(pathKey, path);
-            row.insert(displayPathKey, TLString::displayPath(path));
+            row.path = path;
+            row.displayPath = TLString::displayPath(path);
         }
-        row.insert(volumeKey, qint32(path.isEmpty() ? 0 : TLString::volumeOfPath(path)));
+        row.volume = path.isEmpty() ? 0 : TLString::volumeOfPath(path);
     }
-    AttributedTitlesForPathItems(m_folders, titleKey, true, true, true);
+    TLDestinationFolder::makeTitles(m_folders, true, true);
     // A title made now must not keep the display path of a row whose path changed.
     updateDisplayTitlesForContext(m_context);
 }
@@ -466,13 +458,13 @@ void TLDestinationFoldersPanelController::updateDisplayTitlesForMainWindow()
 void TLDestinationFoldersPanelController::updateDisplayTitlesForContext(const std::optional<TLCountedSet<qint16>> &context)
 {
     m_context = context;
-    for (QVariantMap &row : m_folders) {
-        const auto volume = qint16(row.value(volumeKey).toInt());
+    for (TLDestinationFolder &row : m_folders) {
         // Everything the window shows lies on the folder's volume: it moves; else it is copied.
-        const bool copy = context && context->totalCount() > 0 && context->countForObject(volume) != context->totalCount();
-        row.insert(requiresCopyKey, copy);
-        row.insert(operationImageKey, QIcon(copy ? QStringLiteral(":/DestinationFolderCopy.svg")
-                                                 : QStringLiteral(":/DestinationFolderMove.svg")));
+        const bool copy = context && context->totalCount() > 0 &&
+                          context->countForObject(row.volume) != context->totalCount();
+        row.requiresCopy = copy;
+        row.operationImage = QIcon(copy ? QStringLiteral(":/DestinationFolderCopy.svg")
+                                        : QStringLiteral(":/DestinationFolderMove.svg"));
     }
     foldersChanged();
 }

@@ -7,9 +7,7 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/Browser/TLBrowserItem.h"
 #include "Tessellaray/Source/Browser/TLBrowserWindowState.h"
-#include "Tessellaray/Source/Core/TLMetadata.h"
 #include "Tessellaray/Source/Core/TLNumberValue.h"
-#include "Tessellaray/Source/Core/TLSerializer.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Image/TLImageFilter.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -109,13 +107,10 @@ QList<platform::KeyValueObject> TLBrowserSlideshow::itemsInStoredOrder(platform:
     int criterion = 0;
     bool ascending = true;
     const QString path = document->filePath();
-    const std::optional<QByteArray> data =
-        path.isEmpty() ? std::nullopt : TLMetadata::metadataForKey(TLBrowserWindowState::stateAttribute, path);
-    const QVariantMap state = data ? TLSerializer::propertyListFromData(*data).toMap() : QVariantMap();
-    if (!state.isEmpty()) {
-        const TLBrowserWindowState stored = TLBrowserWindowState::fromMap(state);
-        criterion = stored.sortCriterion.value_or(0);
-        ascending = stored.sortAscending.value_or(false);
+    if (const std::optional<TLBrowserWindowState> stored =
+            path.isEmpty() ? std::nullopt : TLBrowserWindowState::readFromFile(path)) {
+        criterion = stored->sortCriterion.value_or(0);
+        ascending = stored->sortAscending.value_or(false);
     }
     return SortDescriptor::sorted(objects, storedOrderDescriptors(criterion, ascending));
 }

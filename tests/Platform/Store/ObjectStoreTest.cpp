@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -566,6 +567,8 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason_data()
     QTest::newRow("missing column") << QByteArray("nocolumn") << int(StoreError::Damaged);
     QTest::newRow("truncated") << QByteArray("truncated") << int(StoreError::Damaged);
     QTest::newRow("header damaged") << QByteArray("header") << int(StoreError::NotAStore);
+    // A store is one file: one that another program holds in write-ahead mode is not opened.
+    QTest::newRow("held open with a write-ahead log") << QByteArray("wal") << int(StoreError::CouldNotOpen);
 }
 
 void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
@@ -580,6 +583,8 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
     saveAs(*store, file);
     store.reset();
 
+    sqlite3 *holder = nullptr;
+    const auto closeHolder = qScopeGuard([&holder] { sqlite3_close(holder); });
     auto rewrite = [&file](const QByteArray &content) {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -620,6 +625,11 @@ void ObjectStoreTest::badFilesAreRefusedWithTheirReason()
         in.close();
         content.replace(0, 6, "XQLite");
         rewrite(content);
+    } else if (damage == "wal") {
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "PRAGMA journal_mode=WAL; SELECT count(*) FROM Item", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
     }
     const QByteArray before = [&file] {
         QFile in(file);

@@ -446,12 +446,12 @@ void TLBrowserControllerTest::stateSurvivesClosingAndReopening()
     second->display()->setThumbSize(192);
     platform::NotificationCenter::defaultCenter()->post(platform::ApplicationWillTerminateNotification,
                                                         platform::Application::shared());
-    const std::optional<QVariantMap> atQuit = TLBrowserWindowState::readFromFile(path);
+    const std::optional<TLBrowserWindowState> atQuit = TLBrowserWindowState::readFromFile(path);
     QVERIFY(atQuit);
-    second->applyWindowState(*atQuit);
+    second->applyWindowState(atQuit->toMap());
     QCOMPARE(second->display()->thumbSize(), 192);
     second->display()->setThumbSize(64);
-    second->applyWindowState(*TLBrowserWindowState::readFromFile(path));
+    second->applyWindowState(TLBrowserWindowState::readFromFile(path)->toMap());
     QCOMPARE(second->display()->thumbSize(), 192);
 }
 

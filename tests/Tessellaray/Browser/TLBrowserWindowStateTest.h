@@ -10,4 +10,6 @@ private Q_SLOTS:
     void searchAndFilterLiveInTheCompressedAttribute();
     void stateWithoutFilterRemovesTheFilterAttribute();
     void damagedAttributes();
+    void stateWrittenAsADictionaryReadsBack();
+    void stateThatCannotBeWrittenLeavesTheAttributesAlone();
 };

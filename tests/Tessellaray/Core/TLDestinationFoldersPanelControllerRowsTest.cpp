@@ -42,8 +42,8 @@ QStringList storedPaths()
 QStringList rowNames(const Panel &panel)
 {
     QStringList names;
-    for (const QVariantMap &row : panel.folders())
-        names.append(row.value(TLPathItemKey::displayName).toString());
+    for (const TLDestinationFolder &row : panel.folders())
+        names.append(row.displayName);
     return names;
 }
 
@@ -83,8 +83,8 @@ void TLDestinationFoldersPanelControllerRowsTest::firstRunListsPicturesAndMovies
     QCOMPARE(panel->folderAtIndex(0), pictures);
     QCOMPARE(panel->folderAtIndex(1), movies);
     QCOMPARE(storedPaths(), (QStringList{pictures, movies}));
-    QCOMPARE(panel->folders().at(0).value(QStringLiteral("volume")).toInt(), int(TLString::volumeOfPath(pictures)));
-    QVERIFY(panel->folders().at(0).value(QStringLiteral("attributedTitle")).value<TLPathItemTitle>());
+    QCOMPARE(panel->folders().at(0).volume, TLString::volumeOfPath(pictures));
+    QVERIFY(panel->folders().at(0).title);
     QVERIFY(panel->folderAtIndex(2).isEmpty());
     QVERIFY(panel->folderAtIndex(-1).isEmpty());
 }
@@ -146,8 +146,8 @@ void TLDestinationFoldersPanelControllerRowsTest::folderThatIsGoneKeepsItsRow()
 
     QCOMPARE(panel->folders().size(), 2);
     QVERIFY(panel->folderAtIndex(1).isEmpty());
-    QCOMPARE(panel->folders().at(1).value(QStringLiteral("path")).toString(), root.filePath("Gone"));
-    QCOMPARE(panel->folders().at(1).value(TLPathItemKey::displayName).toString(), QStringLiteral("Gone"));
+    QCOMPARE(panel->folders().at(1).path, root.filePath("Gone"));
+    QCOMPARE(panel->folders().at(1).displayName, QStringLiteral("Gone"));
     QCOMPARE(panel->folderAtIndex(0), root.filePath("Kept"));
     QCOMPARE(storedPaths().size(), 2);
 }
@@ -175,7 +175,7 @@ void TLDestinationFoldersPanelControllerRowsTest::moveOrCopyFollowsTheVolumesSho
 
     QTemporaryDir root;
     Panel *panel = panelWithFolders(root, {"A"});
-    const auto volume = qint16(panel->folders().at(0).value(QStringLiteral("volume")).toInt());
+    const qint16 volume = panel->folders().at(0).volume;
     TLCountedSet<qint16> shown;
     for (int i = 0; i < onFolderVolume; ++i)
         shown.add(volume);
@@ -183,11 +183,10 @@ void TLDestinationFoldersPanelControllerRowsTest::moveOrCopyFollowsTheVolumesSho
         shown.add(qint16(volume + 1));
     panel->updateDisplayTitlesForContext(noContext ? std::nullopt : std::optional(shown));
 
-    const QVariantMap row = panel->folders().at(0);
-    QCOMPARE(row.value(QStringLiteral("destinationRequiresCopy")).toBool(), copy);
+    const TLDestinationFolder row = panel->folders().at(0);
+    QCOMPARE(row.requiresCopy, copy);
     const QString image = copy ? QStringLiteral(":/DestinationFolderCopy.svg") : QStringLiteral(":/DestinationFolderMove.svg");
-    QCOMPARE(row.value(QStringLiteral("operationImage")).value<QIcon>().pixmap(16, 16).toImage(),
-             QIcon(image).pixmap(16, 16).toImage());
+    QCOMPARE(row.operationImage.pixmap(16, 16).toImage(), QIcon(image).pixmap(16, 16).toImage());
 }
 
 void TLDestinationFoldersPanelControllerRowsTest::menuListsTheFoldersWithKeys()
