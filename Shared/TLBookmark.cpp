@@ -192,11 +192,8 @@ QUrl TLBookmark::resolvedBookmarkBySearchingVolumes(const QByteArray &bookmark, 
     const std::optional<FileBookmark> record = stored(bookmark);
     if (!record || record->name().isEmpty())
         return {};
-    const QDateTime creation = record->creationDate();
-    const QDateTime modification = record->modificationDate();
-    const std::optional<quint64> size = record->fileSize();
     // Nothing compares equal to a value that was never stored.
-    if (!modification.isValid() || !size)
+    if (!record->modificationDate().isValid() || !record->fileSize())
         return {};
 
     platform::FolderWalker::Options options;
@@ -208,12 +205,7 @@ QUrl TLBookmark::resolvedBookmarkBySearchingVolumes(const QByteArray &bookmark, 
         platform::FolderWalker::walk(
             root, options,
             [&](const platform::FolderWalker::Entry &entry) {
-                const platform::FileFacts &facts = entry.facts;
-                // Copies keep the modification date (cp -p, rsync -t) but never the birth
-                // time, which Linux cannot set: it identifies the file only on the file
-                // system the bookmark was made on, where a move keeps it.
-                if (facts.isRegularFile && facts.size == *size && facts.modificationDate == modification &&
-                    (facts.device != record->device() || facts.creationDate == creation)) {
+                if (record->isFoundAs(entry.facts)) {
                     found = entry.path;
                     return platform::FolderWalker::Step::Stop;
                 }

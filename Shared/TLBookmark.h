@@ -44,13 +44,14 @@ public:
 
     // Looks for the file of a bookmark that no longer resolves on the volumes (root paths; by
     // default every mounted volume that is a disk by its file-system type, wherever it is
-    // mounted: not the kernel's own, memory or the document portal): the first regular file whose size and modification date equal the stored ones,
-    // whatever its name now; on the file system the bookmark was made on, the creation date
-    // must match too (elsewhere it cannot: copies get a new one). Never follows symbolic links nor leaves a volume's
-    // file system; hidden files are skipped. progress, when given, gets a turn after every
-    // entry that does not match and answers true to cancel. An empty URL when the bookmark
-    // stores no name, no size or dates, when nothing matched or when cancelled. Blocks the
-    // calling thread; may run on any thread (progress is called on it).
+    // mounted: not the kernel's own, memory or the document portal): the first regular file whose size and
+    // modification date equal the stored ones, whatever its name now; on the file system the bookmark was
+    // made on, it must be the bookmark's own file too (FileBookmark::isFoundAs): another file there with the
+    // same size and dates is not taken for it. Never follows symbolic links nor leaves a volume's file
+    // system; hidden files are skipped. progress, when given, gets a turn after every entry that does not
+    // match and answers true to cancel. An empty URL when the bookmark stores no name, no size or dates, when
+    // nothing matched or when cancelled. Blocks the calling thread; may run on any thread (progress is called
+    // on it).
     static QUrl resolvedBookmarkBySearchingVolumes(const QByteArray &bookmark,
                                                    const std::optional<QStringList> &volumes,
                                                    const std::function<bool(double)> &progress = {});

@@ -140,6 +140,18 @@ bool FileBookmark::matches(const QString &candidate) const
     return !m_creationDate.isValid() || !facts->creationDate.isValid() || facts->creationDate == m_creationDate;
 }
 
+bool FileBookmark::isFoundAs(const FileFacts &facts) const
+{
+    if (!facts.isRegularFile || !m_size || facts.size != *m_size || !m_modificationDate.isValid() ||
+        facts.modificationDate != m_modificationDate)
+        return false;
+    if (facts.device != m_device)
+        return true;
+    if (facts.inode != m_inode)
+        return false;
+    return !m_creationDate.isValid() || !facts.creationDate.isValid() || facts.creationDate == m_creationDate;
+}
+
 std::optional<FileBookmark::Resolution> FileBookmark::resolve() const
 {
     if (m_path.isEmpty())

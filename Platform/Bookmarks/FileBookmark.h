@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct FileFacts;
+
 // A stored reference to a file that finds it again after it moved within its volume and
 // keeps enough of the file's facts (name, folder, dates, size, type) to name, date and search
 // for it when it no longer resolves. The stored form is a binary property list:
@@ -48,6 +50,14 @@ public:
     // following symbolic links. A volume that is not mounted is not
     // looked at at all (nothing is mounted). nullopt when the file is not found.
     std::optional<Resolution> resolve() const;
+
+    // Whether a file met while searching volumes, described by its facts, is this bookmark's
+    // file: a regular file of the stored size and modification date that, on the file system
+    // the bookmark was made on, is the same file (the stored inode, and the birth time where
+    // the file system keeps one), since a move there keeps both. Files made apart from it
+    // (frames written in one go, copies) can share size and dates to the millisecond. On
+    // another file system only a copy can be it, and a copy keeps nothing more to compare.
+    bool isFoundAs(const FileFacts &facts) const;
 
     QString path() const { return m_path; }
     QString name() const { return m_name; }

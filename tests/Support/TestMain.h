@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Support/ChildReports.h"
 #include "tests/Support/PreconditionFailures.h"
 #include "tests/Support/TestEnvironment.h"
 
@@ -35,10 +36,12 @@ template <typename App, typename... Tests>
 int runTests(int argc, char **argv)
 {
     isolateEnvironment();
+    ChildReports::divert();
     failOnBrokenPreconditions();
     App app(argc, argv);
     int failures = 0;
     (runOne<Tests>(argc, argv, failures), ...);
+    failures += ChildReports::tellTheRest();
     return failures == 0 ? 0 : 1;
 }
 

@@ -53,17 +53,19 @@ bool copyDroppedAttributes(const QString &original, const QString &copy)
 }
 
 // The item now stands for the file at path.
-void pointItemAtPath(TLBrowserItem &item, const QString &path)
+// false, with the item unchanged, when no file is at the path (any more).
+bool pointItemAtPath(TLBrowserItem &item, const QString &path)
 {
     const QByteArray bookmark = TLBookmark::bookmarkWithURL(QUrl::fromLocalFile(path));
     if (bookmark.isEmpty())
-        return;
+        return false;
     item.setBookmark(bookmark);
     item.setStoredPath(QString());
     // One look-up for both: it resolves every folder of the path.
     const platform::Volume volume = platform::Volumes::volumeForPath(path);
     item.setVolume(volume.isValid() ? volume.number() : qint16(0));
     item.setValue(QStringLiteral("host"), volume.host());
+    return true;
 }
 
 } // namespace
@@ -292,9 +294,10 @@ void TLBrowserFiles::relinkSelectionOnVolumes(const QStringList &volumes)
                 // The item may have been removed from the catalog while the search ran.
                 const ItemPtr item =
                     result.url.isEmpty() ? ItemPtr() : browser->browserItemWithID(result.ID);
-                if (!item)
+                // A file found early in a long search may have gone again by its end: that
+                // item is not relinked, nor counted.
+                if (!item || !pointItemAtPath(*item, result.url.toLocalFile()))
                     continue;
-                pointItemAtPath(*item, result.url.toLocalFile());
                 item->setAvailable(true);
                 relinked.append(item);
             }

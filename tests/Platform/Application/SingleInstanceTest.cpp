@@ -2,6 +2,7 @@
 
 #include "Platform/Application/SingleInstance.h"
 #include "Platform/Values/PropertyList.h"
+#include "tests/Support/ChildReports.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -260,11 +261,13 @@ void SingleInstanceTest::launchesStartedTogetherLeaveOneRunning()
         std::array<std::unique_ptr<QProcess>, 2> launches;
         const std::array<QString, 2> files{QStringLiteral("/photos/first.jpg"), QStringLiteral("/photos/second.jpg")};
         QByteArray said[2];
+        std::array<qint64, 2> processIds{};
         for (std::size_t index = 0; index < launches.size(); ++index) {
             launches[index] = std::make_unique<QProcess>();
             launches[index]->setProcessEnvironment(environment);
             launches[index]->start(QStringLiteral(TL_LAUNCH_CHILD), {gate, files[index]});
             QVERIFY(launches[index]->waitForStarted());
+            processIds[index] = launches[index]->processId();
         }
         for (std::size_t index = 0; index < launches.size(); ++index) {
             while (!said[index].contains("ready") && launches[index]->waitForReadyRead(30000))
@@ -297,6 +300,8 @@ void SingleInstanceTest::launchesStartedTogetherLeaveOneRunning()
                                 .arg(pair)
                                 .arg(QString::fromUtf8(said[0]), QString::fromUtf8(said[1]))));
         const std::size_t other = 1 - stayer;
+        TL_VERIFY_CHILD_LEFT_NO_REPORT(processIds[other],
+                                       QStringLiteral("The launch that handed its file over"));
         QCOMPARE(launches[other]->exitStatus(), QProcess::NormalExit);
         QCOMPARE(launches[other]->exitCode(), 0);
         QVERIFY(said[stayer].contains("received " + files[other].toUtf8()));

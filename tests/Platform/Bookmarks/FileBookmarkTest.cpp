@@ -1,6 +1,7 @@
 #include "tests/Platform/Bookmarks/FileBookmarkTest.h"
 
 #include "Platform/Bookmarks/FileBookmark.h"
+#include "Platform/Files/FileFacts.h"
 #include "Platform/Values/PropertyList.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <functional>
 
 using platform::FileBookmark;
 using platform::PropertyList;
@@ -141,6 +144,62 @@ void FileBookmarkTest::keepsATargetThatIsGone()
     QCOMPARE(bookmark->name(), QStringLiteral("gone.mov"));
     QCOMPARE(bookmark->fileSize(), std::optional<quint64>(10));
     QVERIFY(bookmark->modificationDate().isValid());
+}
+
+// Thirty frames written in one go share their size and, as file times tick coarsely, their
+// dates to the millisecond: on the bookmark's own file system only its own file is taken.
+void FileBookmarkTest::aSearchTakesOnlyTheFileItself()
+{
+    using platform::FileFacts;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p04.png"));
+    writeFile(path, QByteArray(493, 'p'));
+    const std::optional<FileBookmark> bookmark = FileBookmark::fromFile(path);
+    const std::optional<FileFacts> file = FileFacts::atPath(path);
+    QVERIFY(bookmark && file);
+    const struct
+    {
+        const char *what;
+        std::function<void(FileFacts &)> change;
+        bool taken;
+    } cases[] = {
+        {"the file itself, moved", [](FileFacts &) {}, true},
+        {"another file of its size and dates", [](FileFacts &facts) { ++facts.inode; }, false},
+        {"its inode reused by a newer file",
+         [](FileFacts &facts) { facts.creationDate = facts.creationDate.addMSecs(4); }, false},
+        {"a file system that keeps no birth time", [](FileFacts &facts) { facts.creationDate = QDateTime(); },
+         true},
+        {"a copy on another file system",
+         [](FileFacts &facts) {
+             ++facts.device;
+             ++facts.inode;
+             facts.creationDate = facts.creationDate.addDays(1);
+         },
+         true},
+        {"a copy of another size",
+         [](FileFacts &facts) {
+             ++facts.device;
+             ++facts.size;
+         },
+         false},
+        {"a copy with another modification date",
+         [](FileFacts &facts) {
+             ++facts.device;
+             facts.modificationDate = facts.modificationDate.addMSecs(1);
+         },
+         false},
+        {"a folder",
+         [](FileFacts &facts) {
+             facts.isRegularFile = false;
+             facts.isDirectory = true;
+         },
+         false},
+    };
+    for (const auto &row : cases) {
+        FileFacts facts = *file;
+        row.change(facts);
+        QVERIFY2(bookmark->isFoundAs(facts) == row.taken, row.what);
+    }
 }
 
 void FileBookmarkTest::volumesThatAreGoneAreNotTouched()

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void followsAFileMovedBelowAFolderOfTheRoot();
     void anotherFileAtThePathIsStale();
     void keepsATargetThatIsGone();
+    void aSearchTakesOnlyTheFileItself();
     void volumesThatAreGoneAreNotTouched();
     void refusesDamagedRecords_data();
     void refusesDamagedRecords();

@@ -24,6 +24,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -380,6 +381,63 @@ void TLBrowserFilesTest::relinkFindsMovedFilesOnAVolume()
     QVERIFY(browser.files.resolvedPathOfItem(*items.at(1)).isEmpty());
     QVERIFY(!items.at(1)->available());
     QVERIFY(browser.document->isDocumentEdited());
+}
+
+// As the closing table's relink: frames written in one go (one size, and dates that share a
+// millisecond), three moved into a tree on the same file system beside other files of the same
+// names, the rest deleted. Only the moved files are taken, each by its own item, and one that
+// goes again before the search ends is neither relinked nor counted.
+void TLBrowserFilesTest::relinkTakesAndCountsOnlyTheMovedFiles()
+{
+    QTemporaryDir dir;
+    const QString frames = dir.filePath(QStringLiteral("frames"));
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    QVERIFY(QDir().mkpath(frames) && QDir().mkpath(tree + QStringLiteral("/relinked")));
+    QStringList paths;
+    for (int frame = 1; frame <= 12; ++frame)
+        paths.append(frames + QStringLiteral("/p%1.png").arg(frame, 2, 10, QLatin1Char('0')));
+    // Written back to back, as a movie's frames are: neighbours' birth times often share a
+    // millisecond.
+    for (int i = 0; i < paths.size(); ++i) {
+        QFile file(paths.at(i));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(493, char('a' + i))) == 493);
+    }
+    // Another run's frames of the same names: one of another size, one of the same size.
+    const QStringList others{makeFile(tree + QStringLiteral("/other/p04.png"), QByteArray(472, 'x')),
+                             makeFile(tree + QStringLiteral("/other/p05.png"), QByteArray(493, 'y'))};
+    struct stat first;
+    QVERIFY(::stat(QFile::encodeName(paths.first()).constData(), &first) == 0);
+    const struct timespec times[2] = {first.st_atim, first.st_mtim};
+    for (const QString &path : paths + others)
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+    Browser browser(paths);
+    browser.select({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    // Each moved frame has deleted neighbours on both sides.
+    const QList<int> movedFrames{1, 5, 9};
+    QStringList moved;
+    for (const int i : movedFrames) {
+        moved.append(tree + QStringLiteral("/relinked/") + QFileInfo(paths.at(i)).fileName());
+        QVERIFY(QFile::rename(paths.at(i), moved.last()));
+    }
+    for (int i = 0; i < paths.size(); ++i)
+        QVERIFY(movedFrames.contains(i) || QFile::remove(paths.at(i)));
+    for (const TLBrowserItemPtr &item : browser.document->itemsSortedByIndex())
+        item->setAvailable(false);
+    QSignalSpy summary(&browser.files, &TLBrowserFiles::summary);
+
+    browser.files.relinkSelectionOnVolumes({tree});
+    // The search of this small tree is over long before this; its end reaches the browser only
+    // through the event loop, after the third moved file has gone.
+    QThread::msleep(1000);
+    QVERIFY(QFile::remove(moved.at(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(summary.count(), 1, 20000);
+    QCOMPARE(summary.first().at(1).toString(), QStringLiteral("2 of 12 item(s) were located and relinked."));
+    const QList<TLBrowserItemPtr> items = browser.document->itemsSortedByIndex();
+    for (int i = 0; i < items.size(); ++i) {
+        const qsizetype found = movedFrames.indexOf(i) < 2 ? movedFrames.indexOf(i) : -1;
+        QCOMPARE(browser.files.resolvedPathOfItem(*items.at(i)), found >= 0 ? moved.at(found) : QString());
+        QCOMPARE(items.at(i)->available(), found >= 0);
+    }
 }
 
 void TLBrowserFilesTest::duplicatesAreMarked()

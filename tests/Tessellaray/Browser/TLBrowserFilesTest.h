@@ -19,6 +19,7 @@ private Q_SLOTS:
     void freeSpaceMarginOnTheDestination();
     void destinationWithoutAttributesIsLogged();
     void relinkFindsMovedFilesOnAVolume();
+    void relinkTakesAndCountsOnlyTheMovedFiles();
     void duplicatesAreMarked();
     void updateMarksChangedItems();
 };

@@ -13,6 +13,7 @@
 int main(int argc, char **argv)
 {
     tl::test::isolateEnvironment();
+    tl::test::ChildReports::divert();
     tl::test::failOnBrokenPreconditions();
     TLApplication app(argc, argv);
     TLProgramStart start;
@@ -24,5 +25,6 @@ int main(int argc, char **argv)
     tl::test::runOne<TLShortcutClashTest>(argc, argv, failures);
     tl::test::runOne<TLProgramServicesTest>(argc, argv, failures);
     tl::test::runOne<TLOddFileOpeningTest>(argc, argv, failures);
+    failures += tl::test::ChildReports::tellTheRest();
     return failures == 0 ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 
 #include "Platform/Movies/MoviePlayer.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
-#include "Tessellaray/Source/Movie/TLMovieTransport.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
+#include "Tessellaray/Source/Movie/TLMovieTransport.h"
+#include "tests/Support/ChildReports.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ struct Outcome
     bool finished = false;
     bool crashed = false;
     QString printed;
+    // What the child left to the sanitizers: a leak report is told as a leak, not a crash.
+    QString report;
 };
 
 Outcome openInChildProcess(const QString &path)
@@ -39,6 +42,7 @@ Outcome openInChildProcess(const QString &path)
     Outcome outcome;
     if (!child.waitForStarted(kCaseLimitMs))
         return outcome;
+    const qint64 processId = child.processId();
     outcome.finished = child.waitForFinished(kCaseLimitMs);
     if (!outcome.finished) {
         child.kill();
@@ -47,6 +51,8 @@ Outcome openInChildProcess(const QString &path)
     }
     outcome.crashed = child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0;
     outcome.printed = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    outcome.report =
+        tl::test::ChildReports::of(processId).description(QStringLiteral("The child that opened the movie"));
     return outcome;
 }
 
@@ -192,6 +198,7 @@ void TLMovieBadInputTest::namedCases()
 
     const Outcome outcome = openInChildProcess(path);
     QVERIFY2(outcome.finished, "the open did not end in time");
+    QVERIFY2(outcome.report.isEmpty(), qPrintable(outcome.report));
     QVERIFY2(!outcome.crashed, qPrintable(outcome.printed));
     QVERIFY2(expected.contains(outcome.printed.section(QLatin1Char(' '), 0, 0)), qPrintable(outcome.printed));
 }
@@ -215,6 +222,7 @@ void TLMovieBadInputTest::mutatedMovies()
 
     const Outcome outcome = openInChildProcess(path);
     QVERIFY2(outcome.finished, qPrintable(QStringLiteral("%1: the open did not end in time").arg(how)));
+    QVERIFY2(outcome.report.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(how, outcome.report)));
     QVERIFY2(!outcome.crashed, qPrintable(QStringLiteral("%1: %2").arg(how, outcome.printed)));
     QVERIFY2(outcome.printed == QLatin1String("video") || outcome.printed == QLatin1String("audio-only")
                  || outcome.printed.startsWith(QLatin1String("refused ")),

@@ -9,6 +9,7 @@
 #include "Tessellaray/Source/Movie/TLMovieOpener.h"
 #include "Tessellaray/Source/Movie/TLMovieView.h"
 #include "Tessellaray/Source/Movie/TLTemporaryMovieFolder.h"
+#include "tests/Support/ChildReports.h"
 #include "tests/Support/TestMovies.h"
 
 #include <QClipboard>
@@ -169,7 +170,10 @@ void TLMovieOpenerTest::theCompanionRefusesAnyOtherCommandLine()
                                          QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}) {
         QProcess companion;
         companion.start(QStringLiteral(TL_WMVSHIM), arguments);
+        QVERIFY(companion.waitForStarted(10000));
+        const qint64 processId = companion.processId();
         QVERIFY(companion.waitForFinished(10000));
+        TL_VERIFY_CHILD_LEFT_NO_REPORT(processId, QStringLiteral("The companion"));
         QCOMPARE(companion.exitStatus(), QProcess::NormalExit);
         QCOMPARE(companion.exitCode(), 1);
     }

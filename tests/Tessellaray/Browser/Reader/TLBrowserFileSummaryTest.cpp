@@ -11,12 +11,14 @@
 #include "Tessellaray/Source/Core/TLError.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
 #include "TessellarayQLGenerator/TLBrowserPreviewCard.h"
+#include "tests/Support/ChildReports.h"
 #include "tests/Tessellaray/Browser/Reader/OlderFileWriter.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,13 +117,16 @@ struct Run
     QByteArray err;
 };
 
+// A tool that leaks fails the test as a leak, with its report, whatever its exit code says.
 Run run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
     Run result;
+    const qint64 processId = process.waitForStarted() ? process.processId() : 0;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
+    tl::test::ChildReports::verifyNoneFrom(processId, QFileInfo(program).fileName(), __FILE__, __LINE__);
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class ChildReportsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aLeakingChildIsToldAsALeakWithItsReport();
+    void aReportNoTestAskedForIsToldAtTheEnd();
+};
