@@ -77,8 +77,10 @@ BLOCKING_ALLOWED = {
 # main thread's wait is the work it asked for. Every entry must still hold one.
 CONDITION_ALLOWED = {
     "Platform/Files/FolderWalker.cpp":
-        "a walk's reading threads wait for folders to read; its caller takes their listings in "
-        "visiting order, so the wait is for the reading it asked for, split over threads",
+        "a walk's reading threads wait for folders to read, and the thread that visits the entries "
+        "waits for their listings in visiting order: a worker for the file iterator's walks; the "
+        "main thread only in the recent items' search of the volumes for a moved file, under its "
+        "progress panel (still to move)",
     "Platform/Movies/MovieFrameEncoder.cpp":
         "the encoder's own thread waits for pictures, and the export that feeds it, on a worker, "
         "waits while its queue is full",

@@ -13,6 +13,7 @@
 #include "Platform/Operations/OperationQueue.h"
 #include "Tessellaray/Source/Browser/TLDuplicateFinder.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "bench/support/EventLoopWait.h"
 #include "bench/support/SmallRun.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -92,8 +94,15 @@ double finderSeconds(const QString &tree, qsizetype *found, qint64 *bytes = null
 {
     QElapsedTimer timer;
     timer.start();
-    TLFileIterator iterator({tree}, TLOpenTypes(1), false, true);
-    const QList<QVariantMap> records = iterator.filesWithSorting(-1, {}, false, nullptr);
+    // The walk runs on a worker; its records come back through the main thread's event loop.
+    QObject owner;
+    std::optional<QList<QVariantMap>> walked;
+    TLFileIterator::iteratorForDirectories({tree}, TLOpenTypes(1), false, true)
+        ->collectFiles(-1, {}, false, &owner, [&walked](const TLFileIterator::Collection &collection) {
+            walked = collection.files;
+        });
+    waitInEventLoopUntil([&walked] { return walked.has_value(); }, 600000);
+    const QList<QVariantMap> records = walked.value_or(QList<QVariantMap>());
     QList<TLDuplicateFinder::File> files;
     files.reserve(records.size());
     quint32 ID = 0;

@@ -5,6 +5,7 @@
 //   bench-folder-walk <work folder> [count]
 
 #include "Tessellaray/Source/Core/TLFileIterator.h"
+#include "bench/support/EventLoopWait.h"
 #include "bench/support/SmallRun.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -57,8 +59,14 @@ double walkSeconds(const QString &tree, qsizetype *records)
 {
     QElapsedTimer timer;
     timer.start();
-    TLFileIterator iterator({tree}, TLOpenTypes(1), false, true);
-    *records = iterator.filesWithSorting(0, {}, false, nullptr).size();
+    // The walk runs on a worker; its records come back through the main thread's event loop.
+    QObject owner;
+    std::optional<qsizetype> count;
+    TLFileIterator::iteratorForDirectories({tree}, TLOpenTypes(1), false, true)
+        ->collectFiles(0, {}, false, &owner,
+                       [&count](const TLFileIterator::Collection &walked) { count = walked.files.size(); });
+    waitInEventLoopUntil([&count] { return count.has_value(); }, 600000);
+    *records = count.value_or(0);
     return double(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -17,15 +17,14 @@
 #include "Tessellaray/Source/BrowserTools/TLFolderRows.h"
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
 #include "Tessellaray/Source/Core/TLBrowserService.h"
-#include "Tessellaray/Source/Core/TLService.h"
 #include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentTypes.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
-#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLModalState.h"
 #include "Tessellaray/Source/Core/TLPanelButtons.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
+#include "Tessellaray/Source/Core/TLService.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -87,6 +86,7 @@ TLBrowseFoldersPanelController::TLBrowseFoldersPanelController()
 
 TLBrowseFoldersPanelController::~TLBrowseFoldersPanelController()
 {
+    setWalking(false);
     if (platform::NotificationCenter *center = platform::NotificationCenter::defaultCenter())
         center->removeObserver(this);
     // The queue waits for the counts still running before this goes.
@@ -96,6 +96,14 @@ TLBrowseFoldersPanelController::~TLBrowseFoldersPanelController()
 bool TLBrowseFoldersPanelController::isBusy()
 {
     return g_busy > 0;
+}
+
+void TLBrowseFoldersPanelController::setWalking(bool walking)
+{
+    if (walking == m_walking)
+        return;
+    m_walking = walking;
+    g_busy += walking ? 1 : -1;
 }
 
 QIcon TLBrowseFoldersPanelController::missingItemIcon()
@@ -227,6 +235,7 @@ void TLBrowseFoldersPanelController::begin(const QStringList &folders, platform:
 {
     window();
     m_destinationBrowser = browser;
+    m_hasDestination = browser != nullptr;
     m_destinationIndex = index;
     QVariantMap stored = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     const qint32 criterion = sortCriterionOf(browser);
@@ -324,41 +333,49 @@ void TLBrowseFoldersPanelController::panelDidEnd(int code, const QStringList &fi
     m_queue->cancelAllOperations();
     platform::NotificationCenter::defaultCenter()->removeObserver(this);
     m_run = Run::Ending;
-    if (code == 1)
-        processFoldersAndFiles(files);
+    if (code == 1) {
+        // The run ends once the walk has delivered its files.
+        processFoldersAndFiles(files, [this](const QList<QVariantMap> &) {
+            m_run = Run::None;
+            deleteLater();
+        });
+        return;
+    }
     m_run = Run::None;
     deleteLater();
 }
 
-QList<QVariantMap> TLBrowseFoldersPanelController::processFoldersAndFiles(const QStringList &files)
+void TLBrowseFoldersPanelController::processFoldersAndFiles(const QStringList &files, Delivered delivered)
 {
-    const BusyScope busy;
     window();
     // Stored before the walk: a confirmed panel keeps its choices even when nothing matches.
     const QVariantMap options = m_optionsView->persistentOptions();
     TLPreferences::setObject(options, BrowseFolderOptions);
 
-    TLLogPanelController *log = TLLogPanelController::sharedInstance();
-    log->beginMessageGrouping();
     QStringList paths;
     for (const TLFolderRows::Row &row : std::as_const(m_rows))
         paths.append(row.path);
-    const int sorting = m_optionsView->sorting();
-    const QList<QVariantMap> walked =
-        TLFileIterator::iteratorForDirectories(paths, m_optionsView->openTypes(),
-                                               !m_optionsView->openNestedFolders(), true)
-            ->filesWithSorting(sorting, files, true, nullptr);
-    deliver(walked);
-    log->endMessageGrouping();
-    return walked;
+    setWalking(true);
+    TLFileIterator::iteratorForDirectories(paths, m_optionsView->openTypes(),
+                                           !m_optionsView->openNestedFolders(), true)
+        ->collectFiles(m_optionsView->sorting(), files, true, this,
+                       [this, delivered = std::move(delivered)](const TLFileIterator::Collection &walked) {
+                           setWalking(false);
+                           // A cancelled walk delivers nothing, which a destination browser hears too.
+                           deliver(walked.files);
+                           if (delivered)
+                               delivered(walked.files);
+                       });
 }
 
 void TLBrowseFoldersPanelController::deliver(const QList<QVariantMap> &files)
 {
     TLBrowserService &browsers = TLService<TLBrowserService>::shared();
-    if (m_destinationBrowser) {
-        // Even an empty walk: the browser hears that the insertion is over.
-        browsers.insertFileItems(m_destinationBrowser->document(), files, m_destinationIndex);
+    if (m_hasDestination) {
+        // Even an empty walk: the browser hears that the insertion is over. One that closed
+        // meanwhile takes nothing, nor does a new browser.
+        if (m_destinationBrowser)
+            browsers.insertFileItems(m_destinationBrowser->document(), files, m_destinationIndex);
         return;
     }
     if (files.isEmpty())

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -50,16 +51,19 @@ public:
     static bool isBusy();
     static QIcon missingItemIcon();
 
-    // Shows the panel (application-modal; returns when it has ended and the files are
-    // delivered) and processes the choice on OK.
+    // Shows the panel (application-modal; returns when it has ended) and processes the choice
+    // on OK; the walked files are delivered later, when the walk reports back.
     void runWithFolders(const QStringList &folders, const QStringList &files);
     // With a browser window: runs as a sheet on it and returns at once; the walked files go
     // into that browser at the index of its order.
     void runWithFolders(const QStringList &folders, const QStringList &files, platform::WindowController *browser,
                         qint32 index);
-    // Stores the options, walks the rows' folders (with the extra files mixed in), and hands
-    // the result to the destination browser or to a new one; answers the walked records.
-    QList<QVariantMap> processFoldersAndFiles(const QStringList &files);
+    // Stores the options and starts the walk of the rows' folders (with the extra files mixed
+    // in) on a worker. When it reports back, hands the result to the destination browser (if
+    // it is still there) or to a new one, then to `delivered`. The controller counts as busy
+    // until then; nothing is delivered once it has been destroyed.
+    using Delivered = std::function<void(const QList<QVariantMap> &files)>;
+    void processFoldersAndFiles(const QStringList &files, Delivered delivered = {});
 
     void ok(QObject *sender = nullptr);
     void cancel(QObject *sender = nullptr);
@@ -104,11 +108,15 @@ private:
     void sizeWindowForRows();
     void panelDidEnd(int code, const QStringList &files);
     void deliver(const QList<QVariantMap> &files);
+    void setWalking(bool walking);
 
     enum class Run { None, Modal, Sheet, Ending };
 
     qint32 m_destinationIndex = 0;
     QPointer<platform::WindowController> m_destinationBrowser;
+    // A destination was given: its files never go to a new browser, even when it has closed.
+    bool m_hasDestination = false;
+    bool m_walking = false;
     QPointer<QTableWidget> m_tableView;
     QPointer<TLBrowseFoldersViewController> m_optionsView;
     QList<TLFolderRows::Row> m_rows;

@@ -1161,26 +1161,40 @@ void TLApplication::displayFilesAtPathsInSlideshow(const QStringList &paths)
         else if (!error.isNull())
             TLLogPanelController::sharedInstance()->addEntry(error.localizedDescription(), true);
     }
+    platform::Document *browser = nullptr;
     if (!mediaFiles.isEmpty() || !folders.isEmpty()) {
-        TLBrowserService &browserService = TLService<TLBrowserService>::shared();
-        if (platform::Document *browser = browserService.browserDocumentWithFiles(variantList(mediaFiles), QString(), false)) {
-            if (!folders.isEmpty()) {
-                const QList<QVariantMap> files =
-                    TLFileIterator::iteratorForDirectories(folders, types, true, true)->filesWithSorting(3);
-                const auto *conforming = dynamic_cast<const DocumentConforming *>(browser);
-                const qint32 count = conforming ? conforming->itemCount().value_or(0) : 0;
-                browserService.insertFileItems(browser, files, count);
-            }
+        browser = TLService<TLBrowserService>::shared().browserDocumentWithFiles(variantList(mediaFiles),
+                                                                                 QString(), false);
+        if (browser)
             browsers.append(browser);
-        }
     }
-    platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [browsers] {
-        QList<platform::Document *> held;
-        for (const QPointer<platform::Document> &browser : browsers) {
-            if (browser)
-                held.append(browser);
-        }
-        if (!held.isEmpty())
-            TLService<TLSlideshowService>::shared().runSlideshowWithBrowsers(held);
-    });
+    // Made once every browser is, so that the show gets them all.
+    const auto runSlideshow = [this, browsers] {
+        platform::DelayedPerform::perform(this, std::chrono::milliseconds(100), [browsers] {
+            QList<platform::Document *> held;
+            for (const QPointer<platform::Document> &made : browsers) {
+                if (made)
+                    held.append(made);
+            }
+            if (!held.isEmpty())
+                TLService<TLSlideshowService>::shared().runSlideshowWithBrowsers(held);
+        });
+    };
+    if (!browser || folders.isEmpty()) {
+        runSlideshow();
+        return;
+    }
+    // The folders' files follow the chosen ones once the walk, on a worker, has reported back.
+    TLFileIterator::iteratorForDirectories(folders, types, true, true)
+        ->collectFiles(
+            3, {}, true, this,
+            [runSlideshow,
+             browser = QPointer<platform::Document>(browser)](const TLFileIterator::Collection &walked) {
+                if (browser) {
+                    const auto *conforming = dynamic_cast<const DocumentConforming *>(browser.data());
+                    const qint32 count = conforming ? conforming->itemCount().value_or(0) : 0;
+                    TLService<TLBrowserService>::shared().insertFileItems(browser, walked.files, count);
+                }
+                runSlideshow();
+            });
 }

@@ -683,28 +683,31 @@ void TLDocumentController::newBrowserDocumentWithFolders(QObject *)
     const int sorting = options.value(QStringLiteral("sorting")).toInt();
     const QString suggestedName = folders.size() == 1 ? QFileInfo(folders.first()).fileName() : QString();
 
-    TLLogPanelController *log = TLLogPanelController::sharedInstance();
-    log->beginMessageGrouping();
-    const QList<QVariantMap> files =
-        TLFileIterator::iteratorForDirectories(folders, TLOpenTypes::openTypesWithDictionary(options), !nested, true)
-            ->filesWithSorting(sorting);
-    if (!files.isEmpty()) {
-        QVariantList records;
-        for (const QVariantMap &file : files)
-            records.append(file);
-        if (platform::Document *browser = browsers.browserDocumentWithFiles(records, suggestedName, false)) {
-            addDocument(browser);
-            browser->makeWindowControllers();
-            const QList<platform::WindowController *> controllers = browser->windowControllers();
-            if (!controllers.isEmpty()) {
-                controllers.last()->window();
-                browsers.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
-                                                TLSortAscendingForSortingCode(sorting));
-            }
-            browser->showWindows();
-        }
-    }
-    log->endMessageGrouping();
+    // The browser opens once the walk has reported back; none for a cancelled or empty walk.
+    TLFileIterator::iteratorForDirectories(folders, TLOpenTypes::openTypesWithDictionary(options), !nested,
+                                           true)
+        ->collectFiles(
+            sorting, {}, true, this,
+            [this, sorting, suggestedName](const TLFileIterator::Collection &walked) {
+                if (walked.files.isEmpty())
+                    return;
+                TLBrowserService &service = TLService<TLBrowserService>::shared();
+                QVariantList records;
+                for (const QVariantMap &file : walked.files)
+                    records.append(file);
+                platform::Document *browser = service.browserDocumentWithFiles(records, suggestedName, false);
+                if (!browser)
+                    return;
+                addDocument(browser);
+                browser->makeWindowControllers();
+                const QList<platform::WindowController *> controllers = browser->windowControllers();
+                if (!controllers.isEmpty()) {
+                    controllers.last()->window();
+                    service.setBrowserSorting(controllers.last(), TLSortCriterionForSortingCode(sorting),
+                                              TLSortAscendingForSortingCode(sorting));
+                }
+                browser->showWindows();
+            });
 }
 
 QStringList TLDocumentController::actionNames()

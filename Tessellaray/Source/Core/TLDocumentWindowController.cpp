@@ -521,7 +521,19 @@ void TLDocumentWindowController::openAdjacentFile(bool next)
         beep();
         return;
     }
-    const QList<QVariantMap> files = iterator->filesWithSorting(TLPreferences::intForKey(QuickLookSorting));
+    // The folder is walked on a worker (at once when its records are cached); the step is taken
+    // when it reports back, unless the window has gone meanwhile.
+    const qint64 typeSet = types->types();
+    iterator->collectFiles(TLPreferences::intForKey(QuickLookSorting), {}, true, this,
+                           [this, path, next, typeSet](const TLFileIterator::Collection &walked) {
+                               if (!walked.cancelled)
+                                   openAdjacentFileAmong(walked.files, path, next, typeSet);
+                           });
+}
+
+void TLDocumentWindowController::openAdjacentFileAmong(const QList<QVariantMap> &files, const QString &path,
+                                                       bool next, qint64 types)
+{
     const QString pathKey = QStringLiteral("path");
     QString candidate;
     // The whole list is scanned, so the last entry of the path wins.
@@ -535,7 +547,7 @@ void TLDocumentWindowController::openAdjacentFile(bool next)
     }
     if (candidate.isEmpty()) {
         beep();
-        showNote(noAdjacentFileNote(types->types(), next));
+        showNote(noAdjacentFileNote(types, next));
     } else {
         openFileAtPath(candidate);
     }

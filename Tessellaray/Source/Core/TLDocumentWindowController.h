@@ -179,6 +179,8 @@ private:
 
     void observeWindow();
     void openAdjacentFile(bool next);
+    // Opens the neighbour of path among the folder's files, or tells that there is none.
+    void openAdjacentFileAmong(const QList<QVariantMap> &files, const QString &path, bool next, qint64 types);
     // What the user is told when there is no next (previous) file of the open types.
     static QString noAdjacentFileNote(qint64 types, bool next);
     std::optional<Anchor> popoverAnchor(const QString &itemSuffix, QObject *sender) const;

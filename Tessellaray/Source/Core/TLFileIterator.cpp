@@ -3,17 +3,18 @@
 #include "Platform/ExtendedAttributes/ExtendedAttributes.h"
 #include "Platform/Files/FileFacts.h"
 #include "Platform/Files/FolderWalker.h"
+#include "Platform/Operations/DelayedPerform.h"
+#include "Platform/Operations/Operation.h"
 #include "Platform/Types/TypeRegistry.h"
-#include "Platform/Windows/Window.h"
 #include "Shared/TLArray.h"
 #include "Shared/TLString.h"
 #include "Tessellaray/Source/Core/TLFileInfo.h"
 #include "Tessellaray/Source/Core/TLLabel.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLMetadata.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Core/TLProgressPanelController.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
 
@@ -23,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 using platform::FileFacts;
@@ -134,10 +136,84 @@ QString folderName(const QString &folder)
     return QFileInfo(folder).fileName();
 }
 
-void logMessage(const char *text, const QString &folder, bool display)
+// What a walk needs, copied from the iterator so that it runs on a worker without it.
+struct WalkRequest
 {
-    TLLogPanelController::sharedInstance()->addEntry(
-        QCoreApplication::translate("TLFileIterator", text).arg(folderName(folder)), display);
+    QStringList directories;
+    std::optional<TLOpenTypes> types;
+    bool skipDescendents = true;
+    bool extendedAttributes = false;
+    bool spotlightAttributes = false;
+    QStringList mixInFiles;
+    int sorting = 0;
+};
+
+// Written by the walk on its worker, read on the main thread once the walk has ended.
+struct WalkOutcome
+{
+    enum class Problem { Unreadable, NothingMatched };
+    // Walk order, what the iterator keeps.
+    QList<QVariantMap> files;
+    QList<QVariantMap> sorted;
+    QList<std::pair<Problem, QString>> problems;
+    bool stopped = false;
+};
+
+QString messageForProblem(WalkOutcome::Problem problem, const QString &folder)
+{
+    const char *text =
+        problem == WalkOutcome::Problem::Unreadable
+            ? QT_TRANSLATE_NOOP("TLFileIterator", "Unable to fetch contents of \"%1\".")
+            : QT_TRANSLATE_NOOP("TLFileIterator",
+                                "No files matching the selected criteria were found in \"%1\".");
+    return QCoreApplication::translate("TLFileIterator", text).arg(folderName(folder));
+}
+
+// Runs on a worker: touches nothing but the request and the outcome.
+void walkFolders(const WalkRequest &request, const platform::Operation &operation, WalkOutcome &outcome)
+{
+    QList<QVariantMap> &files = outcome.files;
+    const RecordMaker maker(request.extendedAttributes, request.spotlightAttributes);
+    FolderWalker::Options options;
+    options.descend = !request.skipDescendents;
+    options.threads = walkThreads();
+    options.attributeNames = markAttributeNames();
+    for (const QString &folder : request.directories) {
+        const Place place = placeOfPath(folder);
+        bool matched = false;
+        const bool opened = FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
+            // A link is described by its target; one still seen as a link leads nowhere.
+            if (!entry.facts.isDirectory && !entry.facts.isSymbolicLink) {
+                const QString extension = TLString::pathExtensionOrType(entry.path);
+                const LabelAndRating marks = labelAndRatingOfAttributes(entry.attributes);
+                if (request.types &&
+                    request.types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension),
+                                                     marks.label, marks.rating)) {
+                    files.append(maker.record(entry.path, extension, entry.facts, marks, place));
+                    matched = true;
+                }
+            }
+            return operation.isCancelled() ? FolderWalker::Step::Stop : FolderWalker::Step::Continue;
+        });
+        if (operation.isCancelled())
+            break;
+        if (!opened)
+            outcome.problems.append({WalkOutcome::Problem::Unreadable, folder});
+        else if (!matched)
+            outcome.problems.append({WalkOutcome::Problem::NothingMatched, folder});
+    }
+    for (const QString &path : request.mixInFiles) {
+        if (operation.isCancelled())
+            break;
+        const QString extension = TLString::pathExtensionOrType(path);
+        files.append(maker.record(path, extension, FileFacts::atPath(path), labelAndRatingOfFile(path),
+                                  placeOfPath(path)));
+    }
+    outcome.stopped = operation.isCancelled();
+    if (outcome.stopped)
+        files.clear();
+    else
+        outcome.sorted = TLFileIterator::sortedFiles(files, request.sorting);
 }
 
 QList<std::shared_ptr<TLFileIterator>> &iteratorCache()
@@ -250,27 +326,56 @@ std::shared_ptr<TLFileIterator> TLFileIterator::cachedIteratorForDirectory(const
     return iterator;
 }
 
-QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting, const QStringList &mixInFiles, bool displayMessages,
-                                                    bool *cancelled)
+TLOperationProgress *TLFileIterator::collectFiles(int sorting, const QStringList &mixInFiles,
+                                                  bool displayMessages, QObject *owner, Collected collected)
 {
-    bool wasCancelled = false;
-    if (!m_files)
-        walk(mixInFiles, displayMessages, &wasCancelled);
-    if (cancelled)
-        *cancelled = wasCancelled;
-    return sortedFiles(*m_files, sorting);
-}
+    if (m_files && mixInFiles.isEmpty()) {
+        platform::DelayedPerform::perform(
+            owner, std::chrono::milliseconds(0),
+            [files = sortedFiles(*m_files, sorting), collected = std::move(collected)] {
+                collected({files, false, {}});
+            });
+        return nullptr;
+    }
 
-QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting)
-{
-    return filesWithSorting(sorting, {}, true, nullptr);
-}
+    auto request = std::make_shared<WalkRequest>();
+    request->directories = m_directories;
+    request->types = m_types;
+    request->skipDescendents = m_skipDescendents;
+    request->extendedAttributes = m_extendedAttributes;
+    request->spotlightAttributes = m_spotlightAttributes;
+    request->mixInFiles = mixInFiles;
+    request->sorting = sorting;
+    auto outcome = std::make_shared<WalkOutcome>();
+    const auto walk = std::make_shared<platform::Operation>(
+        [request, outcome](platform::Operation &operation) { walkFolders(*request, operation, *outcome); });
 
-QList<QVariantMap> TLFileIterator::filesWithSorting(int sorting, const QStringList &mixInFiles)
-{
-    if (!mixInFiles.isEmpty())
-        m_files.reset();
-    return filesWithSorting(sorting, mixInFiles, true, nullptr);
+    TLOperationProgress::Options options;
+    options.title = QCoreApplication::translate("TLFileIterator", "Fetching files");
+    options.indeterminate = true;
+    options.threshold = 2.0;
+    // The walk holds all it needs: an owner that goes never waits for a slow folder.
+    options.ending = platform::OperationQueue::Ending::LeavesBodies;
+    const std::weak_ptr<TLFileIterator> kept = weak_from_this();
+    return TLOperationProgress::start(
+        {walk}, options, [] { return TLOperationProgress::Reading{}; }, owner,
+        [outcome, kept, displayMessages, collected = std::move(collected)](bool cancelled) {
+            Collection collection;
+            collection.cancelled = cancelled || outcome->stopped;
+            if (!collection.cancelled) {
+                collection.files = outcome->sorted;
+                if (const std::shared_ptr<TLFileIterator> iterator = kept.lock())
+                    iterator->m_files = outcome->files;
+            }
+            TLLogPanelController *log = TLLogPanelController::sharedInstance();
+            log->beginMessageGrouping();
+            for (const auto &[problem, folder] : std::as_const(outcome->problems)) {
+                collection.messages.append(messageForProblem(problem, folder));
+                log->addEntry(collection.messages.constLast(), displayMessages);
+            }
+            collected(collection);
+            log->endMessageGrouping();
+        });
 }
 
 QList<QVariantMap> TLFileIterator::sortedFiles(const QList<QVariantMap> &files, int sorting)
@@ -293,63 +398,4 @@ QList<QVariantMap> TLFileIterator::sortedFiles(const QList<QVariantMap> &files, 
     default:
         return sortedByText(files, true, false);
     }
-}
-
-void TLFileIterator::walk(const QStringList &mixInFiles, bool displayMessages, bool *cancelled)
-{
-    m_files = QList<QVariantMap>();
-    QList<QVariantMap> &files = *m_files;
-    const RecordMaker maker(m_extendedAttributes, m_spotlightAttributes);
-    const std::unique_ptr<TLProgressPanelController> progress = TLProgressPanelController::progressPanelControllerWithTitle(
-        QCoreApplication::translate("TLFileIterator", "Fetching files"), true, 2.0);
-    TLLogPanelController *log = TLLogPanelController::sharedInstance();
-    log->beginMessageGrouping();
-
-    FolderWalker::Options options;
-    options.descend = !m_skipDescendents;
-    options.threads = walkThreads();
-    options.attributeNames = markAttributeNames();
-    for (const QString &folder : std::as_const(m_directories)) {
-        const Place place = placeOfPath(folder);
-        bool matched = false;
-        const bool opened = FolderWalker::walk(folder, options, [&](const FolderWalker::Entry &entry) {
-            // A link is described by its target; one still seen as a link leads nowhere.
-            if (!entry.facts.isDirectory && !entry.facts.isSymbolicLink) {
-                const QString extension = TLString::pathExtensionOrType(entry.path);
-                const LabelAndRating marks = labelAndRatingOfAttributes(entry.attributes);
-                if (m_types && m_types->isCandidateAtPath(entry.path, identifierForEntry(entry.path, extension),
-                                                          marks.label, marks.rating)) {
-                    files.append(maker.record(entry.path, extension, entry.facts, marks, place));
-                    matched = true;
-                }
-            }
-            if (progress->idleWithPercentCompleted(0.0)) {
-                *cancelled = true;
-                return FolderWalker::Step::Stop;
-            }
-            return FolderWalker::Step::Continue;
-        });
-        if (*cancelled)
-            break;
-        if (!opened)
-            logMessage("Unable to fetch contents of \"%1\".", folder, displayMessages);
-        else if (!matched)
-            logMessage("No files matching the selected criteria were found in \"%1\".", folder, displayMessages);
-    }
-
-    if (!*cancelled) {
-        for (const QString &path : mixInFiles) {
-            const QString extension = TLString::pathExtensionOrType(path);
-            files.append(maker.record(path, extension, FileFacts::atPath(path), labelAndRatingOfFile(path),
-                                      placeOfPath(path)));
-            if (progress->idleWithPercentCompleted(0.0)) {
-                *cancelled = true;
-                break;
-            }
-        }
-    }
-    if (*cancelled)
-        files.clear();
-    progress->end();
-    log->endMessageGrouping();
 }

@@ -8,8 +8,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
+class TLOperationProgress;
 
 // Turns folders into the list of files a browser, slideshow or next/previous-file command
 // works on: walks them (one level or all nested folders), keeps the files the filter accepts
@@ -27,10 +31,22 @@
 // value); 3 path ascending, 4 descending; 5 newest first, 6 oldest first; 7 random; any other
 // code as 0.
 //
-// Main thread only: the walk blocks its caller and serves the progress panel after every entry.
-class TLFileIterator
+// The walk runs on a worker and reports back on the main thread; nothing waits for it there.
+// Main thread only, but for sortedFiles(), which may run on any thread.
+class TLFileIterator : public std::enable_shared_from_this<TLFileIterator>
 {
 public:
+    // What one collection brought: the records in the asked order (none when it was
+    // cancelled), whether Cancel was pressed, and the problems it reported in the log panel
+    // (folders that could not be read or held no matching file).
+    struct Collection
+    {
+        QList<QVariantMap> files;
+        bool cancelled = false;
+        QStringList messages;
+    };
+    using Collected = std::function<void(const Collection &collection)>;
+
     // No folders, no filter, one level, short records.
     TLFileIterator();
     TLFileIterator(const QStringList &directories, const TLOpenTypes &types, bool skipDescendents,
@@ -45,14 +61,20 @@ public:
                                                                       bool extendedAttributes);
     static constexpr int cacheSize = 5;
 
-    // Walks unless walked already (then mixInFiles are ignored) and answers the sorted records.
-    // Extra files are recorded without the filter, also when they do not exist. A cancelled
-    // walk answers nothing and sets *cancelled.
-    QList<QVariantMap> filesWithSorting(int sorting, const QStringList &mixInFiles, bool displayMessages,
-                                        bool *cancelled);
-    QList<QVariantMap> filesWithSorting(int sorting);
-    // Non-empty mixInFiles drop the walked records first, so they are walked again with them.
-    QList<QVariantMap> filesWithSorting(int sorting, const QStringList &mixInFiles);
+    // Answers the sorted records through `collected`, on the main thread from the event loop,
+    // never before this returns. Walks on a worker unless walked already; extra files are
+    // recorded after the walked ones, without the filter and also when they do not exist, and
+    // always make a fresh walk. A walk that lasts shows the "Fetching files" panel, whose
+    // Cancel ends it without records; the problems it meets are logged (shown when
+    // displayMessages) in one message group, which `collected` still belongs to, so what it
+    // logs is listed with them. An iterator held by a std::shared_ptr keeps what it walked,
+    // unless the walk was cancelled. Nothing is answered once `owner` has been destroyed: the
+    // walk is then cancelled, and the main thread does not wait for it to return.
+    //
+    // Answers the walk's progress object (its panel), which lives until `collected` has run;
+    // nullptr when the records were walked already.
+    TLOperationProgress *collectFiles(int sorting, const QStringList &mixInFiles, bool displayMessages,
+                                      QObject *owner, Collected collected);
 
     static QList<QVariantMap> sortedFiles(const QList<QVariantMap> &files, int sorting);
 
@@ -75,8 +97,6 @@ public:
     void setCachedAccessDate(const QDateTime &date) { m_cachedAccessDate = date; }
 
 private:
-    void walk(const QStringList &mixInFiles, bool displayMessages, bool *cancelled);
-
     QStringList m_directories;
     std::optional<TLOpenTypes> m_types;
     bool m_skipDescendents = true;

@@ -32,9 +32,10 @@ TLOperationProgress::TLOperationProgress(const Options &options, Read read, QObj
     : QObject(context)
     , m_read(std::move(read))
     , m_ended(std::move(ended))
-    , m_panel(std::make_unique<TLProgressPanelController>(options.title, false, options.threshold))
+    , m_panel(std::make_unique<TLProgressPanelController>(options.title, options.indeterminate,
+                                                          options.threshold))
     , m_tick(new QTimer(this))
-    , m_queue(std::make_unique<platform::OperationQueue>())
+    , m_queue(std::make_unique<platform::OperationQueue>(options.ending))
 {
     m_panel->setShowTimeRemaining(options.showTimeRemaining);
     m_queue->setMaxConcurrentOperationCount(options.maxConcurrentOperations);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Operations/Operation.h"
+#include "Platform/Operations/OperationQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -12,10 +13,6 @@
 class QTimer;
 class TLProgressPanelController;
 
-namespace platform {
-class OperationQueue;
-}
-
 // Work on a queue of its own with the progress panel in front of it, and nothing on the main
 // thread waiting for it: a timer of the main thread's event loop reads the progress every tenth
 // of a second, and the operations' completions say when the work has ended. From `threshold`
@@ -25,7 +22,8 @@ class OperationQueue;
 // start() returns at once; `ended` runs on the main thread once every operation has ended, with
 // whether Cancel was pressed; the object then deletes itself. Belonging to `context`, it goes
 // with it: destroyed early, it cancels the work, waits for the bodies still running and never
-// calls `ended`. Main thread only.
+// calls `ended` (with Ending::LeavesBodies it does not wait for the bodies either: for bodies
+// that touch only what they hold themselves). Main thread only.
 class TLOperationProgress : public QObject
 {
     Q_OBJECT
@@ -45,6 +43,9 @@ public:
         double threshold = 2.0;
         bool showTimeRemaining = true;
         int maxConcurrentOperations = 1;
+        // A busy bar without percentage, for work whose length is not known beforehand.
+        bool indeterminate = false;
+        platform::OperationQueue::Ending ending = platform::OperationQueue::Ending::WaitsForBodies;
     };
 
     static TLOperationProgress *start(const QList<platform::OperationPtr> &operations, const Options &options,

@@ -97,8 +97,14 @@ TLFolderPopover *TLFolderPopover::quickLookFolder(const QString &folder, const s
         return nullptr;
     auto *popover = new TLFolderPopover(referenceFile);
     popover->setDelegate(delegate);
-    popover->loadFolder(folder, types);
-    popover->showRelativeToRect(anchorRectForView(parentView), parentView);
+    popover->m_waitingForFolder = true;
+    popover->loadFolder(folder, types, [popover, anchor = QPointer<QWidget>(parentView)] {
+        popover->m_waitingForFolder = false;
+        if (anchor)
+            popover->showRelativeToRect(anchorRectForView(anchor), anchor);
+        else
+            popover->deleteLater();
+    });
     return popover;
 }
 
@@ -222,11 +228,20 @@ TLFolderPopoverItem *TLFolderPopover::addItem(const QVariantMap &record)
     return added;
 }
 
-void TLFolderPopover::loadFolder(const QString &folder, const std::optional<TLOpenTypes> &types)
+void TLFolderPopover::loadFolder(const QString &folder, const std::optional<TLOpenTypes> &types,
+                                 std::function<void()> loaded)
 {
-    const std::shared_ptr<TLFileIterator> iterator =
-        TLFileIterator::cachedIteratorForDirectory(folder, types.value_or(TLOpenTypes()), false);
-    const QList<QVariantMap> files = iterator ? iterator->filesWithSorting(-1) : QList<QVariantMap>();
+    TLFileIterator::cachedIteratorForDirectory(folder, types.value_or(TLOpenTypes()), false)
+        ->collectFiles(-1, {}, true, this,
+                       [this, loaded = std::move(loaded)](const TLFileIterator::Collection &walked) {
+                           addFolderItems(walked.files);
+                           if (loaded)
+                               loaded();
+                       });
+}
+
+void TLFolderPopover::addFolderItems(const QList<QVariantMap> &files)
+{
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     for (const QVariantMap &file : files) {
         TLFolderPopoverItem *item = addItem(file);
@@ -316,6 +331,12 @@ void TLFolderPopover::openSelection()
 
 void TLFolderPopover::closeWithAnimation(bool animate)
 {
+    if (m_waitingForFolder) {
+        // Never shown, so nobody hears of a close: whoever keeps it learns through QPointer.
+        m_waitingForFolder = false;
+        deleteLater();
+        return;
+    }
     if (m_popover)
         m_popover->close(animate);
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,7 +49,8 @@ public:
     static constexpr int sortByName = 0;
 
     // Shows the thumbnails of the folder's files that pass the filter (every file without
-    // one) beside the anchor view. Null when there is no anchor.
+    // one) beside the anchor view, once the folder has been walked (the walk runs on a worker;
+    // a popover closed or an anchor gone before then never shows). Null when there is no anchor.
     static TLFolderPopover *quickLookFolder(const QString &folder, const std::optional<TLOpenTypes> &types,
                                             const QString &referenceFile, QWidget *parentView,
                                             TLFolderPopoverDelegate *delegate);
@@ -68,8 +70,11 @@ public:
                                               TLDocumentWindowController *controller);
 
     // One item per file of the folder that passes the filter (images and movies without one),
-    // in name order. Files open as documents share the document's thumbnail.
-    void loadFolder(const QString &folder, const std::optional<TLOpenTypes> &types);
+    // in name order. Files open as documents share the document's thumbnail. The items come
+    // once the folder has been walked on a worker, and then `loaded` runs; nothing comes once
+    // the popover has gone.
+    void loadFolder(const QString &folder, const std::optional<TLOpenTypes> &types,
+                    std::function<void()> loaded = {});
     // One item per record, each wanting a thumbnail.
     void loadItems(const QVariantList &items);
 
@@ -102,6 +107,7 @@ public:
 
     // Tells the delegate of the selected item; nothing without a selection.
     void openSelection();
+    // A popover still waiting for its folder goes without showing.
     void closeWithAnimation(bool animate);
 
     // 6 by modification date, anything else by file name.
@@ -138,6 +144,7 @@ private:
     void buildView();
     void updateActionButton();
     TLFolderPopoverItem *addItem(const QVariantMap &record);
+    void addFolderItems(const QList<QVariantMap> &files);
     void arrange();
     void registerConsumer();
     void unregisterConsumer();
@@ -146,6 +153,8 @@ private:
     std::vector<std::unique_ptr<TLFolderPopoverItem>> m_items;
     QList<TLFolderPopoverItem *> m_arranged;
     int m_sorting = -1;
+    // Made by quickLookFolder, to show once its folder has been walked.
+    bool m_waitingForFolder = false;
     QString m_referenceFile;
     TLFolderPopoverDelegate *m_delegate = nullptr;
     std::unique_ptr<TLFolderPopoverDelegate> m_ownedDelegate;

@@ -16,24 +16,29 @@ void TLFolderSlideshow::slideshowWindowDidLoad()
     removeFirstSortingMenuCodes();
 }
 
-TLSlideshowItems TLFolderSlideshow::cacheItems()
+void TLFolderSlideshow::collectItems(std::function<void()> collected)
 {
     const bool nested = options().value(TLSlideshowOptions::openNestedFoldersKey).toBool();
-    const std::shared_ptr<TLFileIterator> walker =
-        TLFileIterator::iteratorForDirectories(m_folders, options().openTypes(), !nested, false);
-    bool wasCancelled = cancelled();
-    const QList<QVariantMap> files = walker->filesWithSorting(3, {}, false, &wasCancelled);
-    TLSlideshowItems found;
-    found.reserve(files.size());
-    for (const QVariantMap &file : files) {
-        auto item = std::make_shared<TLSlideshowItem>();
-        item->values = file;
-        item->setFlagged(false);
-        found.append(item);
-    }
-    setUnsortedItems(found);
-    setCancelled(wasCancelled);
-    return found;
+    TLFileIterator::iteratorForDirectories(m_folders, options().openTypes(), !nested, false)
+        ->collectFiles(3, {}, false, this,
+                       [this, collected = std::move(collected)](const TLFileIterator::Collection &walked) {
+                           m_collected.clear();
+                           m_collected.reserve(walked.files.size());
+                           for (const QVariantMap &file : walked.files) {
+                               auto item = std::make_shared<TLSlideshowItem>();
+                               item->values = file;
+                               item->setFlagged(false);
+                               m_collected.append(item);
+                           }
+                           setCancelled(walked.cancelled);
+                           collected();
+                       });
+}
+
+TLSlideshowItems TLFolderSlideshow::cacheItems()
+{
+    setUnsortedItems(m_collected);
+    return m_collected;
 }
 
 platform::Document *TLFolderSlideshow::documentAtIndex(qint32 index)

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -45,6 +46,13 @@ namespace {
 TLSlideshow *&running()
 {
     static TLSlideshow *slideshow = nullptr;
+    return slideshow;
+}
+
+// A folder show whose folders are being walked: it becomes the running one once they have been.
+QPointer<TLSlideshow> &starting()
+{
+    static QPointer<TLSlideshow> slideshow;
     return slideshow;
 }
 
@@ -144,6 +152,11 @@ bool TLSlideshow::isSlideshowWindow(const platform::Window *window)
 TLSlideshow *TLSlideshow::slideshow()
 {
     return running();
+}
+
+TLSlideshow *TLSlideshow::startingSlideshow()
+{
+    return starting();
 }
 
 std::optional<platform::Error> TLSlideshow::start(std::unique_ptr<TLSlideshow> slideshow)
@@ -447,22 +460,28 @@ void TLSlideshow::beep()
     QApplication::beep();
 }
 
-std::optional<platform::Error> TLSlideshow::runSlideshowWithFolders(const QStringList &folders,
-                                                                    const std::optional<platform::Screen> &screen,
-                                                                    const std::optional<QVariantMap> &options)
+TLSlideshow *TLSlideshow::runSlideshowWithFolders(const QStringList &folders,
+                                                  const std::optional<platform::Screen> &screen,
+                                                  const std::optional<QVariantMap> &options)
 {
-    if (running())
-        return std::nullopt;
-    auto slideshow = std::unique_ptr<TLSlideshow>(new TLFolderSlideshow(folders, screen));
+    if (running() || starting())
+        return nullptr;
+    auto *slideshow = new TLFolderSlideshow(folders, screen);
     slideshow->setUp(options);
-    return start(std::move(slideshow));
+    starting() = slideshow;
+    slideshow->collectItems([slideshow] {
+        starting() = nullptr;
+        if (const std::optional<platform::Error> error = start(std::unique_ptr<TLSlideshow>(slideshow)))
+            TLLogPanelController::sharedInstance()->addEntry(error->localizedDescription(), true);
+    });
+    return slideshow;
 }
 
 std::optional<platform::Error> TLSlideshow::runSlideshowWithBrowsers(const QList<platform::Document *> &browsers,
                                                                      const std::optional<platform::Screen> &screen,
                                                                      const std::optional<QVariantMap> &options)
 {
-    if (running())
+    if (running() || starting())
         return std::nullopt;
     auto slideshow = std::unique_ptr<TLSlideshow>(new TLBrowserSlideshow(browsers, screen));
     slideshow->setUp(options);

@@ -64,12 +64,17 @@ public:
     static bool isSlideshowWindow(const platform::Window *window);
     // The running one, until its end has left full screen; nullptr otherwise.
     static TLSlideshow *slideshow();
-    // Starts a show of the folders or of the browser documents on the screen (the main one
-    // when none). Nothing when one runs already (nullopt, and none starts); an error when there
-    // is nothing to show; nullopt when it started or the collecting was cancelled.
-    static std::optional<platform::Error> runSlideshowWithFolders(const QStringList &folders,
-                                                                  const std::optional<platform::Screen> &screen,
-                                                                  const std::optional<QVariantMap> &options);
+    // A folder show whose folders are being walked; it becomes slideshow() once they have been.
+    static TLSlideshow *startingSlideshow();
+    // Starts a show of the folders on the screen (the main one when none). The folders are
+    // walked on a worker first: the show answered starts once they have been, or goes without
+    // starting, with the error in the log panel when there is nothing to show (quietly when the
+    // walk was cancelled). nullptr, and none starts, when one runs or starts already.
+    static TLSlideshow *runSlideshowWithFolders(const QStringList &folders,
+                                                const std::optional<platform::Screen> &screen,
+                                                const std::optional<QVariantMap> &options);
+    // The same for browser documents, at once. Nothing when one runs or starts already (nullopt,
+    // and none starts); an error when there is nothing to show; nullopt when it started.
     static std::optional<platform::Error> runSlideshowWithBrowsers(const QList<platform::Document *> &browsers,
                                                                    const std::optional<platform::Screen> &screen,
                                                                    const std::optional<QVariantMap> &options);

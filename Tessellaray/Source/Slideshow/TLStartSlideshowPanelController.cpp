@@ -18,7 +18,6 @@
 #include "Tessellaray/Source/Commands/TLOpenTypesOperation.h"
 #include "Tessellaray/Source/Core/TLDefaultButtonKeys.h"
 #include "Tessellaray/Source/Core/TLHelpBook.h"
-#include "Tessellaray/Source/Core/TLLogPanelController.h"
 #include "Tessellaray/Source/Core/TLModalState.h"
 #include "Tessellaray/Source/Core/TLPanelButtons.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -426,17 +425,11 @@ void TLStartSlideshowPanelController::startSlideshow(const std::optional<platfor
     m_options.insert(TLSlideshowOptions::historyKey, variantList(m_history));
     TLPreferences::setObject(m_options, SlideshowOptions);
 
-    TLLogPanelController *log = TLLogPanelController::sharedInstance();
-    log->beginMessageGrouping();
-    const std::optional<platform::Error> error =
-        TLSlideshow::runSlideshowWithFolders(rowPaths(), screen, m_options);
-    if (m_sleepAfter) {
-        if (TLSlideshow *show = TLSlideshow::slideshow())
-            show->setSleepAfter(true);
-    }
-    if (error)
-        log->addEntry(error->localizedDescription(), true);
-    log->endMessageGrouping();
+    // The show starts once its folders have been walked; what it cannot start with is logged
+    // with the walk's own notes.
+    TLSlideshow *show = TLSlideshow::runSlideshowWithFolders(rowPaths(), screen, m_options);
+    if (show && m_sleepAfter)
+        show->setSleepAfter(true);
 }
 
 QStringList TLStartSlideshowPanelController::rowPaths() const

@@ -34,6 +34,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +116,17 @@ QMimeData *fileList(const QStringList &paths)
         urls.append(QUrl::fromLocalFile(path));
     data->setUrls(urls);
     return data;
+}
+
+// Starts the panel's walk and waits for what it delivers.
+std::optional<QList<QVariantMap>> walkedBy(TLBrowseFoldersPanelController &panel, const QStringList &files)
+{
+    std::optional<QList<QVariantMap>> walked;
+    panel.processFoldersAndFiles(files,
+                                 [&walked](const QList<QVariantMap> &delivered) { walked = delivered; });
+    if (!QTest::qWaitFor([&walked] { return walked.has_value(); }, 10000))
+        qWarning("The walk did not report back");
+    return walked;
 }
 
 // Runs the panel modally and, once it shows, does what the test wants and ends it.
@@ -235,8 +248,9 @@ void TLBrowseFoldersPanelControllerTest::choicesGiveTheRightFilesInOrder()
     QVERIFY(panel.acceptDrop(drop.get()));
     choose(panel, types, labels, rating, nested, sorting);
 
-    const QList<QVariantMap> walked = panel.processFoldersAndFiles({});
-    QCOMPARE(namesOf(walked, m_root.path()), expected);
+    const std::optional<QList<QVariantMap>> walked = walkedBy(panel, {});
+    QVERIFY(walked);
+    QCOMPARE(namesOf(*walked, m_root.path()), expected);
     // The new browser holds the walked files, in that order.
     QCOMPARE(browsers.made.size(), 1);
     auto *browser = qobject_cast<TLBrowserDocument *>(browsers.made.first().data());
@@ -284,7 +298,7 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         TLBrowseFoldersPanelController panel;
         std::unique_ptr<QMimeData> drop(fileList({folder}));
         panel.acceptDrop(drop.get());
-        QVERIFY(!panel.processFoldersAndFiles({}).isEmpty());
+        QVERIFY(!walkedBy(panel, {}).value_or(QList<QVariantMap>()).isEmpty());
         auto *browser = qobject_cast<TLBrowserDocument *>(browsers.made.last().data());
         QCOMPARE(browser->suggestedName(), QFileInfo(m_root.path()).fileName());
         QVERIFY(platform::DocumentController::shared()->documents().contains(browser));
@@ -294,9 +308,10 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         TLBrowseFoldersPanelController panel;
         std::unique_ptr<QMimeData> drop(fileList({m_root.path(), path("sub")}));
         panel.acceptDrop(drop.get());
-        const QList<QVariantMap> walked = panel.processFoldersAndFiles({path("notes.txt")});
-        QVERIFY(namesOf(walked, m_root.path()).contains("notes.txt"));
-        QVERIFY(namesOf(walked, m_root.path()).contains("sub/inner.jpg"));
+        const QStringList walked =
+            namesOf(walkedBy(panel, {path("notes.txt")}).value_or(QList<QVariantMap>()), m_root.path());
+        QVERIFY(walked.contains("notes.txt"));
+        QVERIFY(walked.contains("sub/inner.jpg"));
         QCOMPARE(browsers.made.size(), 3);
         QCOMPARE(qobject_cast<TLBrowserDocument *>(browsers.made.last().data())->suggestedName(),
                  QString());
@@ -307,7 +322,8 @@ void TLBrowseFoldersPanelControllerTest::newBrowserFromTheWalk()
         std::unique_ptr<QMimeData> drop(fileList({m_root.path()}));
         panel.acceptDrop(drop.get());
         choose(panel, 5, {}, 0, false, 1);
-        QVERIFY(panel.processFoldersAndFiles({}).isEmpty());
+        const std::optional<QList<QVariantMap>> walked = walkedBy(panel, {});
+        QVERIFY(walked && walked->isEmpty());
         QCOMPARE(browsers.made.size(), 3);
     }
 }
@@ -325,16 +341,19 @@ void TLBrowseFoldersPanelControllerTest::optionsStoredOnlyWhenConfirmed()
     QVERIFY(browsers.made.isEmpty());
 
     // Confirmed: stored before the walk, even when it finds nothing.
-    runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
-               [](TLBrowseFoldersPanelController *panel) {
-                   panel->optionsView()->setTypes(3);
-                   panel->nestedFoldersButton()->setChecked(true);
-                   panel->ok();
-               });
+    const QPointer<TLBrowseFoldersPanelController> confirmed =
+        TLBrowseFoldersPanelController::browseFoldersPanelController();
+    runModally(confirmed, {path("sub")}, [](TLBrowseFoldersPanelController *panel) {
+        panel->optionsView()->setTypes(3);
+        panel->nestedFoldersButton()->setChecked(true);
+        panel->ok();
+    });
     const QVariantMap stored = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     QCOMPARE(stored.value("types").toLongLong(), 3);
     QCOMPARE(stored.value("openNestedFolders").toBool(), true);
     QVERIFY(!stored.contains("openTypes"));
+    // The run ends once its walk has delivered nothing.
+    QTRY_VERIFY(!confirmed);
     QVERIFY(browsers.made.isEmpty());
 }
 
@@ -363,7 +382,9 @@ void TLBrowseFoldersPanelControllerTest::keysPressTheButtons()
     RecordingBrowserService browsers;
     const QVariantMap before = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     QString answer;
-    runModally(TLBrowseFoldersPanelController::browseFoldersPanelController(), {path("sub")},
+    const QPointer<TLBrowseFoldersPanelController> run =
+        TLBrowseFoldersPanelController::browseFoldersPanelController();
+    runModally(run, {path("sub")},
                [&](TLBrowseFoldersPanelController *panel) {
                    panel->optionsView()->setTypes(3);
                    QWidget *widget = target == QLatin1String("types")
@@ -376,6 +397,7 @@ void TLBrowseFoldersPanelControllerTest::keysPressTheButtons()
                        panel->cancel();
                });
     QCOMPARE(answer, pressed);
+    QTRY_VERIFY(!run);
     // The key ends the run as the button does: the options are stored only when confirmed.
     const QVariantMap stored = TLPreferences::objectForKey(BrowseFolderOptions).toMap();
     if (pressed == QLatin1String("ok"))
@@ -518,7 +540,9 @@ void TLBrowseFoldersPanelControllerTest::insertsIntoADestinationBrowser()
     QCOMPARE(panel->sortingPopUp()->isEnabled(), sortingEnabled);
     QCOMPARE(panel->allowsSorting(), sortingEnabled);
     panel->ok();
-    QCOMPARE(browsers.insertions.size(), 1);
+    // The walk reports back later, from its worker.
+    QVERIFY(browsers.insertions.isEmpty());
+    QTRY_COMPARE(browsers.insertions.size(), 1);
     QCOMPARE(browsers.insertions.first().index, 4);
     QCOMPARE(browsers.insertions.first().files.size(), 5);
     QVERIFY(browsers.made.isEmpty());
@@ -544,12 +568,14 @@ void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()
     QVERIFY(busy);
     QVERIFY(refusedAtOnce);
     QTRY_VERIFY(!second);
+    // Busy until the walk has delivered.
+    QTRY_COMPARE(browsers.made.size(), 1);
     QVERIFY(!TLBrowseFoldersPanelController::isBusy());
     // Only the first run made a browser.
     QCOMPARE(browsers.made.size(), 1);
 
-    // The walk serves its progress panel, and with it whatever else is waiting: a request
-    // that comes then must not start a panel inside the walk.
+    // While the walk runs on its worker the program goes on answering (and its progress panel
+    // may be up): a request that comes then is refused too.
     double now = 1000;
     platform::Clock::setSource([&now] { return now += 5; });
     const auto restoreClock = qScopeGuard([] { platform::Clock::setSource({}); });
@@ -558,20 +584,60 @@ void TLBrowseFoldersPanelControllerTest::secondRequestMeanwhileIsRefused()
     walking.acceptDrop(drop.get());
     bool arrivedDuringWalk = false;
     bool shown = false;
+    bool looked = false;
     QTimer::singleShot(0, &walking, [&] {
         arrivedDuringWalk = TLBrowseFoldersPanelController::isBusy();
         second = TLBrowseFoldersPanelController::browseFoldersPanelController();
         // Let through, it would wait for the person; end it so the test reports instead.
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &walking, [&] {
             shown = second && second->window()->isVisible();
             if (shown)
                 second->cancel();
+            looked = true;
         });
         second->runWithFolders({path("sub")}, {});
     });
-    QCOMPARE(walking.processFoldersAndFiles({}).size(), 6);
+    QCOMPARE(walkedBy(walking, {}).value_or(QList<QVariantMap>()).size(), 6);
     QVERIFY(arrivedDuringWalk);
+    QTRY_VERIFY(looked);
     QTRY_VERIFY(!second);
     QVERIFY(!shown);
     QCOMPARE(browsers.made.size(), 2);
+}
+
+void TLBrowseFoldersPanelControllerTest::nothingDeliveredToWhatHasGone()
+{
+    RecordingBrowserService browsers;
+    std::unique_ptr<QMimeData> drop(fileList({m_root.path()}));
+    {
+        // The controller goes while it walks: nothing is delivered, and it is no longer busy.
+        auto panel = std::make_unique<TLBrowseFoldersPanelController>();
+        panel->acceptDrop(drop.get());
+        bool delivered = false;
+        panel->processFoldersAndFiles({}, [&delivered](const QList<QVariantMap> &) { delivered = true; });
+        QVERIFY(TLBrowseFoldersPanelController::isBusy());
+        panel.reset();
+        QVERIFY(!TLBrowseFoldersPanelController::isBusy());
+        QTest::qWait(300);
+        QVERIFY(!delivered);
+        QVERIFY(browsers.made.isEmpty());
+    }
+    {
+        // The destination browser closes while the walk runs: its files go nowhere, and
+        // certainly not into a new browser.
+        auto *document = new TLBrowserDocument;
+        document->makeWindowControllers();
+        document->showWindows();
+        auto *browserWindow = qobject_cast<TLBrowserController *>(document->windowControllers().value(0));
+        QVERIFY(browserWindow);
+        QPointer<TLBrowseFoldersPanelController> panel =
+            TLBrowseFoldersPanelController::browseFoldersPanelController();
+        panel->runWithFolders({m_root.path()}, {}, browserWindow, 0);
+        panel->ok();
+        document->close();
+        delete document;
+        QTRY_VERIFY(!panel);
+        QVERIFY(browsers.insertions.isEmpty());
+        QVERIFY(browsers.made.isEmpty());
+    }
 }

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void insertsIntoADestinationBrowser_data();
     void insertsIntoADestinationBrowser();
     void secondRequestMeanwhileIsRefused();
+    void nothingDeliveredToWhatHasGone();
 
 private:
     QString path(const QString &name) const;

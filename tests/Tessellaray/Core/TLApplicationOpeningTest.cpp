@@ -173,6 +173,8 @@ void TLApplicationOpeningTest::slideshow()
 
     if (calls.contains(QStringLiteral("slideshow"))) {
         QVERIFY(!collaborators.calls.contains(QStringLiteral("slideshow")));
+        // A folder's files come from a walk on a worker, after the call has returned.
+        QVERIFY(collaborators.inserted.isEmpty());
         QTRY_COMPARE(collaborators.calls, calls);
         QCOMPARE(collaborators.slideshowBrowsers.size(), 1);
         // The browsers belong to the slideshow, not to the document controller.

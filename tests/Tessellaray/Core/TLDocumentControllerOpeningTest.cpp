@@ -557,10 +557,12 @@ void TLDocumentControllerOpeningTest::newBrowserFromChosenFolders()
     controller()->newBrowserDocumentWithFolders(nullptr);
 
     QCOMPARE(title, QStringLiteral("Choose Folders"));
+    // The folder is walked on a worker: the browser comes once the walk has reported back.
+    QCOMPARE(collaborators.calls, QStringList{QStringLiteral("browseFoldersAccessoryView")});
     // The panel's accessory from the browsers; name descending, the nested folder left out.
-    QCOMPARE(collaborators.calls,
-             (QStringList{QStringLiteral("browseFoldersAccessoryView"), QStringLiteral("browser"),
-                          QStringLiteral("leftHistory"), QStringLiteral("sort 1 descending")}));
+    QTRY_COMPARE(collaborators.calls,
+                 (QStringList{QStringLiteral("browseFoldersAccessoryView"), QStringLiteral("browser"),
+                              QStringLiteral("leftHistory"), QStringLiteral("sort 1 descending")}));
     QStringList walked;
     for (const QVariant &record : collaborators.browserFiles.value(0))
         walked.append(record.toMap().value(QStringLiteral("path")).toString());

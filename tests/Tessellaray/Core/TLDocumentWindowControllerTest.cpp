@@ -116,17 +116,38 @@ void TLDocumentWindowControllerTest::nextAndPreviousFile()
 
     open.controller->performAction(next ? TLAction::openNextFile : TLAction::openPreviousFile, nullptr);
 
-    QCOMPARE(open.controller->notes, told.isEmpty() ? QStringList() : QStringList{told});
+    // The folder is walked on a worker: nothing happens before it reports back.
+    QCOMPARE(open.controller->beeps, 0);
+    QVERIFY(open.controller->notes.isEmpty());
     if (opens.isEmpty()) {
-        QCOMPARE(open.controller->beeps, 1);
+        QTRY_COMPARE(open.controller->beeps, 1);
         QCOMPARE(TLDocumentController::sharedDocumentController()->documentCount(), documentsBefore);
     } else {
+        QTRY_VERIFY(openDocument(folder.path(opens)));
         QCOMPARE(open.controller->beeps, 0);
         auto *opened = dynamic_cast<TestDocument *>(openDocument(folder.path(opens)));
         QVERIFY(opened);
         QVERIFY(opened->recorder() && opened->recorder()->window()->isVisible());
         QCOMPARE(open.controller->document(), open.document);
     }
+    QCOMPARE(open.controller->notes, told.isEmpty() ? QStringList() : QStringList{told});
+}
+
+void TLDocumentWindowControllerTest::nextFileAfterTheWindowWentOpensNothing()
+{
+    const RegisteredTestClasses classes;
+    WindowCollaborators collaborators;
+    const PictureFolder folder;
+    const OpenFile open = openWithController(folder.path(QStringLiteral("a.png")));
+    const int documentsBefore = TLDocumentController::sharedDocumentController()->documentCount();
+
+    open.controller->openNextFile(nullptr);
+    delete open.controller;
+
+    // Time for the walk to end and for anything it would still answer to arrive.
+    QTest::qWait(300);
+    QVERIFY(!openDocument(folder.path(QStringLiteral("b.png"))));
+    QCOMPARE(TLDocumentController::sharedDocumentController()->documentCount(), documentsBefore);
 }
 
 void TLDocumentWindowControllerTest::rememberedStateLosesWindowKeys_data()
@@ -162,8 +183,8 @@ void TLDocumentWindowControllerTest::rememberedStateLosesWindowKeys()
 
     open.controller->openNextFile(nullptr);
 
+    QTRY_VERIFY(openDocument(folder.path(QStringLiteral("b.png"))));
     platform::Document *opened = openDocument(folder.path(QStringLiteral("b.png")));
-    QVERIFY(opened);
     const RecordingWindowController *applied =
         inPlace ? open.controller : static_cast<TestDocument *>(opened)->recorder();
     QCOMPARE(applied->appliedStates.size(), 1);
@@ -194,7 +215,7 @@ void TLDocumentWindowControllerTest::failedOpenInPlaceResetsOpeningInPlace()
 
     open.controller->openNextFile(nullptr);
 
-    QCOMPARE(TLApplication::sharedApplication()->openingInPlace(), 0);
+    QTRY_COMPARE(TLApplication::sharedApplication()->openingInPlace(), 0);
     QCOMPARE(open.controller->document(), open.document);
     QVERIFY(!openDocument(folder.path(QStringLiteral("b.png"))));
 }

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void cleanup();
     void nextAndPreviousFile_data();
     void nextAndPreviousFile();
+    void nextFileAfterTheWindowWentOpensNothing();
     void rememberedStateLosesWindowKeys_data();
     void rememberedStateLosesWindowKeys();
     void failedOpenInPlaceResetsOpeningInPlace();

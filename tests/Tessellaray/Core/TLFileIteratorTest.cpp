@@ -1,14 +1,19 @@
 #include "tests/Tessellaray/Core/TLFileIteratorTest.h"
 
-#include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Core/TLFileIterator.h"
 #include "Tessellaray/Source/Core/TLLogPanelController.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
+#include "Tessellaray/Source/Core/TLProgressPanelController.h"
 #include "Tessellaray/Source/Core/TLRating.h"
 #include "Tessellaray/Source/Core/TLTagCollection.h"
 #include "tests/Tessellaray/Core/FileFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +36,25 @@ QString lastLogMessage()
 {
     const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
     return entries.isEmpty() ? QString() : entries.first().value(QStringLiteral("message")).toString();
+}
+
+// Collects through the iterator, as the program does, and waits for the answer.
+std::optional<TLFileIterator::Collection> collected(TLFileIterator &iterator, int sorting,
+                                                    const QStringList &mixInFiles = {})
+{
+    QObject owner;
+    std::optional<TLFileIterator::Collection> answer;
+    iterator.collectFiles(sorting, mixInFiles, false, &owner,
+                          [&answer](const TLFileIterator::Collection &collection) { answer = collection; });
+    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 10000))
+        qWarning("The walk did not report back");
+    return answer;
+}
+
+QList<QVariantMap> filesOf(TLFileIterator &iterator, int sorting, const QStringList &mixInFiles = {})
+{
+    const std::optional<TLFileIterator::Collection> answer = collected(iterator, sorting, mixInFiles);
+    return answer ? answer->files : QList<QVariantMap>();
 }
 
 void setFolderModificationTime(const QString &folder, qint64 seconds)
@@ -60,15 +84,19 @@ void TLFileIteratorTest::walksNestedFoldersIntoRecords()
     QVERIFY(TLRating::setRating(3, nine));
     QVERIFY(TLTagCollection::setTagNames({QStringLiteral("Red")}, ten));
 
-    TLFileIterator full({root.path()}, images, false, true);
-    QVERIFY(!full.files().has_value());
-    bool cancelled = true;
-    const QList<QVariantMap> records = full.filesWithSorting(0, {}, false, &cancelled);
-    QVERIFY(!cancelled);
+    const auto full = TLFileIterator::iteratorForDirectories({root.path()}, images, false, true);
+    QVERIFY(!full->files().has_value());
+    const std::optional<TLFileIterator::Collection> walked = collected(*full, 0);
+    QVERIFY(walked);
+    QVERIFY(!walked->cancelled);
+    QVERIFY(walked->messages.isEmpty());
+    const QList<QVariantMap> records = walked->files;
     // Names with numbers compare by value.
     QCOMPARE(pathsOf(records), (QStringList{deep, nine, ten}));
-    QCOMPARE(pathsOf(full.filesWithSorting(2)), (QStringList{ten, nine, deep}));
-    QVERIFY(full.files().has_value());
+    QVERIFY(full->files().has_value());
+    // Kept: a file added since is not seen by the next collection.
+    makeFile(root.filePath(QStringLiteral("img11.jpg")));
+    QCOMPARE(pathsOf(filesOf(*full, 2)), (QStringList{ten, nine, deep}));
 
     const QVariantMap record = records.at(1);
     QCOMPARE(record.value(QStringLiteral("size")).toLongLong(), 3);
@@ -83,8 +111,8 @@ void TLFileIteratorTest::walksNestedFoldersIntoRecords()
 
     // One level, short records: the nested image is left out, and so are the full keys.
     TLFileIterator shallow({root.path()}, images, true, false);
-    const QList<QVariantMap> shortRecords = shallow.filesWithSorting(3);
-    QCOMPARE(pathsOf(shortRecords), (QStringList{nine, ten}));
+    const QList<QVariantMap> shortRecords = filesOf(shallow, 3);
+    QCOMPARE(pathsOf(shortRecords), (QStringList{nine, ten, root.filePath(QStringLiteral("img11.jpg"))}));
     QCOMPARE(QStringList(shortRecords.first().keys()),
              (QStringList{"label", "mdate", "path", "rating", "type"}));
 }
@@ -130,14 +158,24 @@ void TLFileIteratorTest::reportsEmptyAndUnreadableFolders()
     makeFile(onlyFolders + QStringLiteral("/nested/photo.jpg"));
     const QString missing = root.filePath(QStringLiteral("Missing"));
 
+    // Logged on the main thread once the walk has reported back, and handed over with the files.
+    const QString nothing =
+        QStringLiteral("No files matching the selected criteria were found in \"Only Folders\".");
     TLFileIterator oneLevel({onlyFolders}, images, true, true);
-    QVERIFY(oneLevel.filesWithSorting(0, {}, false, nullptr).isEmpty());
-    QCOMPARE(lastLogMessage(),
-             QStringLiteral("No files matching the selected criteria were found in \"Only Folders\"."));
+    const std::optional<TLFileIterator::Collection> empty = collected(oneLevel, 0);
+    QVERIFY(empty);
+    QVERIFY(empty->files.isEmpty());
+    QCOMPARE(empty->messages, QStringList{nothing});
+    QCOMPARE(lastLogMessage(), nothing);
 
-    TLFileIterator unreadable({missing}, images, false, true);
-    QVERIFY(unreadable.filesWithSorting(0, {}, false, nullptr).isEmpty());
-    QCOMPARE(lastLogMessage(), QStringLiteral("Unable to fetch contents of \"Missing\"."));
+    const QString unreadableText = QStringLiteral("Unable to fetch contents of \"Missing\".");
+    // Nested, the other folder's picture is found: only the missing one is told.
+    TLFileIterator unreadable({missing, onlyFolders}, images, false, true);
+    const std::optional<TLFileIterator::Collection> failed = collected(unreadable, 0);
+    QVERIFY(failed);
+    QCOMPARE(failed->files.size(), 1);
+    QCOMPARE(failed->messages, QStringList{unreadableText});
+    QCOMPARE(lastLogMessage(), unreadableText);
 }
 
 void TLFileIteratorTest::recordsExtraFilesWithoutFilter()
@@ -147,13 +185,15 @@ void TLFileIteratorTest::recordsExtraFilesWithoutFilter()
     const QString text = makeFile(root.filePath(QStringLiteral("readme.txt")), "12345");
     const QString gone = root.filePath(QStringLiteral("gone.jpg"));
 
-    TLFileIterator iterator({root.filePath(QStringLiteral("Walked"))}, images, true, true);
-    QCOMPARE(pathsOf(iterator.filesWithSorting(-1)), QStringList{walked});
-    // Walked already: extra files only count after the records are dropped.
-    QCOMPARE(pathsOf(iterator.filesWithSorting(-1, QStringList{text, gone}, false, nullptr)), QStringList{walked});
-    const QList<QVariantMap> records = iterator.filesWithSorting(-1, QStringList{text, gone});
-    QCOMPARE(pathsOf(records), (QStringList{walked, text, gone}));
-    QCOMPARE(records.at(1).value(QStringLiteral("size")).toLongLong(), 5);
+    const auto iterator =
+        TLFileIterator::iteratorForDirectories({root.filePath(QStringLiteral("Walked"))}, images, true, true);
+    QCOMPARE(pathsOf(filesOf(*iterator, -1)), QStringList{walked});
+    // Walked already: extra files make a fresh walk, which sees what was added since.
+    const QString added = makeFile(root.filePath(QStringLiteral("Walked/b.jpg")));
+    const QList<QVariantMap> records = filesOf(*iterator, 0, QStringList{text, gone});
+    QCOMPARE(pathsOf(records), (QStringList{walked, added, gone, text}));
+    QCOMPARE(pathsOf(filesOf(*iterator, -1)).size(), 4);
+    QCOMPARE(records.at(3).value(QStringLiteral("size")).toLongLong(), 5);
     const QVariantMap missing = records.at(2);
     QCOMPARE(missing.value(QStringLiteral("size")).toLongLong(), 0);
     QCOMPARE(missing.value(QStringLiteral("label")).toLongLong(), 0);
@@ -172,7 +212,7 @@ void TLFileIteratorTest::cachesOneLevelIterators()
     }
     const auto first = TLFileIterator::cachedIteratorForDirectory(folders.at(0), images, false);
     QVERIFY(first->skipDescendents());
-    QCOMPARE(first->filesWithSorting(-1).size(), 1);
+    QCOMPARE(filesOf(*first, -1).size(), 1);
     // The records flag is no part of the match; the filter is.
     QCOMPARE(TLFileIterator::cachedIteratorForDirectory(folders.at(0), images, true), first);
     QVERIFY(TLFileIterator::cachedIteratorForDirectory(folders.at(0), TLOpenTypes(3), false) != first);
@@ -183,7 +223,7 @@ void TLFileIteratorTest::cachesOneLevelIterators()
     setFolderModificationTime(folders.at(0), 2000000);
     const auto changed = TLFileIterator::cachedIteratorForDirectory(folders.at(0), images, false);
     QVERIFY(changed != first);
-    QCOMPARE(changed->filesWithSorting(-1).size(), 2);
+    QCOMPARE(filesOf(*changed, -1).size(), 2);
 
     // Five at most: after folders 1 to 4 and a new use of 0, folder 5 pushes out folder 1.
     QList<std::shared_ptr<TLFileIterator>> made;
@@ -193,4 +233,74 @@ void TLFileIteratorTest::cachesOneLevelIterators()
     TLFileIterator::cachedIteratorForDirectory(folders.at(5), images, false);
     QCOMPARE(TLFileIterator::cachedIteratorForDirectory(folders.at(2), images, false), made.at(1));
     QVERIFY(TLFileIterator::cachedIteratorForDirectory(folders.at(1), images, false) != made.at(0));
+}
+
+void TLFileIteratorTest::answersOnTheMainThreadAfterReturning()
+{
+    QTemporaryDir root;
+    const QString picture = makeFile(root.filePath(QStringLiteral("a.jpg")));
+    const auto iterator = TLFileIterator::iteratorForDirectories({root.path()}, images, true, true);
+    QObject owner;
+    // Walking, then from the records kept: either way the answer comes from the event loop.
+    for (const bool walked : {false, true}) {
+        std::optional<TLFileIterator::Collection> answer;
+        QThread *answeredOn = nullptr;
+        TLOperationProgress *progress =
+            iterator->collectFiles(0, {}, false, &owner, [&](const TLFileIterator::Collection &collection) {
+                answer = collection;
+                answeredOn = QThread::currentThread();
+            });
+        QCOMPARE(progress == nullptr, walked);
+        QVERIFY(!answer);
+        QTRY_VERIFY(answer);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        QCOMPARE(pathsOf(answer->files), QStringList{picture});
+    }
+}
+
+void TLFileIteratorTest::cancelledWalkAnswersNothingAndKeepsNothing()
+{
+    QTemporaryDir root;
+    const QString picture = makeFile(root.filePath(QStringLiteral("a.jpg")));
+    const auto iterator = TLFileIterator::iteratorForDirectories({root.path()}, images, true, true);
+    QObject owner;
+    std::optional<TLFileIterator::Collection> answer;
+    TLOperationProgress *progress =
+        iterator->collectFiles(0, {}, false, &owner, [&answer](const TLFileIterator::Collection &collection) {
+            answer = collection;
+        });
+    QVERIFY(progress);
+    // What the panel's Cancel button does.
+    progress->panel()->cancel();
+    QTRY_VERIFY(answer);
+    QVERIFY(answer->cancelled);
+    QVERIFY(answer->files.isEmpty());
+    // Nothing kept: the next collection walks again and finds the picture.
+    QVERIFY(!iterator->files().has_value());
+    const std::optional<TLFileIterator::Collection> again = collected(*iterator, 0);
+    QVERIFY(again && !again->cancelled);
+    QCOMPARE(pathsOf(again->files), QStringList{picture});
+}
+
+void TLFileIteratorTest::ownerGoneBeforeTheEndHearsNothing()
+{
+    QTemporaryDir root;
+    for (int index = 0; index < 200; ++index)
+        makeFile(root.filePath(QStringLiteral("f%1/p%2.jpg").arg(index % 20).arg(index)));
+    const auto iterator = TLFileIterator::iteratorForDirectories({root.path()}, images, false, true);
+    const auto walked = TLFileIterator::iteratorForDirectories({root.path()}, images, false, true);
+    QCOMPARE(filesOf(*walked, 0).size(), 200);
+    // Walking on a worker, and answering from the records kept.
+    for (TLFileIterator *asked : {iterator.get(), walked.get()}) {
+        auto owner = std::make_unique<QObject>();
+        bool answered = false;
+        asked->collectFiles(0, {}, true, owner.get(),
+                            [&answered](const TLFileIterator::Collection &) { answered = true; });
+        owner.reset();
+        // Long enough for the walk to end and its answer to arrive, were it still sent.
+        QTest::qWait(300);
+        QVERIFY(!answered);
+    }
+    // Nor is the walk that lost its owner kept.
+    QVERIFY(!iterator->files().has_value());
 }

@@ -13,4 +13,7 @@ private Q_SLOTS:
     void reportsEmptyAndUnreadableFolders();
     void recordsExtraFilesWithoutFilter();
     void cachesOneLevelIterators();
+    void answersOnTheMainThreadAfterReturning();
+    void cancelledWalkAnswersNothingAndKeepsNothing();
+    void ownerGoneBeforeTheEndHearsNothing();
 };

@@ -387,7 +387,8 @@ void TLCommandReachabilityTest::slideshowCommandsAreReachable()
 {
     // A show of the folder with the picture, as Start Slideshow… runs it.
     platform::FakeFullScreenDriver driver;
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({m_folder.path()}, std::nullopt, slideshowfixtures::quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({m_folder.path()}, std::nullopt,
+                                                 slideshowfixtures::quickOptions()));
     QVERIFY(slideshowfixtures::running());
     const Program found = program();
     const QStringList sentButUnanswered = unanswered(found);

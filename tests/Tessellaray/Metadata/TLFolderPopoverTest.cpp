@@ -20,6 +20,9 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+
+#include <memory>
 
 using platform::Rect;
 using platform::Screen;
@@ -134,7 +137,9 @@ void TLFolderPopoverTest::sizesItselfForTheScreen()
     QPointer<TLFolderPopover> popover =
         TLFolderPopover::quickLookFolder(folder.path(), std::nullopt, folder.filePath("p0.png"), &anchor, &delegate);
     QVERIFY(popover);
-    QCOMPARE(delegate.events, (QStringList{"willShow", "didShow"}));
+    // It shows once its folder has been walked on a worker.
+    QVERIFY(delegate.events.isEmpty());
+    QTRY_COMPARE(delegate.events, (QStringList{"willShow", "didShow"}));
     QCOMPARE(popover->idealThumbSize(), side);
 
     const int cell = side + 20;
@@ -175,7 +180,9 @@ void TLFolderPopoverTest::asksForVisibleThumbnailsFirst()
     QPointer<TLFolderPopover> alive(popover);
     popover->setDelegate(&delegate);
     popover->setThumbnailClients(&parallel, &serialized);
-    popover->loadFolder(folder.path(), std::nullopt);
+    bool loaded = false;
+    popover->loadFolder(folder.path(), std::nullopt, [&loaded] { loaded = true; });
+    QTRY_VERIFY(loaded);
     QCOMPARE(popover->arrangedItems().size(), 21);
     popover->showRelativeToRect(QRect(), &anchor);
     QVERIFY(popover->isThumbnailTimerRunning());
@@ -233,6 +240,7 @@ void TLFolderPopoverTest::opensTheChosenFile()
     QPointer<TLFolderPopover> popover =
         TLFolderPopover::quickLookFolder(folder.path(), std::nullopt, folder.filePath("a.png"), &anchor, &delegate);
     QVERIFY(popover);
+    QTRY_VERIFY(popover->popover() && popover->popover()->isShown());
     TLThumbnailCollectionView *view = popover->thumbnailView();
 
     // A click on the third thumbnail chooses its file; the popover stays open.
@@ -261,12 +269,36 @@ void TLFolderPopoverTest::reachedThroughThePopoverService()
     QPointer<QObject> shown = popovers.showFolderPopover(folder.path(), std::nullopt, folder.filePath("a.png"), &anchor, nullptr);
     auto *popover = qobject_cast<TLFolderPopover *>(shown);
     QVERIFY(popover);
+    QTRY_VERIFY(popover->popover()->isShown());
     QCOMPARE(popover->arrangedItems().size(), 1);
-    QVERIFY(popover->popover()->isShown());
     // Another kind of object is left alone.
     QObject other;
     popovers.closePopover(&other, false);
     QVERIFY(popover->popover()->isShown());
     popovers.closePopover(shown, false);
     QTRY_VERIFY(!shown);
+}
+
+void TLFolderPopoverTest::closedBeforeItsFolderWasWalked()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("a.png"),
+                      tl::test::encoded(tl::test::quadrants(40, 30), QStringLiteral("public.png"))));
+    auto anchor = std::make_unique<QWidget>();
+    anchor->show();
+    RecordingDelegate delegate;
+
+    // Closed at once: it goes without ever showing.
+    QPointer<TLFolderPopover> closed = TLFolderPopover::quickLookFolder(
+        folder.path(), std::nullopt, folder.filePath("a.png"), anchor.get(), &delegate);
+    QVERIFY(closed);
+    closed->closeWithAnimation(false);
+    QTRY_VERIFY(!closed);
+
+    // Its anchor gone: it does not show beside nothing, and goes too.
+    QPointer<TLFolderPopover> orphan = TLFolderPopover::quickLookFolder(
+        folder.path(), std::nullopt, folder.filePath("a.png"), anchor.get(), &delegate);
+    anchor.reset();
+    QTRY_VERIFY(!orphan);
+    QVERIFY(delegate.events.isEmpty());
 }

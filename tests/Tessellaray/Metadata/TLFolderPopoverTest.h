@@ -15,4 +15,5 @@ private Q_SLOTS:
     void asksForVisibleThumbnailsFirst();
     void opensTheChosenFile();
     void reachedThroughThePopoverService();
+    void closedBeforeItsFolderWasWalked();
 };

@@ -31,7 +31,7 @@ TLSlideshow *startABC(Pictures &files, QVariantMap extra = {})
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
     files.picture(QStringLiteral("c.png"), 32);
-    if (TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions(extra)))
+    if (!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions(extra)))
         return nullptr;
     return running();
 }
@@ -291,7 +291,7 @@ void TLSlideshowCommandsTest::trashingTheOnlyItemEndsTheShow()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     const QString path = files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->removeAndMoveFileToTrash(true);
@@ -373,7 +373,7 @@ void TLSlideshowCommandsTest::movieSkipAndScan()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     QVERIFY(tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("m.mp4")), 64, 48, "10", 10.0));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     platform::MoviePlayer *movie = show->currentMovie();

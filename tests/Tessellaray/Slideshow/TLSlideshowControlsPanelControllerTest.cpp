@@ -45,7 +45,7 @@ TLSlideshow *startShow(Pictures &files)
 {
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
-    if (TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()))
+    if (!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()))
         return nullptr;
     return running();
 }

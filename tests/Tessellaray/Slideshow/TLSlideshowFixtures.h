@@ -84,6 +84,9 @@ inline bool settles(TLSlideshow *show)
 // Brings a started show to its first tick in full screen, with the tick in the test's hands.
 inline TLSlideshow *running()
 {
+    // A folder show starts once its folders have been walked on a worker.
+    if (!QTest::qWaitFor([] { return !TLSlideshow::startingSlideshow(); }, 5000))
+        return nullptr;
     TLSlideshow *show = TLSlideshow::slideshow();
     if (!show)
         return nullptr;
@@ -121,7 +124,8 @@ inline QString shown(TLSlideshow *show)
 
 inline bool ends()
 {
-    return QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000);
+    return QTest::qWaitFor([] { return !TLSlideshow::slideshow() && !TLSlideshow::startingSlideshow(); },
+                           5000);
 }
 
 } // namespace slideshowfixtures

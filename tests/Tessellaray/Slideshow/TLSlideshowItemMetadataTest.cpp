@@ -93,10 +93,11 @@ void TLSlideshowItemMetadataTest::stringsOfTheShownItem()
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(file);
     QVERIFY(makeItem(kind, path));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({folder.path()}, std::nullopt,
-                                                  QVariantMap{{Options::transitionTypeKey, 0},
-                                                              {Options::typesKey, 6},
-                                                              {Options::soundtrackFileIndexKey, -1}}));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({folder.path()}, std::nullopt,
+                                                 QVariantMap{{Options::transitionTypeKey, 0},
+                                                             {Options::typesKey, 6},
+                                                             {Options::soundtrackFileIndexKey, -1}}));
+    QTRY_VERIFY(!TLSlideshow::startingSlideshow());
     TLSlideshow *show = TLSlideshow::slideshow();
     QVERIFY(show);
     show->idleTimer()->stop();

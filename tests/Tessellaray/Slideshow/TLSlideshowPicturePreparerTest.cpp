@@ -31,7 +31,7 @@ TLSlideshow *startABC(Pictures &files)
 {
     for (auto it = widths.begin(); it != widths.end(); ++it)
         files.picture(it.key(), it.value());
-    if (TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()))
+    if (!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()))
         return nullptr;
     return running();
 }
@@ -198,7 +198,7 @@ void TLSlideshowPicturePreparerTest::endingWhilePreparingIsSafe()
     QImage image(4000, 3000, QImage::Format_RGB32);
     image.fill(Qt::darkBlue);
     QVERIFY(image.save(large, "PNG"));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     now += 0.25;

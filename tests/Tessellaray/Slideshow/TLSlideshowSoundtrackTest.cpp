@@ -45,9 +45,14 @@ TLSlideshow *showWithSoundtrack(const QString &folder, const QVariantList &list,
     image.save(folder + QStringLiteral("/p.png"), "PNG");
     const QVariantMap options{{Options::timeBetweenItemsKey, 2}, {Options::transitionTypeKey, 0},
                               {Options::soundtrackBookmarksKey, list}, {Options::soundtrackFileIndexKey, index}};
-    if (TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options))
+    if (!TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options))
         return nullptr;
-    return started ? slideshowfixtures::running() : TLSlideshow::slideshow();
+    if (started)
+        return slideshowfixtures::running();
+    // Its folder walked, before its first tick.
+    if (!QTest::qWaitFor([] { return !TLSlideshow::startingSlideshow(); }, 5000))
+        return nullptr;
+    return TLSlideshow::slideshow();
 }
 
 } // namespace

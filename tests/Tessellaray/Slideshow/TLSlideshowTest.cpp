@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +89,7 @@ void TLSlideshowTest::folderItemsComeInPathOrder()
     files.picture(QStringLiteral("one/b.png"), 31);
     files.picture(QStringLiteral("one/deeper/n.png"), 32);
     files.picture(QStringLiteral("two/a.png"), 33);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+    QVERIFY(TLSlideshow::runSlideshowWithFolders(
         {files.folder("one"), files.folder("two")}, std::nullopt,
         quickOptions({{Options::sortingKey, -1}, {Options::openNestedFoldersKey, nested}})));
     TLSlideshow *show = running();
@@ -118,7 +119,7 @@ void TLSlideshowTest::playModes()
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
     files.picture(QStringLiteral("c.png"), 32);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+    QVERIFY(TLSlideshow::runSlideshowWithFolders(
         {files.folder()}, std::nullopt,
         quickOptions({{Options::playModeKey, playMode}, {Options::playTimeKey, 7}})));
     TLSlideshow *show = running();
@@ -144,7 +145,7 @@ void TLSlideshowTest::pausedShowDoesNotAdvance()
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->togglePause();
@@ -166,10 +167,11 @@ void TLSlideshowTest::nextItemComesWhenTheWaitEndsBetweenTicks()
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
-                                                  quickOptions({{Options::timeBetweenItemsKey, 1}})));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                 quickOptions({{Options::timeBetweenItemsKey, 1}})));
+    // It starts once its folder has been walked.
+    QTRY_VERIFY(TLSlideshow::slideshow());
     TLSlideshow *show = TLSlideshow::slideshow();
-    QVERIFY(show);
     QVERIFY(reachesFullScreen(show));
     show->idleTimer()->setInterval(std::chrono::hours(1));
     show->idle();
@@ -185,8 +187,8 @@ void TLSlideshowTest::resumingAtTheLastItemStartsOver()
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
-                                                  quickOptions({{Options::playModeKey, 1}})));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                 quickOptions({{Options::playModeKey, 1}})));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
@@ -218,7 +220,7 @@ void TLSlideshowTest::movieResumesWhereItStopped()
     files.picture(QStringLiteral("a.png"), 30);
     QVERIFY(
         tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 3.0));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
@@ -255,7 +257,7 @@ void TLSlideshowTest::movieThatPlayedToItsEndLetsTheShowGoOn()
     files.picture(QStringLiteral("a.png"), 30);
     QVERIFY(
         tl::test::makeTestMovie(QDir(files.folder()).filePath(QStringLiteral("b.mp4")), 64, 48, "10", 1.0));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
@@ -275,7 +277,7 @@ void TLSlideshowTest::unopenableItemIsRemovedAndLogged()
     files.garbage(QStringLiteral("a.png"));
     files.picture(QStringLiteral("b.png"), 31);
     files.picture(QStringLiteral("c.png"), 32);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     QVERIFY(logHas(QStringLiteral("Removed \"a.png\" from slideshow because it could not be opened.")));
@@ -290,7 +292,7 @@ void TLSlideshowTest::showOfUnopenableItemsEnds()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.garbage(QStringLiteral("a.png"));
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     QVERIFY(ends());
     QVERIFY(logHas(QStringLiteral("Removed \"a.png\" from slideshow because it could not be opened.")));
 }
@@ -299,19 +301,43 @@ void TLSlideshowTest::showWithoutItemsFails()
 {
     platform::FakeFullScreenDriver driver;
     Pictures files;
-    const std::optional<platform::Error> error = TLSlideshow::runSlideshowWithFolders(
-        {files.folder(QStringLiteral("empty"))}, std::nullopt, quickOptions());
-    QVERIFY(error);
-    QCOMPARE(error->localizedDescription(),
-             TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription());
-    QVERIFY(error->localizedDescription().startsWith(
+    const QString message = TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription();
+    QVERIFY(message.startsWith(
         QStringLiteral("The slideshow could not be started because no items were found.")));
+    const QPointer<TLSlideshow> empty = TLSlideshow::runSlideshowWithFolders(
+        {files.folder(QStringLiteral("empty"))}, std::nullopt, quickOptions());
+    QVERIFY(empty);
+    // Told once the walk has reported back; the show goes without starting.
+    QVERIFY(!logHas(message));
+    QTRY_VERIFY(logHas(message));
+    QTRY_VERIFY(!empty);
     QVERIFY(!TLSlideshow::slideshow());
     QVERIFY(!TLSlideshow::isSlideshow());
+    QVERIFY(!TLSlideshow::startingSlideshow());
     // Nothing is left over that keeps the next one from starting.
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     QVERIFY(running());
+}
+
+void TLSlideshowTest::secondStartWhileTheFirstWalksDoesNothing()
+{
+    platform::FakeFullScreenDriver driver;
+    Pictures files;
+    files.picture(QStringLiteral("a.png"), 30);
+    TLBrowserDocument *browser = TLBrowserDocument::browserDocumentWithFiles(
+        {files.picture(QStringLiteral("b.png"), 31)}, QString(), false);
+    QVERIFY(browser);
+    TLSlideshow *first = TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions());
+    QVERIFY(first);
+    QCOMPARE(TLSlideshow::startingSlideshow(), first);
+    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    // Nor does a browser's show start in its place.
+    TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt, quickOptions());
+    QVERIFY(!TLSlideshow::slideshow());
+    QCOMPARE(running(), first);
+    QCOMPARE(driver.entryRequests(), 1);
+    delete browser;
 }
 
 void TLSlideshowTest::browserShowWithoutItemsIsLogged()
@@ -332,7 +358,7 @@ void TLSlideshowTest::secondStartDoesNothing()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *first = running();
     QVERIFY(first);
     QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
@@ -346,14 +372,14 @@ void TLSlideshowTest::fullScreenRefusedThreeTimesEndsTheShow()
     driver.setFailuresToCome(3);
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     QVERIFY(ends());
     QCOMPARE(driver.entryRequests(), 3);
     QVERIFY(logHas(QStringLiteral("Unable to start slideshow.")));
 
     // Two refusals are retried.
     driver.setFailuresToCome(2);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     QVERIFY(running());
     QCOMPARE(driver.entryRequests(), 6);
 }
@@ -364,8 +390,8 @@ void TLSlideshowTest::endWritesOptionsBackAndOpensFlaggedFiles()
     Pictures files;
     const QString flagged = files.picture(QStringLiteral("a.png"), 30);
     files.picture(QStringLiteral("b.png"), 31);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
-                                                  quickOptions({{Options::labelsKey, 4}})));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt,
+                                                 quickOptions({{Options::labelsKey, 4}})));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->setCurrentItemFlagged(true);
@@ -396,7 +422,7 @@ void TLSlideshowTest::escapeEndsTheShow()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -519,7 +545,7 @@ void TLSlideshowTest::shuffleKeepsTheShownItemFirst()
     Pictures files;
     for (int i = 0; i < 8; ++i)
         files.picture(QStringLiteral("p%1.png").arg(i), 30 + i);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
+    QVERIFY(TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     TLSlideshow *show = running();
     QVERIFY(show);
     show->nextItem();
@@ -540,7 +566,7 @@ void TLSlideshowTest::remainingTimeCarriesIntoHours()
     platform::FakeFullScreenDriver driver;
     Pictures files;
     files.picture(QStringLiteral("a.png"), 30);
-    QVERIFY(!TLSlideshow::runSlideshowWithFolders(
+    QVERIFY(TLSlideshow::runSlideshowWithFolders(
         {files.folder()}, std::nullopt,
         quickOptions({{Options::playModeKey, -1}, {Options::playTimeKey, 7200}})));
     TLSlideshow *show = running();

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void unopenableItemIsRemovedAndLogged();
     void showOfUnopenableItemsEnds();
     void showWithoutItemsFails();
+    void secondStartWhileTheFirstWalksDoesNothing();
     void browserShowWithoutItemsIsLogged();
     void secondStartDoesNothing();
     void fullScreenRefusedThreeTimesEndsTheShow();

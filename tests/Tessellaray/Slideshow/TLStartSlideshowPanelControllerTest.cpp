@@ -141,6 +141,14 @@ Panel *shownPanel()
 
 // Runs a panel modally through the core's hook and, once it shows, does what the test wants
 // with it and ends it.
+// The show the panel started, once its folders have been walked; nullptr when none started.
+TLSlideshow *startedShow()
+{
+    if (!QTest::qWaitFor([] { return !TLSlideshow::startingSlideshow(); }, 5000))
+        return nullptr;
+    return TLSlideshow::slideshow();
+}
+
 void runPanel(const QStringList &folders, const std::function<void(Panel *)> &whileShown)
 {
     QTimer::singleShot(0, qApp, [whileShown] {
@@ -193,7 +201,7 @@ void TLStartSlideshowPanelControllerTest::cleanup()
 {
     Panel::setTimerPanelRunner({});
     platform::SavePanel::setTestRunner({});
-    if (TLSlideshow *show = TLSlideshow::slideshow())
+    if (TLSlideshow *show = startedShow())
         show->endSlideshow();
     QVERIFY(QTest::qWaitFor([] { return !TLSlideshow::slideshow(); }, 5000));
 }
@@ -254,8 +262,8 @@ void TLStartSlideshowPanelControllerTest::startsTheShowWithTheOptionsBuilt()
     QCOMPARE(saved.value(QStringLiteral("unknownKey")).toString(), QStringLiteral("kept"));
     QVERIFY(!saved.contains(QStringLiteral("openTypes")));
 
-    // The show runs on the listed folders with those options.
-    TLSlideshow *show = TLSlideshow::slideshow();
+    // The show runs on the listed folders with those options, once they have been walked.
+    TLSlideshow *show = startedShow();
     QVERIFY(show);
     QVERIFY(show->sleepAfter());
     QCOMPARE(show->options().intValue(Options::transitionTypeKey), 0);
@@ -282,14 +290,19 @@ void TLStartSlideshowPanelControllerTest::showWithNothingToShowIsLogged()
         panel->ok();
     });
     QVERIFY(labels & TLOpenTypes::labelFilterBit);
-    QVERIFY(!TLSlideshow::slideshow());
-    // The error is shown in the log panel, beside the folder walk's own note.
+    // The error is shown in the log panel, beside the folder walk's own note, once the walk has
+    // reported back.
     const QString message = TLError::errorWithType(TLError::SlideshowFoundNoItems).localizedDescription();
-    const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
-    QVERIFY(std::any_of(entries.begin(), entries.end(), [&message](const QVariantMap &entry) {
-        return entry.value(QStringLiteral("message")).toString() == message &&
-               entry.value(QStringLiteral("display")).toBool();
-    }));
+    const auto logged = [&message] {
+        const QList<QVariantMap> entries = TLLogPanelController::sharedInstance()->entries();
+        return std::any_of(entries.begin(), entries.end(), [&message](const QVariantMap &entry) {
+            return entry.value(QStringLiteral("message")).toString() == message &&
+                   entry.value(QStringLiteral("display")).toBool();
+        });
+    };
+    QTRY_VERIFY(logged());
+    QVERIFY(!TLSlideshow::slideshow());
+    QVERIFY(!TLSlideshow::startingSlideshow());
     // The choice is stored all the same.
     const QVariantMap saved = TLPreferences::objectForKey(SlideshowOptions).toMap();
     QCOMPARE(saved.value(Options::labelsKey).toLongLong(), labels);
@@ -376,7 +389,7 @@ void TLStartSlideshowPanelControllerTest::showsAndAppliesStoredValuesWithinItsRa
                  QStringLiteral("Play For 11:55\u2026"));
         panel->ok();
     });
-    TLSlideshow *show = TLSlideshow::slideshow();
+    TLSlideshow *show = startedShow();
     QVERIFY(show);
     QCOMPARE(int(show->options().openTypes().minimumRating()), 0);
     QCOMPARE(show->options().intValue(Options::timeBetweenItemsKey), 0);
@@ -457,7 +470,7 @@ void TLStartSlideshowPanelControllerTest::chosenOptionsDecideWhatPlays()
         panel->ok();
     });
 
-    const TLSlideshow *show = TLSlideshow::slideshow();
+    const TLSlideshow *show = startedShow();
     QStringList names;
     if (show) {
         for (const TLSlideshowItemPtr &item : show->items())
@@ -486,7 +499,7 @@ void TLStartSlideshowPanelControllerTest::keysPressTheButtons()
             panel->cancel();
     });
     QCOMPARE(answer, pressed);
-    QCOMPARE(TLSlideshow::slideshow() != nullptr, pressed == QLatin1String("ok"));
+    QCOMPARE(startedShow() != nullptr, pressed == QLatin1String("ok"));
 }
 
 void TLStartSlideshowPanelControllerTest::historyKeepsTenNewestFirst()
