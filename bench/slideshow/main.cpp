@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -94,31 +95,32 @@ int show(int argc, char **argv, const QString &folder)
                               {Options::sortingKey, 1},
                               {Options::typesKey, 6},
                               {Options::soundtrackFileIndexKey, -1}};
-    if (const std::optional<platform::Error> error = TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options)) {
-        std::fprintf(stderr, "the slideshow did not start: %s\n", qPrintable(error->localizedDescription()));
+    // The folder is walked on a worker first; the show runs once it has been.
+    if (!TLSlideshow::runSlideshowWithFolders({folder}, std::nullopt, options)) {
+        std::fprintf(stderr, "the slideshow did not start: another one runs\n");
         return 1;
     }
-    TLSlideshow *running = TLSlideshow::slideshow();
-    if (!running || !running->view()) {
-        std::fprintf(stderr, "no slideshow runs\n");
-        return 1;
-    }
-    TransitionClock clock(running);
-    running->view()->setDelegate(&clock);
-
+    std::unique_ptr<TransitionClock> clock;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [] {
-        if (!TLSlideshow::slideshow())
-            QCoreApplication::exit(0);
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&clock] {
+        TLSlideshow *running = TLSlideshow::slideshow();
+        if (running && !clock && running->view()) {
+            clock = std::make_unique<TransitionClock>(running);
+            running->view()->setDelegate(clock.get());
+        } else if (!running && !TLSlideshow::startingSlideshow()) {
+            if (!clock)
+                std::fprintf(stderr, "the slideshow did not start (the log says why)\n");
+            QCoreApplication::exit(clock ? 0 : 1);
+        }
     });
     poll.start();
     QTimer::singleShot(3600 * 1000, &application, [] { QCoreApplication::exit(1); });
-    if (application.exec() != 0 || clock.items == 0) {
+    if (application.exec() != 0 || !clock || clock->items == 0) {
         std::fprintf(stderr, "the slideshow of %s never ended\n", qPrintable(folder));
         return 1;
     }
-    std::printf("%d %d %.3f %.3f\n", clock.items, clock.missed, clock.worst, clock.total / clock.items);
+    std::printf("%d %d %.3f %.3f\n", clock->items, clock->missed, clock->worst, clock->total / clock->items);
     std::fflush(stdout);
     // The figures are taken; the windows are not torn down.
     std::_Exit(0);
