@@ -3,16 +3,16 @@
 set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor
     -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wimplicit-fallthrough)
 
-# Precompiled Qt headers. With GCC every target reuses the one header compiled for tl_pch: a
-# header per target cost each of some seventy targets its own compile and 150 MB of disk.
-# GCC falls back to the plain headers if a target's flags ever make the shared one unusable;
-# clang refuses a header compiled with other macro definitions, so there each target keeps
-# its own.
+# Precompiled Qt headers: every target reuses the one header compiled for tl_pch. A header per
+# target cost each of some 120 targets its own compile (a quarter of a cold build's CPU time) and
+# 150 MB of disk. tl_pch is built with the fewest macro definitions of any target (Qt Core's and
+# the project's own), so each target's extra ones (QT_WIDGETS_LIB, a test's paths) only add to
+# it: clang refuses a header whose definitions differ from the target's, not one that lacks
+# some. GCC falls back to the plain headers if a target's flags ever make it unusable.
 set(TL_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QVariantMap>
     <QtCore/QByteArray> <QtCore/QList> <QtCore/QObject> <QtCore/QDateTime>)
-set(TL_SHARED_PCH OFF)
+set(TL_SHARED_PCH ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(TL_SHARED_PCH ON)
   # Say so when a target cannot use the shared header, without failing its build.
   list(APPEND TL_WARNINGS -Winvalid-pch -Wno-error=invalid-pch)
 endif()
