@@ -94,6 +94,10 @@ CONDITION_ALLOWED = {
 
 # File -> why its waits for a queue to run dry are allowed. Every entry must still hold one.
 QUEUE_WAIT_ALLOWED = {
+    "Platform/Images/ImageRegionReader.cpp":
+        "at the program's end only (a post routine of the application object): decodes still being "
+        "let go of remove their temporary files, which may be gigabytes, before the process goes; "
+        "no window is left to answer",
     "Platform/Secrets/SecretStore.cpp":
         "at the program's end only: the password changes still queued reach the keyring before "
         "the process goes; no window is left to answer",
