@@ -331,9 +331,11 @@ void TLDocumentWindowControllerTest::fileIconCarriesTheFile()
 {
     const RegisteredTestClasses classes;
     // Windows carry the icon where they show the program's main menu.
+    // The program's own main menu is put back after: the application lets it go at its end.
+    platform::Menu *const programMenu = platform::Application::shared()->mainMenu();
     platform::Menu mainMenu;
     platform::Application::shared()->setMainMenu(&mainMenu);
-    const auto restore = qScopeGuard([] { platform::Application::shared()->setMainMenu(nullptr); });
+    const auto restore = qScopeGuard([programMenu] { platform::Application::shared()->setMainMenu(programMenu); });
     const PictureFolder folder;
     const OpenFile open = openWithController(folder.path(QStringLiteral("a.png")));
     open.controller->installFileIcon();
