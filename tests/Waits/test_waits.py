@@ -26,6 +26,7 @@ ALLOWED_FILES = {
     "Platform/Files/FolderWalker.cpp": "m_done.wait(lock, [&] { return listing.ready; });\n",
     "Platform/Movies/MovieFrameEncoder.cpp": "m_changed.wait(lock, [this] { return m_ended; });\n",
     "Platform/Operations/OperationQueue.cpp": "d->idle.wait(lock, [this] { return d->isIdleLocked(); });\n",
+    "Platform/Images/ImageRegionReader.cpp": "releaseQueue().waitUntilAllOperationsAreFinished();\n",
     "Platform/Secrets/SecretStore.cpp": "changes->waitUntilAllOperationsAreFinished();\n",
     "Platform/Application/SingleInstance.cpp": "if (!socket.waitForConnected(HandOverTimeoutMs))\n",
     "Platform/Services/EndingCompanions.cpp": "process->waitForFinished();\n",
