@@ -380,8 +380,9 @@ void Application::terminateNow()
     NotificationCenter::defaultCenter()->post(ApplicationWillTerminateNotification, this);
     saveRestorableState();
     // What the notification's observers stored (the Find panel's rows, a browser's state) is
-    // written now: the write they scheduled would wait for an event loop that is ending.
-    UserDefaults::standard().synchronize();
+    // written now: the write they scheduled would wait for an event loop that is ending. A
+    // failure is said in the log; the program ends either way.
+    static_cast<void>(UserDefaults::standard().synchronize());
     for (ModalRun &run : modalRuns())
         answerModalRun(run, 0);
     exit(0);

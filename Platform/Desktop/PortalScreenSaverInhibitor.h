@@ -20,7 +20,7 @@ public:
     // session bus.
     explicit PortalScreenSaverInhibitor(const QString &connectionName = QString());
 
-    std::optional<quint32> inhibit(const QString &reason) override;
+    [[nodiscard]] std::optional<quint32> inhibit(const QString &reason) override;
     void uninhibit(quint32 cookie) override;
 
     // Why the last inhibit() had no cookie.

@@ -17,7 +17,7 @@ public:
 
     // No cookie when it could not be had (no screen-saver service and no X server, refused);
     // nothing fails then, the display may just sleep.
-    virtual std::optional<quint32> inhibit(const QString &reason) = 0;
+    [[nodiscard]] virtual std::optional<quint32> inhibit(const QString &reason) = 0;
     virtual void uninhibit(quint32 cookie) = 0;
 
     // The one in use unless another was installed: org.freedesktop.ScreenSaver on the session

@@ -22,7 +22,7 @@ public:
     X11ScreenSaverInhibitor(const X11ScreenSaverInhibitor &) = delete;
     X11ScreenSaverInhibitor &operator=(const X11ScreenSaverInhibitor &) = delete;
 
-    std::optional<quint32> inhibit(const QString &reason) override;
+    [[nodiscard]] std::optional<quint32> inhibit(const QString &reason) override;
     void uninhibit(quint32 cookie) override;
 
 private:

@@ -62,8 +62,10 @@ void copyFileMetadata(const QString &from, const QString &to)
 {
     QFile::setPermissions(to, QFile::permissions(from));
     for (const QString &name : ExtendedAttributes::names(from)) {
+        // The new file is beside the old one, on a file system that held the attribute: one
+        // that cannot be written now is lost, the save is not.
         if (const std::optional<QByteArray> value = ExtendedAttributes::read(from, name))
-            ExtendedAttributes::write(to, name, *value);
+            static_cast<void>(ExtendedAttributes::write(to, name, *value));
     }
 }
 
@@ -310,7 +312,8 @@ bool Document::writeSafelyToURL(const QUrl &url, const QString &type, SaveOperat
         qCWarning(lcDocuments, "Saving %s: rename failed (errno %d)", qUtf8Printable(target), errno);
         return fail(Error());
     }
-    syncToDisk(folder);
+    // The file is in place whatever happens to the folder's entry on the disk: the save is done.
+    static_cast<void>(syncToDisk(folder));
     return true;
 }
 

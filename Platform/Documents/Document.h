@@ -66,26 +66,26 @@ public:
 
     // Reading. initWithContentsOfURL() reads the file and, when that works, takes it as the
     // document's file and type with no unsaved changes.
-    bool initWithContentsOfURL(const QUrl &url, const QString &type, Error *error);
+    [[nodiscard]] bool initWithContentsOfURL(const QUrl &url, const QString &type, Error *error);
     // The default reads the whole file and hands it to readFromData().
-    virtual bool readFromURL(const QUrl &url, const QString &type, Error *error);
+    [[nodiscard]] virtual bool readFromURL(const QUrl &url, const QString &type, Error *error);
     // The default fails: a document that reads data says how.
-    virtual bool readFromData(const QByteArray &data, const QString &type, Error *error);
+    [[nodiscard]] virtual bool readFromData(const QByteArray &data, const QString &type, Error *error);
     // Reads the file again; the undo steps and the unsaved changes are gone after it.
-    virtual bool revertToContentsOfURL(const QUrl &url, const QString &type, Error *error);
+    [[nodiscard]] virtual bool revertToContentsOfURL(const QUrl &url, const QString &type, Error *error);
 
     // Writing. saveToURL() writes through writeToURL() into a new file beside the target and
     // renames it over the target (keeping the old file's permissions and extended attributes);
     // after Save and Save As the document takes the file and type and has no unsaved changes.
-    virtual bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation, Error *error);
+    [[nodiscard]] virtual bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation, Error *error);
     // Writes the whole content to url (a file that does not exist yet). originalContentsURL
     // is the file being replaced, when there is one. The default writes dataOfType().
-    virtual bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] virtual bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                             const QUrl &originalContentsURL, Error *error);
     // Hands what the system holds of the file (or folder) to the disk; false when that fails.
     // saveToURL() does it before the rename; a writer on another thread may do it first, so
     // that the main thread finds nothing left to wait for. Any thread.
-    static bool syncToDisk(const QString &path);
+    [[nodiscard]] static bool syncToDisk(const QString &path);
     // The default fails: a document that writes data says how.
     virtual QByteArray dataOfType(const QString &type, Error *error);
     // The types a save panel offers; the default is the document's own type.
@@ -136,7 +136,7 @@ Q_SIGNALS:
     void documentEditedChanged(bool edited);
 
 private:
-    bool writeSafelyToURL(const QUrl &url, const QString &type, SaveOperationType operation, Error *error);
+    [[nodiscard]] bool writeSafelyToURL(const QUrl &url, const QString &type, SaveOperationType operation, Error *error);
     void undoManagerChanged(const QString &notification, bool groupHasActions);
 
     QUrl m_fileURL;

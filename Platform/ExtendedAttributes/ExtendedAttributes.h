@@ -44,8 +44,10 @@ public:
     static QList<std::optional<QByteArray>> readEachAt(int folderDescriptor, const char *entryName,
                                                        const QString &path, const QStringList &names);
     // Creates the attribute or replaces its whole value.
-    static bool write(const QString &path, const QString &name, const QByteArray &value,
+    [[nodiscard]] static bool write(const QString &path, const QString &name, const QByteArray &value,
                       Failure *failure = nullptr);
+    // False also when there was no such attribute (Failure::Absent): a caller that only wants it
+    // gone may ignore the answer.
     static bool remove(const QString &path, const QString &name, Failure *failure = nullptr);
     // The plain names (without "user.") of the file's user attributes.
     static QStringList names(const QString &path, Failure *failure = nullptr);

@@ -46,7 +46,7 @@ public:
     // The open descriptor (blocking again, positioned at the start); -1 when refused.
     int descriptor() const { return m_descriptor; }
     // Hands the descriptor to a QFile for reading; the QFile closes it. False when refused.
-    bool moveInto(QFile &file);
+    [[nodiscard]] bool moveInto(QFile &file);
     // A path that opens this very file again, whatever has been put at the path since
     // (/proc/self/fd/N), for a library that takes only paths; valid while this object keeps
     // the descriptor. The path itself when the system offers no such path; empty when refused.
@@ -60,7 +60,7 @@ public:
 
     // Opens, examines and closes: the error of a path that is no readable regular file, or a
     // null error.
-    static Error check(const QString &path);
+    [[nodiscard]] static Error check(const QString &path);
 
     // Reads up to `size` bytes at `offset` of an open descriptor without moving its position,
     // going on after a signal breaks in and after a short read: fewer bytes only where the file

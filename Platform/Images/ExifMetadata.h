@@ -25,10 +25,10 @@ public:
     // the dictionaries found in properties (keys that have no place in these blocks are left
     // out), and with the resolution of "DPIWidth" and "DPIHeight" when both are given. False,
     // with the reason, when exiv2 cannot write them; the bytes are then unchanged.
-    static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
+    [[nodiscard]] static bool write(QByteArray &encoded, const QVariantMap &properties, QString *message);
     // The same for a file of those types, written in place; a PNG's or JPEG's image data is
     // copied in blocks, never held in memory.
-    static bool writeFile(const QString &path, const QVariantMap &properties, QString *message);
+    [[nodiscard]] static bool writeFile(const QString &path, const QVariantMap &properties, QString *message);
 };
 
 } // namespace platform

@@ -58,7 +58,7 @@ public:
     QByteArray data(const Bitmap &bitmap, Error *error = nullptr) const;
     // Encodes and writes to the path through a temporary file, so that a failure leaves any
     // earlier file in place.
-    bool writeToFile(const QString &path, const Bitmap &bitmap, Error *error = nullptr) const;
+    [[nodiscard]] bool writeToFile(const QString &path, const Bitmap &bitmap, Error *error = nullptr) const;
 
     // What happens to a source's pixels on their way into a file written straight from it.
     struct SourceEdit
@@ -77,7 +77,7 @@ public:
     // it is large. shouldContinue hears the fraction written from time to time, on this
     // thread; when it answers false the writing stops with ImageError::Cancelled. A failed
     // or stopped write leaves a partial file at path for the caller to remove.
-    bool writeEdited(const QString &path, const ImageSource &source, int index, const SourceEdit &edit,
+    [[nodiscard]] bool writeEdited(const QString &path, const ImageSource &source, int index, const SourceEdit &edit,
                      const std::function<bool(double)> &shouldContinue, Error *error = nullptr) const;
 
 private:

@@ -4,10 +4,10 @@
 #include "Platform/Images/ImageLibrary.h"
 #include "Platform/Images/PixelRect.h"
 #include "Platform/Images/VipsObjects.h"
+#include "Platform/Operations/MainThread.h"
 #include "Platform/Operations/OperationQueue.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -37,19 +37,12 @@ void setError(Error *error, const Error &value)
         *error = value;
 }
 
-bool onMainThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
 } // namespace
 
 OperationQueue &ImageRegionReader::releaseQueue()
 {
     static auto *queue = [] {
-        auto *made = new OperationQueue;
-        made->setMaxConcurrentOperationCount(1);
+        auto *made = OperationQueue::makeLastingSerial();
         // A decode kept on disk removes its temporary file only as it is let go of.
         qAddPostRoutine([] { releaseQueue().waitUntilAllOperationsAreFinished(); });
         return made;
@@ -60,7 +53,7 @@ OperationQueue &ImageRegionReader::releaseQueue()
 void ImageRegionReader::release(Decode *decode)
 {
     // Only a decode holds its pixels; a reader never prepared holds the file's header.
-    if (!onMainThread() || decode->state != Decode::State::Prepared) {
+    if (!MainThread::isCurrent() || decode->state != Decode::State::Prepared) {
         delete decode;
         return;
     }

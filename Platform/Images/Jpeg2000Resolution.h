@@ -21,7 +21,7 @@ public:
     // Gives the JP2 file in `jp2` a capture-resolution box with these resolutions, replacing
     // any resolution box it had. False, leaving the bytes as they were, when they are not a
     // JP2 file whose boxes can be followed or a resolution is not a positive number.
-    static bool write(QByteArray &jp2, double horizontal, double vertical);
+    [[nodiscard]] static bool write(QByteArray &jp2, double horizontal, double vertical);
 
     // The capture resolution of the JP2 file read from the device's start (the default
     // display resolution when it has no capture resolution); none when the file states none

@@ -37,9 +37,9 @@ public:
 
     // Opens and probes the file at the absolute path; false with what was found in message, as
     // a sentence (an empty file, text, a file cut short ...).
-    bool open(const QString &path, QString *message);
+    [[nodiscard]] bool open(const QString &path, QString *message);
     // The same for a file already opened and accepted: its path must be absolute.
-    bool open(RegularFile file, QString *message);
+    [[nodiscard]] bool open(RegularFile file, QString *message);
     AVFormatContext *context() const { return m_context; }
     // Gives the calls that follow this much time from now.
     void allow(Clock::duration limit) { m_deadline = Clock::now() + limit; }

@@ -126,7 +126,7 @@ public:
     // Gives the movie this chapter list (titles and starts), written with the movie when it is
     // saved; each chapter keeps its place in the picture through later edits. False with
     // BadRange, and nothing changed, when a start lies outside the movie (its end included).
-    bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
+    [[nodiscard]] bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
     // Whether the movie has a chapter list of its own from setChapters().
     bool hasOwnChapters() const;
     // The container's tags under QuickTime's names: the user-data keys ("©nam", "©ART",
@@ -162,13 +162,13 @@ public:
     // files; null with BadRange when the range starts outside the movie or runs backwards.
     MovieAsset segmentInRange(const MediaTimeRange &range, Error *error = nullptr) const;
     // Puts the stretch of other at the time (0 to the duration), moving what follows later.
-    bool insertSegment(const MovieAsset &other, const MediaTimeRange &range, const MediaTime &at,
+    [[nodiscard]] bool insertSegment(const MovieAsset &other, const MediaTimeRange &range, const MediaTime &at,
                        Error *error = nullptr);
-    bool deleteSegment(const MediaTimeRange &range, Error *error = nullptr);
+    [[nodiscard]] bool deleteSegment(const MediaTimeRange &range, Error *error = nullptr);
     // Replaces this movie's selection with other's selection.
-    bool replaceSelection(const MovieAsset &other, Error *error = nullptr);
+    [[nodiscard]] bool replaceSelection(const MovieAsset &other, Error *error = nullptr);
     // Keeps only the stretch.
-    bool trimToRange(const MediaTimeRange &range, Error *error = nullptr);
+    [[nodiscard]] bool trimToRange(const MediaTimeRange &range, Error *error = nullptr);
 
     // The movie's description: its source paths and segments as a binary property list.
     QByteArray description() const;
@@ -190,10 +190,10 @@ public:
     // whatever was at the path. Every picture, sound and subtitle track keeps its language and
     // name, and the first file's tags (title, artist ...) go with it; a track the container
     // cannot hold fails the write (WriteFailed, saying which) before anything is written.
-    bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
+    [[nodiscard]] bool writeToFile(const QString &path, const Progress &progress = {}, Error *error = nullptr) const;
     // Writes the movie encoded again with the settings as an MPEG-4 file at the path, the
     // same way: nothing is left behind when the export fails or is stopped (Cancelled).
-    bool exportToFile(const QString &path, const MovieExportSettings &settings, const Progress &progress = {},
+    [[nodiscard]] bool exportToFile(const QString &path, const MovieExportSettings &settings, const Progress &progress = {},
                       Error *error = nullptr) const;
 
 private:

@@ -36,14 +36,14 @@ public:
 
     // Queues the picture, taking its reference; waits while the queue is full. False once the
     // encoding failed, with its message.
-    bool push(AVFrame *frame, QString *message);
+    [[nodiscard]] bool push(AVFrame *frame, QString *message);
     // Encodes what is queued, flushes the encoder and ends the thread; false when the encoding
     // failed, with its message.
-    bool finish(QString *message);
+    [[nodiscard]] bool finish(QString *message);
 
     // Sends a frame (nullptr: the end) to the codec and writes what it gives back, on the
     // caller's thread: the one way pictures and sound are encoded.
-    static bool encode(AVCodecContext *codec, AVFrame *frame, const Write &write, QString *message);
+    [[nodiscard]] static bool encode(AVCodecContext *codec, AVFrame *frame, const Write &write, QString *message);
 
 private:
     void run();

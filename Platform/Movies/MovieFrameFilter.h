@@ -25,12 +25,12 @@ public:
     MovieFrameFilter &operator=(const MovieFrameFilter &) = delete;
 
     // Sends one picture in (its pts in the time base); false with FFmpeg's message.
-    bool push(AVFrame *frame, QString *message);
+    [[nodiscard]] bool push(AVFrame *frame, QString *message);
     // The next picture out into frame; false when none is ready.
     bool pull(AVFrame *frame);
 
 private:
-    bool build(const AVFrame *frame, QString *message);
+    [[nodiscard]] bool build(const AVFrame *frame, QString *message);
     void reset();
 
     QString m_chain;

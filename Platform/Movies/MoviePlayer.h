@@ -76,9 +76,9 @@ public:
     // Loads the movie's edit list (the file itself when the list is the whole file), paused at
     // its start; false with the reason in error when the movie has no length or mpv cannot
     // play it within a few seconds.
-    bool open(const MovieAsset &movie, Error *error = nullptr);
+    [[nodiscard]] bool open(const MovieAsset &movie, Error *error = nullptr);
     // The same for a path, refused unless MovieAsset opens it.
-    bool open(const QString &path, Error *error = nullptr);
+    [[nodiscard]] bool open(const QString &path, Error *error = nullptr);
     // Opens the movie at the path without waiting for it: the file is read on a pool thread and
     // mpv loads it while the event loop goes on. opened() or openFailed() (with the reason, as
     // open() gives it) tells the end; close(), another open or the player's end drops an open
@@ -155,7 +155,7 @@ public:
     void setCurrentChapter(int index);
     // Gives the movie being played a chapter list of its own (MovieAsset::setChapters());
     // chapterChanged() follows.
-    bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
+    [[nodiscard]] bool setChapters(const QList<MovieChapter> &chapters, Error *error = nullptr);
 
     // Keeps subtitles above the bottom fraction of the picture (0 to 0.9), where controls float
     // over it; 0 leaves them where the movie puts them.

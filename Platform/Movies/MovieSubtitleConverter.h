@@ -35,7 +35,7 @@ public:
 
     // Prepares the target codec with the styles of the first source stream; false with the
     // reason when either codec is not text or FFmpeg cannot convert.
-    bool open(AVCodecID target, const AVStream *first, QString *message);
+    [[nodiscard]] bool open(AVCodecID target, const AVStream *first, QString *message);
     // The written track's codec parameters; after open().
     bool fillParameters(AVCodecParameters *parameters) const;
 

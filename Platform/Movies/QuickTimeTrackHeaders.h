@@ -17,7 +17,7 @@ public:
 
     // Clears the "enabled" flag of the tracks with these track IDs; false with the reason in
     // message when the file cannot be read or written, or holds no movie box.
-    static bool disableTracks(const QString &path, const QList<quint32> &trackIDs, QString *message);
+    [[nodiscard]] static bool disableTracks(const QString &path, const QList<quint32> &trackIDs, QString *message);
 };
 
 } // namespace platform

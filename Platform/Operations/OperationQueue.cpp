@@ -1,6 +1,7 @@
 #include "Platform/Operations/OperationQueue.h"
 
 #include "Platform/Operations/AlternateSignalStack.h"
+#include "Platform/Operations/MainThread.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -203,19 +204,9 @@ public:
 
 thread_local const OperationQueuePrivate *OperationQueuePrivate::runningQueue = nullptr;
 
-namespace {
-
-bool onMainThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
-} // namespace
-
 OperationQueue::OperationQueue(Ending ending) : d(std::make_shared<OperationQueuePrivate>())
 {
-    if (!onMainThread())
+    if (!MainThread::isCurrent())
         qCWarning(lcOperations, "An operation queue was made off the main thread");
     d->ending = ending;
     d->pool->setMaxThreadCount(d->effectiveMaxConcurrent());
@@ -225,9 +216,16 @@ OperationQueue::OperationQueue(Ending ending) : d(std::make_shared<OperationQueu
     }
 }
 
+OperationQueue *OperationQueue::makeLastingSerial()
+{
+    auto *made = new OperationQueue;
+    made->setMaxConcurrentOperationCount(1);
+    return made;
+}
+
 OperationQueue::~OperationQueue()
 {
-    if (!onMainThread())
+    if (!MainThread::isCurrent())
         qCWarning(lcOperations, "An operation queue was destroyed off the main thread");
     d->destroyed = true;
     std::unique_ptr<QThreadPool> pool;

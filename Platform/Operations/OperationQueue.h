@@ -37,6 +37,10 @@ public:
     explicit OperationQueue(Ending ending = Ending::WaitsForBodies);
     ~OperationQueue();
 
+    // A queue that runs one operation at a time and is never destroyed, for work that lasts as
+    // long as the program: no window that closes waits for it. Kept by its caller, made once.
+    static OperationQueue *makeLastingSerial();
+
     OperationQueue(const OperationQueue &) = delete;
     OperationQueue &operator=(const OperationQueue &) = delete;
 

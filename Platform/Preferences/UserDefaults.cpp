@@ -39,7 +39,8 @@ UserDefaults::UserDefaults(const QString &domainName, const QString &filePath, Q
 
 UserDefaults::~UserDefaults()
 {
-    synchronize();
+    // A file that cannot be written was said in the log; nothing is left to try it again.
+    static_cast<void>(synchronize());
 }
 
 void UserDefaults::load()
@@ -211,13 +212,14 @@ void UserDefaults::scheduleWrite()
             return;
         m_writeScheduled = true;
     }
-    // Without an event loop to wait for, write at once.
+    // Without an event loop to wait for, write at once. A write that fails is said in the log
+    // and leaves the changes pending, for the next change or synchronize() to write.
     if (!QCoreApplication::instance() || thread() != QCoreApplication::instance()->thread()
         || !thread()->eventDispatcher()) {
-        synchronize();
+        static_cast<void>(synchronize());
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { synchronize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { static_cast<void>(synchronize()); }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()

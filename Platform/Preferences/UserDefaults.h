@@ -63,7 +63,7 @@ public:
     void setPersistentDomain(const QVariantMap &domain, const QString &name);
 
     // Writes pending changes now; false (and a log line) when the file could not be written.
-    bool synchronize();
+    [[nodiscard]] bool synchronize();
 
     // Calls the observer whenever the value objectForKey() gives for the key changes, until
     // the owner is destroyed or the observer removed.

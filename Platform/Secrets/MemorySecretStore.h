@@ -13,9 +13,9 @@ class MemorySecretStore : public SecretStore
 {
 public:
     QString password(const QString &service, const QString &account) override;
-    bool savePassword(const QString &service, const QString &account, const QString &label,
+    [[nodiscard]] bool savePassword(const QString &service, const QString &account, const QString &label,
                       const QString &password) override;
-    bool removePassword(const QString &service, const QString &account) override;
+    [[nodiscard]] bool removePassword(const QString &service, const QString &account) override;
 
     // The label saved with the password; null when there is none.
     QString label(const QString &service, const QString &account);

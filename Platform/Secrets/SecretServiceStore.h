@@ -12,9 +12,9 @@ class SecretServiceStore : public SecretStore
 {
 public:
     QString password(const QString &service, const QString &account) override;
-    bool savePassword(const QString &service, const QString &account, const QString &label,
+    [[nodiscard]] bool savePassword(const QString &service, const QString &account, const QString &label,
                       const QString &password) override;
-    bool removePassword(const QString &service, const QString &account) override;
+    [[nodiscard]] bool removePassword(const QString &service, const QString &account) override;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "Platform/Secrets/SecretStore.h"
 
+#include "Platform/Operations/MainThread.h"
 #include "Platform/Operations/OperationQueue.h"
 #include "Platform/Secrets/SecretServiceStore.h"
 
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QPair>
-#include <QThread>
 
 #include <algorithm>
 #include <future>
@@ -139,8 +139,7 @@ void queueChange(const QString &service, const QString &account, const QString &
         // The password goes with the change, here, off the caller's hands.
         change = nullptr;
     });
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (done && application && QThread::currentThread() == application->thread())
+    if (done && MainThread::isCurrent())
         operation->setCompletion([done = std::move(done), changed] { done(*changed); });
     holder.changes->addOperation(operation);
 }

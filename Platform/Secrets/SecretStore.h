@@ -22,10 +22,10 @@ public:
     virtual QString password(const QString &service, const QString &account) = 0;
     // Saves the password, replacing any saved before for the same service and account.
     // False when it was not saved.
-    virtual bool savePassword(const QString &service, const QString &account, const QString &label,
+    [[nodiscard]] virtual bool savePassword(const QString &service, const QString &account, const QString &label,
                               const QString &password) = 0;
     // True when no password is left for the service and account.
-    virtual bool removePassword(const QString &service, const QString &account) = 0;
+    [[nodiscard]] virtual bool removePassword(const QString &service, const QString &account) = 0;
 
     // The Secret Service unless another store was set.
     static std::shared_ptr<SecretStore> defaultStore();

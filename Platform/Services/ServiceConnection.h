@@ -69,7 +69,7 @@ public:
     // companion takes a while to load its libraries). False when the connection is closed or
     // the executable is missing; the next request then tries again and fails as it would have.
     // A start that fails later is reported to the requests sent meanwhile.
-    bool start();
+    [[nodiscard]] bool start();
 
     State state() const;
     int requestsInFlight() const;

@@ -618,7 +618,9 @@ bool ObjectStore::Private::applyChanges(SqliteDatabase &target, const QString &p
 {
     QString why;
     auto fail = [&](const QString &reason) {
-        target.execute(QStringLiteral("ROLLBACK"));
+        // Should the rollback fail too, SQLite rolls the transaction back as the connection
+        // closes; the failure said is the first one.
+        static_cast<void>(target.execute(QStringLiteral("ROLLBACK")));
         qCWarning(lcStore, "%s: saving failed: %s", qUtf8Printable(path), qUtf8Printable(reason));
         setError(error, StoreError::make(StoreError::CouldNotSave, path, reason));
         return false;
@@ -922,7 +924,8 @@ ObjectStore::ObjectStore(std::shared_ptr<const StoreModel> model, QObject *paren
     QString why;
     if (!d->model->isValid(&why))
         Precondition::fail(lcStore(), QStringLiteral("ObjectStore: invalid model: ") + why);
-    d->db->open(QString(), true);
+    // No path: a database in memory; one that cannot be made fails ensureSchema(), which says so.
+    static_cast<void>(d->db->open(QString(), true));
     if (!ensureSchema(*d->db, *d->model, 0, &why))
         qCWarning(lcStore, "A new store could not be made: %s", qUtf8Printable(why));
     d->uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -980,8 +983,9 @@ bool ObjectStore::open(const QString &path, Error *error)
     }
     QString why;
     if (!ensureSchema(*db, *d->model, int(version), &why)) {
+        // The database is closed as this returns, which rolls back what a failed rollback left.
         if (migrating)
-            db->execute(QStringLiteral("ROLLBACK"));
+            static_cast<void>(db->execute(QStringLiteral("ROLLBACK")));
         setError(error, StoreError::make(StoreError::Damaged, path, why));
         return false;
     }
@@ -994,7 +998,7 @@ bool ObjectStore::open(const QString &path, Error *error)
                         PropertyList::write(metadata.value(schemaVersionKey), PropertyList::Format::Binary));
         if (!update.execute() || !db->execute(QStringLiteral("COMMIT"))) {
             setError(error, StoreError::make(StoreError::CouldNotOpen, path, db->errorMessage()));
-            db->execute(QStringLiteral("ROLLBACK"));
+            static_cast<void>(db->execute(QStringLiteral("ROLLBACK")));
             return false;
         }
     }

@@ -48,7 +48,7 @@ public:
     // Opens the store file in place of the content: a store of this model (adding what a
     // later schema version brought). Fails with a StoreError for a file that is not such a
     // store, is damaged or was made by a newer version; the store is then unchanged.
-    bool open(const QString &path, Error *error);
+    [[nodiscard]] bool open(const QString &path, Error *error);
     // The file the store reads and saves; empty while it lives in memory.
     QString path() const;
 
@@ -113,13 +113,13 @@ public:
     QList<StoredObjectPtr> changedObjects(const QString &entity) const;
 
     // Writes the changes into the store's file in one transaction. Needs a file.
-    bool save(Error *error);
+    [[nodiscard]] bool save(Error *error);
     // Writes the saved content and the changes into a new file at path (which must not exist).
     // The store itself is unchanged.
-    bool writeCopy(const QString &path, Error *error);
+    [[nodiscard]] bool writeCopy(const QString &path, Error *error);
     // After a copy was moved to its place: the store reads and saves that file from now on,
     // and the changes written into the copy count as saved.
-    bool adoptCopy(const QString &path, Error *error);
+    [[nodiscard]] bool adoptCopy(const QString &path, Error *error);
 
 private:
     friend class StoredObject;

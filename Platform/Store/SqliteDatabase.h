@@ -28,13 +28,13 @@ public:
     // An empty path opens a private database in memory. create: make the file when missing.
     // False, with errorCode() and errorMessage() saying why, also for a file that is no
     // database or that cannot be switched to the rollback journal.
-    bool open(const QString &path, bool create);
+    [[nodiscard]] bool open(const QString &path, bool create);
     // Opens an existing file for reading only: nothing is ever written to it or beside it
     // (no journal), whoever owns the file.
-    bool openReadOnly(const QString &path);
+    [[nodiscard]] bool openReadOnly(const QString &path);
     // Read-only on a file that nothing changes while it is open: SQLite takes no locks and
     // makes no files beside it (a write-ahead log not yet folded into the file is not read).
-    bool openImmutable(const QString &path);
+    [[nodiscard]] bool openImmutable(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -42,7 +42,7 @@ public:
 
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     // Runs statements without parameters; false (errorMessage() says why) on failure.
-    bool execute(const QString &sql) const;
+    [[nodiscard]] bool execute(const QString &sql) const;
     // Of the last failure: of the open call that failed, while no database is open.
     QString errorMessage() const;
     // The primary result code of the last failure: SQLITE_CORRUPT, SQLITE_NOTADB ...
@@ -53,14 +53,14 @@ public:
     QStringList columns(const QString &table) const;
 
     // Copies this whole database over the destination's content.
-    bool copyTo(SqliteDatabase &destination) const;
+    [[nodiscard]] bool copyTo(SqliteDatabase &destination) const;
 
     // "name" with its quotes doubled: an identifier for statement text.
     static QString quoted(const QString &identifier);
 
 private:
     // The uri, when given, is what SQLite opens; the path is what the database reports.
-    bool openWithFlags(const QString &path, int flags, const QByteArray &uri = QByteArray());
+    [[nodiscard]] bool openWithFlags(const QString &path, int flags, const QByteArray &uri = QByteArray());
     // Closes, keeping the failure (SQLite's own when no code is given) for errorCode() and
     // errorMessage(); false.
     bool failOpen(int code = 0, const QString &message = QString());

@@ -38,7 +38,7 @@ public:
     // True while a row is there to read; false at the end and on failure (see failed()).
     bool step();
     // Runs a statement that returns no rows; true when it completed.
-    bool execute();
+    [[nodiscard]] bool execute();
     void reset();
     bool failed() const { return m_failed; }
     int resultCode() const { return m_resultCode; }

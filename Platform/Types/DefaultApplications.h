@@ -25,7 +25,7 @@ public:
     // "[Default Applications]" of $XDG_CONFIG_HOME/mimeapps.list, before the ones chosen
     // earlier), or takes it out of that list. Everything else in the file stays. False, with
     // the reason, when the file cannot be read or written; it is then left as it was.
-    static bool setDefaultApplicationForMimeTypes(const QString &desktopId, const QStringList &mimeTypes,
+    [[nodiscard]] static bool setDefaultApplicationForMimeTypes(const QString &desktopId, const QStringList &mimeTypes,
                                                   bool isDefault, QString *error = nullptr);
     // The ids of the installed applications that a person may choose: every .desktop file of
     // the applications folders (the user's first; an id found twice counts once) that is an

@@ -30,7 +30,7 @@ public:
     static QStringList commandForFile(const QString &desktopFilePath, const QString &filePath);
     // Starts that command with its argument list, never through a shell; false when there is
     // none or it cannot start.
-    static bool openFile(const QString &desktopFilePath, const QString &filePath);
+    [[nodiscard]] static bool openFile(const QString &desktopFilePath, const QString &filePath);
 };
 
 } // namespace platform

@@ -50,7 +50,7 @@ public:
 
     // Writes through a temporary file renamed over the target: a failed write leaves any old
     // file as it was.
-    static bool writeFile(const QVariant &value, const QString &path, Format format,
+    [[nodiscard]] static bool writeFile(const QVariant &value, const QString &path, Format format,
                           QString *error = nullptr);
 };
 

@@ -23,7 +23,7 @@ public:
     // Moves an item that moveToTrash() put at trashedPath back to originalPath and removes its
     // .trashinfo record. Never replaces anything at originalPath, and fails when the item is
     // not in a trash's files folder or originalPath's folder is gone.
-    static bool putBack(const QString &trashedPath, const QString &originalPath);
+    [[nodiscard]] static bool putBack(const QString &trashedPath, const QString &originalPath);
 };
 
 } // namespace platform

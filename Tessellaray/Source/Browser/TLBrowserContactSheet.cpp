@@ -200,8 +200,9 @@ bool TLBrowserContactSheet::writePages(const QVariantMap &options) const
                           true);
             break;
         }
+        // The page is written; a file system that keeps no tags keeps it without them.
         if (!tags.isEmpty())
-            TLTagCollection::setTagNames(tags, path);
+            static_cast<void>(TLTagCollection::setTagNames(tags, path));
     }
     log->endMessageGrouping();
     return written;

@@ -116,7 +116,7 @@ public:
     // it, marks the browser changed, and on success names it after the file with
     // " [Converted]" and flags it as converted. False with the reason in *error when there is
     // one (a file that cannot be opened or is shorter than its header gives none).
-    bool readLegacyFileAtURL(const QUrl &url, platform::Error *error);
+    [[nodiscard]] bool readLegacyFileAtURL(const QUrl &url, platform::Error *error);
 
     // Processes nothing pending (changes are immediate here), then turns undo registration on
     // or off.
@@ -156,9 +156,9 @@ public:
     // The save panel ended: when it ran over the browser's window, its extension choice and
     // folder become the start of the next one.
     void savePanelDidEnd(platform::SavePanel &panel);
-    bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                    platform::Error *error) override;
-    bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                     const QUrl &originalContentsURL, platform::Error *error) override;
     QStringList writableTypesForSaveOperation(SaveOperationType operation) const override;
     // Puts the metadata keys into the store (written with the next save).
@@ -194,12 +194,12 @@ Q_SIGNALS:
     void encryptedChanged();
 
 private:
-    bool setUpStore();
+    [[nodiscard]] bool setUpStore();
     void setEncrypted(bool encrypted);
     void setKey(const QByteArray &key);
     // Moves the browser to a new key: every value is written again with it at the next save.
     void replaceKey(const QByteArray &key);
-    bool unlockKeyring(const QString &path, platform::Error *error);
+    [[nodiscard]] bool unlockKeyring(const QString &path, platform::Error *error);
     void setHeaderValue(const QString &key, const QVariant &value);
     // Makes room for count new items at the position; answers the first new index.
     qint32 renumberForInsertion(qint32 count, qint32 position);

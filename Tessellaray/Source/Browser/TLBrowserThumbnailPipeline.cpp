@@ -117,9 +117,11 @@ TLBrowserThumbnailPipeline::~TLBrowserThumbnailPipeline()
 
 void TLBrowserThumbnailPipeline::startSharedServices()
 {
+    // Early only so that the first request finds the companion ready: one that does not start
+    // now is started again by that request, which fails through its own handler.
     if (platform::ServiceConnection *connection =
             TLThumbnailClientController::defaultController()->connection())
-        connection->start();
+        static_cast<void>(connection->start());
     // The window decodes the thumbnails that come back to draw them.
     platform::ImageLibrary::startInitialising();
 }
@@ -159,9 +161,9 @@ void TLBrowserThumbnailPipeline::installThumbnailTaskTimer()
     connect(m_thumbnailTaskTimer, &QTimer::timeout, this, &TLBrowserThumbnailPipeline::updateThumbnails);
     m_thumbnailTaskTimer->start();
     // The service takes longer to load than the window takes to show: it starts now, so that
-    // the first batch finds it ready.
+    // the first batch finds it ready (or starts it again, failing through its own handler).
     if (m_defaultClient && m_defaultClient->connection())
-        m_defaultClient->connection()->start();
+        static_cast<void>(m_defaultClient->connection()->start());
 }
 
 void TLBrowserThumbnailPipeline::updateThumbnails()

@@ -29,7 +29,7 @@ public:
     // of a later version), a cancelled password prompt (code 4), and without an error for a
     // file that does not open, is shorter than its header, or whose tagged item list is
     // broken.
-    bool importFileAtPath(const QString &path, platform::Error *error);
+    [[nodiscard]] bool importFileAtPath(const QString &path, platform::Error *error);
 
     // A thumbnail of an older file shows the picture as its window state showed it; this is
     // the JPEG re-rendered through the inverse of that transform, so that the browser, which

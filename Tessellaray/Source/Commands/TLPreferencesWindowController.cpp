@@ -1,5 +1,6 @@
 #include "Tessellaray/Source/Commands/TLPreferencesWindowController.h"
 
+#include "Platform/Operations/MainThread.h"
 #include "Platform/Preferences/UserDefaults.h"
 #include "Platform/Windows/Window.h"
 #include "Tessellaray/Source/Commands/TLDefaultViewerSheetController.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -360,7 +360,7 @@ void TLPreferencesWindowController::runPasswordDialog(const QString &prompt, int
     TLPasswordPanelController::ValidationHandler onMainThread;
     if (validation) {
         onMainThread = [validation](const QString &password) {
-            if (QThread::currentThread() == qApp->thread())
+            if (platform::MainThread::isCurrent())
                 return validation(password);
             bool valid = false;
             QMetaObject::invokeMethod(

@@ -576,7 +576,8 @@ void TLApplication::applicationWillTerminate()
     }
     platform::EventMonitor::removeMonitor(m_optionKeyStateMonitor);
     m_optionKeyStateMonitor = 0;
-    UserDefaults::standard().synchronize();
+    // A failure is said in the log; the program ends either way.
+    static_cast<void>(UserDefaults::standard().synchronize());
 }
 
 bool TLApplication::restoreWindowWithIdentifier(const QString &identifier, const QVariantMap &state,

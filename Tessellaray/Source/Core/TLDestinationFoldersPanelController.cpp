@@ -136,10 +136,13 @@ bool copyFile(const QString &source, const QString &destination)
     bool copied = copyContents(in.get(), out.get()) && ::fchmod(out.get(), facts.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
     if (copied) {
         const QString temporaryPath = QFile::decodeName(temporary);
-        // Labels and ratings live in attributes; a folder that keeps none still takes the file.
+        // Labels and ratings live in attributes; a folder that keeps none still takes the file,
+        // and the log says what it lost.
         for (const QString &name : platform::ExtendedAttributes::names(source)) {
-            if (const std::optional<QByteArray> value = platform::ExtendedAttributes::read(source, name))
-                platform::ExtendedAttributes::write(temporaryPath, name, *value);
+            const std::optional<QByteArray> value = platform::ExtendedAttributes::read(source, name);
+            if (value && !platform::ExtendedAttributes::write(temporaryPath, name, *value))
+                qCWarning(lcDestinationFolders, "moveFile: the copy of %s lost its attribute %s",
+                          qUtf8Printable(source), qUtf8Printable(name));
         }
         const struct timespec times[2] = {facts.st_atim, facts.st_mtim};
         ::futimens(out.get(), times);

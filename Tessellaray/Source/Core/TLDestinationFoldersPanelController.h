@@ -130,7 +130,7 @@ public:
     // moved (another volume, an immutable file, or a folder that does not let it go); a copy
     // leaves the source in place. Never replaces anything in the folder, also not when
     // something of that name appears while the file is on its way.
-    static qint32 moveFile(const QString &filePath, const QString &folderPath);
+    [[nodiscard]] static qint32 moveFile(const QString &filePath, const QString &folderPath);
     // Whether the folder's volume has room for a copy of that many bytes and the spare margin.
     static bool hasRoomForCopy(const QString &folderPath, quint64 size);
 

@@ -30,7 +30,7 @@ public:
     // Makes the label the file's label: the tags named after labels are replaced by the
     // label's own tag (none for 0); other tags stay. false without a path or when the tags
     // cannot be read or written.
-    static bool setLabel(int label, const QString &path);
+    [[nodiscard]] static bool setLabel(int label, const QString &path);
     // Null for a label outside 0 to 7; translated.
     static QString nameForLabel(int label);
     // Invalid for a label outside 0 to 7; label 0 is transparent.

@@ -19,7 +19,7 @@ public:
     // length 0 is an empty value.
     static std::optional<QByteArray> metadataForKey(const QString &key, const QString &path);
     // A value the file system finds too large is logged with its length.
-    static bool setMetadata(const QByteArray &value, const QString &key, const QString &path);
+    [[nodiscard]] static bool setMetadata(const QByteArray &value, const QString &key, const QString &path);
     // false also when the attribute was not there.
     static bool removeMetadataForKey(const QString &key, const QString &path);
 

@@ -31,7 +31,7 @@ public:
     static qint8 ratingForAttribute(const std::optional<QByteArray> &value);
     // Writes the rating (removes the attribute for 0). false without a path, for a file the
     // user may not write, and when the file system refuses the attribute.
-    static bool setRating(int rating, const QString &path);
+    [[nodiscard]] static bool setRating(int rating, const QString &path);
 
     // The images of ratings 0 to 5; a rating outside is clamped. Normal 74 by 13 points,
     // large 254 by 43 (the bezel), small 69 by 12, reversed: small, opaque and white (null

@@ -42,7 +42,7 @@ public:
     // A new salted verifier of the password; null for a null password.
     static QByteArray hashForPassword(const QString &password, int rounds = TLData::passwordRounds);
     // Whether the password is the one the verifier (either form) was made from.
-    static bool verifyPassword(const QString &password, const QByteArray &stored);
+    [[nodiscard]] static bool verifyPassword(const QString &password, const QByteArray &stored);
 
     // The remembered password; null when there is none, it is empty, or the store is out of reach.
     static QString passwordForService(const QString &service, const QString &account);

@@ -51,7 +51,7 @@ public:
     // Rewrites the tag list to hold exactly these names: entries of names that stay are kept
     // as they were, new names of labels get the label's colour, entries that are not tags
     // stay; an empty list removes the attribute.
-    static bool setTagNames(const QStringList &names, const QString &path);
+    [[nodiscard]] static bool setTagNames(const QStringList &names, const QString &path);
 
     QList<TLTagGroup> tags() const { return m_tags; }
     void setTags(const QList<TLTagGroup> &tags) { m_tags = tags; }

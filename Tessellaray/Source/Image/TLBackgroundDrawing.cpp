@@ -14,11 +14,7 @@ TLBackgroundDrawing::~TLBackgroundDrawing()
 platform::OperationQueue &TLBackgroundDrawing::queue()
 {
     // Lives as long as the program, so that closing a window never waits for a part.
-    static auto *made = [] {
-        auto *queue = new platform::OperationQueue;
-        queue->setMaxConcurrentOperationCount(1);
-        return queue;
-    }();
+    static auto *made = platform::OperationQueue::makeLastingSerial();
     return *made;
 }
 

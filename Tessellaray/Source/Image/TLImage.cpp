@@ -404,11 +404,7 @@ bool TLImage::drawWouldWait(Rect destination, Rect source) const
 
 platform::OperationQueue &TLImage::decodeQueue()
 {
-    static auto *queue = [] {
-        auto *made = new platform::OperationQueue;
-        made->setMaxConcurrentOperationCount(1);
-        return made;
-    }();
+    static auto *queue = platform::OperationQueue::makeLastingSerial();
     return *queue;
 }
 

@@ -217,7 +217,7 @@ public:
     QByteArray dataWithType(const QString &type, platform::Size size, const platform::AffineTransform &transform,
                             qint32 compression, float quality, bool alpha, bool metadata, const QString &comment);
     // The same data written atomically; false when there is no path or encoding or writing fails.
-    bool writeToURL(const QString &path, const QString &type, platform::Size size,
+    [[nodiscard]] bool writeToURL(const QString &path, const QString &type, platform::Size size,
                     const platform::AffineTransform &transform, qint32 compression, float quality, bool alpha,
                     bool metadata, const QString &comment);
 

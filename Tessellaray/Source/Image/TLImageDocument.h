@@ -120,9 +120,9 @@ public:
     QStringList writableTypesForSaveOperation(SaveOperationType operation) const override;
     // After Save and Save As the document reads its new file and its windows follow; the
     // options of a Save As or Save To become the next document's.
-    bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                    platform::Error *error) override;
-    bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                     const QUrl &originalContentsURL, platform::Error *error) override;
     bool validateMenuItem(platform::MenuItem *item) override;
 

@@ -175,8 +175,12 @@ bool TLMovieDocument::setChapters(const QList<platform::MovieChapter> &chapters,
 {
     if (m_movie.isNull() || !m_movie.setChapters(chapters, error))
         return false;
-    if (m_player && m_player->isOpen())
-        m_player->setChapters(chapters);
+    // The movie holds the list now; a player that cannot take it shows the chapters it had
+    // until the movie is opened again.
+    platform::Error playerError;
+    if (m_player && m_player->isOpen() && !m_player->setChapters(chapters, &playerError))
+        qCWarning(lcMovieDocument, "The chapters of “%s” are not shown while it plays: %s",
+                  qUtf8Printable(displayName()), qUtf8Printable(playerError.localizedDescription()));
     updateChangeCount(ChangeDone);
     return true;
 }

@@ -62,7 +62,7 @@ public:
     // Gives the movie, and the player playing it, this chapter list, to be saved with it; the
     // document is then edited. False with the reason, and nothing changed, when a chapter
     // starts outside the movie.
-    bool setChapters(const QList<platform::MovieChapter> &chapters, platform::Error *error = nullptr);
+    [[nodiscard]] bool setChapters(const QList<platform::MovieChapter> &chapters, platform::Error *error = nullptr);
     // Plays the movie in the document's window; made on first use, and given the movie when
     // load is set (a window hands the player to its view first). Holds nothing while the movie
     // has no length.
@@ -102,7 +102,7 @@ public:
     void exportDocument();
     // Queues the export with the shared exporter; false, error untouched, when the movie has
     // no description or the URL is no local file.
-    bool exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *error = nullptr);
+    [[nodiscard]] bool exportToURL(const QUrl &url, int preset, const QStringList &tags, platform::Error *error = nullptr);
 
     // The name the save progress panel shows; empty outside a save.
     QString operationTitle() const { return m_operationTitle; }
@@ -124,9 +124,9 @@ public:
     bool prepareSavePanel(platform::SavePanel *panel) override;
     QString fileTypeFromLastRunSavePanel() const override;
     QStringList writableTypesForSaveOperation(SaveOperationType operation) const override;
-    bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool saveToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                    platform::Error *error) override;
-    bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
+    [[nodiscard]] bool writeToURL(const QUrl &url, const QString &type, SaveOperationType operation,
                     const QUrl &originalContentsURL, platform::Error *error) override;
     bool revertToContentsOfURL(const QUrl &url, const QString &type, platform::Error *error) override;
     bool validateMenuItem(platform::MenuItem *item) override;

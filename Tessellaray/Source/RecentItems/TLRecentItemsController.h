@@ -103,12 +103,12 @@ public:
     // Removes the protection when the password is the store's.
     void unencryptWithPassword(const QString &password);
     // Rewraps the key; true only when the old password was right and the store was saved.
-    bool changePassword(const QString &oldPassword, const QString &newPassword);
+    [[nodiscard]] bool changePassword(const QString &oldPassword, const QString &newPassword);
     // Whether the password is the protected store's.
     bool validatePassword(const QString &password);
 
     // Saves the store's changes; false (logged) when that failed.
-    bool save();
+    [[nodiscard]] bool save();
 
     // Recording. Nothing is recorded while the database is unavailable, after quit, while the
     // maximum "NumberOfRecentItems" is 0 (a negative one counts as 0) or while Caps Lock is down.
@@ -185,19 +185,20 @@ private:
         LeftAlone,   // the file is kept as it is and nothing is recorded in this run
     };
 
-    bool openStore();
+    [[nodiscard]] bool openStore();
     std::unique_ptr<platform::ObjectStore> makeStore() const;
     // Opens the file at path; false with the reason when it cannot.
-    bool openStoreAtPath(platform::ObjectStore &store, const QString &path, platform::Error *error) const;
+    [[nodiscard]] bool openStoreAtPath(platform::ObjectStore &store, const QString &path, platform::Error *error) const;
     // A new empty store written at path.
     std::unique_ptr<platform::ObjectStore> createStoreAtPath(const QString &path) const;
     // Moves the file to the next free numbered name beside it.
-    bool moveAside(const QString &path) const;
+    [[nodiscard]] bool moveAside(const QString &path) const;
     // The password that unlocks the keyring: none for an unprotected store, the keychain's
     // when it is right, else what the person enters; nullopt when the person cancelled.
     std::optional<QString> unlockingPassword(const platform::StoredObjectPtr &keyring, const QString &keychainPassword);
     void setKey(const QByteArray &key);
     platform::StoredObjectPtr currentKeyring();
+    // Saves the store; false, said in the log, when that failed.
     bool saveStore(platform::ObjectStore &store) const;
     // Entries recorded before protected catalogs were kept out (or imported from the older
     // file), or while the recent items had a password, may hold a protected catalog's collage,

@@ -241,8 +241,9 @@ void TLRecentItemsController::purgeThumbnails()
     platform::ObjectStore *store = m_state == StoreState::Open ? m_store.get() : nullptr;
     if (!store)
         return;
+    // A save that fails is in the log; the items are read again from what the store holds.
     if (store->hasChanges())
-        save();
+        static_cast<void>(save());
     for (const RecentItemPtr &item : items())
         item->refresh();
     // The items took new numbers.
@@ -271,7 +272,8 @@ void TLRecentItemsController::applicationWillTerminate()
     for (qsizetype position = start; position < count; ++position)
         addDocument(ordered.at(position));
     m_enabled = false;
-    save();
+    // A save that fails is in the log; the program ends either way.
+    static_cast<void>(save());
     // The status checks end here, on the main thread: the controller itself goes only with the
     // application object, after the program has let go of its main thread.
     m_queue.reset();

@@ -75,12 +75,12 @@ public:
                                                 const std::optional<QVariantMap> &options);
     // The same for browser documents, at once. Nothing when one runs or starts already (nullopt,
     // and none starts); an error when there is nothing to show; nullopt when it started.
-    static std::optional<platform::Error> runSlideshowWithBrowsers(const QList<platform::Document *> &browsers,
-                                                                   const std::optional<platform::Screen> &screen,
-                                                                   const std::optional<QVariantMap> &options);
+    [[nodiscard]] static std::optional<platform::Error>
+    runSlideshowWithBrowsers(const QList<platform::Document *> &browsers, const std::optional<platform::Screen> &screen,
+                             const std::optional<QVariantMap> &options);
 
     // --- Lifecycle ------------------------------------------------------------------------
-    std::optional<platform::Error> run();
+    [[nodiscard]] std::optional<platform::Error> run();
     bool beginPrep();
     void finishPrep();
     void beginCleanup();
@@ -268,7 +268,7 @@ protected:
 private:
     friend class TLSlideshowWindow;
 
-    static std::optional<platform::Error> start(std::unique_ptr<TLSlideshow> slideshow);
+    [[nodiscard]] static std::optional<platform::Error> start(std::unique_ptr<TLSlideshow> slideshow);
 
     void enterFullScreen();
     void windowDidEnterFullScreen();

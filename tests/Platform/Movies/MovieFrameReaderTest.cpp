@@ -97,10 +97,15 @@ void MovieFrameReaderTest::readsTheFrameOfEachTime()
         MovieAsset movie = MovieAsset::open(kind == QLatin1String("mkv") ? m_counterMkv : m_counter);
         if (kind == QLatin1String("edited") && !movie.isNull()) {
             // 0-1 s: the counter's 2-3 s; 1-2 s: the other movie's 0.5-1.5 s; 2-4 s: the counter's 0-2 s.
-            movie.deleteSegment(MediaTimeRange{units(1800), units(600)});
-            movie.insertSegment(MovieAsset::open(m_other), MediaTimeRange{units(300), units(600)}, units(0));
-            movie.insertSegment(movie.segmentInRange(MediaTimeRange{units(1800), units(600)}), MediaTimeRange{units(0), units(600)}, units(0));
-            movie.deleteSegment(MediaTimeRange{units(2400), units(600)});
+            // An edit that fails gives no movie, which the caller refuses.
+            const bool edited =
+                movie.deleteSegment(MediaTimeRange{units(1800), units(600)}) &&
+                movie.insertSegment(MovieAsset::open(m_other), MediaTimeRange{units(300), units(600)}, units(0)) &&
+                movie.insertSegment(movie.segmentInRange(MediaTimeRange{units(1800), units(600)}),
+                                    MediaTimeRange{units(0), units(600)}, units(0)) &&
+                movie.deleteSegment(MediaTimeRange{units(2400), units(600)});
+            if (!edited)
+                return MovieAsset();
         }
         return movie;
     };

@@ -14,8 +14,8 @@ void MemorySecretStoreTest::keepsOnePasswordPerServiceAndAccount()
 void MemorySecretStoreTest::replacingKeepsOneItemWithTheNewLabel()
 {
     platform::MemorySecretStore store;
-    store.savePassword("service", "account", "old", "one");
-    store.savePassword("service", "account", "new", "two");
+    QVERIFY(store.savePassword("service", "account", "old", "one"));
+    QVERIFY(store.savePassword("service", "account", "new", "two"));
     QCOMPARE(store.count(), 1);
     QCOMPARE(store.label("service", "account"), QStringLiteral("new"));
 }

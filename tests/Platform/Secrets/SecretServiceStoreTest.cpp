@@ -26,7 +26,7 @@ void SecretServiceStoreTest::passwordsOutliveTheStoreObject()
 {
     if (!serviceRunning())
         QSKIP("gnome-keyring-daemon could not be started");
-    platform::SecretServiceStore().savePassword("Tessellaray", "Session Password", "Tessellaray Session", "kept");
+    QVERIFY(platform::SecretServiceStore().savePassword("Tessellaray", "Session Password", "Tessellaray Session", "kept"));
     QCOMPARE(platform::SecretServiceStore().password("Tessellaray", "Session Password"), QStringLiteral("kept"));
     QVERIFY(platform::SecretServiceStore().removePassword("Tessellaray", "Session Password"));
     QVERIFY(platform::SecretServiceStore().password("Tessellaray", "Session Password").isNull());

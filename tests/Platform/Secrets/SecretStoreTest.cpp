@@ -81,7 +81,7 @@ void SecretStoreTest::answerLookedUpAheadIsTakenOnce()
     auto store = std::make_shared<CountingStore>();
     SecretStore::setDefaultStore(store);
     const auto restore = qScopeGuard([] { SecretStore::setDefaultStore(nullptr); });
-    store->savePassword("service", "account", "label", "ahead");
+    QVERIFY(store->savePassword("service", "account", "label", "ahead"));
 
     SecretStore::lookUpAhead("service", "account");
     // Another account is asked for at once and leaves the answer ahead in place.
@@ -91,7 +91,7 @@ void SecretStoreTest::answerLookedUpAheadIsTakenOnce()
     QCOMPARE(store->lookupsElsewhere.load(), 1);
 
     // Taken once: the next lookup asks the store again and sees what it holds now.
-    store->savePassword("service", "account", "label", "now");
+    QVERIFY(store->savePassword("service", "account", "label", "now"));
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("now"));
     QCOMPARE(store->lookups.load(), 3);
 }
@@ -101,13 +101,13 @@ void SecretStoreTest::answerLookedUpAheadIsDropped()
     auto store = std::make_shared<CountingStore>();
     SecretStore::setDefaultStore(store);
     const auto restore = qScopeGuard([] { SecretStore::setDefaultStore(nullptr); });
-    store->savePassword("service", "account", "label", "old");
+    QVERIFY(store->savePassword("service", "account", "label", "old"));
 
     // Before a save, so that the old answer, read already, is not taken after it.
     SecretStore::lookUpAhead("service", "account");
     QTRY_COMPARE(store->lookups.load(), 1);
     SecretStore::forgetLookUpAhead("service", "account");
-    store->savePassword("service", "account", "label", "saved");
+    QVERIFY(store->savePassword("service", "account", "label", "saved"));
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
 
     // With the default store replaced: the answer came from the store that is gone.
@@ -126,14 +126,14 @@ void SecretStoreTest::droppingALookupUnderWayDoesNotWaitForIt()
         store->let();
         SecretStore::setDefaultStore(nullptr);
     });
-    store->savePassword("service", "account", "label", "old");
+    QVERIFY(store->savePassword("service", "account", "label", "old"));
 
     SecretStore::lookUpAhead("service", "account");
     QTRY_COMPARE(store->asked.load(), 1);
     // The keyring has not answered; forgetting returns all the same.
     SecretStore::forgetLookUpAhead("service", "account");
     QCOMPARE(store->answered.load(), 0);
-    store->savePassword("service", "account", "label", "saved");
+    QVERIFY(store->savePassword("service", "account", "label", "saved"));
     store->let();
     QCOMPARE(SecretStore::lookUp("service", "account"), QStringLiteral("saved"));
     QCOMPARE(store->asked.load(), 2);
@@ -149,7 +149,7 @@ void SecretStoreTest::changesAndReplacingDoNotWaitForTheKeyring()
         SecretStore::finishChanges();
         SecretStore::setDefaultStore(nullptr);
     });
-    store->MemorySecretStore::savePassword("service", "gone", "label", "old");
+    QVERIFY(store->MemorySecretStore::savePassword("service", "gone", "label", "old"));
 
     std::optional<bool> saved;
     bool toldOnTheMainThread = false;

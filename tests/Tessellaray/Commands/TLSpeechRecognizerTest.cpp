@@ -115,8 +115,9 @@ void TLSpeechRecognizerTest::cleanup()
 
 QString TLSpeechRecognizerTest::writeCommands(const QVariantList &commands)
 {
-    platform::PropertyList::writeFile(QVariantMap{{QStringLiteral("Commands"), commands}}, m_filePath,
-                                      platform::PropertyList::Format::Xml);
+    if (!platform::PropertyList::writeFile(QVariantMap{{QStringLiteral("Commands"), commands}}, m_filePath,
+                                           platform::PropertyList::Format::Xml))
+        QTest::qFail("the commands file could not be written", __FILE__, __LINE__);
     return m_filePath;
 }
 

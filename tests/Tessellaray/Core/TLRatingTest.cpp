@@ -73,7 +73,7 @@ void TLRatingTest::reportsFailedWrites()
 
     if (::geteuid() == 0)
         QSKIP("root may write read-only files");
-    TLRating::setRating(2, path);
+    QVERIFY(TLRating::setRating(2, path));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(!TLRating::setRating(4, path));
     QCOMPARE(TLRating::ratingForFileAtPath(path), qint8(2));

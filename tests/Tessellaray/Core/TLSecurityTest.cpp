@@ -93,7 +93,7 @@ void TLSecurityTest::savesReplacesAndRemovesPasswords()
     QCOMPARE(m_store->label("Tessellaray", "Someone"), QStringLiteral("A label"));
 
     // An empty password in the store counts as none.
-    m_store->savePassword("Tessellaray", "Empty", "label", QString(""));
+    QVERIFY(m_store->savePassword("Tessellaray", "Empty", "label", QString("")));
     QVERIFY(TLSecurity::passwordForService("Tessellaray", "Empty").isNull());
 
     TLSecurity::savePassword(QString(), attributes);
@@ -164,7 +164,7 @@ void TLSecurityTest::sessionPasswordIsMadeOnceAndKept()
     QCOMPARE(m_store->password("Tessellaray", "Session Password"), session);
     QCOMPARE(m_store->label("Tessellaray", "Session Password"), QStringLiteral("Tessellaray Session"));
 
-    m_store->savePassword("Tessellaray", "Session Password", "Tessellaray Session", "changed elsewhere");
+    QVERIFY(m_store->savePassword("Tessellaray", "Session Password", "Tessellaray Session", "changed elsewhere"));
     QCOMPARE(TLSecurity::sessionPassword(), session);
 }
 

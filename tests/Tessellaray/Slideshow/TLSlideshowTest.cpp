@@ -333,7 +333,7 @@ void TLSlideshowTest::secondStartWhileTheFirstWalksDoesNothing()
     QCOMPARE(TLSlideshow::startingSlideshow(), first);
     QVERIFY(!TLSlideshow::runSlideshowWithFolders({files.folder()}, std::nullopt, quickOptions()));
     // Nor does a browser's show start in its place.
-    TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt, quickOptions());
+    QVERIFY(!TLSlideshow::runSlideshowWithBrowsers({browser}, std::nullopt, quickOptions()));
     QVERIFY(!TLSlideshow::slideshow());
     QCOMPARE(running(), first);
     QCOMPARE(driver.entryRequests(), 1);
