@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -58,6 +59,15 @@ protected:
         if (!m_sheet)
             WindowPlacement::placeAgainWhenFramed(this, WindowPlacement::Framing::EveryTime,
                                                   [this] { WindowPlacement::centreOver(this, m_owner); });
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMessageBox::resizeEvent(event);
+        // Its text may wrap anew after it showed (late under load, when the look above has
+        // ended): a box still where it was placed goes over its window again at its new size.
+        if (!m_sheet && isVisible())
+            WindowPlacement::centreOverAgainWhenResized(this, m_owner, event->oldSize());
     }
 
     void changeEvent(QEvent *event) override

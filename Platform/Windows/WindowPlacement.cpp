@@ -23,13 +23,20 @@ constexpr int framingMilliseconds = 1500;
 constexpr int framingLookMilliseconds = 50;
 const QString framingLookName = QStringLiteral("tlFramingLook");
 
+// The frame a top-level window has, or had, at a size of its content, decorations included,
+// y-up: pos() is the frame's top-left corner, also for a window that is not framed yet, and a
+// window changes size with that corner fixed.
+Rect frameAtSize(const QWidget *widget, QSize size)
+{
+    return Screen::fromQtGlobal(QRect(widget->pos(), size.grownBy(FrameExtents::ofWindow(widget))));
+}
+
 // The frame of a top-level window, decorations included, y-up.
 Rect frameOf(const QWidget *widget)
 {
     if (const auto *window = qobject_cast<const Window *>(widget))
         return window->frame();
-    // pos() is the frame's top-left corner, also for a window that is not framed yet.
-    return Screen::fromQtGlobal(QRect(widget->pos(), widget->size().grownBy(FrameExtents::ofWindow(widget))));
+    return frameAtSize(widget, widget->size());
 }
 
 void setFrameOf(QWidget *widget, const Rect &frame)
@@ -126,6 +133,24 @@ void WindowPlacement::centreOver(QWidget *window, const QWidget *owner)
     if (!screen)
         return;
     setFrameOf(window, centredOver(frame, over ? *over : screen->visibleFrame(), screen->visibleFrame()));
+}
+
+void WindowPlacement::centreOverAgainWhenResized(QWidget *window, const QWidget *owner, QSize oldSize)
+{
+    if (!oldSize.isValid() || oldSize == window->size())
+        return;
+    // How far off a placed window may be found: the window system rounds, and a frame's edges
+    // are estimated until the window manager has framed it.
+    constexpr double placedWithin = 4;
+    const Rect before = frameAtSize(window, oldSize);
+    const std::optional<Rect> over = owner ? std::optional(frameOf(owner)) : std::nullopt;
+    const std::optional<Screen> screen = screenHolding(over ? *over : before);
+    if (!screen)
+        return;
+    const Rect placed = centredOver(before, over ? *over : screen->visibleFrame(), screen->visibleFrame());
+    if (std::abs(placed.minX() - before.minX()) <= placedWithin &&
+        std::abs(placed.maxY() - before.maxY()) <= placedWithin)
+        centreOver(window, owner);
 }
 
 void WindowPlacement::keepInAvailableArea(QWidget *window)

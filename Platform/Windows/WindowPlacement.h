@@ -3,6 +3,8 @@
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Screens/Screen.h"
 
+#include <QSize>
+
 #include <functional>
 #include <optional>
 
@@ -39,6 +41,11 @@ public:
     // Centres a top-level window over its owner (on its screen's available area without one),
     // inside the available area.
     static void centreOver(QWidget *window, const QWidget *owner);
+    // For a window whose size just changed from oldSize: centred over its owner again when, at
+    // the old size, it stood where centreOver() puts it (within a few pixels). A window grows
+    // and shrinks with its top edge fixed, off its owner's centre; one a person has moved away
+    // is left where they put it.
+    static void centreOverAgainWhenResized(QWidget *window, const QWidget *owner, QSize oldSize);
     // Moves a top-level window back inside the available area of the screen that holds it.
     static void keepInAvailableArea(QWidget *window);
     // For a panel or modal window about to show: centred over its owner when nobody gave it a

@@ -279,3 +279,54 @@ void WindowPlacementTest::placedAgainWhenFramedWhileNew()
         QCOMPARE(placed, settled);
     }
 }
+
+void WindowPlacementTest::alertThatGrowsLateGoesOverItsWindowAgain()
+{
+    // An alert's text may wrap anew after it showed (the box then fixes its size anew), late
+    // on a busy machine, when it is no longer looked at as new: it grows with its top edge
+    // fixed. Where it was placed, it goes over its window again; where a person moved it, it
+    // stays.
+    platform::Window owner;
+    owner.setGeometry(200, 150, 800, 600);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    const auto centreOffset = [&owner](const QWidget *box) {
+        return box->frameGeometry().center() - owner.frameGeometry().center();
+    };
+    QStringList faults;
+    QTimer::singleShot(0, &owner, [&] {
+        QWidget *box = nullptr;
+        if (!QTest::qWaitFor([&box] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box && box->isVisible();
+            })) {
+            faults << QStringLiteral("no alert");
+            return;
+        }
+        // Past the time a new window is looked at.
+        QTest::qWait(1700);
+        const auto isCentred = [&] { return centreOffset(box).manhattanLength() <= 4; };
+        if (!isCentred())
+            faults << QStringLiteral("not placed at first");
+        box->setFixedSize(box->width(), box->height() + 40);
+        if (!QTest::qWaitFor(isCentred, 2000))
+            faults << QStringLiteral("grown and left %1, %2 off")
+                          .arg(centreOffset(box).x())
+                          .arg(centreOffset(box).y());
+        box->move(box->pos() + QPoint(120, 60));
+        QTest::qWait(100);
+        const QPoint moved = box->pos();
+        box->setFixedSize(box->width(), box->height() + 40);
+        QTest::qWait(300);
+        if (box->pos() != moved)
+            faults << QStringLiteral("moved by a person and placed again");
+        box->close();
+    });
+    platform::Alert alert;
+    alert.messageText = QStringLiteral("Shortcut already in use");
+    alert.addButton(QStringLiteral("OK"));
+    alert.runModal();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}

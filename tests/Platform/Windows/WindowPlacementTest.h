@@ -22,4 +22,5 @@ private Q_SLOTS:
     void savedFrameIsKeptButBroughtIntoTheArea();
     void alertWindowIsMadeAtTheSizeItShows();
     void placedAgainWhenFramedWhileNew();
+    void alertThatGrowsLateGoesOverItsWindowAgain();
 };
