@@ -35,8 +35,12 @@ nice cmake --build "$build_dir" --parallel 3 --target "${targets[@]}"
 # test fixtures that suit each reader.
 seed() {
   local target=$1 corpus=$2
-  mkdir -p "$corpus"
-  TL_FUZZ_WRITE_SEEDS="$corpus" "$build_dir/fuzz/$target" >/dev/null 2>&1
+  mkdir -p "$corpus" "$build_dir/findings"
+  local log=$build_dir/findings/$target.seeds.log
+  if ! TL_FUZZ_WRITE_SEEDS="$corpus" "$build_dir/fuzz/$target" >"$log" 2>&1; then
+    echo "fuzz: $target could not write its seeds: see $log" >&2
+    return 1
+  fi
   case $target in
     PropertyListFuzzer|HandOverMessageFuzzer|BookmarkFuzzer|TagAttributeFuzzer)
       cp tests/Platform/Values/data/*.bplist tests/Platform/Values/data/*.xml "$corpus"/ ;;
@@ -70,7 +74,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_one() {
   local target=$1
   local corpus=$build_dir/corpus/$target findings=$build_dir/findings/$target
-  seed "$target" "$corpus"
+  rm -f "$build_dir/findings/$target.log"
+  # A target whose seeds fail runs no further; the table names it (it leaves no run log).
+  seed "$target" "$corpus" || return 1
   mkdir -p "$findings"
   echo "fuzz: $target for $seconds s"
   if nice "$build_dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
@@ -100,12 +106,18 @@ failed=0
 printf '%-22s %10s %8s %14s %6s %7s  %s\n' target runs runs/s corpus cov ft result
 for target in "${targets[@]}"; do
   log=$build_dir/findings/$target.log
+  if [ ! -f "$log" ]; then
+    failed=1
+    printf '%-22s %s\n' "$target" "FAULT: it did not run: see $build_dir/findings/$target.seeds.log"
+    continue
+  fi
   result=clean
   if ! grep -q '^Done [0-9]* runs' "$log" || grep -q 'ERROR: \|runtime error\|fuzz check failed' "$log"; then
     failed=1
     result="FAULT: see $log"
   fi
-  grep -E '^#[0-9]+[[:space:]]' "$log" | tail -1 | awk -v target="$target" -v result="$result" '
+  # A run that stopped before its first status line still gets its row.
+  { grep -E '^#[0-9]+[[:space:]]' "$log" || true; } | tail -1 | awk -v target="$target" -v result="$result" '
     { for (i = 2; i < NF; i++) field[$i] = $(i + 1) }
     END { printf "%-22s %10s %8s %14s %6s %7s  %s\n", target, substr($1, 2), field["exec/s:"], field["corp:"],
                  field["cov:"], field["ft:"], result }'
