@@ -87,7 +87,7 @@ public:
         BadDescription = 4, // a movie description that does not read back
         BadRange = 5,       // a time range outside the movie
         WriteFailed = 6,
-        Cancelled = 7,      // the progress callback stopped the write
+        Cancelled = 7,      // the progress callback stopped the write, or a stop check a read
     };
 
     static constexpr qint64 timeScale = 600;

@@ -88,6 +88,8 @@ public:
     const quint64 number;
     int seeks = 0;
     int decoderThreads = 0;
+    std::function<bool()> stop;
+    bool stopped = false; // the stop check stopped the frame being read
     std::map<int, SourceDecoder> decoders; // by source index
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     Frame incoming{av_frame_alloc()};
@@ -193,6 +195,12 @@ void MovieFrameReaderPrivate::decodeTo(SourceDecoder &decoder, int64_t target)
             take();
         if (done || decoder.endSent)
             break;
+        if (stop && stop()) {
+            // Part way to the time: the next frame read starts again from a key frame.
+            stopped = true;
+            decoder.continues = false;
+            break;
+        }
         const int read = av_read_frame(format, packet.get());
         if (read < 0) {
             // A read that failed before the end (a damaged file, the time limit) leaves no
@@ -301,6 +309,11 @@ void MovieFrameReader::setDecoderThreadCount(int count)
     d->decoderThreads = std::max(0, count);
 }
 
+void MovieFrameReader::setStopCheck(std::function<bool()> stop)
+{
+    d->stop = std::move(stop);
+}
+
 QImage MovieFrameReader::frameImage(const MediaTime &time, Size size, Error *error)
 {
     const MovieSourceTime at = d->movie ? d->movie->locate(time) : MovieSourceTime();
@@ -319,7 +332,13 @@ QImage MovieFrameReader::frameImage(const MediaTime &time, Size size, Error *err
     int64_t target = av_rescale_q(std::max<qint64>(0, at.time.value), AVRational{1, int(std::min<qint64>(scale, INT_MAX))}, stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         target += stream->start_time;
+    d->stopped = false;
     const AVFrame *frame = d->frameAt(*decoder, target);
+    if (d->stopped) {
+        if (error)
+            *error = makeError(MovieAsset::Cancelled, QStringLiteral("Reading the frame was stopped."), source.path);
+        return {};
+    }
     if (!frame || frame->width <= 0 || frame->height <= 0) {
         if (error)
             *error = makeError(MovieAsset::DecodeFailed, QStringLiteral("No frame of the movie could be decoded."), source.path);

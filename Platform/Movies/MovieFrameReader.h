@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -32,7 +33,8 @@ public:
 
     // The frame shown at the time (the last one before it when it falls past the end), upright,
     // in RGB, scaled to size (the natural size when size is 0 by 0). Null, with the reason in
-    // error, when there is no video or nothing decodes.
+    // error, when there is no video or nothing decodes, or when the stop check stopped it
+    // (MovieAsset::Cancelled).
     QImage frameImage(const MediaTime &time, Size size, Error *error = nullptr);
 
     // How often the reader has sought so far: the frames it reached without seeking came from
@@ -42,6 +44,11 @@ public:
     // The threads each decoder of the reader decodes on, 0 (the default) for every core. Set
     // before the first frame is read; fewer threads hold fewer frames in memory at once.
     void setDecoderThreadCount(int count);
+
+    // Asked between the packets a frame is decoded from, on the reading thread: true stops the
+    // frame being read. Reaching a frame may mean decoding a second or more of the movie, which
+    // a reader whose answer is no longer wanted (its owner closing) need not wait for.
+    void setStopCheck(std::function<bool()> stop);
 
 private:
     std::unique_ptr<MovieFrameReaderPrivate> d;

@@ -479,6 +479,9 @@ void TLMovieDocument::updateThumbnail()
         // cores, and hold fewer frames in memory than one on every core.
         platform::MovieFrameReader reader(movie);
         reader.setDecoderThreadCount(thumbnailDecoderThreads);
+        // A document closed or a program quitting does not wait for the frame (a second or
+        // more of the movie decoded from its key frame).
+        reader.setStopCheck([&self] { return self.isCancelled(); });
         const QImage frame = TLMovie::interestingFrameImage(reader, movie, size);
         if (frame.isNull() || frame.width() == 0 || frame.height() == 0 || self.isCancelled())
             return;

@@ -151,3 +151,24 @@ void MovieFrameReaderTest::goesOnAfterOtherReadersMovedTheFile()
     QVERIFY(MovieFrameReader(MovieAsset::emptyMovie()).frameImage(units(0), Size{}, &error).isNull());
     QCOMPARE(error.code(), qint64(MovieAsset::NoVideo));
 }
+
+void MovieFrameReaderTest::stopsWhenItsCheckSaysSo()
+{
+    // A frame 0.9 s past its key frame is decoded from eight or more packets: a check that
+    // says stop after the third stops the read there, and the reader reads on afterwards as
+    // if from the start.
+    const MovieAsset movie = MovieAsset::open(m_counter);
+    QVERIFY(!movie.isNull());
+    MovieFrameReader reader(movie);
+    int asked = 0;
+    bool stopping = true;
+    reader.setStopCheck([&] { return stopping && ++asked >= 3; });
+    platform::Error error;
+    QVERIFY(reader.frameImage(units(1200 + 540), Size{}, &error).isNull());
+    QCOMPARE(error.code(), qint64(MovieAsset::Cancelled));
+    QCOMPARE(asked, 3);
+
+    stopping = false;
+    QCOMPARE(frameNumberOf(reader.frameImage(units(1200 + 540), Size{})), frameShownAt(1200 + 540));
+    QCOMPARE(frameNumberOf(reader.frameImage(units(1200 + 600), Size{})), frameShownAt(1200 + 600));
+}

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void readsTheFrameOfEachTime_data();
     void readsTheFrameOfEachTime();
     void goesOnAfterOtherReadersMovedTheFile();
+    void stopsWhenItsCheckSaysSo();
 
 private:
     QTemporaryDir m_folder;
