@@ -36,7 +36,6 @@
 #include <QIcon>
 #include <QTextDocument>
 #include <QTimer>
-#include <QPixmap>
 #include <QUrl>
 
 using RecentItemPtr = std::shared_ptr<TLRecentItem>;
@@ -292,9 +291,10 @@ void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
             continue;
         const TLThumbnail *thumbnail = item->thumbnail();
         QVariantMap row{{QStringLiteral("name"), item->name()}, {QStringLiteral("volume"), item->volumeName()}};
+        // The panel shows the thumbnail as a picture (QImage).
         if (thumbnail && thumbnail->hasImage())
             row.insert(QStringLiteral("thumbnail"),
-                       QIcon(QPixmap::fromImage(const_cast<TLThumbnail *>(thumbnail)->NSImageRepresentation())));
+                       const_cast<TLThumbnail *>(thumbnail)->NSImageRepresentation());
         missing.append(row);
     }
     bool searching = true;

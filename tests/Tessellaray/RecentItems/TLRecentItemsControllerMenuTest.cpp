@@ -292,10 +292,14 @@ void TLRecentItemsControllerMenuTest::missingItemsPanelDecides()
     auto present = addFileItem(controller, *m_files, QStringLiteral("here.jpg"));
     auto gone = addFileItem(controller, *m_files, QStringLiteral("gone.jpg"));
     QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("gone.jpg"))));
+    gone->setThumbnailSourceData(tinyJPEG());
     QStringList listed;
+    QImage thumbnail;
     TLMissingItemsPanelController::setTestResponder([&](const QList<QVariantMap> &rows) {
         for (const QVariantMap &row : rows)
             listed.append(row.value(QStringLiteral("name")).toString());
+        if (!rows.isEmpty())
+            thumbnail = rows.first().value(QStringLiteral("thumbnail")).value<QImage>();
         return answer;
     });
     bool alerted = false;
@@ -307,6 +311,8 @@ void TLRecentItemsControllerMenuTest::missingItemsPanelDecides()
     controller.openRecentItems({gone, present});
     platform::Alert::setTestResponder({});
     QCOMPARE(listed, QStringList{QStringLiteral("gone.jpg")});
+    // The panel shows the item's thumbnail, which it takes as a picture.
+    QVERIFY(!thumbnail.isNull());
     QCOMPARE(classes.controller()->documents().size(), opened);
     // Without a search nothing is offered for removal.
     QVERIFY(!alerted);
