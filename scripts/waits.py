@@ -78,9 +78,9 @@ BLOCKING_ALLOWED = {
 CONDITION_ALLOWED = {
     "Platform/Files/FolderWalker.cpp":
         "a walk's reading threads wait for folders to read, and the thread that visits the entries "
-        "waits for their listings in visiting order: a worker for the file iterator's walks; the "
-        "main thread only in the recent items' search of the volumes for a moved file, under its "
-        "progress panel (still to move)",
+        "waits for their listings in visiting order: always a worker, an operation of the file "
+        "iterator's walks, of opening folders by type, or of the volume searches for moved files "
+        "(relinking, and reopening recent items), never the main thread",
     "Platform/Movies/MovieFrameEncoder.cpp":
         "the encoder's own thread waits for pictures, and the export that feeds it, on a worker, "
         "waits while its queue is full",

@@ -284,7 +284,7 @@ void TLBrowserFiles::relinkSelectionOnVolumes(const QStringList &volumes)
     for (const ItemPtr &item : selected)
         requests.append({item->ID(), item->bookmark(), {}});
     TLRelinkItemsOperation::relinkWithProgress(
-        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results) {
+        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results, bool) {
             TLBrowserDocument *browser = m_host.document();
             if (!browser)
                 return;

@@ -15,18 +15,24 @@ TLRelinkItemsOperation::TLRelinkItemsOperation(const QList<Item> &items, const s
 {
 }
 
-void TLRelinkItemsOperation::relinkWithProgress(const QList<Item> &items, const QStringList &volumes, QObject *context,
-                                                Relinked relinked)
+TLOperationProgress::Options TLRelinkItemsOperation::relinkingPanel()
 {
-    const qint32 count = qint32(items.size());
-    const auto operation = std::make_shared<TLRelinkItemsOperation>(items, volumes);
     TLOperationProgress::Options options;
     options.title = QCoreApplication::translate("TLRelinkItemsOperation", "Relinking selected items");
     options.showTimeRemaining = false;
+    return options;
+}
+
+void TLRelinkItemsOperation::relinkWithProgress(const QList<Item> &items, const QStringList &volumes,
+                                                QObject *context, Relinked relinked,
+                                                const TLOperationProgress::Options &panel)
+{
+    const qint32 count = qint32(items.size());
+    const auto operation = std::make_shared<TLRelinkItemsOperation>(items, volumes);
     // The reading holds the operation weakly: the queue keeps it while it runs.
     const std::weak_ptr<TLRelinkItemsOperation> watched = operation;
     TLOperationProgress::start(
-        {operation}, options,
+        {operation}, panel,
         [watched, count]() -> TLOperationProgress::Reading {
             const std::shared_ptr<TLRelinkItemsOperation> running = watched.lock();
             const qint32 completed = running ? running->completed() : count;
@@ -37,9 +43,9 @@ void TLRelinkItemsOperation::relinkWithProgress(const QList<Item> &items, const 
         },
         context,
         // The completion holds the operation until its items are handed over.
-        [operation, relinked = std::move(relinked)](bool) {
+        [operation, relinked = std::move(relinked)](bool cancelled) {
             if (relinked)
-                relinked(operation->items());
+                relinked(operation->items(), cancelled);
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Operations/Operation.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,18 +30,23 @@ public:
         QByteArray bookmark; // empty: nothing to look for
         QUrl url;            // the found file; set by the operation, empty when not found
     };
-    using Relinked = std::function<void(const QList<Item> &items)>;
+    // cancelled: the panel's Cancel (or Escape, or closing the panel) ended the search.
+    using Relinked = std::function<void(const QList<Item> &items, bool cancelled)>;
 
     // volumes: mount paths; nullopt: every mounted disk volume.
     TLRelinkItemsOperation(const QList<Item> &items, const std::optional<QStringList> &volumes);
 
+    // The panel of relinking a selection: "Relinking selected items", counting the items.
+    static TLOperationProgress::Options relinkingPanel();
+
     // Searches the volumes for the items' files on a queue of its own while a progress panel
-    // ("Relinking selected items") counts them, and returns at once. `relinked` gets the items
-    // on the main thread once the search has ended, the located ones with their url; after a
-    // Cancel in the panel, what was located by then. The search belongs to `context`: when
-    // that goes first, the search is cancelled and `relinked` never called. Main thread.
+    // (`panel`) counts them, and returns at once. `relinked` gets the items on the main thread
+    // once the search has ended, the located ones with their url; after a Cancel in the panel,
+    // what was located by then. The search belongs to `context`: when that goes first, the
+    // search is cancelled and `relinked` never called. Main thread.
     static void relinkWithProgress(const QList<Item> &items, const QStringList &volumes, QObject *context,
-                                   Relinked relinked);
+                                   Relinked relinked,
+                                   const TLOperationProgress::Options &panel = relinkingPanel());
 
     // Items handled so far and items located so far.
     qint32 completed() const { return m_completed.load(); }

@@ -175,7 +175,10 @@ public:
     void openItems(const QList<std::shared_ptr<TLRecentItem>> &items);
     // Files that cannot be found are listed in the missing-items panel, which decides whether
     // the volumes are searched; found files get a new bookmark. Each file opens with its saved
-    // window state (the toolbar keeps its settings); files still missing may be forgotten.
+    // window state (the toolbar keeps its settings), in the order given; files still missing
+    // may be forgotten. A search runs on a worker under a progress panel and this returns
+    // before it ends: the items after it open once it has. The panel's Cancel ends the search
+    // and skips the searches of the items after it; those items are not offered for removal.
     void openRecentItems(const QList<std::shared_ptr<TLRecentItem>> &items);
 
 private:
@@ -206,6 +209,14 @@ private:
     // read, and whenever their password is removed. Marks in the metadata whether every entry
     // was handled. Not saved here; true when the store changed.
     bool forgetContentsOfProtectedCatalogs();
+
+    // Reopening a choice of items, which outlives a call while a search runs.
+    struct Opening;
+    // Opens the items from the next one on until one must be searched for (the search's end
+    // goes on from the item after it); at the last, offers to forget the files not found.
+    void continueOpening(const std::shared_ptr<Opening> &opening);
+    void searchForItem(const std::shared_ptr<Opening> &opening, const std::shared_ptr<TLRecentItem> &item);
+    void openItemAtURL(const TLRecentItem &item, const QUrl &url);
 
     qint32 maximumItems() const;
     bool canRecord(platform::Document *document);

@@ -1,5 +1,6 @@
 // The Open Recent menu and reopening items: resolving their files, searching the volumes for
-// files that moved, opening each with its saved window state, and forgetting files not found.
+// files that moved (on a worker, under a progress panel), opening each with its saved window
+// state, and forgetting files not found.
 
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
 
@@ -14,16 +15,17 @@
 #include "Platform/Windows/Alert.h"
 #include "Shared/TLBookmark.h"
 #include "Shared/TLString.h"
-#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
-#include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Core/TLApplication.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLDocumentWindowController.h"
+#include "Tessellaray/Source/Core/TLItemStatusOperation.h"
 #include "Tessellaray/Source/Core/TLMenu.h"
+#include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
+#include "Tessellaray/Source/Core/TLOperationProgress.h"
 #include "Tessellaray/Source/Core/TLPathItems.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Core/TLProgressPanelController.h"
+#include "Tessellaray/Source/Core/TLRelinkItemsOperation.h"
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/Core/TLWindowStateKeys.h"
 #include "Tessellaray/Source/Image/TLThumbnail.h"
@@ -34,7 +36,6 @@
 #include <QIcon>
 #include <QTextDocument>
 #include <QTimer>
-#include <QPixmap>
 #include <QUrl>
 
 using RecentItemPtr = std::shared_ptr<TLRecentItem>;
@@ -268,6 +269,19 @@ void TLRecentItemsController::openItems(const QList<RecentItemPtr> &list)
     });
 }
 
+// Reopening a choice of items, one after the other in the order chosen. A search for a moved
+// file runs on a worker; the items after it wait for its end.
+struct TLRecentItemsController::Opening
+{
+    QList<RecentItemPtr> items;
+    qsizetype next = 0;
+    bool searching = false;
+    // Cancel ended a search: later missing items are neither looked for nor offered for removal.
+    bool cancelled = false;
+    QStringList volumes;
+    QList<RecentItemPtr> notFound;
+};
+
 void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
 {
     // First: which files cannot be found as they are.
@@ -277,9 +291,10 @@ void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
             continue;
         const TLThumbnail *thumbnail = item->thumbnail();
         QVariantMap row{{QStringLiteral("name"), item->name()}, {QStringLiteral("volume"), item->volumeName()}};
+        // The panel shows the thumbnail as a picture (QImage).
         if (thumbnail && thumbnail->hasImage())
             row.insert(QStringLiteral("thumbnail"),
-                       QIcon(QPixmap::fromImage(const_cast<TLThumbnail *>(thumbnail)->NSImageRepresentation())));
+                       const_cast<TLThumbnail *>(thumbnail)->NSImageRepresentation());
         missing.append(row);
     }
     bool searching = true;
@@ -289,65 +304,33 @@ void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
             return;
         searching = answer == 1;
     }
-    const QStringList volumes = searching ? volumesToSearch() : QStringList();
+    auto opening = std::make_shared<Opening>();
+    opening->items = list;
+    opening->searching = searching;
+    opening->volumes = searching ? volumesToSearch() : QStringList();
+    continueOpening(opening);
+}
 
-    bool cancelled = false;
-    QList<RecentItemPtr> notFound;
-    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
-    for (const RecentItemPtr &item : list) {
+void TLRecentItemsController::continueOpening(const std::shared_ptr<Opening> &opening)
+{
+    while (opening->next < opening->items.size()) {
+        const RecentItemPtr item = opening->items.at(opening->next++);
         if (item->isDeleted())
             continue;
-        QUrl url = TLBookmark::resolvedBookmarkWithUI(item->bookmark(), searching);
-        if (url.isEmpty() && searching && !cancelled) {
-            auto progress = TLProgressPanelController::progressPanelControllerWithTitle(
-                tr("Searching for \"%1\"").arg(item->name()), true, 0);
-            progress->idleWithPercentCompleted(0);
-            url = TLBookmark::resolvedBookmarkBySearchingVolumes(
-                item->bookmark(), volumes, [&progress](double fraction) {
-                    return progress->idleWithPercentCompleted(fraction);
-                });
-            cancelled = progress->cancelled();
-            progress->end();
-            if (!url.isEmpty()) {
-                item->setBookmark(TLBookmark::bookmarkWithURL(url));
-                item->setStoredPath(QString());
-                m_needsAutosave = true;
-            }
+        const QUrl url = TLBookmark::resolvedBookmarkWithUI(item->bookmark(), opening->searching);
+        if (url.isEmpty() && opening->searching && !opening->cancelled) {
+            searchForItem(opening, item);
+            return;
         }
         if (url.isEmpty()) {
-            if (searching && !cancelled)
-                notFound.append(item);
+            if (opening->searching && !opening->cancelled)
+                opening->notFound.append(item);
             continue;
         }
-        // An item whose file is open already brings that window forward: a file is never open
-        // in two windows.
-        if (documents->bringOpenDocumentForward(url))
-            continue;
-        platform::Error error;
-        platform::Document *document = documents->makeDocumentWithContentsOfURL(url, &error);
-        if (!document) {
-            if (!error.isNull())
-                documents->presentError(error);
-            continue;
-        }
-        std::optional<QVariantMap> state = TLWindowState::windowStateFromSerializedData(item->windowState());
-        if (state) {
-            // The toolbar keeps the settings it has now.
-            state->remove(TLWindowStateToolbarVisibleKey);
-            state->remove(TLWindowStateToolbarDisplayModeKey);
-            state->remove(TLWindowStateToolbarSizeModeKey);
-        }
-        documents->addDocument(document);
-        document->makeWindowControllers();
-        if (state) {
-            for (platform::WindowController *controller : document->windowControllers())
-                if (auto *window = qobject_cast<TLDocumentWindowController *>(controller))
-                    window->applyWindowState(*state);
-        }
-        document->showWindows();
+        openItemAtURL(*item, url);
     }
 
-    if (notFound.isEmpty())
+    if (opening->notFound.isEmpty())
         return;
     platform::Alert alert;
     alert.messageText = tr("Files not found");
@@ -356,6 +339,67 @@ void TLRecentItemsController::openRecentItems(const QList<RecentItemPtr> &list)
     alert.addButton(tr("Remove"));
     alert.addButton(tr("Don't Remove"));
     if (alert.runModal() == platform::Alert::FirstButtonReturn)
-        for (const RecentItemPtr &item : std::as_const(notFound))
+        for (const RecentItemPtr &item : std::as_const(opening->notFound))
             removeItem(item);
+}
+
+void TLRecentItemsController::searchForItem(const std::shared_ptr<Opening> &opening,
+                                            const RecentItemPtr &item)
+{
+    TLOperationProgress::Options panel;
+    panel.title = tr("Searching for \"%1\"").arg(item->name());
+    panel.indeterminate = true;
+    panel.threshold = 0;
+    panel.showTimeRemaining = false;
+    // Belonging to this controller, the search goes with it, and the rest of the items with it.
+    TLRelinkItemsOperation::relinkWithProgress(
+        {{item->ID(), item->bookmark(), {}}}, opening->volumes, this,
+        [this, opening, item](const QList<TLRelinkItemsOperation::Item> &results, bool cancelled) {
+            opening->cancelled = cancelled;
+            const QUrl url = results.isEmpty() ? QUrl() : results.first().url;
+            // The item may have been deleted from the list while the search ran.
+            if (!item->isDeleted()) {
+                if (!url.isEmpty()) {
+                    item->setBookmark(TLBookmark::bookmarkWithURL(url));
+                    item->setStoredPath(QString());
+                    m_needsAutosave = true;
+                    openItemAtURL(*item, url);
+                } else if (!cancelled) {
+                    opening->notFound.append(item);
+                }
+            }
+            continueOpening(opening);
+        },
+        panel);
+}
+
+void TLRecentItemsController::openItemAtURL(const TLRecentItem &item, const QUrl &url)
+{
+    TLDocumentController *documents = TLDocumentController::sharedDocumentController();
+    // An item whose file is open already brings that window forward: a file is never open
+    // in two windows.
+    if (documents->bringOpenDocumentForward(url))
+        return;
+    platform::Error error;
+    platform::Document *document = documents->makeDocumentWithContentsOfURL(url, &error);
+    if (!document) {
+        if (!error.isNull())
+            documents->presentError(error);
+        return;
+    }
+    std::optional<QVariantMap> state = TLWindowState::windowStateFromSerializedData(item.windowState());
+    if (state) {
+        // The toolbar keeps the settings it has now.
+        state->remove(TLWindowStateToolbarVisibleKey);
+        state->remove(TLWindowStateToolbarDisplayModeKey);
+        state->remove(TLWindowStateToolbarSizeModeKey);
+    }
+    documents->addDocument(document);
+    document->makeWindowControllers();
+    if (state) {
+        for (platform::WindowController *controller : document->windowControllers())
+            if (auto *window = qobject_cast<TLDocumentWindowController *>(controller))
+                window->applyWindowState(*state);
+    }
+    document->showWindows();
 }

@@ -625,7 +625,7 @@ void TLRecentItemsPanelController::relinkSelectionOnVolumes(const QStringList &v
         requests.append({quint32(item->ID()), item->bookmark(), {}});
     const qsizetype count = selected.size();
     TLRelinkItemsOperation::relinkWithProgress(
-        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results) {
+        requests, volumes, this, [this, count](const QList<TLRelinkItemsOperation::Item> &results, bool) {
             QList<RecentItemPtr> relinked;
             for (const TLRelinkItemsOperation::Item &result : results) {
                 // The item may have been deleted from the list while the search ran.

@@ -129,14 +129,17 @@ void TLOperationProgressTest::relinkHandsBackTheItemsLater()
 
     QObject context;
     std::optional<QList<TLRelinkItemsOperation::Item>> results;
-    TLRelinkItemsOperation::relinkWithProgress({{7, bookmark, {}}, {9, {}, {}}},
-                                               {dir.filePath(QStringLiteral("volume"))}, &context,
-                                               [&results](const QList<TLRelinkItemsOperation::Item> &items) {
-                                                   results = items;
-                                               });
+    bool cancelled = true;
+    TLRelinkItemsOperation::relinkWithProgress(
+        {{7, bookmark, {}}, {9, {}, {}}}, {dir.filePath(QStringLiteral("volume"))}, &context,
+        [&](const QList<TLRelinkItemsOperation::Item> &items, bool wasCancelled) {
+            results = items;
+            cancelled = wasCancelled;
+        });
     // The search runs on: the caller is back before its end.
     QVERIFY(!results);
     QTRY_VERIFY_WITH_TIMEOUT(results.has_value(), 20000);
+    QVERIFY(!cancelled);
     QCOMPARE(results->size(), 2);
     QCOMPARE(results->at(0).ID, 7u);
     QCOMPARE(results->at(0).url, QUrl::fromLocalFile(moved));

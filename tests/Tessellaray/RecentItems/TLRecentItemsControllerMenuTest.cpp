@@ -2,9 +2,10 @@
 
 #include "Platform/Menus/Menu.h"
 #include "Platform/Menus/MenuItem.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Volumes/Volume.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
-#include "Platform/Store/ObjectStore.h"
 #include "Shared/TLBookmark.h"
 #include "Tessellaray/Source/Core/TLMissingItemsPanelController.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
@@ -12,11 +13,15 @@
 #include "Tessellaray/Source/Core/TLWindowState.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItem.h"
 #include "Tessellaray/Source/RecentItems/TLRecentItemsController.h"
+#include "tests/Support/WindowInput.h"
 #include "tests/Tessellaray/Core/OpeningFixtures.h"
 #include "tests/Tessellaray/RecentItems/RecentItemsFixtures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -50,6 +55,60 @@ std::unique_ptr<platform::Menu> openRecentMenu()
     menu->addItem(new platform::MenuItem(QStringLiteral("Show All Recent Items"),
                                          TLRecentItemsController::runRecentItemsPanelAction, menu.get()));
     return menu;
+}
+
+// Moves the item's file out of the reach of its bookmark (which looks a few folders up) into
+// the folder "volume"; the file's new path.
+QString moveOutOfReach(const QTemporaryDir &files, const QString &name)
+{
+    const QString moved = files.filePath(QStringLiteral("volume/") + name);
+    QDir().mkpath(QFileInfo(moved).path());
+    return QFile::rename(files.filePath(name), moved) ? moved : QString();
+}
+
+// While it lives, the mount table holds the folder "volume" as a disk, searched first, and the
+// temporary folder's own volume, which a bookmark needs mounted to resolve at all (unless it is
+// "/"): where that is "/" or a memory file system, a search looks at "volume" alone.
+struct SearchedVolume
+{
+    explicit SearchedVolume(const QTemporaryDir &files)
+        : snapshot([&files] {
+              platform::Volume volume;
+              volume.mountId = 1;
+              volume.mountPoint = files.filePath(QStringLiteral("volume"));
+              volume.fileSystemType = QStringLiteral("ext4");
+              QList<platform::Volume> table{volume};
+              if (const platform::Volume own = platform::Volumes::volumeForPath(files.path());
+                  own.isValid() && own.mountPoint != QLatin1String("/"))
+                  table.append(own);
+              return table;
+          }())
+    {
+    }
+    platform::Volumes::Snapshot snapshot;
+};
+
+// The search's progress panel while it is shown.
+platform::Window *shownProgressPanel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("ProgressPanel") && widget->isVisible())
+            return qobject_cast<platform::Window *>(widget);
+    return nullptr;
+}
+
+QString panelTitle(const platform::Window *panel)
+{
+    const auto *text = panel ? panel->findChild<QLabel *>(QStringLiteral("mainText")) : nullptr;
+    return text ? text->text() : QString();
+}
+
+QStringList openPaths(const TLDocumentController *documents)
+{
+    QStringList paths;
+    for (const platform::Document *document : documents->documents())
+        paths.append(document->fileURL().toLocalFile());
+    return paths;
 }
 
 } // namespace
@@ -233,10 +292,14 @@ void TLRecentItemsControllerMenuTest::missingItemsPanelDecides()
     auto present = addFileItem(controller, *m_files, QStringLiteral("here.jpg"));
     auto gone = addFileItem(controller, *m_files, QStringLiteral("gone.jpg"));
     QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("gone.jpg"))));
+    gone->setThumbnailSourceData(tinyJPEG());
     QStringList listed;
+    QImage thumbnail;
     TLMissingItemsPanelController::setTestResponder([&](const QList<QVariantMap> &rows) {
         for (const QVariantMap &row : rows)
             listed.append(row.value(QStringLiteral("name")).toString());
+        if (!rows.isEmpty())
+            thumbnail = rows.first().value(QStringLiteral("thumbnail")).value<QImage>();
         return answer;
     });
     bool alerted = false;
@@ -248,8 +311,111 @@ void TLRecentItemsControllerMenuTest::missingItemsPanelDecides()
     controller.openRecentItems({gone, present});
     platform::Alert::setTestResponder({});
     QCOMPARE(listed, QStringList{QStringLiteral("gone.jpg")});
+    // The panel shows the item's thumbnail, which it takes as a picture.
+    QVERIFY(!thumbnail.isNull());
     QCOMPARE(classes.controller()->documents().size(), opened);
     // Without a search nothing is offered for removal.
     QVERIFY(!alerted);
     QCOMPARE(controller.items().size(), 2);
+}
+
+void TLRecentItemsControllerMenuTest::searchRunsWhileTheProgramGoesOn()
+{
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    auto first = addFileItem(controller, *m_files, QStringLiteral("first.jpg"));
+    auto moved = addFileItem(controller, *m_files, QStringLiteral("a/b/c/moved.jpg"));
+    auto last = addFileItem(controller, *m_files, QStringLiteral("last.jpg"));
+    const QString movedPath = moveOutOfReach(*m_files, QStringLiteral("a/b/c/moved.jpg"));
+    QVERIFY(!movedPath.isEmpty());
+    const SearchedVolume volume(*m_files);
+    TLMissingItemsPanelController::setTestResponder([](const QList<QVariantMap> &) { return 1; });
+    bool alerted = false;
+    platform::Alert::setTestResponder([&](platform::Alert &) {
+        alerted = true;
+        return platform::Alert::FirstButtonReturn;
+    });
+    controller.setNeedsAutosave(false);
+
+    controller.openRecentItems({first, moved, last});
+    // Back before the search has ended: its panel shows, and only the item before it is open.
+    QCOMPARE(panelTitle(shownProgressPanel()), QStringLiteral("Searching for \"moved.jpg\""));
+    QCOMPARE(openPaths(classes.controller()), QStringList{m_files->filePath(QStringLiteral("first.jpg"))});
+
+    // The main thread's own event loop hears the end, and the rest open in the order chosen.
+    QTRY_COMPARE_WITH_TIMEOUT(classes.controller()->documents().size(), 3, 20000);
+    platform::Alert::setTestResponder({});
+    QCOMPARE(openPaths(classes.controller()),
+             (QStringList{m_files->filePath(QStringLiteral("first.jpg")), movedPath,
+                          m_files->filePath(QStringLiteral("last.jpg"))}));
+    QVERIFY(!shownProgressPanel());
+    QCOMPARE(moved->path(), movedPath);
+    QVERIFY(controller.needsAutosave());
+    QVERIFY(!alerted);
+}
+
+void TLRecentItemsControllerMenuTest::searchEndsByCancelOrByItself_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("the panel's Cancel button") << QStringLiteral("button") << true;
+    QTest::newRow("Escape") << QStringLiteral("escape") << true;
+    QTest::newRow("the window manager's close") << QStringLiteral("close") << true;
+    QTest::newRow("not found") << QString() << false;
+}
+
+void TLRecentItemsControllerMenuTest::searchEndsByCancelOrByItself()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, cancelled);
+    RegisteredTestClasses classes;
+    TLRecentItemsController controller;
+    QVERIFY(controller.managedObjectContext());
+    // A file that is nowhere, then one the search would find, then one that is where it was.
+    auto gone = addFileItem(controller, *m_files, QStringLiteral("a/b/c/gone.jpg"));
+    auto moved = addFileItem(controller, *m_files, QStringLiteral("a/b/c/moved.jpg"));
+    auto present = addFileItem(controller, *m_files, QStringLiteral("present.jpg"));
+    QVERIFY(QFile::remove(m_files->filePath(QStringLiteral("a/b/c/gone.jpg"))));
+    const QString movedPath = moveOutOfReach(*m_files, QStringLiteral("a/b/c/moved.jpg"));
+    QVERIFY(!movedPath.isEmpty());
+    const SearchedVolume volume(*m_files);
+    TLMissingItemsPanelController::setTestResponder([](const QList<QVariantMap> &) { return 1; });
+    QStringList alerts;
+    platform::Alert::setTestResponder([&](platform::Alert &alert) {
+        alerts.append(alert.messageText);
+        return platform::Alert::FirstButtonReturn;
+    });
+    const QString presentPath = m_files->filePath(QStringLiteral("present.jpg"));
+
+    controller.openRecentItems({gone, moved, present});
+    platform::Window *panel = shownProgressPanel();
+    QCOMPARE(panelTitle(panel), QStringLiteral("Searching for \"gone.jpg\""));
+    if (ending == QStringLiteral("button")) {
+        panel->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    } else if (ending == QStringLiteral("escape")) {
+        QTest::keyClick(panel, Qt::Key_Escape);
+    } else if (ending == QStringLiteral("close")) {
+        tl::test::closeAsTheWindowManager(panel);
+        // The window presses its Cancel just after the close event, on its own: a search that
+        // has ended meanwhile (this one is short) would otherwise be heard first.
+        QCoreApplication::sendPostedEvents(panel);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(openPaths(classes.controller()).contains(presentPath), 20000);
+    QTRY_VERIFY(!shownProgressPanel());
+    platform::Alert::setTestResponder({});
+    if (cancelled) {
+        // The item after the cancelled search is not looked for, and nothing is offered for removal.
+        QCOMPARE(openPaths(classes.controller()), QStringList{presentPath});
+        QVERIFY(alerts.isEmpty());
+        QCOMPARE(controller.items().size(), 3);
+        QCOMPARE(moved->path(), m_files->filePath(QStringLiteral("a/b/c/moved.jpg")));
+    } else {
+        QCOMPARE(openPaths(classes.controller()), (QStringList{movedPath, presentPath}));
+        // The file not found is offered for removal, and removed.
+        QCOMPARE(alerts, QStringList{QStringLiteral("Files not found")});
+        QCOMPARE(controller.items().size(), 2);
+        QVERIFY(!controller.items().contains(gone));
+    }
 }

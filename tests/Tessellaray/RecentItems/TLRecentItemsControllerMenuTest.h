@@ -21,6 +21,9 @@ private Q_SLOTS:
     void reopeningAnOpenFileBringsItsWindowForward();
     void missingItemsPanelDecides_data();
     void missingItemsPanelDecides();
+    void searchRunsWhileTheProgramGoesOn();
+    void searchEndsByCancelOrByItself_data();
+    void searchEndsByCancelOrByItself();
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;
