@@ -1,9 +1,7 @@
 #include "Tessellaray/Source/BrowserTools/TLBrowserContactSheetController.h"
 
 #include "Platform/Documents/SavePanel.h"
-#include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
-#include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Window.h"
 #include "Shared/TLBookmark.h"
@@ -13,27 +11,20 @@
 #include "Tessellaray/Source/Browser/TLBrowserDocument.h"
 #include "Tessellaray/Source/BrowserTools/TLReplaceFilesPanelController.h"
 #include "Tessellaray/Source/Core/TLCenteredView.h"
-#include "Tessellaray/Source/Core/TLColorTransformer.h"
-#include "Tessellaray/Source/Core/TLColorWell.h"
 #include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLModifierKeys.h"
 #include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Core/TLWindow.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -46,8 +37,6 @@ namespace {
 const QString jpegType = QStringLiteral("public.jpeg");
 const QString jpeg2000Type = QStringLiteral("public.jpeg-2000");
 const QString pngType = QStringLiteral("public.png");
-const QString frameName = QStringLiteral("BrowserContactSheet");
-const QString previewKey = QStringLiteral("updatePreview");
 
 // The options whose change renders the preview anew.
 const QStringList &observedKeys()
@@ -68,8 +57,8 @@ TLBrowserContactSheetController *TLBrowserContactSheetController::browserContact
 }
 
 TLBrowserContactSheetController::TLBrowserContactSheetController()
+    : TLSheetController(QStringLiteral("BrowserContactSheet"), Frame::Kept)
 {
-    setObjectName(frameName);
     setWindowTitle(tr("Contact Sheet"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QHBoxLayout(this);
@@ -142,18 +131,7 @@ TLBrowserContactSheetController::TLBrowserContactSheetController()
     m_sizeLabel->setAlignment(Qt::AlignRight);
     pages->addWidget(m_sizeLabel);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    right->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
-}
-
-TLBrowserContactSheetController::~TLBrowserContactSheetController()
-{
-    m_options.clear();
-    platform::DelayedPerform::cancel(this);
+    addButtons(right);
 }
 
 TLBrowserController *TLBrowserContactSheetController::controller() const
@@ -170,35 +148,12 @@ void TLBrowserContactSheetController::runForBrowserController(TLBrowserControlle
     m_options = options;
     updateControls();
     setCurrentPage(0);
-    if (const std::optional<platform::Rect> frame = TLWindow::frameUsingName(frameName))
-        resize(int(frame->size.width), int(frame->size.height));
-
-    QWidget *window = controller ? controller->window() : nullptr;
-    setParent(window, Qt::Sheet);
-    setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLBrowserContactSheetController::sheetDidEnd,
-            Qt::UniqueConnection);
-    open();
+    beginSheet(controller ? controller->window() : nullptr);
 }
 
-void TLBrowserContactSheetController::ok(QObject * /*sender*/)
+void TLBrowserContactSheetController::sheetDidAccept()
 {
-    done(1);
-}
-
-void TLBrowserContactSheetController::cancel(QObject * /*sender*/)
-{
-    done(0);
-}
-
-void TLBrowserContactSheetController::sheetDidEnd(int returnCode)
-{
-    TLWindow::saveFrameUsingName(platform::Rect(0, 0, width(), height()), frameName);
-    hide();
-    platform::DelayedPerform::cancel(this, previewKey);
-    if (returnCode == 1)
-        createContactSheet();
-    deleteLater();
+    createContactSheet();
 }
 
 void TLBrowserContactSheetController::setOption(const QString &key, const QVariant &value)
@@ -222,8 +177,7 @@ void TLBrowserContactSheetController::optionsDidChange()
 
 void TLBrowserContactSheetController::schedulePreview()
 {
-    platform::DelayedPerform::perform(
-        this, std::chrono::milliseconds(previewDelayMilliseconds), [this] { updatePreview(); }, previewKey);
+    schedulePreviewUpdate(std::chrono::milliseconds(previewDelayMilliseconds));
 }
 
 void TLBrowserContactSheetController::setCurrentPage(int page)
@@ -302,16 +256,9 @@ void TLBrowserContactSheetController::updatePreview()
 void TLBrowserContactSheetController::updateControls()
 {
     m_updating = true;
-    for (QSpinBox *box : findChildren<QSpinBox *>())
-        box->setValue(m_options.value(box->objectName()).toInt());
+    TLOptionForm::showOptions(this, m_options);
     if (auto *size = findChild<QSlider *>(TLContactSheetThumbnailSizeKey))
         size->setValue(m_options.value(TLContactSheetThumbnailSizeKey).toInt());
-    for (QCheckBox *box : findChildren<QCheckBox *>())
-        box->setChecked(m_options.value(box->objectName()).toBool());
-    for (TLColorWell *well : findChildren<TLColorWell *>())
-        well->setColor(m_options.contains(well->objectName())
-                           ? ColorFromString(m_options.value(well->objectName()).toString())
-                           : QColor(Qt::black));
     m_exportFileFormatPopUp->setCurrentIndex(std::max(
         0, m_exportFileFormatPopUp->findData(m_options.value(TLContactSheetExportFileTypeKey).toString())));
     m_exportQualitySlider->setValue(

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Collections/IndexSet.h"
+#include "Tessellaray/Source/Core/TLSheetController.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -28,7 +28,7 @@ class SavePanel;
 // "exportQuality", "previousPage", "nextPage", "preview", "ok", "cancel".
 //
 // One controller serves one run and deletes itself when it is over. Main thread only.
-class TLBrowserContactSheetController : public QDialog
+class TLBrowserContactSheetController : public TLSheetController
 {
     Q_OBJECT
 
@@ -37,7 +37,6 @@ public:
     static constexpr int previewDelayMilliseconds = 10;
 
     static TLBrowserContactSheetController *browserContactSheetController();
-    ~TLBrowserContactSheetController() override;
 
     TLBrowserController *controller() const;
     QVariantMap options() const { return m_options; }
@@ -62,11 +61,9 @@ public:
 
     // Shows the sheet over the browser window.
     void runForBrowserController(TLBrowserController *controller);
-    void ok(QObject *sender = nullptr);
-    void cancel(QObject *sender = nullptr);
     // Tag -1 goes back a page, 1 forward; with the Alt key, to the first or last page.
     void setPreviewPage(int tag);
-    void updatePreview();
+    void updatePreview() override;
     // Stores the options and asks for the file name, then writes the pages.
     void createContactSheet();
 
@@ -78,7 +75,7 @@ private:
     TLBrowserContactSheetController();
     void optionsDidChange();
     void schedulePreview();
-    void sheetDidEnd(int returnCode);
+    void sheetDidAccept() override;
     void savePanelDidEnd(platform::SavePanel &panel, int response);
     void updateControls();
 

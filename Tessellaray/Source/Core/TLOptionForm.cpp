@@ -40,3 +40,15 @@ TLColorWell *TLOptionForm::addColorWell(const QString &key, const QString &label
                      [setter = m_setter, key](const QColor &color) { setter(key, StringFromColor(color)); });
     return well;
 }
+
+void TLOptionForm::showOptions(const QWidget *owner, const QVariantMap &options)
+{
+    for (QSpinBox *box : owner->findChildren<QSpinBox *>())
+        box->setValue(options.value(box->objectName()).toInt());
+    for (QCheckBox *box : owner->findChildren<QCheckBox *>())
+        box->setChecked(options.value(box->objectName()).toBool());
+    for (TLColorWell *well : owner->findChildren<TLColorWell *>()) {
+        const QString text = options.value(well->objectName()).toString();
+        well->setColor(text.isEmpty() ? QColor(Qt::black) : ColorFromString(text));
+    }
+}

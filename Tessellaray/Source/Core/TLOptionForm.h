@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ public:
     QSpinBox *addSpinBox(const QString &key, const QString &label, int minimum, int maximum) const;
     QCheckBox *addCheckBox(const QString &key, const QString &title) const;
     TLColorWell *addColorWell(const QString &key, const QString &label) const;
+
+    // Shows the options in owner's number boxes, check boxes and colour wells, each by its key;
+    // a colour without a value shows as black. The controls report what they are given,
+    // as they do a change of the user's.
+    static void showOptions(const QWidget *owner, const QVariantMap &options);
 
 private:
     QWidget *m_owner;

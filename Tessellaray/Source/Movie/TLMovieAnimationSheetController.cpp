@@ -2,13 +2,11 @@
 
 #include "Platform/Documents/DocumentError.h"
 #include "Platform/Documents/SavePanel.h"
-#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Images/AnimatedGIFDestination.h"
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Movies/MoviePlayer.h"
 #include "Platform/Notifications/Notification.h"
-#include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Types/TypeRegistry.h"
 #include "Platform/Windows/Window.h"
@@ -24,16 +22,14 @@
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+#include "Tessellaray/Source/Movie/TLVideoFramesProgressBar.h"
 
 #include <QBuffer>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -45,7 +41,6 @@ using platform::Size;
 
 namespace {
 
-const QString updateKey = QStringLiteral("updatePreview");
 constexpr double previewSide = 500;
 
 QImage pngFrame(const QVariant &frame)
@@ -61,8 +56,8 @@ TLMovieAnimationSheetController *TLMovieAnimationSheetController::movieAnimation
 }
 
 TLMovieAnimationSheetController::TLMovieAnimationSheetController()
+    : TLSheetController(QStringLiteral("MovieAnimationSheet"), Frame::Fixed)
 {
-    setObjectName(QStringLiteral("MovieAnimationSheet"));
     setWindowTitle(tr("Animated GIF"));
     auto *column = new QVBoxLayout(this);
     m_movieView = new QLabel(this);
@@ -101,25 +96,17 @@ TLMovieAnimationSheetController::TLMovieAnimationSheetController()
 
     auto *status = new QHBoxLayout;
     column->addLayout(status);
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("progress"));
-    m_progressBar->setTextVisible(false);
+    m_progressBar = new TLVideoFramesProgressBar(this);
     status->addWidget(m_progressBar, 1);
     m_fileSizeLabel = new QLabel(this);
     m_fileSizeLabel->setObjectName(QStringLiteral("fileSize"));
     status->addWidget(m_fileSizeLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+    addButtons(column);
     updateLabels();
 }
 
 TLMovieAnimationSheetController::~TLMovieAnimationSheetController()
 {
-    platform::DelayedPerform::cancel(this);
     cancelRequest();
 }
 
@@ -155,35 +142,20 @@ bool TLMovieAnimationSheetController::runForMovieController(TLMovieController *c
     setFrameSize(TLPreferences::intForKey(MovieAnimationFrameSize));
     m_updating = false;
 
-    QWidget *window = controller->isWindowLoaded() ? controller->window() : nullptr;
-    setParent(window, Qt::Sheet);
-    setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLMovieAnimationSheetController::sheetDidEnd,
-            Qt::UniqueConnection);
-    open();
+    beginSheet(controller->isWindowLoaded() ? controller->window() : nullptr);
     scheduleUpdate(firstUpdateDelayMilliseconds);
     return true;
 }
 
-void TLMovieAnimationSheetController::ok(QObject *)
+void TLMovieAnimationSheetController::sheetWillEnd()
 {
-    done(1);
-}
-
-void TLMovieAnimationSheetController::cancel(QObject *)
-{
-    done(0);
-}
-
-void TLMovieAnimationSheetController::sheetDidEnd(int returnCode)
-{
-    hide();
-    platform::DelayedPerform::cancel(this, updateKey);
     // Frames still coming would go into a GIF nobody sees any more.
     cancelRequest();
-    if (returnCode == 1)
-        save();
-    deleteLater();
+}
+
+void TLMovieAnimationSheetController::sheetDidAccept()
+{
+    save();
 }
 
 // MARK: Options
@@ -215,8 +187,7 @@ void TLMovieAnimationSheetController::setFrameSize(qint32 size)
 
 void TLMovieAnimationSheetController::scheduleUpdate(int milliseconds)
 {
-    platform::DelayedPerform::perform(
-        this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); }, updateKey);
+    schedulePreviewUpdate(std::chrono::milliseconds(milliseconds));
 }
 
 // MARK: Frames
@@ -235,14 +206,12 @@ QVariantMap TLMovieAnimationSheetController::requestOptions() const
     // Every frame is held decoded while the GIF is made: no more of them than fit the budget.
     const qint64 frameBytes = qint64(pixels.width) * qint64(pixels.height) * 4;
     count = std::min(count, std::max<qint64>(1, maximumFrameBytes / frameBytes));
-    const qint64 interval = count >= 2 ? duration.value / (count - 1) : 0;
-    return {
-        {TLStillpress::frameSizeKey, platform::stringFromSize(pixels)},
-        {TLStillpress::frameCountKey, count},
-        {TLStillpress::intervalKey, interval},
-        {TLStillpress::transformsKey,
-         m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform()) : QVariantMap()},
-        {TLStillpress::requiresAllFramesKey, true}};
+    QVariantMap options = TLVideoFrameRequest::evenlySpacedFrames(
+        pixels, count, duration,
+        m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform())
+                     : QVariantMap());
+    options.insert(TLStillpress::requiresAllFramesKey, true);
+    return options;
 }
 
 void TLMovieAnimationSheetController::cancelRequest()
@@ -252,7 +221,7 @@ void TLMovieAnimationSheetController::cancelRequest()
 
 void TLMovieAnimationSheetController::updatePreview()
 {
-    platform::DelayedPerform::cancel(this, updateKey);
+    cancelPreviewUpdate();
     const QVariantMap options = requestOptions();
     m_failed = false;
     m_gifData.clear();
@@ -268,10 +237,8 @@ void TLMovieAnimationSheetController::updatePreview()
     m_previewBuffer = nullptr;
     m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
     cancelRequest();
-    if (m_progressBar) {
-        m_progressBar->setRange(0, 0);
-        m_progressBar->setValue(0);
-    }
+    if (m_progressBar)
+        m_progressBar->showWaiting();
     updateLabels();
     // A selection shorter than one frame has nothing to sample.
     const bool requested =
@@ -298,13 +265,8 @@ void TLMovieAnimationSheetController::processVideoFrames(const platform::Notific
                 m_bitmaps.append(platform::Bitmap::fromImage(image));
         }
     }
-    if (m_progressBar) {
-        if (m_progressBar->maximum() == 0)
-            m_progressBar->setRange(0, 1000);
-        m_progressBar->setValue(
-            m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount)
-                             : 1000);
-    }
+    if (m_progressBar)
+        m_progressBar->showArrived(m_frames.size(), m_frameCount);
     if (m_estimatedFileSize == 0) {
         m_estimatedFileSize = calculateEstimatedFileSize();
         updateLabels();
@@ -339,10 +301,8 @@ void TLMovieAnimationSheetController::createAnimation()
     m_gifData = encoded;
     if (!m_gifData.isEmpty())
         showPreview();
-    if (m_progressBar) {
-        m_progressBar->setRange(0, 1000);
-        m_progressBar->setValue(m_failed ? 0 : 1000);
-    }
+    if (m_progressBar)
+        m_progressBar->showFinished(!m_failed);
     m_frameRequest.finish();
     updateLabels();
     Q_EMIT animationFinished();
@@ -379,8 +339,7 @@ void TLMovieAnimationSheetController::updateLabels()
 {
     if (m_fileSizeLabel)
         m_fileSizeLabel->setText(m_failed ? tr("The animated GIF could not be made.") : fileSizeString());
-    if (QPushButton *okButton = findChild<QPushButton *>(QStringLiteral("ok")))
-        okButton->setEnabled(!m_gifData.isEmpty());
+    setOKEnabled(!m_gifData.isEmpty());
 }
 
 // MARK: Saving

@@ -2,10 +2,10 @@
 
 #include "Platform/Images/Bitmap.h"
 #include "Platform/Movies/MovieAsset.h"
+#include "Tessellaray/Source/Core/TLSheetController.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,9 +13,9 @@
 class QBuffer;
 class QLabel;
 class QMovie;
-class QProgressBar;
 class QSpinBox;
 class TLMovieController;
+class TLVideoFramesProgressBar;
 class TLVideoFrameGrabber;
 
 namespace platform {
@@ -38,7 +38,7 @@ class SavePanel;
 // "movieView" (the preview), "progress", "fileSize", "ok", "cancel".
 //
 // The sheet deletes itself when it ends. Main thread only.
-class TLMovieAnimationSheetController : public QDialog
+class TLMovieAnimationSheetController : public TLSheetController
 {
     Q_OBJECT
 
@@ -56,8 +56,6 @@ public:
     // Takes the window's selection as the clip and shows the sheet; false, with the error
     // presented, when the selection cannot be taken.
     bool runForMovieController(TLMovieController *controller);
-    void ok(QObject *sender = nullptr);
-    void cancel(QObject *sender = nullptr);
 
     const platform::MovieAsset &clip() const { return m_clip; }
     qint32 frameDelay() const { return m_frameDelay; }
@@ -68,7 +66,7 @@ public:
 
     // The options of the request updatePreview() makes.
     QVariantMap requestOptions() const;
-    void updatePreview();
+    void updatePreview() override;
     void processVideoFrames(const platform::Notification &notification);
     // The first frame alone as a GIF, times the frame count; 0 before a frame arrived.
     quint64 calculateEstimatedFileSize() const;
@@ -94,7 +92,8 @@ private:
     TLMovieAnimationSheetController();
     void scheduleUpdate(int milliseconds);
     void cancelRequest();
-    void sheetDidEnd(int returnCode);
+    void sheetWillEnd() override;
+    void sheetDidAccept() override;
     void savePanelDidEnd(platform::SavePanel &panel, int response);
     void showPreview();
     void updateLabels();
@@ -115,7 +114,7 @@ private:
     TLVideoFrameRequest m_frameRequest{this};
 
     QPointer<QLabel> m_movieView;
-    QPointer<QProgressBar> m_progressBar;
+    QPointer<TLVideoFramesProgressBar> m_progressBar;
     QPointer<QLabel> m_fileSizeLabel;
     QPointer<QSpinBox> m_delayBox;
     QPointer<QSpinBox> m_sizeBox;

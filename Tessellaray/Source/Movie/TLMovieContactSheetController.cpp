@@ -1,7 +1,6 @@
 #include "Tessellaray/Source/Movie/TLMovieContactSheetController.h"
 
 #include "Platform/Bundle/Bundle.h"
-#include "Platform/Geometry/GeometryStrings.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/Shadow.h"
 #include "Platform/Graphics/ShadowImage.h"
@@ -9,7 +8,6 @@
 #include "Platform/Images/ImageDestination.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Notifications/Notification.h"
-#include "Platform/Operations/DelayedPerform.h"
 #include "Platform/Transformers/ByteCountFormatter.h"
 #include "Platform/Windows/Alert.h"
 #include "Platform/Windows/Window.h"
@@ -20,22 +18,19 @@
 #include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Core/TLCenteredView.h"
 #include "Tessellaray/Source/Core/TLColorTransformer.h"
-#include "Tessellaray/Source/Core/TLColorWell.h"
 #include "Tessellaray/Source/Core/TLContactSheetKeys.h"
 #include "Tessellaray/Source/Core/TLDocumentController.h"
 #include "Tessellaray/Source/Core/TLOptionForm.h"
 #include "Tessellaray/Source/Core/TLPreferenceKeys.h"
 #include "Tessellaray/Source/Core/TLPreferences.h"
-#include "Tessellaray/Source/Core/TLWindow.h"
 #include "Tessellaray/Source/Movie/TLMovieContactSheetView.h"
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLMovieWindowGeometry.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+#include "Tessellaray/Source/Movie/TLVideoFramesProgressBar.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -45,10 +40,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -57,9 +49,6 @@ using platform::Rect;
 using platform::Size;
 
 namespace {
-
-const QString frameName = QStringLiteral("MovieContactSheet");
-const QString updateKey = QStringLiteral("updatePreview");
 
 // The text of the sheet, made once and shared by every sheet. Sizes are in points, which are
 // the sheet's pixels.
@@ -168,8 +157,8 @@ TLMovieContactSheetController *TLMovieContactSheetController::movieContactSheetC
 }
 
 TLMovieContactSheetController::TLMovieContactSheetController()
+    : TLSheetController(QStringLiteral("MovieContactSheet"), Frame::Kept)
 {
-    setObjectName(frameName);
     setWindowTitle(tr("Contact Sheet"));
     auto *layout = new QHBoxLayout(this);
     auto *form = new QFormLayout;
@@ -199,9 +188,7 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     right->addWidget(scroll, 1);
     auto *status = new QHBoxLayout;
     right->addLayout(status);
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("progress"));
-    m_progressBar->setTextVisible(false);
+    m_progressBar = new TLVideoFramesProgressBar(this);
     status->addWidget(m_progressBar, 1);
     // In the bar's place, wrapped onto as many lines as it needs: a report cut short would hide
     // the part that says what went wrong.
@@ -215,17 +202,11 @@ TLMovieContactSheetController::TLMovieContactSheetController()
     m_dimensionsLabel = new QLabel(this);
     m_dimensionsLabel->setObjectName(QStringLiteral("dimensions"));
     status->addWidget(m_dimensionsLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    right->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { ok(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
+    addButtons(right);
 }
 
 TLMovieContactSheetController::~TLMovieContactSheetController()
 {
-    platform::DelayedPerform::cancel(this);
     cancelRequest();
 }
 
@@ -254,15 +235,8 @@ void TLMovieContactSheetController::runForMovieController(TLMovieController *con
 {
     m_controller = controller;
     m_options = TLPreferences::objectForKey(MovieContactSheetSettings).toMap();
-    if (const std::optional<Rect> frame = TLWindow::frameUsingName(frameName))
-        resize(int(frame->size.width), int(frame->size.height));
     updateControls();
-    QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
-    setParent(window, Qt::Sheet);
-    setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, &TLMovieContactSheetController::sheetDidEnd,
-            Qt::UniqueConnection);
-    open();
+    beginSheet(controller && controller->isWindowLoaded() ? controller->window() : nullptr);
     scheduleUpdate(firstUpdateDelayMilliseconds);
 }
 
@@ -304,27 +278,15 @@ void TLMovieContactSheetController::finishWaitingOK()
     alert.runModal();
 }
 
-void TLMovieContactSheetController::setOKEnabled(bool enabled)
+void TLMovieContactSheetController::sheetWillEnd()
 {
-    if (auto *button = findChild<QPushButton *>(QStringLiteral("ok")))
-        button->setEnabled(enabled);
-}
-
-void TLMovieContactSheetController::cancel(QObject *)
-{
-    done(0);
-}
-
-void TLMovieContactSheetController::sheetDidEnd(int returnCode)
-{
-    TLWindow::saveFrameUsingName(Rect(0, 0, width(), height()), frameName);
-    hide();
-    platform::DelayedPerform::cancel(this, updateKey);
     // The frames still coming would be drawn into a sheet nobody sees any more.
     cancelRequest();
-    if (returnCode == 1)
-        createContactSheet();
-    deleteLater();
+}
+
+void TLMovieContactSheetController::sheetDidAccept()
+{
+    createContactSheet();
 }
 
 // MARK: Options
@@ -353,19 +315,13 @@ void TLMovieContactSheetController::optionDidChange(const QString &key)
 
 void TLMovieContactSheetController::scheduleUpdate(int milliseconds)
 {
-    platform::DelayedPerform::perform(
-        this, std::chrono::milliseconds(milliseconds), [this] { updatePreview(); }, updateKey);
+    schedulePreviewUpdate(std::chrono::milliseconds(milliseconds));
 }
 
 void TLMovieContactSheetController::updateControls()
 {
     m_updating = true;
-    for (QSpinBox *box : findChildren<QSpinBox *>())
-        box->setValue(m_options.value(box->objectName()).toInt());
-    for (QCheckBox *box : findChildren<QCheckBox *>())
-        box->setChecked(m_options.value(box->objectName()).toBool());
-    for (TLColorWell *well : findChildren<TLColorWell *>())
-        well->setColor(colorOption(m_options, well->objectName(), Qt::black));
+    TLOptionForm::showOptions(this, m_options);
     if (m_dimensionsLabel)
         m_dimensionsLabel->setText(dimensionsString());
     m_updating = false;
@@ -574,14 +530,10 @@ QVariantMap TLMovieContactSheetController::requestOptions() const
     const Size stored = movie ? TLMovie::size(*movie) : Size();
     const double side = thumbnailSize();
     const Size frameSize = RoundSize(ScaleSizeUp(stored, Size{side, side}));
-    const qint64 count = qint64(across()) * down();
-    const qint64 interval = count >= 2 ? duration.value / (count - 1) : 0;
-    return {{TLStillpress::frameSizeKey, platform::stringFromSize(frameSize)},
-            {TLStillpress::frameCountKey, count},
-            {TLStillpress::intervalKey, interval},
-            {TLStillpress::transformsKey,
-             m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform())
-                          : QVariantMap()}};
+    return TLVideoFrameRequest::evenlySpacedFrames(
+        frameSize, qint64(across()) * down(), duration,
+        m_controller ? TLVideoFrameGrabber::transformsDictionary(m_controller->geometry()->transform())
+                     : QVariantMap());
 }
 
 void TLMovieContactSheetController::cancelRequest()
@@ -603,8 +555,7 @@ void TLMovieContactSheetController::updatePreview()
             processVideoFrames(notification);
         });
     if (m_progressBar) {
-        m_progressBar->setRange(0, 0);
-        m_progressBar->setValue(0);
+        m_progressBar->showWaiting();
         m_progressBar->show();
     }
     m_failure.clear();
@@ -612,7 +563,7 @@ void TLMovieContactSheetController::updatePreview()
         m_failureLabel->hide();
     m_previewFinishedUpdating = false;
     m_frameCount = qint32(options.value(TLStillpress::frameCountKey).toLongLong());
-    platform::DelayedPerform::cancel(this, updateKey);
+    cancelPreviewUpdate();
     if (!requested)
         m_previewFinishedUpdating = true;
 }
@@ -631,13 +582,8 @@ void TLMovieContactSheetController::processVideoFrames(const platform::Notificat
                 QRectF(cell.minX(), height - cell.maxY(), cell.size.width, cell.size.height).toAlignedRect());
         }
     }
-    if (m_progressBar) {
-        if (m_progressBar->maximum() == 0)
-            m_progressBar->setRange(0, 1000);
-        m_progressBar->setValue(
-            m_frameCount > 0 ? int(1000 * std::min<qsizetype>(m_frames.size(), m_frameCount) / m_frameCount)
-                             : 1000);
-    }
+    if (m_progressBar)
+        m_progressBar->showArrived(m_frames.size(), m_frameCount);
     if (reply.contains(TLStillpress::completedKey)) {
         m_previewFinishedUpdating = true;
         m_failure = reply.value(TLVideoFramesFailureKey).toString();

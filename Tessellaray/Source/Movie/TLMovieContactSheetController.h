@@ -2,18 +2,18 @@
 
 #include "Platform/Geometry/Rect.h"
 #include "Platform/Geometry/Size.h"
+#include "Tessellaray/Source/Core/TLSheetController.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
 class QLabel;
-class QProgressBar;
 class TLMovieContactSheetView;
 class TLMovieController;
 class TLVideoFrameGrabber;
+class TLVideoFramesProgressBar;
 
 namespace platform {
 class GraphicsContext;
@@ -37,7 +37,7 @@ class Notification;
 //
 // Geometry is in points (one pixel each), y-up with the origin at the sheet's bottom-left.
 // The sheet deletes itself when it ends. Main thread only.
-class TLMovieContactSheetController : public QDialog
+class TLMovieContactSheetController : public TLSheetController
 {
     Q_OBJECT
 
@@ -58,8 +58,7 @@ public:
     // Makes the sheet once every frame is there: while frames are still coming it waits for
     // them, and frames lost with a frame service that ended are asked again of a new one. When
     // they cannot be had, the sheet is refused with the reason and stays open.
-    void ok(QObject *sender = nullptr);
-    void cancel(QObject *sender = nullptr);
+    void ok(QObject *sender = nullptr) override;
     TLMovieController *controller() const;
 
     QVariantMap options() const { return m_options; }
@@ -67,7 +66,7 @@ public:
     void setOption(const QString &key, const QVariant &value);
 
     // Asks for the frames of the grid, cancelling a request still running.
-    void updatePreview();
+    void updatePreview() override;
     // The options of the request updatePreview() makes.
     QVariantMap requestOptions() const;
     void processVideoFrames(const platform::Notification &notification);
@@ -110,11 +109,11 @@ private:
     // The last reply came while OK waited: the sheet is made, the frames are asked again, or
     // the sheet is refused.
     void finishWaitingOK();
-    void setOKEnabled(bool enabled);
     void optionDidChange(const QString &key);
     void scheduleUpdate(int milliseconds);
     void cancelRequest();
-    void sheetDidEnd(int returnCode);
+    void sheetWillEnd() override;
+    void sheetDidAccept() override;
     void updateControls();
     void layoutPreview();
     qint32 across() const;
@@ -134,7 +133,7 @@ private:
     QString m_failure;
 
     QPointer<TLMovieContactSheetView> m_view;
-    QPointer<QProgressBar> m_progressBar;
+    QPointer<TLVideoFramesProgressBar> m_progressBar;
     QPointer<QLabel> m_failureLabel;
     QPointer<QLabel> m_dimensionsLabel;
 };

@@ -1,8 +1,23 @@
 #include "Tessellaray/Source/Movie/TLVideoFrameRequest.h"
 
+#include "Platform/Geometry/GeometryStrings.h"
+#include "Platform/Geometry/Size.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Time/MediaTime.h"
+#include "Stillpress/TLStillpress.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
+
+QVariantMap TLVideoFrameRequest::evenlySpacedFrames(const platform::Size &frameSize, qint64 count,
+                                                    const platform::MediaTime &duration,
+                                                    const QVariantMap &transforms)
+{
+    const qint64 interval = count >= 2 ? duration.value / (count - 1) : 0;
+    return {{TLStillpress::frameSizeKey, platform::stringFromSize(frameSize)},
+            {TLStillpress::frameCountKey, count},
+            {TLStillpress::intervalKey, interval},
+            {TLStillpress::transformsKey, transforms}};
+}
 
 void TLVideoFrameRequest::setGrabber(TLVideoFrameGrabber *grabber)
 {

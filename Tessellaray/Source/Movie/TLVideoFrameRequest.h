@@ -9,8 +9,10 @@ class QObject;
 class TLVideoFrameGrabber;
 
 namespace platform {
+struct MediaTime;
 class MovieAsset;
 class Notification;
+struct Size;
 } // namespace platform
 
 // The one frame request that a sheet or a view has standing with the video-frame grabber at a
@@ -26,6 +28,12 @@ public:
     explicit TLVideoFrameRequest(QObject *owner) : m_owner(owner) {}
     TLVideoFrameRequest(const TLVideoFrameRequest &) = delete;
     TLVideoFrameRequest &operator=(const TLVideoFrameRequest &) = delete;
+
+    // The options of a request for count frames of that size spread evenly over the duration,
+    // the first at its start and the last at its end, turned as the transforms say
+    // (TLVideoFrameGrabber::transformsDictionary).
+    static QVariantMap evenlySpacedFrames(const platform::Size &frameSize, qint64 count,
+                                          const platform::MediaTime &duration, const QVariantMap &transforms);
 
     // The grabber asked; the program's shared one while none is set.
     void setGrabber(TLVideoFrameGrabber *grabber);

@@ -47,6 +47,8 @@
 #include "tests/Tessellaray/Core/TLBorderlessButtonTest.h"
 #include "tests/Tessellaray/Core/TLHeaderViewTest.h"
 #include "tests/Tessellaray/Core/TLSmallViewsTest.h"
+#include "tests/Tessellaray/Core/TLOptionFormTest.h"
+#include "tests/Tessellaray/Core/TLSheetControllerTest.h"
 #include "tests/Tessellaray/Core/TLApplicationServicesTest.h"
 #include "tests/Tessellaray/Core/TLCrashHandlerTest.h"
 #include "tests/Tessellaray/Core/TLApplicationOpeningTest.h"
@@ -72,7 +74,8 @@ int main(int argc, char **argv)
                               TLPasswordPanelControllerTest, TLFileInfoTest, TLItemStatusOperationTest, TLRelinkItemsOperationTest, TLRelinkItemsSheetControllerTest, TLFileIteratorTest, TLLabelTest,
                               TLProgressPanelControllerTest, TLBackgroundTaskTest, TLOperationProgressTest, TLToolPanelTest, TLToolbarTest,
                               TLLogPanelControllerTest, TLBezierPathTest, TLAttributedStringTest,
-                              TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest,
+                              TLBorderlessButtonTest, TLHeaderViewTest, TLSmallViewsTest, TLOptionFormTest,
+                              TLSheetControllerTest,
                               TLAboutPanelControllerTest,
                               TLAutohidingWindowControllerTest, TLBezelTest, TLTasksPanelControllerTest,
                               TLApplicationServicesTest, TLCrashHandlerTest,

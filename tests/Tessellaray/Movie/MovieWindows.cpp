@@ -18,10 +18,11 @@ MovieWindows::~MovieWindows()
         document->close();
 }
 
-TLMovieController *MovieWindows::open(const QString &name, int width, int height, double seconds, bool sound)
+TLMovieController *MovieWindows::open(const QString &name, int width, int height, double seconds, bool sound,
+                                      const QString &rate)
 {
     const QString path = QDir(m_folder).filePath(name);
-    if (!QFileInfo::exists(path) && !makeTestMovie(path, width, height, QStringLiteral("25"), seconds, sound))
+    if (!QFileInfo::exists(path) && !makeTestMovie(path, width, height, rate, seconds, sound))
         return nullptr;
     return openFile(path);
 }

@@ -17,8 +17,9 @@ public:
     MovieWindows(const MovieWindows &) = delete;
     MovieWindows &operator=(const MovieWindows &) = delete;
 
-    // A window of a generated movie of that size and length (made once per name).
-    TLMovieController *open(const QString &name, int width, int height, double seconds, bool sound);
+    // A window of a generated movie of that size, length and frame rate (made once per name).
+    TLMovieController *open(const QString &name, int width, int height, double seconds, bool sound,
+                            const QString &rate = QStringLiteral("25"));
     // A window of the file; the controller given (made by the test) or the document's own.
     TLMovieController *openFile(const QString &path, TLMovieController *controller = nullptr);
     // 4 s of 320 x 180 pictures with chapters "Red", "Green" and "Blue" at 0, 1.6 and 3.2 s (on frames),

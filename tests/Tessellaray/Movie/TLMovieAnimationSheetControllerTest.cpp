@@ -16,7 +16,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
-#include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Movie/MovieWindows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -56,9 +56,13 @@ TLMovieAnimationSheetController *sheetFor(TLMovieController *controller, TLVideo
 
 } // namespace
 
+TLMovieAnimationSheetControllerTest::TLMovieAnimationSheetControllerTest() = default;
+TLMovieAnimationSheetControllerTest::~TLMovieAnimationSheetControllerTest() = default;
+
 void TLMovieAnimationSheetControllerTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
     TLApplication::initializeClass();
     TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
     m_grabber = new TLVideoFrameGrabber(QStringLiteral(TL_STILLPRESS), QStringList(), 20s, this);
@@ -66,34 +70,16 @@ void TLMovieAnimationSheetControllerTest::initTestCase()
 
 void TLMovieAnimationSheetControllerTest::cleanupTestCase()
 {
+    m_windows.reset();
     delete m_grabber;
     m_grabber = nullptr;
 }
 
 void TLMovieAnimationSheetControllerTest::cleanup()
 {
-    for (TLMovieDocument *document : m_documents)
-        document->close();
-    m_documents.clear();
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
     platform::SavePanel::setTestRunner({});
     platform::Alert::setTestResponder({});
-}
-
-TLMovieController *TLMovieAnimationSheetControllerTest::openWindow(const QString &name, int width, int height,
-                                                                    const QString &rate, double seconds)
-{
-    const QString path = m_folder.filePath(name);
-    if (!QFileInfo::exists(path) && !tl::test::makeTestMovie(path, width, height, rate, seconds))
-        return nullptr;
-    auto *document = new TLMovieDocument;
-    platform::Error error;
-    if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mp4"), &error)) {
-        delete document;
-        return nullptr;
-    }
-    m_documents.append(document);
-    document->makeWindowControllers();
-    return qobject_cast<TLMovieController *>(document->windowControllers().value(0));
 }
 
 void TLMovieAnimationSheetControllerTest::requestSamplesTheSelection_data()
@@ -132,8 +118,8 @@ void TLMovieAnimationSheetControllerTest::requestSamplesTheSelection()
     QFETCH(qint64, interval);
     QFETCH(QString, frameSize);
     TLMovieController *controller =
-        openWindow(QStringLiteral("hd-%1.mp4").arg(QString(rate).replace(QLatin1Char('/'), QLatin1Char('-'))), 1920,
-                   1080, rate, 4);
+        m_windows->open(QStringLiteral("hd-%1.mp4").arg(QString(rate).replace(QLatin1Char('/'), QLatin1Char('-'))),
+                        1920, 1080, 4, false, rate);
     QVERIFY(controller);
     if (turned)
         controller->geometry()->rotateLeft(nullptr);
@@ -150,7 +136,7 @@ void TLMovieAnimationSheetControllerTest::requestSamplesTheSelection()
 
 void TLMovieAnimationSheetControllerTest::delayAndSizeAreAtLeastOne()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("small.mp4"), 160, 120, QStringLiteral("25"), 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("small.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     std::unique_ptr<TLMovieAnimationSheetController> sheet(sheetFor(controller, m_grabber, 0, 1, 0, 0));
     QVERIFY(sheet);
@@ -166,7 +152,7 @@ void TLMovieAnimationSheetControllerTest::delayAndSizeAreAtLeastOne()
 
 void TLMovieAnimationSheetControllerTest::makesALoopingGIFOfTheSelectionAndSavesIt()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("small.mp4"), 160, 120, QStringLiteral("25"), 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("small.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     // 2 s at a fifth of a second a frame: 10 frames of 80 x 60.
     TLMovieAnimationSheetController *sheet = sheetFor(controller, m_grabber, 0.5, 2, 20, 80);
@@ -223,7 +209,7 @@ void TLMovieAnimationSheetControllerTest::makesALoopingGIFOfTheSelectionAndSaves
 
 void TLMovieAnimationSheetControllerTest::fewerFramesThanAskedForFail()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("small.mp4"), 160, 120, QStringLiteral("25"), 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("small.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     std::unique_ptr<TLMovieAnimationSheetController> sheet(sheetFor(controller, m_grabber, 0, 1, 10, 80));
     QVERIFY(sheet);
@@ -256,7 +242,7 @@ void TLMovieAnimationSheetControllerTest::fewerFramesThanAskedForFail()
 
 void TLMovieAnimationSheetControllerTest::endingTheSheetCancelsTheRequestInFlight()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("small.mp4"), 160, 120, QStringLiteral("25"), 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("small.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLMovieAnimationSheetController *sheet = sheetFor(controller, m_grabber, 0, 3, 1, 160);
     QVERIFY(sheet);
@@ -278,7 +264,7 @@ void TLMovieAnimationSheetControllerTest::endingTheSheetCancelsTheRequestInFligh
 
 void TLMovieAnimationSheetControllerTest::tooLongASelectionIsRefused()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("small.mp4"), 160, 120, QStringLiteral("25"), 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("small.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLPreferences::setInt(2, MovieAnimationMaximumSeconds);
     QStringList alerts;

@@ -3,13 +3,22 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class TLMovieController;
-class TLMovieDocument;
 class TLVideoFrameGrabber;
+
+namespace tl::test {
+class MovieWindows;
+}
 
 class TLMovieAnimationSheetControllerTest : public QObject
 {
     Q_OBJECT
+
+public:
+    TLMovieAnimationSheetControllerTest();
+    ~TLMovieAnimationSheetControllerTest() override;
 
 private Q_SLOTS:
     void initTestCase();
@@ -24,9 +33,8 @@ private Q_SLOTS:
     void tooLongASelectionIsRefused();
 
 private:
-    TLMovieController *openWindow(const QString &name, int width, int height, const QString &rate, double seconds);
-
     QTemporaryDir m_folder;
-    QList<TLMovieDocument *> m_documents;
+    // Closed after each test.
+    std::unique_ptr<tl::test::MovieWindows> m_windows;
     TLVideoFrameGrabber *m_grabber = nullptr; // a child
 };

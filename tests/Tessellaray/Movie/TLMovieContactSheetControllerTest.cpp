@@ -15,7 +15,7 @@
 #include "Tessellaray/Source/Movie/TLMovieController.h"
 #include "Tessellaray/Source/Movie/TLMovieDocument.h"
 #include "Tessellaray/Source/Movie/TLVideoFrameGrabber.h"
-#include "tests/Support/TestMovies.h"
+#include "tests/Tessellaray/Movie/MovieWindows.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -55,11 +55,25 @@ TLMovieContactSheetController *sheetFor(TLMovieController *controller, TLVideoFr
     return sheet;
 }
 
+// The document opened since the list was taken; null when there is none.
+platform::Document *documentOpenedSince(const QList<platform::Document *> &before)
+{
+    platform::Document *made = nullptr;
+    for (platform::Document *document : TLDocumentController::sharedDocumentController()->documents())
+        if (!before.contains(document))
+            made = document;
+    return made;
+}
+
 } // namespace
+
+TLMovieContactSheetControllerTest::TLMovieContactSheetControllerTest() = default;
+TLMovieContactSheetControllerTest::~TLMovieContactSheetControllerTest() = default;
 
 void TLMovieContactSheetControllerTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
     TLApplication::initializeClass();
     TLMovieDocument::setPlayerOutput(platform::MoviePlayer::Output::None);
     registerImageDocumentClass();
@@ -68,32 +82,14 @@ void TLMovieContactSheetControllerTest::initTestCase()
 
 void TLMovieContactSheetControllerTest::cleanupTestCase()
 {
+    m_windows.reset();
     delete m_grabber;
     m_grabber = nullptr;
 }
 
 void TLMovieContactSheetControllerTest::cleanup()
 {
-    for (TLMovieDocument *document : m_documents)
-        document->close();
-    m_documents.clear();
-}
-
-TLMovieController *TLMovieContactSheetControllerTest::openWindow(const QString &name, int width, int height,
-                                                                  double seconds)
-{
-    const QString path = m_folder.filePath(name);
-    if (!QFileInfo::exists(path) && !tl::test::makeTestMovie(path, width, height, QStringLiteral("25"), seconds))
-        return nullptr;
-    auto *document = new TLMovieDocument;
-    platform::Error error;
-    if (!document->initWithContentsOfURL(QUrl::fromLocalFile(path), QStringLiteral("mp4"), &error)) {
-        delete document;
-        return nullptr;
-    }
-    m_documents.append(document);
-    document->makeWindowControllers();
-    return qobject_cast<TLMovieController *>(document->windowControllers().value(0));
+    m_windows = std::make_unique<tl::test::MovieWindows>(m_folder.path());
 }
 
 void TLMovieContactSheetControllerTest::geometryFollowsTheGridAndTheMovie_data()
@@ -119,7 +115,7 @@ void TLMovieContactSheetControllerTest::geometryFollowsTheGridAndTheMovie()
     QFETCH(double, width);
     QFETCH(double, heightWithoutHeader);
     QFETCH(QString, frameSize);
-    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    TLMovieController *controller = m_windows->open(QStringLiteral("wide.mp4"), 640, 360, 1, false);
     QVERIFY(controller);
     if (rotation != 0)
         controller->geometry()->rotateRight(nullptr);
@@ -163,7 +159,7 @@ void TLMovieContactSheetControllerTest::requestSpreadsTheFramesOverTheMovie()
     QFETCH(int, across);
     QFETCH(int, down);
     QFETCH(qint64, interval);
-    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    TLMovieController *controller = m_windows->open(QStringLiteral("wide.mp4"), 640, 360, 1, false);
     QVERIFY(controller);
     QCOMPARE(controller->asset()->duration(), (platform::MediaTime{600, 600, 0}));
     std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, across, down, 160, false));
@@ -175,7 +171,7 @@ void TLMovieContactSheetControllerTest::requestSpreadsTheFramesOverTheMovie()
 
 void TLMovieContactSheetControllerTest::cellsAreNumberedRowByRowFromTheTop()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("wide.mp4"), 640, 360, 1);
+    TLMovieController *controller = m_windows->open(QStringLiteral("wide.mp4"), 640, 360, 1, false);
     QVERIFY(controller);
     std::unique_ptr<TLMovieContactSheetController> sheet(sheetFor(controller, m_grabber, 4, 3, 160, false));
     sheet->updatePreview();
@@ -195,7 +191,7 @@ void TLMovieContactSheetControllerTest::cellsAreNumberedRowByRowFromTheTop()
 
 void TLMovieContactSheetControllerTest::okOpensTheSheetWithEveryFrameAsAnImageDocument()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("three.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLMovieContactSheetController *sheet = sheetFor(controller, m_grabber, 3, 2, 80, true);
     QSignalSpy finished(sheet, &TLMovieContactSheetController::previewFinished);
@@ -239,11 +235,7 @@ void TLMovieContactSheetControllerTest::okOpensTheSheetWithEveryFrameAsAnImageDo
     QPointer<TLMovieContactSheetController> ending = sheet;
     sheet->ok();
     QTRY_VERIFY(ending.isNull());
-    platform::Document *made = nullptr;
-    for (platform::Document *document : documents->documents())
-        if (!before.contains(document))
-            made = document;
-    auto *image = qobject_cast<TLImageDocument *>(made);
+    auto *image = qobject_cast<TLImageDocument *>(documentOpenedSince(before));
     QVERIFY(image);
     QVERIFY(image->fileURL().isEmpty());
     QCOMPARE(image->displayName(), QStringLiteral("three"));
@@ -255,7 +247,7 @@ void TLMovieContactSheetControllerTest::okOpensTheSheetWithEveryFrameAsAnImageDo
 
 void TLMovieContactSheetControllerTest::endingTheSheetCancelsTheRequestInFlight()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("three.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLMovieContactSheetController *sheet = sheetFor(controller, m_grabber, 10, 10, 80, false);
     sheet->updatePreview();
@@ -278,7 +270,7 @@ void TLMovieContactSheetControllerTest::endingTheSheetCancelsTheRequestInFlight(
 
 void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("three.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLLogPanelController::sharedInstance()->clear();
     // As many frames as the sheet takes, so the service is still at work when it is killed.
@@ -346,7 +338,7 @@ void TLMovieContactSheetControllerTest::aKilledServiceStopsThePreviewAndSaysSo()
 
 void TLMovieContactSheetControllerTest::okAfterAKilledServiceFinishesTheSheetOrRefusesIt()
 {
-    TLMovieController *controller = openWindow(QStringLiteral("three.mp4"), 160, 120, 3);
+    TLMovieController *controller = m_windows->open(QStringLiteral("three.mp4"), 160, 120, 3, false);
     QVERIFY(controller);
     TLDocumentController *documents = TLDocumentController::sharedDocumentController();
     QStringList alerts;
@@ -382,11 +374,7 @@ void TLMovieContactSheetControllerTest::okAfterAKilledServiceFinishesTheSheetOrR
     QVERIFY(finishing->clientToken());
     QTRY_VERIFY_WITH_TIMEOUT(finishing.isNull(), 60000);
     QVERIFY(alerts.isEmpty());
-    platform::Document *made = nullptr;
-    for (platform::Document *document : documents->documents())
-        if (!before.contains(document))
-            made = document;
-    auto *image = qobject_cast<TLImageDocument *>(made);
+    auto *image = qobject_cast<TLImageDocument *>(documentOpenedSince(before));
     QVERIFY(image);
     image->close();
 

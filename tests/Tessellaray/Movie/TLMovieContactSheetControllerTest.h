@@ -3,14 +3,22 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <memory>
 
 class TLMovieController;
-class TLMovieDocument;
 class TLVideoFrameGrabber;
+
+namespace tl::test {
+class MovieWindows;
+}
 
 class TLMovieContactSheetControllerTest : public QObject
 {
     Q_OBJECT
+
+public:
+    TLMovieContactSheetControllerTest();
+    ~TLMovieContactSheetControllerTest() override;
 
 private Q_SLOTS:
     void initTestCase();
@@ -27,9 +35,8 @@ private Q_SLOTS:
     void okAfterAKilledServiceFinishesTheSheetOrRefusesIt();
 
 private:
-    TLMovieController *openWindow(const QString &name, int width, int height, double seconds);
-
     QTemporaryDir m_folder;
-    QList<TLMovieDocument *> m_documents;
+    // Closed after each test.
+    std::unique_ptr<tl::test::MovieWindows> m_windows;
     TLVideoFrameGrabber *m_grabber = nullptr; // a child
 };

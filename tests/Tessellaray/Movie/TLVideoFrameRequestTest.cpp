@@ -1,5 +1,6 @@
 #include "tests/Tessellaray/Movie/TLVideoFrameRequestTest.h"
 
+#include "Platform/Geometry/Size.h"
 #include "Platform/Movies/MovieAsset.h"
 #include "Platform/Notifications/Notification.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -27,6 +28,30 @@ void TLVideoFrameRequestTest::initTestCase()
     QVERIFY(m_folder.isValid());
     m_movie = m_folder.filePath(QStringLiteral("clip.mp4"));
     QVERIFY(tl::test::makeTestMovie(m_movie, 160, 120, QStringLiteral("25"), 3));
+}
+
+void TLVideoFrameRequestTest::evenlySpacedFramesSpanTheDuration_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("interval");
+    // 3 s at a time scale of 600.
+    QTest::newRow("none") << qint64(0) << qint64(0);
+    QTest::newRow("one, at the start") << qint64(1) << qint64(0);
+    QTest::newRow("two, at the start and the end") << qint64(2) << qint64(1800);
+    QTest::newRow("seven") << qint64(7) << qint64(300);
+}
+
+void TLVideoFrameRequestTest::evenlySpacedFramesSpanTheDuration()
+{
+    QFETCH(qint64, count);
+    QFETCH(qint64, interval);
+    const QVariantMap turned{{TLStillpress::rotationKey, 90}};
+    const QVariantMap options = TLVideoFrameRequest::evenlySpacedFrames(
+        platform::Size{160, 90}, count, platform::MediaTime{1800, 600, 0}, turned);
+    QCOMPARE(options.value(TLStillpress::frameCountKey).toLongLong(), count);
+    QCOMPARE(options.value(TLStillpress::intervalKey).toLongLong(), interval);
+    QCOMPARE(options.value(TLStillpress::frameSizeKey).toString(), QStringLiteral("{160, 90}"));
+    QCOMPARE(options.value(TLStillpress::transformsKey).toMap(), turned);
 }
 
 void TLVideoFrameRequestTest::aNewRequestReplacesTheOneBefore()

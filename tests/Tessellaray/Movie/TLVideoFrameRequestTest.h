@@ -10,6 +10,8 @@ class TLVideoFrameRequestTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void evenlySpacedFramesSpanTheDuration_data();
+    void evenlySpacedFramesSpanTheDuration();
     void aNewRequestReplacesTheOneBefore();
     void aRefusedMovieLeavesNoRequest();
 

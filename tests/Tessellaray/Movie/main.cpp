@@ -34,6 +34,7 @@
 #include "tests/Tessellaray/Movie/TLMovieWindowGeometryTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameGrabberTest.h"
 #include "tests/Tessellaray/Movie/TLVideoFrameRequestTest.h"
+#include "tests/Tessellaray/Movie/TLVideoFramesProgressBarTest.h"
 #include "tests/Tessellaray/Movie/TLVolumeSliderCellTest.h"
 
 // The application object: the movie view reads the main menu's keys, movie windows take the
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     }
     return tl::test::runTests<platform::Application, TLMovieViewTest, TLMovieViewEditingTest, TLMovieEditorTest, TLMovieTimeSheetControllerTest, TLMovieControlsTimeSliderTest, TLVolumeSliderCellTest,
                               TLMovieBadInputTest, TLMovieGeometryTest, TLMovieDocumentTest, TLMovieTransportTest, TLMovieTracksTest, TLMoviePlaybackTest, TLMovieFullScreenTest, TLMovieWindowGeometryTest, TLMovieControlsBarTest, TLMovieWindowStateTest, TLMovieControllerTest,
-                              TLVideoFrameGrabberTest, TLVideoFrameRequestTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
+                              TLVideoFrameGrabberTest, TLVideoFrameRequestTest, TLVideoFramesProgressBarTest, TLMovieContactSheetControllerTest, TLMovieAnimationSheetControllerTest,
                               TLMovieExportPresetsTest, TLMovieExporterTest, TLMovieOpenerTest, TLMovieToolbarTest,
                               TLMovieOverlayViewControllerTest, TLMovieControllerMenusTest, TLMovieMenuValidationTest, TLMovieContextMenuTest,
                               TLMovieChaptersViewControllerTest>(
